@@ -1,0 +1,157 @@
+#include "app/ServiceApp.h"
+
+#include <cstdlib>
+
+#include "app/InkLabelList.h"
+#include "app/LineIniReader.h"
+#include "app/MultiByte.h"
+#include "driver/DriverSettingsLibrary.h"
+#include "link/LinkLibrary.h"
+#include "paper/CustomPaperSet.h"
+#include "paper/MediaTable.h"
+#include "ui/MainWindow.h"
+
+namespace trelwick {
+
+namespace {
+
+const char* const kRequiredFiles[] = {"Printer.ini",  "L_Refer.ini", "Localize.ini", "L_Const.ini",
+                                      "L_Font.ini",   "Manual.ini",  "Media.ini"};
+
+}  // namespace
+
+ServiceApp::ServiceApp(Platform& platform)
+    : platform_(platform),
+      catalog_(std::make_unique<TextCatalog>(platform.files, platform.desktop, GetModuleFolder())) {}
+
+ServiceApp::~ServiceApp() {
+    TearDown();
+    Shutdown();
+}
+
+const std::string& ServiceApp::GetModuleFolder() {
+    if (!programFolderKnown_) {
+        const std::string file = platform_.files.ModuleFileName();
+        const std::size_t slash = FindLastBackslash(file);
+        programFolder_ = slash == std::string::npos ? std::string() : file.substr(0, slash);
+        programFolderKnown_ = true;
+    }
+    return programFolder_;
+}
+
+std::string ServiceApp::GetSettingsFolder() { return GetModuleFolder() + "\\Settings"; }
+
+bool ServiceApp::CheckRequiredFiles() {
+    const std::string folder = GetSettingsFolder();
+    for (const char* name : kRequiredFiles) {
+        if (!platform_.files.Exists(folder + "\\" + name)) return false;
+    }
+    return true;
+}
+
+bool ServiceApp::IsListedDriver(const std::string& driverName) {
+    // The count comes from an editable file; an absurd one must not keep us re-reading it.
+    constexpr int kMaxDrivers = 999;
+    const int count = std::atoi(catalog_->ReadValue("Printer.ini", "PRINTER_NUM").c_str());
+    for (int i = 1; i <= count && i <= kMaxDrivers; ++i) {
+        if (catalog_->ReadValue("Printer.ini", "PRINTER" + std::to_string(i)) == driverName) return true;
+    }
+    return false;
+}
+
+void ServiceApp::SelectPrinter(const std::string& printer, const std::string& driver, const std::string& port) {
+    printerName_ = printer;
+    driverName_ = driver;
+    portName_ = port;
+}
+
+void ServiceApp::RefreshDevMode() {
+    devMode_.clear();
+    if (printerName_.empty()) return;
+    devMode_ = platform_.spooler.ReadDevMode(MainWindowHandle(), printerName_);
+}
+
+Handle ServiceApp::MainWindowHandle() const { return mainWindow_ ? mainWindow_->Window() : 0; }
+
+LaunchMode ServiceApp::ReadLaunchMode() {
+    LineIniReader reader(platform_.files);
+    if (!reader.Open(GetSettingsFolder() + "\\Setting_Launch.ini")) return LaunchMode::Normal;
+    std::string value;
+    reader.FindKey("Ope", value);
+    if (value == "P") return LaunchMode::P;
+    if (value == "U") return LaunchMode::UiReview;
+    return LaunchMode::Normal;
+}
+
+void ServiceApp::ShowStartupError(const std::string& text) {
+    platform_.desktop.ShowMessage(0, text, catalog_->GetText(kTextAppTitle), MessageIcon::Error,
+                                 MessageButtons::Ok);
+}
+
+int ServiceApp::Run() {
+    const int result = StartUp();
+    TearDown();
+    Shutdown();
+    return result;
+}
+
+int ServiceApp::StartUp() {
+    launchMode_ = ReadLaunchMode();
+
+    if (launchMode_ != LaunchMode::UiReview && !CheckRequiredFiles()) {
+        ShowStartupError(kMissingFileMessage);
+        return 1;
+    }
+
+    if (platform_.desktop.MutexExists(kInstanceName)) {
+        platform_.desktop.ActivateWindowsWithProperty(kInstanceName);
+        return 0;
+    }
+
+    mainWindowObject_ = std::make_unique<MainWindow>(*this);
+    mutex_ = platform_.desktop.CreateOwnedMutex(kInstanceName);
+
+    papers_ = std::make_unique<CustomPaperSet>();
+    auto inkLabels = std::make_unique<InkLabelList>(platform_.desktop);
+    if (!inkLabels->Create()) {
+        ShowStartupError(catalog_->GetText(kTextCannotStart));
+        return 1;
+    }
+    inkLabels_ = std::move(inkLabels);
+    driverSettings_ = std::make_unique<DriverSettingsLibrary>(platform_.modules, platform_.spooler);
+    link_ = std::make_unique<LinkLibrary>(platform_.modules);
+    media_ = std::make_unique<MediaTable>();
+    media_->Load(platform_.files, GetSettingsFolder());
+    if (!media_->IsValid()) {
+        ShowStartupError(kMissingFileMessage);
+        return 1;
+    }
+
+    // Without the link library every link call answers -100 and the pages report the
+    // printer as not answering; the program still runs.
+    link_->Load();
+
+    mainWindow_ = mainWindowObject_.get();
+    platform_.desktop.RunModal(*mainWindowObject_, 0);
+    mainWindow_ = nullptr;
+    link_->Unload();
+    return 0;
+}
+
+void ServiceApp::TearDown() {
+    media_.reset();
+    link_.reset();
+    driverSettings_.reset();
+    inkLabels_.reset();
+    papers_.reset();
+    if (mutex_) platform_.desktop.CloseMutex(mutex_);
+    mutex_ = 0;
+    mainWindowObject_.reset();
+}
+
+void ServiceApp::Shutdown() {
+    devMode_.clear();
+    if (catalog_) catalog_->DeleteFonts();
+}
+
+}  // namespace trelwick

@@ -1,0 +1,203 @@
+#include "app/TextCatalog.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+#include "app/LineIniReader.h"
+#include "app/MultiByte.h"
+#include "platform/Desktop.h"
+#include "platform/Dialog.h"
+#include "platform/Files.h"
+
+namespace trelwick {
+
+TextCatalog::TextCatalog(Files& files, Desktop& desktop, std::string programFolder)
+    : files_(files), desktop_(desktop), programFolder_(std::move(programFolder)) {}
+
+TextCatalog::~TextCatalog() { DeleteFonts(); }
+
+std::string TextCatalog::SettingsFolder() const { return programFolder_ + "\\Settings"; }
+
+std::string TextCatalog::KeyOf(int id) {
+    char key[32];
+    std::snprintf(key, sizeof key, "00%06d", id);
+    return key;
+}
+
+std::string TextCatalog::LookupValue(const std::string& fileName, const std::string& key) const {
+    LineIniReader reader(files_);
+    std::string value;
+    if (reader.Open(SettingsFolder() + "\\" + fileName)) reader.FindKey(key, value);
+    return value;
+}
+
+std::string TextCatalog::ReadValue(const std::string& fileName, const std::string& key) const {
+    return LookupValue(fileName, key);
+}
+
+std::string TextCatalog::GetText(int id) const {
+    std::string key = KeyOf(id);
+    if (std::string referred = LookupValue("L_Refer.ini", key); !referred.empty()) key = referred;
+    std::string text = LookupValue("Localize.ini", key);
+    if (text.empty()) text = LookupValue("L_Const.ini", key);
+
+    std::string result;
+    result.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
+            result.push_back('\n');
+            ++i;
+        } else {
+            result.push_back(text[i]);
+        }
+    }
+    return result;
+}
+
+std::string TextCatalog::GetManualPath(int page, int topic) const {
+    char key[32];
+    std::snprintf(key, sizeof key, "MANUAL_%02d%02d", page, topic);
+    const std::string file = LookupValue("Manual.ini", key);
+    if (file.empty()) return {};
+    return programFolder_ + "\\" + file;
+}
+
+void TextCatalog::ShowManual(Handle owner, int page, int topic) const {
+    const std::string path = GetManualPath(page, topic);
+    if (!path.empty()) desktop_.OpenDocument(owner, path);
+}
+
+bool TextCatalog::ReadFontSpec(FontDescription& description, int id) const {
+    std::string spec;
+    for (char c : LookupValue("L_Font.ini", KeyOf(id)))
+        if (c != ' ') spec.push_back(c);
+    if (spec.empty()) return false;
+
+    int numbers[4] = {0, 0, 0, 0};
+    std::sscanf(spec.c_str(), "%d,%d,%d,%d", &numbers[0], &numbers[1], &numbers[2], &numbers[3]);
+    const int size = numbers[0];
+    if (size <= 0) return false;
+
+    const int d = desktop_.PixelsPerInchY();
+    if (d <= 0) return false;
+    const int b = MulDiv(size, d, 72);
+    description.height = -((b * 96 + d - 1) / d);
+    description.weight = numbers[1] == 1 ? 700 : 400;
+    description.italic = numbers[2] == 1;
+    description.underline = numbers[3] == 1;
+    return true;
+}
+
+void TextCatalog::CreateBaseFont(const FontDescription& dialogFont) {
+    baseDescription_ = dialogFont;
+    ReadFontSpec(baseDescription_, kBaseFontId);
+    baseFont_ = desktop_.MakeFont(baseDescription_);
+    if (baseFont_) fonts_.push_back(baseFont_);
+}
+
+std::string TextCatalog::FontCacheKey(const FontDescription& description) {
+    char key[64];
+    std::snprintf(key, sizeof key, "%x%d%d%d", static_cast<unsigned>(description.height),
+                  description.weight, description.italic ? 1 : 0, description.underline ? 1 : 0);
+    return key;
+}
+
+Handle TextCatalog::GetFont(int id) {
+    FontDescription description = baseDescription_;
+    if (!ReadFontSpec(description, id)) return baseFont_;
+    const std::string key = FontCacheKey(description);
+    if (auto found = fontCache_.find(key); found != fontCache_.end()) return found->second;
+    const Handle font = desktop_.MakeFont(description);
+    if (!font) return baseFont_;
+    fontCache_.emplace(key, font);
+    fonts_.push_back(font);
+    return font;
+}
+
+void TextCatalog::DeleteFonts() {
+    for (Handle font : fonts_) desktop_.FreeFont(font);
+    fonts_.clear();
+    fontCache_.clear();
+    baseFont_ = 0;
+}
+
+void TextCatalog::ApplyTexts(Dialog& dialog, const int* controlIds, const int* textIds,
+                             int count) const {
+    for (int i = 0; i < count; ++i) {
+        if (!dialog.HasControl(controlIds[i]) || textIds[i] == -1) continue;
+        dialog.SetText(controlIds[i], GetText(textIds[i]));
+    }
+}
+
+void TextCatalog::ApplyFonts(Dialog& dialog, const int* controlIds, const int* fontIds, int count) {
+    for (int i = 0; i < count; ++i) {
+        if (!dialog.HasControl(controlIds[i])) continue;
+        dialog.SetFont(controlIds[i], GetFont(fontIds[i]));
+    }
+}
+
+void ApplyLayout(Dialog& dialog, const int* controlIds, const Rect* rects, int count) {
+    for (int i = 0; i < count; ++i) {
+        if (dialog.HasControl(controlIds[i])) dialog.MoveControl(controlIds[i], rects[i]);
+    }
+}
+
+// 1. Every "-" goes; an odd number of them makes the value negative.
+// 2. Digits stay; a double-byte character goes; any other character goes with all its
+//    other occurrences.
+// 3. Nothing left: "-" when negative and negatives are allowed, then "0" unless empty is
+//    allowed.
+// 4. Otherwise the value, clamped to the limits; a negative zero stays "-0".
+void NormalizeNumberText(std::string& text, int minimum, int maximum, bool allowEmpty) {
+    int minusCount = 0;
+    std::string rest;
+    for (char c : text) {
+        if (c == '-')
+            ++minusCount;
+        else
+            rest.push_back(c);
+    }
+    const bool negative = (minusCount % 2) == 1;
+
+    std::string digits;
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        const auto c = static_cast<unsigned char>(rest[i]);
+        if (IsLeadByte(c)) {
+            ++i;
+        } else if (c >= '0' && c <= '9') {
+            digits.push_back(static_cast<char>(c));
+        }
+    }
+
+    if (digits.empty()) {
+        text.clear();
+        if (negative && minimum < 0) text = "-";
+        if (!allowEmpty) text += "0";
+        return;
+    }
+
+    // Saturating conversion: a long run of digits must not overflow.
+    long long magnitude = 0;
+    for (char c : digits) {
+        magnitude = magnitude * 10 + (c - '0');
+        if (magnitude > std::numeric_limits<int>::max()) {
+            magnitude = static_cast<long long>(std::numeric_limits<int>::max()) + 1;
+            break;
+        }
+    }
+    const long long value = negative ? -magnitude : magnitude;
+    char buffer[32];
+    if (value > maximum) {
+        std::snprintf(buffer, sizeof buffer, "%d", maximum);
+    } else if (value < minimum) {
+        std::snprintf(buffer, sizeof buffer, "%d", minimum);
+    } else if (negative && value == 0 && minimum < 0) {
+        std::snprintf(buffer, sizeof buffer, "-0");
+    } else {
+        std::snprintf(buffer, sizeof buffer, "%lld", value);
+    }
+    text = buffer;
+}
+
+}  // namespace trelwick

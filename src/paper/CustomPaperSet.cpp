@@ -1,0 +1,28 @@
+#include "paper/CustomPaperSet.h"
+
+#include "app/TextCatalog.h"
+
+namespace trelwick {
+
+CustomPaperEntry& CustomPaperSet::Entry(int slot) {
+    if (slot < 0 || slot >= kCustomSlotCount) slot = currentSlot;
+    // currentSlot is written by pages directly; never index outside the ten slots.
+    if (slot < 0 || slot >= kCustomSlotCount) slot = 0;
+    return entries_[static_cast<std::size_t>(slot)];
+}
+
+int CustomPaperSet::IsRegistered(int slot) const {
+    if (slot >= kCustomSlotCount) return 0;
+    if (slot < 0) slot = currentSlot;
+    if (slot < 0 || slot >= kCustomSlotCount) return 0;
+    return entries_[static_cast<std::size_t>(slot)].registered;
+}
+
+std::string CustomPaperSet::DisplayName(int slot, const TextCatalog& catalog) const {
+    if (slot < 0) slot = currentSlot;
+    if (slot >= 0 && slot < kCustomSlotCount && entries_[static_cast<std::size_t>(slot)].registered)
+        return entries_[static_cast<std::size_t>(slot)].name;
+    return catalog.GetText(kUnregisteredSlotText);
+}
+
+}  // namespace trelwick

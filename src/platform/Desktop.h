@@ -1,0 +1,56 @@
+// Program-wide things of the window system: message boxes without a dialog,
+// the single-instance mutex and window property, fonts, the display and the shell.
+#pragma once
+
+#include <string>
+
+#include "platform/Types.h"
+
+namespace trelwick {
+
+class DialogPage;
+
+enum class MessageIcon { None, Error, Warning, Information, Question };
+enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
+
+// Answers as the system numbers them.
+inline constexpr int kAnswerOk = 1;
+inline constexpr int kAnswerCancel = 2;
+inline constexpr int kAnswerYes = 6;
+inline constexpr int kAnswerNo = 7;
+
+class Desktop {
+public:
+    virtual ~Desktop() = default;
+
+    virtual int ShowMessage(Handle owner, const std::string& text, const std::string& caption,
+                           MessageIcon icon, MessageButtons buttons) = 0;
+
+    // Runs the page's dialog template modally; returns the result it ended with, or -1
+    // when the window could not be created.
+    virtual int RunModal(DialogPage& page, Handle owner) = 0;
+
+    // Single-instance guard.
+    virtual bool MutexExists(const std::string& name) = 0;
+    virtual Handle CreateOwnedMutex(const std::string& name) = 0;
+    virtual void CloseMutex(Handle mutex) = 0;
+    // Every top-level window carrying the property: restore when minimised, bring it and
+    // its last active pop-up to the foreground.
+    virtual void ActivateWindowsWithProperty(const std::string& property) = 0;
+
+    // An image list cut from a bitmap resource into images of the given width; with
+    // maskMagenta, magenta (255, 0, 255) is transparent. 0 when the bitmap is missing.
+    virtual Handle LoadImageList(int bitmapId, int imageWidth, int count, bool maskMagenta) = 0;
+    virtual void DestroyImageList(Handle imageList) = 0;
+
+    // Fonts.
+    virtual Handle MakeFont(const FontDescription& description) = 0;
+    virtual void FreeFont(Handle font) = 0;
+    // Vertical pixels per logical inch of the display.
+    virtual int PixelsPerInchY() = 0;
+
+    // Opens a document with the shell verb "open".
+    virtual void OpenDocument(Handle owner, const std::string& path) = 0;
+};
+
+}  // namespace trelwick

@@ -1,0 +1,21 @@
+// What the core takes from the file system. Paths are in the system code page,
+// with backslashes as on Windows.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace trelwick {
+
+class Files {
+public:
+    virtual ~Files() = default;
+    // Whether the file's attributes can be read (the file or folder exists).
+    virtual bool Exists(const std::string& path) = 0;
+    // Opens the file for binary reading; nullptr on failure. The caller closes it.
+    virtual std::FILE* OpenRead(const std::string& path) = 0;
+    // Full path of the running program file.
+    virtual std::string ModuleFileName() = 0;
+};
+
+}  // namespace trelwick

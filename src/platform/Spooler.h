@@ -1,0 +1,30 @@
+// What the core takes from the print spooler.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/Types.h"
+
+namespace trelwick {
+
+struct PrinterRecord {
+    std::string printerName;
+    std::string driverName;
+    std::string portName;
+};
+
+class Spooler {
+public:
+    virtual ~Spooler() = default;
+    // Local printers at level 2, in the spooler's order.
+    virtual std::vector<PrinterRecord> EnumeratePrinters() = 0;
+    // The printer's current document properties (a DEVMODE record); empty when the
+    // printer cannot be opened or the driver reports no size.
+    virtual std::vector<unsigned char> ReadDevMode(Handle owner, const std::string& printer) = 0;
+    // Full path of the printer driver's file (level-2 driver information); empty when
+    // the printer cannot be opened or reports no driver.
+    virtual std::string DriverFilePath(const std::string& printer) = 0;
+};
+
+}  // namespace trelwick

@@ -1,0 +1,318 @@
+#include "win32/Win32Platform.h"
+
+#include <commctrl.h>
+#include <shellapi.h>
+#include <winspool.h>
+
+#include <cstring>
+
+#include "win32/DialogHost.h"
+
+namespace trelwick::win32 {
+
+namespace {
+
+HKEY ToHkey(RegKey key) {
+    if (key == kRegCurrentUser) return HKEY_CURRENT_USER;
+    if (key == kRegLocalMachine) return HKEY_LOCAL_MACHINE;
+    return reinterpret_cast<HKEY>(key);
+}
+
+REGSAM ToSam(RegAccess access) {
+    switch (access) {
+        case RegAccess::Read: return KEY_READ;
+        case RegAccess::EnumerateSubkeys: return KEY_ENUMERATE_SUB_KEYS;
+        case RegAccess::All: break;
+    }
+    return KEY_ALL_ACCESS;
+}
+
+HWND ToHwnd(Handle handle) { return reinterpret_cast<HWND>(handle); }
+
+// A printer opened by name, closed on every path.
+class OpenedPrinter {
+public:
+    explicit OpenedPrinter(const std::string& name) {
+        if (!OpenPrinterA(const_cast<char*>(name.c_str()), &handle_, nullptr)) handle_ = nullptr;
+    }
+    ~OpenedPrinter() {
+        if (handle_) ClosePrinter(handle_);
+    }
+    OpenedPrinter(const OpenedPrinter&) = delete;
+    OpenedPrinter& operator=(const OpenedPrinter&) = delete;
+    HANDLE get() const { return handle_; }
+
+private:
+    HANDLE handle_ = nullptr;
+};
+
+}  // namespace
+
+LOGFONTA ToLogFont(const FontDescription& d) {
+    LOGFONTA font{};
+    font.lfHeight = d.height;
+    font.lfWidth = d.width;
+    font.lfEscapement = d.escapement;
+    font.lfOrientation = d.orientation;
+    font.lfWeight = d.weight;
+    font.lfItalic = d.italic ? 1 : 0;
+    font.lfUnderline = d.underline ? 1 : 0;
+    font.lfStrikeOut = d.strikeOut ? 1 : 0;
+    font.lfCharSet = d.charSet;
+    font.lfOutPrecision = d.outPrecision;
+    font.lfClipPrecision = d.clipPrecision;
+    font.lfQuality = d.quality;
+    font.lfPitchAndFamily = d.pitchAndFamily;
+    static_assert(sizeof font.lfFaceName == sizeof d.face);
+    std::memcpy(font.lfFaceName, d.face, sizeof font.lfFaceName);
+    font.lfFaceName[LF_FACESIZE - 1] = 0;
+    return font;
+}
+
+FontDescription FromLogFont(const LOGFONTA& font) {
+    FontDescription d;
+    d.height = font.lfHeight;
+    d.width = font.lfWidth;
+    d.escapement = font.lfEscapement;
+    d.orientation = font.lfOrientation;
+    d.weight = font.lfWeight;
+    d.italic = font.lfItalic != 0;
+    d.underline = font.lfUnderline != 0;
+    d.strikeOut = font.lfStrikeOut != 0;
+    d.charSet = font.lfCharSet;
+    d.outPrecision = font.lfOutPrecision;
+    d.clipPrecision = font.lfClipPrecision;
+    d.quality = font.lfQuality;
+    d.pitchAndFamily = font.lfPitchAndFamily;
+    std::memcpy(d.face, font.lfFaceName, sizeof d.face);
+    d.face[sizeof d.face - 1] = 0;
+    return d;
+}
+
+// ---- Files
+
+bool Win32Files::Exists(const std::string& path) {
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::FILE* Win32Files::OpenRead(const std::string& path) { return std::fopen(path.c_str(), "rb"); }
+
+std::string Win32Files::ModuleFileName() {
+    char buffer[MAX_PATH] = {};
+    const DWORD length = GetModuleFileNameA(nullptr, buffer, MAX_PATH);
+    return std::string(buffer, length < MAX_PATH ? length : MAX_PATH - 1);
+}
+
+// ---- Registry
+
+long Win32Registry::Open(RegKey parent, const std::string& path, RegAccess access, RegKey& key) {
+    HKEY opened = nullptr;
+    const LONG result = RegOpenKeyExA(ToHkey(parent), path.c_str(), 0, ToSam(access), &opened);
+    key = result == ERROR_SUCCESS ? reinterpret_cast<RegKey>(opened) : 0;
+    return result;
+}
+
+long Win32Registry::Create(RegKey parent, const std::string& path, RegAccess access, RegKey& key) {
+    HKEY opened = nullptr;
+    const LONG result = RegCreateKeyExA(ToHkey(parent), path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                        ToSam(access), nullptr, &opened, nullptr);
+    key = result == ERROR_SUCCESS ? reinterpret_cast<RegKey>(opened) : 0;
+    return result;
+}
+
+long Win32Registry::Query(RegKey key, const std::string& name, void* buffer, std::uint32_t& size) {
+    DWORD type = 0;
+    DWORD bytes = size;
+    const LONG result =
+        RegQueryValueExA(ToHkey(key), name.c_str(), nullptr, &type, static_cast<BYTE*>(buffer), &bytes);
+    size = bytes;
+    return result;
+}
+
+long Win32Registry::SetString(RegKey key, const std::string& name, const std::string& text) {
+    return RegSetValueExA(ToHkey(key), name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                          static_cast<DWORD>(text.size() + 1));
+}
+
+long Win32Registry::SetNumber(RegKey key, const std::string& name, std::uint32_t value) {
+    const DWORD number = value;
+    return RegSetValueExA(ToHkey(key), name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number),
+                          sizeof number);
+}
+
+long Win32Registry::EnumSubkey(RegKey key, std::uint32_t index, std::string& name) {
+    char buffer[MAX_PATH] = {};
+    DWORD length = MAX_PATH;
+    const LONG result = RegEnumKeyExA(ToHkey(key), index, buffer, &length, nullptr, nullptr, nullptr, nullptr);
+    if (result == ERROR_SUCCESS) name.assign(buffer, length);
+    return result;
+}
+
+void Win32Registry::Close(RegKey key) {
+    if (key && key != kRegCurrentUser && key != kRegLocalMachine) RegCloseKey(ToHkey(key));
+}
+
+// ---- Modules
+
+Handle Win32ModuleLoader::Load(const std::string& path) {
+    return reinterpret_cast<Handle>(LoadLibraryA(path.c_str()));
+}
+
+void* Win32ModuleLoader::Resolve(Handle module, const char* name) {
+    return reinterpret_cast<void*>(GetProcAddress(reinterpret_cast<HMODULE>(module), name));
+}
+
+void Win32ModuleLoader::Free(Handle module) { FreeLibrary(reinterpret_cast<HMODULE>(module)); }
+
+// ---- Desktop
+
+int Win32Desktop::ShowMessage(Handle owner, const std::string& text, const std::string& caption, MessageIcon icon,
+                             MessageButtons buttons) {
+    return ShowMessageBox(ToHwnd(owner), text, caption, icon, buttons);
+}
+
+int Win32Desktop::RunModal(DialogPage& page, Handle owner) {
+    return RunModalDialog(instance_, page, ToHwnd(owner));
+}
+
+bool Win32Desktop::MutexExists(const std::string& name) {
+    HANDLE mutex = OpenMutexA(MUTEX_ALL_ACCESS, FALSE, name.c_str());
+    if (!mutex) return false;
+    CloseHandle(mutex);
+    return true;
+}
+
+Handle Win32Desktop::CreateOwnedMutex(const std::string& name) {
+    return reinterpret_cast<Handle>(CreateMutexA(nullptr, TRUE, name.c_str()));
+}
+
+void Win32Desktop::CloseMutex(Handle mutex) { CloseHandle(reinterpret_cast<HANDLE>(mutex)); }
+
+void Win32Desktop::ActivateWindowsWithProperty(const std::string& property) {
+    for (HWND window = GetWindow(GetDesktopWindow(), GW_CHILD); window; window = GetWindow(window, GW_HWNDNEXT)) {
+        if (!GetPropA(window, property.c_str())) continue;
+        if (IsIconic(window)) ShowWindow(window, SW_RESTORE);
+        SetForegroundWindow(window);
+        SetForegroundWindow(GetLastActivePopup(window));
+    }
+}
+
+Handle Win32Desktop::LoadImageList(int bitmapId, int imageWidth, int count, bool maskMagenta) {
+    HBITMAP bitmap = static_cast<HBITMAP>(
+        LoadImageA(instance_, MAKEINTRESOURCEA(bitmapId), IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR));
+    if (!bitmap) return 0;
+    BITMAP info{};
+    GetObjectA(bitmap, sizeof info, &info);
+    const UINT flags = ILC_COLORDDB | (maskMagenta ? ILC_MASK : 0);
+    HIMAGELIST list = ImageList_Create(imageWidth, info.bmHeight, flags, count, 0);
+    if (list) {
+        const int added = maskMagenta ? ImageList_AddMasked(list, bitmap, RGB(255, 0, 255))
+                                      : ImageList_Add(list, bitmap, nullptr);
+        if (added < 0) {
+            ImageList_Destroy(list);
+            list = nullptr;
+        }
+    }
+    DeleteObject(bitmap);
+    return reinterpret_cast<Handle>(list);
+}
+
+void Win32Desktop::DestroyImageList(Handle imageList) {
+    ImageList_Destroy(reinterpret_cast<HIMAGELIST>(imageList));
+}
+
+Handle Win32Desktop::MakeFont(const FontDescription& description) {
+    const LOGFONTA font = ToLogFont(description);
+    return reinterpret_cast<Handle>(CreateFontIndirectA(&font));
+}
+
+void Win32Desktop::FreeFont(Handle font) { DeleteObject(reinterpret_cast<HFONT>(font)); }
+
+int Win32Desktop::PixelsPerInchY() {
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return dpi;
+}
+
+void Win32Desktop::OpenDocument(Handle owner, const std::string& path) {
+    ShellExecuteA(ToHwnd(owner), "open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+// ---- Time and messages
+
+std::uint64_t Win32Clock::NowMs() { return GetTickCount64(); }
+
+void Win32Clock::Sleep(std::uint32_t ms) { ::Sleep(ms); }
+
+void Win32MessagePump::DispatchPending() {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(message.wParam));  // leave it for the owning loop
+            return;
+        }
+        if (!IsModelessDialogMessage(message)) {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+    }
+}
+
+void Win32MessagePump::DispatchPaint() {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) DispatchMessageA(&message);
+}
+
+void Win32MessagePump::WaitForMessage(std::uint32_t timeoutMs) {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, timeoutMs, QS_ALLINPUT);
+}
+
+// ---- Spooler
+
+std::vector<PrinterRecord> Win32Spooler::EnumeratePrinters() {
+    std::vector<PrinterRecord> printers;
+    DWORD needed = 0;
+    DWORD returned = 0;
+    EnumPrintersA(PRINTER_ENUM_LOCAL, nullptr, 2, nullptr, 0, &needed, &returned);
+    if (needed == 0) return printers;
+    std::vector<BYTE> buffer(needed);
+    if (!EnumPrintersA(PRINTER_ENUM_LOCAL, nullptr, 2, buffer.data(), needed, &needed, &returned))
+        return printers;
+    const auto* info = reinterpret_cast<const PRINTER_INFO_2A*>(buffer.data());
+    for (DWORD i = 0; i < returned; ++i) {
+        PrinterRecord record;
+        if (info[i].pPrinterName) record.printerName = info[i].pPrinterName;
+        if (info[i].pDriverName) record.driverName = info[i].pDriverName;
+        if (info[i].pPortName) record.portName = info[i].pPortName;
+        printers.push_back(std::move(record));
+    }
+    return printers;
+}
+
+std::vector<unsigned char> Win32Spooler::ReadDevMode(Handle owner, const std::string& printer) {
+    OpenedPrinter opened(printer);
+    if (!opened.get()) return {};
+    char* name = const_cast<char*>(printer.c_str());
+    const LONG size = DocumentPropertiesA(ToHwnd(owner), opened.get(), name, nullptr, nullptr, 0);
+    if (size <= 0) return {};
+    std::vector<unsigned char> buffer(static_cast<std::size_t>(size));
+    if (DocumentPropertiesA(ToHwnd(owner), opened.get(), name, reinterpret_cast<DEVMODEA*>(buffer.data()),
+                            nullptr, DM_OUT_BUFFER) != IDOK)
+        return {};
+    return buffer;
+}
+
+std::string Win32Spooler::DriverFilePath(const std::string& printer) {
+    OpenedPrinter opened(printer);
+    if (!opened.get()) return {};
+    DWORD needed = 0;
+    GetPrinterDriverA(opened.get(), nullptr, 2, nullptr, 0, &needed);
+    if (needed == 0) return {};
+    std::vector<BYTE> buffer(needed);
+    if (!GetPrinterDriverA(opened.get(), nullptr, 2, buffer.data(), needed, &needed)) return {};
+    const auto* info = reinterpret_cast<const DRIVER_INFO_2A*>(buffer.data());
+    return info->pDriverPath ? info->pDriverPath : std::string();
+}
+
+}  // namespace trelwick::win32

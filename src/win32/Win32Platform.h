@@ -1,0 +1,98 @@
+// The platform interfaces on the real Windows API (ANSI functions: the core's text is
+// in the system code page, so this layer is where text meets the system).
+#pragma once
+
+#include <windows.h>
+
+#include "platform/Platform.h"
+
+namespace trelwick::win32 {
+
+class Win32Files final : public Files {
+public:
+    bool Exists(const std::string& path) override;
+    std::FILE* OpenRead(const std::string& path) override;
+    std::string ModuleFileName() override;
+};
+
+class Win32Registry final : public Registry {
+public:
+    long Open(RegKey parent, const std::string& path, RegAccess access, RegKey& key) override;
+    long Create(RegKey parent, const std::string& path, RegAccess access, RegKey& key) override;
+    long Query(RegKey key, const std::string& name, void* buffer, std::uint32_t& size) override;
+    long SetString(RegKey key, const std::string& name, const std::string& text) override;
+    long SetNumber(RegKey key, const std::string& name, std::uint32_t value) override;
+    long EnumSubkey(RegKey key, std::uint32_t index, std::string& name) override;
+    void Close(RegKey key) override;
+};
+
+class Win32ModuleLoader final : public ModuleLoader {
+public:
+    Handle Load(const std::string& path) override;
+    void* Resolve(Handle module, const char* name) override;
+    void Free(Handle module) override;
+};
+
+class Win32Desktop final : public Desktop {
+public:
+    explicit Win32Desktop(HINSTANCE instance) : instance_(instance) {}
+    int ShowMessage(Handle owner, const std::string& text, const std::string& caption, MessageIcon icon,
+                   MessageButtons buttons) override;
+    int RunModal(DialogPage& page, Handle owner) override;
+    bool MutexExists(const std::string& name) override;
+    Handle CreateOwnedMutex(const std::string& name) override;
+    void CloseMutex(Handle mutex) override;
+    void ActivateWindowsWithProperty(const std::string& property) override;
+    Handle LoadImageList(int bitmapId, int imageWidth, int count, bool maskMagenta) override;
+    void DestroyImageList(Handle imageList) override;
+    Handle MakeFont(const FontDescription& description) override;
+    void FreeFont(Handle font) override;
+    int PixelsPerInchY() override;
+    void OpenDocument(Handle owner, const std::string& path) override;
+
+private:
+    HINSTANCE instance_;
+};
+
+class Win32Clock final : public Clock {
+public:
+    std::uint64_t NowMs() override;
+    void Sleep(std::uint32_t ms) override;
+};
+
+class Win32MessagePump final : public MessagePump {
+public:
+    void DispatchPending() override;
+    void DispatchPaint() override;
+    void WaitForMessage(std::uint32_t timeoutMs) override;
+};
+
+class Win32Spooler final : public Spooler {
+public:
+    std::vector<PrinterRecord> EnumeratePrinters() override;
+    std::vector<unsigned char> ReadDevMode(Handle owner, const std::string& printer) override;
+    std::string DriverFilePath(const std::string& printer) override;
+};
+
+// All of them together, as the program uses them.
+class Win32Platform {
+public:
+    explicit Win32Platform(HINSTANCE instance) : desktop_(instance) {}
+    Platform& Get() { return platform_; }
+
+private:
+    Win32Files files_;
+    Win32Registry registry_;
+    Win32ModuleLoader modules_;
+    Win32Desktop desktop_;
+    Win32Clock clock_;
+    Win32MessagePump pump_;
+    Win32Spooler spooler_;
+    Platform platform_{files_, registry_, modules_, desktop_, clock_, pump_, spooler_};
+};
+
+// Converters between the core's font description and the system's logical font.
+LOGFONTA ToLogFont(const FontDescription& description);
+FontDescription FromLogFont(const LOGFONTA& font);
+
+}  // namespace trelwick::win32

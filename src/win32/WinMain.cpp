@@ -1,0 +1,24 @@
+// Trelwick2.exe: the Windows entry point. Everything else is ServiceApp's.
+#include <windows.h>
+#include <commctrl.h>
+
+#include "app/MultiByte.h"
+#include "app/ServiceApp.h"
+#include "win32/Win32Platform.h"
+
+namespace {
+
+bool SystemLeadByte(unsigned char c) { return IsDBCSLeadByte(c) != FALSE; }
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+    // The 3-D look of dialog controls and the common controls the pages use.
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
+    trelwick::SetLeadByteTest(&SystemLeadByte);
+
+    trelwick::win32::Win32Platform platform(instance);
+    trelwick::ServiceApp app(platform.Get());
+    return app.Run();
+}

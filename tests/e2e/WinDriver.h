@@ -1,0 +1,56 @@
+// Helpers of the end-to-end driver: start the program, find its windows and message
+// boxes, read their texts, press their buttons. Every wait has a time limit.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+struct Program {
+    PROCESS_INFORMATION info{};
+    bool started = false;
+    ~Program();
+    DWORD Id() const { return info.dwProcessId; }
+    // Waits for the process to end; true when it did within the time.
+    bool WaitExit(DWORD timeoutMs);
+    DWORD ExitCode();
+};
+
+bool Start(Program& program, const std::string& exePath);
+
+// Visible top-level windows of a process (message boxes and dialogs included).
+std::vector<HWND> WindowsOf(DWORD processId);
+// The first visible top-level window of the process that passes the test, or nullptr
+// after the time limit. The test gets the window.
+template <typename Test>
+HWND WaitWindow(DWORD processId, DWORD timeoutMs, Test test) {
+    const ULONGLONG end = GetTickCount64() + timeoutMs;
+    do {
+        for (HWND window : WindowsOf(processId))
+            if (test(window)) return window;
+        Sleep(100);
+    } while (GetTickCount64() < end);
+    return nullptr;
+}
+
+std::string ClassOf(HWND window);
+std::string TextOf(HWND window);
+std::string ControlText(HWND dialog, int id);
+bool IsMessageBox(HWND window);
+
+// The text of a message box (its static text control).
+std::string MessageBoxText(HWND box);
+// The icon of a message box by its dominant colour on screen: "error" (red),
+// "warning" (yellow), "information" (blue), or "none".
+std::string MessageBoxIcon(HWND box);
+// Clicks a button of a dialog by id.
+void Press(HWND dialog, int buttonId);
+bool HasButton(HWND dialog, int buttonId);
+
+// Screen capture of a window into a BMP file (test output).
+bool SaveScreenshot(HWND window, const std::string& path);
+
+}  // namespace e2e

@@ -1,0 +1,266 @@
+#include "fakes/Fakes.h"
+
+#include <atomic>
+#include <cstring>
+#include <fstream>
+#include <unistd.h>
+
+namespace trelwick::fakes {
+
+namespace fs = std::filesystem;
+
+// ---- FakeFiles
+
+FakeFiles::FakeFiles() {
+    static std::atomic<int> counter{0};
+    root = fs::temp_directory_path() /
+           ("trelwick-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    fs::remove_all(root);
+    fs::create_directories(root);
+}
+
+FakeFiles::~FakeFiles() {
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
+}
+
+fs::path FakeFiles::HostPath(const std::string& windowsPath) const {
+    std::string path = windowsPath;
+    if (path.size() >= 2 && path[1] == ':') path.erase(0, 2);
+    for (char& c : path)
+        if (c == '\\') c = '/';
+    while (!path.empty() && path.front() == '/') path.erase(0, 1);
+    return root / path;
+}
+
+bool FakeFiles::Exists(const std::string& path) { return !path.empty() && fs::exists(HostPath(path)); }
+
+std::FILE* FakeFiles::OpenRead(const std::string& path) {
+    if (path.empty() || fs::is_directory(HostPath(path))) return nullptr;
+    return std::fopen(HostPath(path).c_str(), "rb");
+}
+
+void FakeFiles::Write(const std::string& windowsPath, const std::string& content) {
+    const fs::path host = HostPath(windowsPath);
+    fs::create_directories(host.parent_path());
+    std::ofstream(host, std::ios::binary) << content;
+}
+
+void FakeFiles::Remove(const std::string& windowsPath) { fs::remove(HostPath(windowsPath)); }
+
+// ---- FakeRegistry
+
+std::string FakeRegistry::PathOf(RegKey parent, const std::string& path) const {
+    std::string base;
+    if (parent == kRegCurrentUser)
+        base = "HKCU";
+    else if (parent == kRegLocalMachine)
+        base = "HKLM";
+    else if (auto found = handles_.find(parent); found != handles_.end())
+        base = found->second;
+    else
+        return {};
+    return path.empty() ? base : base + "\\" + path;
+}
+
+long FakeRegistry::Open(RegKey parent, const std::string& path, RegAccess, RegKey& key) {
+    key = 0;
+    const std::string full = PathOf(parent, path);
+    if (full.empty() || !keys.count(full)) return kRegNotFound;
+    key = next_++;
+    handles_[key] = full;
+    ++openHandles;
+    return kRegSuccess;
+}
+
+long FakeRegistry::Create(RegKey parent, const std::string& path, RegAccess access, RegKey& key) {
+    key = 0;
+    const std::string full = PathOf(parent, path);
+    if (full.empty()) return kRegNotFound;
+    if (!keys.count(full)) {
+        if (full.rfind("HKLM", 0) == 0 && (!machineWritable || access == RegAccess::Read)) return kRegAccessDenied;
+        for (std::size_t at = full.find('\\'); at != std::string::npos; at = full.find('\\', at + 1))
+            keys.insert(full.substr(0, at));
+        keys.insert(full);
+    }
+    key = next_++;
+    handles_[key] = full;
+    ++openHandles;
+    return kRegSuccess;
+}
+
+long FakeRegistry::Query(RegKey key, const std::string& name, void* buffer, std::uint32_t& size) {
+    auto found = handles_.find(key);
+    if (found == handles_.end()) return kRegNotFound;
+    auto key_values = values.find(found->second);
+    if (key_values == values.end()) return kRegNotFound;
+    auto value = key_values->second.find(name);
+    if (value == key_values->second.end()) return kRegNotFound;
+    if (value->second.isString) {
+        const auto needed = static_cast<std::uint32_t>(value->second.text.size() + 1);
+        if (size < needed) {
+            size = needed;
+            return kRegMoreData;
+        }
+        std::memcpy(buffer, value->second.text.c_str(), needed);
+        size = needed;
+    } else {
+        if (size < 4) {
+            size = 4;
+            return kRegMoreData;
+        }
+        std::memcpy(buffer, &value->second.number, 4);
+        size = 4;
+    }
+    return kRegSuccess;
+}
+
+long FakeRegistry::SetString(RegKey key, const std::string& name, const std::string& text) {
+    auto found = handles_.find(key);
+    if (found == handles_.end()) return kRegNotFound;
+    values[found->second][name] = Value{true, text, 0};
+    return kRegSuccess;
+}
+
+long FakeRegistry::SetNumber(RegKey key, const std::string& name, std::uint32_t number) {
+    auto found = handles_.find(key);
+    if (found == handles_.end()) return kRegNotFound;
+    values[found->second][name] = Value{false, {}, number};
+    return kRegSuccess;
+}
+
+long FakeRegistry::EnumSubkey(RegKey key, std::uint32_t index, std::string& name) {
+    auto found = handles_.find(key);
+    if (found == handles_.end()) return kRegNotFound;
+    const std::string prefix = found->second + "\\";
+    std::uint32_t i = 0;
+    for (const std::string& path : keys) {
+        if (path.rfind(prefix, 0) != 0 || path.find('\\', prefix.size()) != std::string::npos) continue;
+        if (i++ == index) {
+            name = path.substr(prefix.size());
+            return kRegSuccess;
+        }
+    }
+    return kRegNoMoreItems;
+}
+
+void FakeRegistry::Close(RegKey key) {
+    if (handles_.erase(key)) --openHandles;
+}
+
+// ---- FakeModuleLoader
+
+Handle FakeModuleLoader::Load(const std::string& path) {
+    loads.push_back(path);
+    if (!modules.count(path)) return 0;
+    const Handle handle = next_++;
+    handles_[handle] = path;
+    ++loaded;
+    return handle;
+}
+
+void* FakeModuleLoader::Resolve(Handle module, const char* name) {
+    auto found = handles_.find(module);
+    if (found == handles_.end()) return nullptr;
+    const Module& entries = modules[found->second];
+    auto entry = entries.find(name);
+    return entry == entries.end() ? nullptr : entry->second;
+}
+
+void FakeModuleLoader::Free(Handle module) {
+    if (handles_.erase(module)) --loaded;
+}
+
+// ---- FakeDesktop
+
+int FakeDesktop::ShowMessage(Handle owner, const std::string& text, const std::string& caption, MessageIcon icon,
+                             MessageButtons buttons) {
+    messages.push_back({owner, text, caption, icon, buttons});
+    if (answers.empty()) return kAnswerOk;
+    const int answer = answers.front();
+    answers.pop_front();
+    return answer;
+}
+
+int FakeDesktop::RunModal(DialogPage& page, Handle) {
+    modalRuns.push_back(page.TemplateId());
+    FakeDialog dialog(*this, next_++);
+    if (!page.OnInit(dialog)) dialog.End(-1);
+    if (!dialog.ended && whileModal) whileModal(page, dialog);
+    page.OnDestroy();
+    return dialog.endResult;
+}
+
+Handle FakeDesktop::CreateOwnedMutex(const std::string& name) {
+    mutexes.insert(name);
+    const Handle handle = next_++;
+    mutexHandles[handle] = name;
+    return handle;
+}
+
+void FakeDesktop::CloseMutex(Handle mutex) {
+    auto found = mutexHandles.find(mutex);
+    if (found == mutexHandles.end()) return;
+    mutexes.erase(found->second);
+    mutexHandles.erase(found);
+}
+
+Handle FakeDesktop::LoadImageList(int bitmapId, int, int, bool) {
+    if (missingBitmaps.count(bitmapId)) return 0;
+    const Handle handle = next_++;
+    imageLists[handle] = bitmapId;
+    return handle;
+}
+
+Handle FakeDesktop::MakeFont(const FontDescription& description) {
+    const Handle handle = next_++;
+    fonts[handle] = description;
+    ++fontsMade;
+    return handle;
+}
+
+// ---- FakeDialog
+
+FakeDialog::FakeDialog(FakeDesktop& desktop, Handle window, std::set<int> controlIds)
+    : desktop_(desktop), window_(window) {
+    for (int id : controlIds) controls[id];
+}
+
+int FakeDialog::ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon,
+                            MessageButtons buttons) {
+    return desktop_.ShowMessage(window_, text, caption, icon, buttons);
+}
+
+// ---- FakeSpooler
+
+std::vector<unsigned char> FakeSpooler::ReadDevMode(Handle owner, const std::string& printer) {
+    devModeOwners.push_back(owner);
+    auto found = devModes.find(printer);
+    return found == devModes.end() ? std::vector<unsigned char>() : found->second;
+}
+
+std::string FakeSpooler::DriverFilePath(const std::string& printer) {
+    auto found = driverPaths.find(printer);
+    return found == driverPaths.end() ? std::string() : found->second;
+}
+
+// ---- FakePlatform
+
+FakePlatform::FakePlatform() = default;
+
+std::string FakePlatform::SettingsPath(const std::string& fileName) const {
+    return "C:\\Program\\Settings\\" + fileName;
+}
+
+void FakePlatform::WriteSetting(const std::string& fileName, const std::string& content) {
+    files.Write(SettingsPath(fileName), content);
+}
+
+void FakePlatform::InstallSettings() {
+    const fs::path target = files.HostPath("C:\\Program\\Settings");
+    fs::create_directories(target);
+    fs::copy(fs::path(TRELWICK_SOURCE_DIR) / "settings", target,
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+}
+
+}  // namespace trelwick::fakes

@@ -1,0 +1,244 @@
+// In-memory stand-ins for what Windows provides, for the fast unit tests of the core.
+// Files live in a temporary folder; time is virtual: sleeping and waiting advance it
+// at once.
+#pragma once
+
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/Canvas.h"
+#include "platform/Dialog.h"
+#include "platform/Platform.h"
+
+namespace trelwick::fakes {
+
+// Files under a temporary root. Windows paths "C:\a\b" map to "<root>/a/b".
+class FakeFiles final : public Files {
+public:
+    FakeFiles();
+    ~FakeFiles() override;
+    bool Exists(const std::string& path) override;
+    std::FILE* OpenRead(const std::string& path) override;
+    std::string ModuleFileName() override { return moduleFileName; }
+
+    std::filesystem::path HostPath(const std::string& windowsPath) const;
+    void Write(const std::string& windowsPath, const std::string& content);
+    void Remove(const std::string& windowsPath);
+
+    std::string moduleFileName = "C:\\Program\\Trelwick2.exe";
+    std::filesystem::path root;
+};
+
+class FakeRegistry final : public Registry {
+public:
+    struct Value {
+        bool isString = true;
+        std::string text;
+        std::uint32_t number = 0;
+    };
+    long Open(RegKey parent, const std::string& path, RegAccess access, RegKey& key) override;
+    long Create(RegKey parent, const std::string& path, RegAccess access, RegKey& key) override;
+    long Query(RegKey key, const std::string& name, void* buffer, std::uint32_t& size) override;
+    long SetString(RegKey key, const std::string& name, const std::string& text) override;
+    long SetNumber(RegKey key, const std::string& name, std::uint32_t value) override;
+    long EnumSubkey(RegKey key, std::uint32_t index, std::string& name) override;
+    void Close(RegKey key) override;
+
+    // Full paths as "HKCU\SoftWare\..." / "HKLM\...".
+    std::set<std::string> keys;
+    std::map<std::string, std::map<std::string, Value>> values;
+    int openHandles = 0;
+    bool machineWritable = false;
+
+private:
+    std::string PathOf(RegKey parent, const std::string& path) const;
+    std::map<RegKey, std::string> handles_;
+    RegKey next_ = 100;
+};
+
+// A module is a table of named entry points.
+class FakeModuleLoader final : public ModuleLoader {
+public:
+    using Module = std::map<std::string, void*>;
+    Handle Load(const std::string& path) override;
+    void* Resolve(Handle module, const char* name) override;
+    void Free(Handle module) override;
+
+    std::map<std::string, Module> modules;  // by path as asked for
+    std::vector<std::string> loads;
+    int loaded = 0;
+
+private:
+    std::map<Handle, std::string> handles_;
+    Handle next_ = 1;
+};
+
+struct ShownMessage {
+    Handle owner = 0;
+    std::string text;
+    std::string caption;
+    MessageIcon icon = MessageIcon::None;
+    MessageButtons buttons = MessageButtons::Ok;
+};
+
+class FakeDesktop final : public Desktop {
+public:
+    int ShowMessage(Handle owner, const std::string& text, const std::string& caption, MessageIcon icon,
+                    MessageButtons buttons) override;
+    int RunModal(DialogPage& page, Handle owner) override;
+    bool MutexExists(const std::string& name) override { return mutexes.count(name) != 0; }
+    Handle CreateOwnedMutex(const std::string& name) override;
+    void CloseMutex(Handle mutex) override;
+    void ActivateWindowsWithProperty(const std::string& property) override { activated.push_back(property); }
+    Handle LoadImageList(int bitmapId, int imageWidth, int count, bool maskMagenta) override;
+    void DestroyImageList(Handle imageList) override { imageLists.erase(imageList); }
+    Handle MakeFont(const FontDescription& description) override;
+    void FreeFont(Handle font) override { fonts.erase(font); }
+    int PixelsPerInchY() override { return pixelsPerInch; }
+    void OpenDocument(Handle owner, const std::string& path) override { opened.push_back({owner, path}); }
+
+    std::vector<ShownMessage> messages;
+    std::deque<int> answers;  // next answers; kAnswerOk when empty
+    std::set<std::string> mutexes;
+    std::map<Handle, std::string> mutexHandles;
+    std::vector<std::string> activated;
+    std::set<int> missingBitmaps;
+    std::map<Handle, int> imageLists;
+    std::map<Handle, FontDescription> fonts;
+    int fontsMade = 0;
+    int pixelsPerInch = 96;
+    std::vector<std::pair<Handle, std::string>> opened;
+    // What runs while a modal dialog is up: the dialog is initialised, then this acts
+    // on it; the dialog ends when this returns (with the result the page asked for).
+    std::function<void(DialogPage&, class FakeDialog&)> whileModal;
+    std::vector<int> modalRuns;  // template ids
+
+private:
+    Handle next_ = 1000;
+};
+
+// A dialog that records its controls' state.
+class FakeDialog final : public Dialog {
+public:
+    struct Control {
+        std::string text;
+        Handle font = 0;
+        Rect rect{};
+        bool enabled = true;
+        bool shown = true;
+    };
+    FakeDialog(FakeDesktop& desktop, Handle window, std::set<int> controlIds = {});
+
+    Handle Window() override { return window_; }
+    bool HasControl(int id) override { return controls.count(id) != 0; }
+    void SetText(int id, const std::string& text) override { controls[id].text = text; }
+    std::string GetText(int id) override { return controls.count(id) ? controls[id].text : std::string(); }
+    void SetCaption(const std::string& text) override { caption = text; }
+    FontDescription GetFontDescription() override { return font; }
+    void SetFont(int id, Handle handle) override { controls[id].font = handle; }
+    void MoveControl(int id, const Rect& rect) override { controls[id].rect = rect; }
+    void EnableControl(int id, bool enable) override { controls[id].enabled = enable; }
+    void ShowControl(int id, bool show) override { controls[id].shown = show; }
+    int ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon,
+                    MessageButtons buttons) override;
+    void SetProperty(const std::string& name, Handle value) override { properties[name] = value; }
+    void RemoveProperty(const std::string& name) override { properties.erase(name); }
+    void End(int result) override {
+        ended = true;
+        endResult = result;
+    }
+
+    std::map<int, Control> controls;
+    std::string caption;
+    FontDescription font{};
+    std::map<std::string, Handle> properties;
+    bool ended = false;
+    int endResult = 0;
+
+private:
+    FakeDesktop& desktop_;
+    Handle window_;
+};
+
+class VirtualClock final : public Clock {
+public:
+    std::uint64_t NowMs() override { return now; }
+    void Sleep(std::uint32_t ms) override {
+        now += ms;
+        ++sleeps;
+    }
+    std::uint64_t now = 1'000'000;
+    int sleeps = 0;
+};
+
+class FakePump final : public MessagePump {
+public:
+    explicit FakePump(VirtualClock& clock) : clock_(clock) {}
+    void DispatchPending() override {
+        ++dispatches;
+        clock_.now += stepMs;  // dispatching takes a little time
+    }
+    void DispatchPaint() override {
+        ++paintDispatches;
+        clock_.now += stepMs;
+    }
+    void WaitForMessage(std::uint32_t timeoutMs) override { clock_.now += timeoutMs; }
+
+    std::uint32_t stepMs = 10;
+    int dispatches = 0;
+    int paintDispatches = 0;
+
+private:
+    VirtualClock& clock_;
+};
+
+class FakeSpooler final : public Spooler {
+public:
+    std::vector<PrinterRecord> EnumeratePrinters() override { return printers; }
+    std::vector<unsigned char> ReadDevMode(Handle owner, const std::string& printer) override;
+    std::string DriverFilePath(const std::string& printer) override;
+
+    std::vector<PrinterRecord> printers;
+    std::map<std::string, std::vector<unsigned char>> devModes;
+    std::map<std::string, std::string> driverPaths;
+    std::vector<Handle> devModeOwners;
+};
+
+class RecordingCanvas final : public Canvas {
+public:
+    struct Drawn {
+        Handle list;
+        int index, x, y;
+    };
+    void DrawImage(Handle imageList, int index, int x, int y) override { drawn.push_back({imageList, index, x, y}); }
+    std::vector<Drawn> drawn;
+};
+
+// Everything together, with a program folder holding the installed settings files.
+class FakePlatform {
+public:
+    FakePlatform();
+    Platform& Get() { return platform_; }
+    // Copies the repository's settings folder into the fake program folder.
+    void InstallSettings();
+    void WriteSetting(const std::string& fileName, const std::string& content);
+    std::string SettingsPath(const std::string& fileName) const;
+
+    FakeFiles files;
+    FakeRegistry registry;
+    FakeModuleLoader modules;
+    FakeDesktop desktop;
+    VirtualClock clock;
+    FakePump pump{clock};
+    FakeSpooler spooler;
+
+private:
+    Platform platform_{files, registry, modules, desktop, clock, pump, spooler};
+};
+
+}  // namespace trelwick::fakes

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Builds both trees and runs every test: unit tests (with sanitizers) and the virtual
+# printer's tests natively, then the end-to-end tests of Trelwick2.exe under Wine on a
+# virtual display. Ends every process it started, also on failure.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+export TRELWICK_ROOT=$root
+
+"$root/tools/setup.sh"
+
+cleanup() {
+  source "$root/tools/wine-env.sh"
+  wine_stop
+  pkill -f "$root/build/native/printer/sim/lx9sim" 2>/dev/null || true
+}
+trap cleanup EXIT
+
+jobs=$(nproc)
+echo "== Native build and unit tests"
+cmake --preset native >/dev/null
+cmake --build build/native -j"$jobs"
+ctest --test-dir build/native --output-on-failure -j"$jobs"
+
+echo "== Windows build"
+cmake --preset windows >/dev/null
+cmake --build build/windows -j"$jobs"
+
+echo "== End-to-end tests under Wine"
+source "$root/tools/wine-env.sh"
+wine_prefix_init
+xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build/windows --output-on-failure
+echo "Screenshots of the end-to-end tests: build/windows/e2e/screenshots"

@@ -1,0 +1,30 @@
+# Sourced by the project's scripts: one Wine prefix inside the build folder, quiet and
+# without install prompts. Needs TRELWICK_ROOT (the checkout).
+: "${TRELWICK_ROOT:?}"
+export WINEPREFIX="${WINEPREFIX:-$TRELWICK_ROOT/build/wineprefix}"
+export WINEDEBUG="${WINEDEBUG:--all}"
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
+export WINEARCH=win64
+WINE_BIN="$(command -v wine64 || command -v wine || true)"
+[ -x /usr/lib/wine/wine64 ] && WINE_BIN=/usr/lib/wine/wine64
+export WINE_BIN
+
+# Creates the prefix once (under a virtual display when there is none) and turns off
+# the crash dialog, which would otherwise wait for a user.
+wine_prefix_init() {
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    mkdir -p "$WINEPREFIX"
+    if [ -n "${DISPLAY:-}" ]; then
+      timeout 300 "$WINE_BIN" wineboot --init >/dev/null 2>&1
+    else
+      timeout 300 xvfb-run -a "$WINE_BIN" wineboot --init >/dev/null 2>&1
+    fi
+    timeout 120 wineserver -w
+  fi
+  timeout 60 "$WINE_BIN" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+}
+
+# Ends every Wine process of the prefix.
+wine_stop() {
+  wineserver -k >/dev/null 2>&1 || true
+}
