@@ -6,11 +6,18 @@
 
 namespace trelwick {
 
+struct LocalDateTime {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+};
+
 class Clock {
 public:
     virtual ~Clock() = default;
+    // Milliseconds since some start; only differences mean anything.
     virtual std::uint64_t NowMs() = 0;
     virtual void Sleep(std::uint32_t ms) = 0;
+    // The local date and time of day.
+    virtual LocalDateTime LocalNow() = 0;
 };
 
 class MessagePump {

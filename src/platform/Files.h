@@ -16,6 +16,10 @@ public:
     virtual std::FILE* OpenRead(const std::string& path) = 0;
     // Full path of the running program file.
     virtual std::string ModuleFileName() = 0;
+    // The system's private-profile writing: creates the file, the section or the key as
+    // needed; an existing key's value is replaced in place. False on failure.
+    virtual bool WriteProfileString(const std::string& path, const std::string& section, const std::string& key,
+                                    const std::string& value) = 0;
 };
 
 }  // namespace trelwick

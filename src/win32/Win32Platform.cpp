@@ -103,6 +103,11 @@ std::string Win32Files::ModuleFileName() {
     return std::string(buffer, length < MAX_PATH ? length : MAX_PATH - 1);
 }
 
+bool Win32Files::WriteProfileString(const std::string& path, const std::string& section, const std::string& key,
+                                    const std::string& value) {
+    return WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(), path.c_str()) != FALSE;
+}
+
 // ---- Registry
 
 long Win32Registry::Open(RegKey parent, const std::string& path, RegAccess access, RegKey& key) {
@@ -244,6 +249,12 @@ void Win32Desktop::OpenDocument(Handle owner, const std::string& path) {
 std::uint64_t Win32Clock::NowMs() { return GetTickCount64(); }
 
 void Win32Clock::Sleep(std::uint32_t ms) { ::Sleep(ms); }
+
+LocalDateTime Win32Clock::LocalNow() {
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    return {now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond};
+}
 
 void Win32MessagePump::DispatchPending() {
     MSG message;

@@ -13,6 +13,8 @@ public:
     bool Exists(const std::string& path) override;
     std::FILE* OpenRead(const std::string& path) override;
     std::string ModuleFileName() override;
+    bool WriteProfileString(const std::string& path, const std::string& section, const std::string& key,
+                            const std::string& value) override;
 };
 
 class Win32Registry final : public Registry {
@@ -58,6 +60,7 @@ class Win32Clock final : public Clock {
 public:
     std::uint64_t NowMs() override;
     void Sleep(std::uint32_t ms) override;
+    LocalDateTime LocalNow() override;
 };
 
 class Win32MessagePump final : public MessagePump {

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <unistd.h>
 
 namespace trelwick::fakes {
@@ -47,6 +48,67 @@ void FakeFiles::Write(const std::string& windowsPath, const std::string& content
 }
 
 void FakeFiles::Remove(const std::string& windowsPath) { fs::remove(HostPath(windowsPath)); }
+
+std::string FakeFiles::Read(const std::string& windowsPath) const {
+    std::ifstream in(HostPath(windowsPath), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool FakeFiles::WriteProfileString(const std::string& path, const std::string& section, const std::string& key,
+                                   const std::string& value) {
+    if (failWrites || path.empty() || fs::is_directory(HostPath(path))) return false;
+    if (!fs::exists(HostPath(path).parent_path())) return false;
+    // Lines without their CR LF.
+    std::vector<std::string> lines;
+    {
+        std::istringstream in(Read(path));
+        for (std::string line; std::getline(in, line);) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            lines.push_back(line);
+        }
+    }
+    auto trim = [](std::string text) {
+        const auto first = text.find_first_not_of(" \t");
+        const auto last = text.find_last_not_of(" \t");
+        return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+    };
+    auto lower = [](std::string text) {
+        for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return text;
+    };
+    const std::string wantedSection = lower(section), wantedKey = lower(key);
+    std::size_t sectionLine = lines.size(), insertAt = lines.size();
+    bool inSection = false, done = false;
+    for (std::size_t i = 0; i < lines.size() && !done; ++i) {
+        const std::string line = trim(lines[i]);
+        if (!line.empty() && line.front() == '[') {
+            if (inSection) break;
+            const auto close = line.find(']');
+            inSection = lower(trim(line.substr(1, close == std::string::npos ? std::string::npos : close - 1))) ==
+                        wantedSection;
+            if (inSection) sectionLine = i, insertAt = i + 1;
+            continue;
+        }
+        if (!inSection) continue;
+        if (!line.empty()) insertAt = i + 1;
+        const auto equals = line.find('=');
+        if (equals != std::string::npos && lower(trim(line.substr(0, equals))) == wantedKey) {
+            lines[i] = key + "=" + value;
+            done = true;
+        }
+    }
+    if (!done) {
+        if (sectionLine == lines.size()) {
+            lines.push_back("[" + section + "]");
+            lines.push_back(key + "=" + value);
+        } else {
+            lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insertAt), key + "=" + value);
+        }
+    }
+    std::ofstream out(HostPath(path), std::ios::binary | std::ios::trunc);
+    for (const std::string& line : lines) out << line << "\r\n";
+    return static_cast<bool>(out);
+}
 
 // ---- FakeRegistry
 

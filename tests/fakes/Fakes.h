@@ -25,6 +25,13 @@ public:
     bool Exists(const std::string& path) override;
     std::FILE* OpenRead(const std::string& path) override;
     std::string ModuleFileName() override { return moduleFileName; }
+    // Behaves as the system's private-profile writing does: a new section goes at the
+    // end of the file, a new key at the end of its section, an existing key is replaced
+    // in place. Set failWrites to make every write fail.
+    bool WriteProfileString(const std::string& path, const std::string& section, const std::string& key,
+                            const std::string& value) override;
+    std::string Read(const std::string& windowsPath) const;
+    bool failWrites = false;
 
     std::filesystem::path HostPath(const std::string& windowsPath) const;
     void Write(const std::string& windowsPath, const std::string& content);
@@ -172,8 +179,10 @@ public:
         now += ms;
         ++sleeps;
     }
+    LocalDateTime LocalNow() override { return localTime; }
     std::uint64_t now = 1'000'000;
     int sleeps = 0;
+    LocalDateTime localTime{2026, 12, 16, 9, 5, 7};
 };
 
 class FakePump final : public MessagePump {
