@@ -1,5 +1,6 @@
 #include "app/InkLabelList.h"
 
+#include "link/CommandChannel.h"
 #include "platform/Canvas.h"
 #include "platform/Desktop.h"
 
@@ -19,6 +20,19 @@ int InkLabelList::LabelFor(int inkSetSize, int index, bool fromFirst) {
     int label = fromFirst ? index : index + 1;
     if (inkSetSize == 4 && label > 3) label += 4;
     return label;
+}
+
+int InkLabelList::DetectInkSet(CommandChannel& channel, const std::string& printer) {
+    const std::int32_t handle = channel.Open(printer);
+    if (handle <= 0) {
+        inkSetSize_ = 8;
+        return inkSetSize_;
+    }
+    PrinterStatus status;
+    channel.ReadStatus(handle, status);
+    channel.Close(handle);
+    inkSetSize_ = status.ColumnCount();
+    return inkSetSize_;
 }
 
 void InkLabelList::Draw(Canvas& canvas, int x, int y, int index, bool fromFirst) const {

@@ -33,6 +33,8 @@ public:
     // known yet). A row not drawn from the first label starts at C; a four-ink printer
     // shows Mk2, C2, M2, Y2 after its first four labels.
     static int LabelFor(int inkSetSize, int index, bool fromFirst);
+    // Learns the ink set from the printer's status; 8 when no channel opens.
+    int DetectInkSet(CommandChannel& channel, const std::string& printer);
     void Draw(Canvas& canvas, int x, int y, int index, bool fromFirst) const;
 
 private:

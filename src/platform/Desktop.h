@@ -29,6 +29,12 @@ public:
     // Runs the page's dialog template modally; returns the result it ended with, or -1
     // when the window could not be created.
     virtual int RunModal(DialogPage& page, Handle owner) = 0;
+    // Creates the page's dialog modeless, owned by parent (none: top-level); the window,
+    // or 0 when it could not be created.
+    virtual Handle CreateModeless(DialogPage& page, Handle parent) = 0;
+    virtual void DestroyWindow(Handle window) = 0;
+    virtual void EnableWindow(Handle window, bool enable) = 0;
+    virtual bool IsWindowEnabled(Handle window) = 0;
 
     // Single-instance guard.
     virtual bool MutexExists(const std::string& name) = 0;

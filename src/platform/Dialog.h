@@ -4,8 +4,10 @@
 // forwards the window's messages to.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
+#include "platform/Canvas.h"
 #include "platform/Desktop.h"
 #include "platform/Types.h"
 
@@ -38,6 +40,16 @@ public:
     virtual void RemoveProperty(const std::string& name) = 0;
     // Ends a modal dialog (or destroys a modeless one) with the result.
     virtual void End(int result) = 0;
+
+    virtual void SetTimer(int id, std::uint32_t ms) = 0;
+    virtual void KillTimer(int id) = 0;
+    // Repaints a control's area, or the whole window for id 0.
+    virtual void Invalidate(int id) = 0;
+    // A control's rectangle in client pixels.
+    virtual Rect ControlRect(int id) = 0;
+    virtual void SetClientSize(int width, int height) = 0;
+    virtual void CenterOverParent() = 0;
+    virtual void Show(bool show) = 0;
 };
 
 class DialogPage {
@@ -50,6 +62,9 @@ public:
     virtual bool OnCommand(int /*id*/, int /*code*/) { return false; }
     // The close box or the system menu's Close.
     virtual void OnClose() {}
+    virtual void OnTimer(int /*id*/) {}
+    // Painting of the window itself (its controls paint themselves).
+    virtual void OnPaint(Canvas& /*canvas*/) {}
     // The window is being destroyed; the Dialog must not be used after this returns.
     virtual void OnDestroy() {}
 };

@@ -25,6 +25,17 @@ public:
     // Full path of the printer driver's file (level-2 driver information); empty when
     // the printer cannot be opened or reports no driver.
     virtual std::string DriverFilePath(const std::string& printer) = 0;
+
+    // Raw documents. OpenPrinter answers 0 when the printer cannot be opened.
+    virtual Handle OpenPrinter(const std::string& printer) = 0;
+    virtual void ClosePrinter(Handle printer) = 0;
+    // A level-1 document with the name, no output file and the printer's default data type.
+    virtual bool StartDocument(Handle printer, const std::string& name) = 0;
+    virtual bool StartPage(Handle printer) = 0;
+    // One write call; written reports the bytes the spooler took.
+    virtual bool Write(Handle printer, const unsigned char* bytes, std::size_t count, std::size_t& written) = 0;
+    virtual void EndPage(Handle printer) = 0;
+    virtual void EndDocument(Handle printer) = 0;
 };
 
 }  // namespace trelwick

@@ -1,5 +1,7 @@
 #include "win32/DialogHost.h"
 
+#include <commctrl.h>
+
 #include <set>
 #include <vector>
 
@@ -42,6 +44,17 @@ INT_PTR CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
             case WM_CLOSE:
                 state->page->OnClose();
                 return TRUE;
+            case WM_TIMER:
+                state->page->OnTimer(static_cast<int>(wParam));
+                return TRUE;
+            case WM_PAINT: {
+                PAINTSTRUCT paint;
+                HDC dc = BeginPaint(window, &paint);
+                Win32Canvas canvas(dc);
+                state->page->OnPaint(canvas);
+                EndPaint(window, &paint);
+                return TRUE;
+            }
             case WM_NCDESTROY:
                 state->page->OnDestroy();
                 ModelessDialogs().erase(window);
@@ -154,6 +167,58 @@ void Win32Dialog::SetProperty(const std::string& name, Handle value) {
 }
 
 void Win32Dialog::RemoveProperty(const std::string& name) { RemovePropA(window_, name.c_str()); }
+
+void Win32Dialog::SetTimer(int id, std::uint32_t ms) { ::SetTimer(window_, static_cast<UINT_PTR>(id), ms, nullptr); }
+
+void Win32Dialog::KillTimer(int id) { ::KillTimer(window_, static_cast<UINT_PTR>(id)); }
+
+void Win32Dialog::Invalidate(int id) {
+    if (id == 0) {
+        InvalidateRect(window_, nullptr, TRUE);
+        return;
+    }
+    const Rect area = ControlRect(id);
+    RECT rect{area.left, area.top, area.right, area.bottom};
+    InvalidateRect(window_, &rect, TRUE);
+}
+
+Rect Win32Dialog::ControlRect(int id) {
+    HWND control = GetDlgItem(window_, id);
+    if (!control) return {};
+    RECT rect{};
+    GetWindowRect(control, &rect);
+    MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&rect), 2);
+    return {rect.left, rect.top, rect.right, rect.bottom};
+}
+
+void Win32Dialog::SetClientSize(int width, int height) {
+    RECT rect{0, 0, width, height};
+    AdjustWindowRectEx(&rect, static_cast<DWORD>(GetWindowLongA(window_, GWL_STYLE)), GetMenu(window_) != nullptr,
+                       static_cast<DWORD>(GetWindowLongA(window_, GWL_EXSTYLE)));
+    SetWindowPos(window_, nullptr, 0, 0, rect.right - rect.left, rect.bottom - rect.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Win32Dialog::CenterOverParent() {
+    HWND parent = GetParent(window_);
+    if (!parent) parent = GetWindow(window_, GW_OWNER);
+    RECT area{};
+    if (parent && IsWindowVisible(parent))
+        GetWindowRect(parent, &area);
+    else
+        SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+    RECT own{};
+    GetWindowRect(window_, &own);
+    const int width = own.right - own.left, height = own.bottom - own.top;
+    SetWindowPos(window_, nullptr, area.left + (area.right - area.left - width) / 2,
+                 area.top + (area.bottom - area.top - height) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Win32Dialog::Show(bool show) { ShowWindow(window_, show ? SW_SHOW : SW_HIDE); }
+
+void Win32Canvas::DrawImage(Handle imageList, int index, int x, int y) {
+    ImageList_Draw(reinterpret_cast<HIMAGELIST>(imageList), index, dc_, x, y, ILD_TRANSPARENT);
+}
 
 void Win32Dialog::End(int result) {
     if (modal_)

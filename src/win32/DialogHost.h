@@ -16,6 +16,16 @@ HWND CreateModelessDialog(HINSTANCE instance, DialogPage& page, HWND parent);
 // Lets a modeless dialog that is up take its keyboard message (Tab, Esc).
 bool IsModelessDialogMessage(MSG& message);
 
+// A device context for painting.
+class Win32Canvas final : public Canvas {
+public:
+    explicit Win32Canvas(HDC dc) : dc_(dc) {}
+    void DrawImage(Handle imageList, int index, int x, int y) override;
+
+private:
+    HDC dc_;
+};
+
 int ShowMessageBox(HWND owner, const std::string& text, const std::string& caption, MessageIcon icon,
                    MessageButtons buttons);
 
@@ -39,6 +49,13 @@ public:
     void SetProperty(const std::string& name, Handle value) override;
     void RemoveProperty(const std::string& name) override;
     void End(int result) override;
+    void SetTimer(int id, std::uint32_t ms) override;
+    void KillTimer(int id) override;
+    void Invalidate(int id) override;
+    Rect ControlRect(int id) override;
+    void SetClientSize(int width, int height) override;
+    void CenterOverParent() override;
+    void Show(bool show) override;
 
 private:
     HWND window_;

@@ -180,6 +180,18 @@ int Win32Desktop::RunModal(DialogPage& page, Handle owner) {
     return RunModalDialog(instance_, page, ToHwnd(owner));
 }
 
+Handle Win32Desktop::CreateModeless(DialogPage& page, Handle parent) {
+    return reinterpret_cast<Handle>(CreateModelessDialog(instance_, page, ToHwnd(parent)));
+}
+
+void Win32Desktop::DestroyWindow(Handle window) {
+    if (window) ::DestroyWindow(ToHwnd(window));
+}
+
+void Win32Desktop::EnableWindow(Handle window, bool enable) { ::EnableWindow(ToHwnd(window), enable); }
+
+bool Win32Desktop::IsWindowEnabled(Handle window) { return ::IsWindowEnabled(ToHwnd(window)) != FALSE; }
+
 bool Win32Desktop::MutexExists(const std::string& name) {
     HANDLE mutex = OpenMutexA(MUTEX_ALL_ACCESS, FALSE, name.c_str());
     if (!mutex) return false;
@@ -325,5 +337,35 @@ std::string Win32Spooler::DriverFilePath(const std::string& printer) {
     const auto* info = reinterpret_cast<const DRIVER_INFO_2A*>(buffer.data());
     return info->pDriverPath ? info->pDriverPath : std::string();
 }
+
+Handle Win32Spooler::OpenPrinter(const std::string& printer) {
+    HANDLE handle = nullptr;
+    if (!::OpenPrinterA(const_cast<char*>(printer.c_str()), &handle, nullptr)) return 0;
+    return reinterpret_cast<Handle>(handle);
+}
+
+void Win32Spooler::ClosePrinter(Handle printer) { ::ClosePrinter(reinterpret_cast<HANDLE>(printer)); }
+
+bool Win32Spooler::StartDocument(Handle printer, const std::string& name) {
+    DOC_INFO_1A info{};
+    info.pDocName = const_cast<char*>(name.c_str());
+    info.pOutputFile = nullptr;
+    info.pDatatype = nullptr;
+    return StartDocPrinterA(reinterpret_cast<HANDLE>(printer), 1, reinterpret_cast<BYTE*>(&info)) != 0;
+}
+
+bool Win32Spooler::StartPage(Handle printer) { return StartPagePrinter(reinterpret_cast<HANDLE>(printer)) != FALSE; }
+
+bool Win32Spooler::Write(Handle printer, const unsigned char* bytes, std::size_t count, std::size_t& written) {
+    DWORD done = 0;
+    const BOOL ok = WritePrinter(reinterpret_cast<HANDLE>(printer), const_cast<unsigned char*>(bytes),
+                                 static_cast<DWORD>(count), &done);
+    written = done;
+    return ok != FALSE;
+}
+
+void Win32Spooler::EndPage(Handle printer) { EndPagePrinter(reinterpret_cast<HANDLE>(printer)); }
+
+void Win32Spooler::EndDocument(Handle printer) { EndDocPrinter(reinterpret_cast<HANDLE>(printer)); }
 
 }  // namespace trelwick::win32

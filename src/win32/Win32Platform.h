@@ -41,6 +41,10 @@ public:
     int ShowMessage(Handle owner, const std::string& text, const std::string& caption, MessageIcon icon,
                    MessageButtons buttons) override;
     int RunModal(DialogPage& page, Handle owner) override;
+    Handle CreateModeless(DialogPage& page, Handle parent) override;
+    void DestroyWindow(Handle window) override;
+    void EnableWindow(Handle window, bool enable) override;
+    bool IsWindowEnabled(Handle window) override;
     bool MutexExists(const std::string& name) override;
     Handle CreateOwnedMutex(const std::string& name) override;
     void CloseMutex(Handle mutex) override;
@@ -75,6 +79,13 @@ public:
     std::vector<PrinterRecord> EnumeratePrinters() override;
     std::vector<unsigned char> ReadDevMode(Handle owner, const std::string& printer) override;
     std::string DriverFilePath(const std::string& printer) override;
+    Handle OpenPrinter(const std::string& printer) override;
+    void ClosePrinter(Handle printer) override;
+    bool StartDocument(Handle printer, const std::string& name) override;
+    bool StartPage(Handle printer) override;
+    bool Write(Handle printer, const unsigned char* bytes, std::size_t count, std::size_t& written) override;
+    void EndPage(Handle printer) override;
+    void EndDocument(Handle printer) override;
 };
 
 // All of them together, as the program uses them.

@@ -1,6 +1,8 @@
 #include "fakes/Fakes.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -246,11 +248,40 @@ int FakeDesktop::ShowMessage(Handle owner, const std::string& text, const std::s
 
 int FakeDesktop::RunModal(DialogPage& page, Handle) {
     modalRuns.push_back(page.TemplateId());
-    FakeDialog dialog(*this, next_++);
+    FakeDialog dialog(*this, next_++, templateControls[page.TemplateId()]);
     if (!page.OnInit(dialog)) dialog.End(-1);
     if (!dialog.ended && whileModal) whileModal(page, dialog);
     page.OnDestroy();
     return dialog.endResult;
+}
+
+Handle FakeDesktop::CreateModeless(DialogPage& page, Handle parent) {
+    modelessParents.push_back(parent);
+    if (failModeless) return 0;
+    const Handle window = next_++;
+    auto dialog = std::make_unique<FakeDialog>(*this, window, templateControls[page.TemplateId()]);
+    dialog->modelessWindow = true;
+    FakeDialog& ref = *dialog;
+    modeless[window] = {&page, std::move(dialog)};
+    if (!page.OnInit(ref)) DestroyWindow(window);
+    return modeless.count(window) ? window : 0;
+}
+
+void FakeDesktop::DestroyWindow(Handle window) {
+    auto found = modeless.find(window);
+    if (found == modeless.end()) return;
+    DialogPage* page = found->second.first;
+    auto dialog = std::move(found->second.second);
+    modeless.erase(found);
+    page->OnDestroy();
+}
+
+void FakeDesktop::EnableWindow(Handle window, bool enable) {
+    enableCalls.push_back({window, enable});
+    if (enable)
+        disabledWindows.erase(window);
+    else
+        disabledWindows.insert(window);
 }
 
 Handle FakeDesktop::CreateOwnedMutex(const std::string& name) {
@@ -288,6 +319,12 @@ FakeDialog::FakeDialog(FakeDesktop& desktop, Handle window, std::set<int> contro
     for (int id : controlIds) controls[id];
 }
 
+void FakeDialog::End(int result) {
+    ended = true;
+    endResult = result;
+    if (modelessWindow) desktop_.DestroyWindow(window_);  // a modeless dialog ends by going away
+}
+
 int FakeDialog::ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon,
                             MessageButtons buttons) {
     return desktop_.ShowMessage(window_, text, caption, icon, buttons);
@@ -304,6 +341,51 @@ std::vector<unsigned char> FakeSpooler::ReadDevMode(Handle owner, const std::str
 std::string FakeSpooler::DriverFilePath(const std::string& printer) {
     auto found = driverPaths.find(printer);
     return found == driverPaths.end() ? std::string() : found->second;
+}
+
+Handle FakeSpooler::OpenPrinter(const std::string& printer) {
+    calls.push_back("open");
+    bool known = false;
+    for (const PrinterRecord& record : printers) known |= record.printerName == printer;
+    if (!known) return 0;
+    const Handle handle = next_++;
+    open_[handle] = printer;
+    ++openPrinters;
+    return handle;
+}
+
+void FakeSpooler::ClosePrinter(Handle printer) {
+    calls.push_back("close");
+    if (open_.erase(printer)) --openPrinters;
+}
+
+bool FakeSpooler::StartDocument(Handle printer, const std::string& name) {
+    calls.push_back("start-doc");
+    if (failStartDocument || !open_.count(printer)) return false;
+    documents.push_back({open_[printer], name, {}, 0, false});
+    return true;
+}
+
+bool FakeSpooler::StartPage(Handle) {
+    calls.push_back("start-page");
+    if (failStartPage || documents.empty()) return false;
+    ++documents.back().pages;
+    return true;
+}
+
+bool FakeSpooler::Write(Handle, const unsigned char* bytes, std::size_t count, std::size_t& written) {
+    calls.push_back("write");
+    if (documents.empty()) return false;
+    written = std::min(count, writeLimit);
+    documents.back().bytes.insert(documents.back().bytes.end(), bytes, bytes + written);
+    return true;
+}
+
+void FakeSpooler::EndPage(Handle) { calls.push_back("end-page"); }
+
+void FakeSpooler::EndDocument(Handle) {
+    calls.push_back("end-doc");
+    if (!documents.empty()) documents.back().ended = true;
 }
 
 // ---- FakePlatform

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -98,6 +99,10 @@ public:
     int ShowMessage(Handle owner, const std::string& text, const std::string& caption, MessageIcon icon,
                     MessageButtons buttons) override;
     int RunModal(DialogPage& page, Handle owner) override;
+    Handle CreateModeless(DialogPage& page, Handle parent) override;
+    void DestroyWindow(Handle window) override;
+    void EnableWindow(Handle window, bool enable) override;
+    bool IsWindowEnabled(Handle window) override { return !disabledWindows.count(window); }
     bool MutexExists(const std::string& name) override { return mutexes.count(name) != 0; }
     Handle CreateOwnedMutex(const std::string& name) override;
     void CloseMutex(Handle mutex) override;
@@ -124,6 +129,14 @@ public:
     // on it; the dialog ends when this returns (with the result the page asked for).
     std::function<void(DialogPage&, class FakeDialog&)> whileModal;
     std::vector<int> modalRuns;  // template ids
+    // Modeless dialogs that exist, by window.
+    std::map<Handle, std::pair<DialogPage*, std::unique_ptr<class FakeDialog>>> modeless;
+    // The controls each dialog template holds, by template id.
+    std::map<int, std::set<int>> templateControls;
+    std::vector<Handle> modelessParents;
+    bool failModeless = false;
+    std::set<Handle> disabledWindows;
+    std::vector<std::pair<Handle, bool>> enableCalls;
 
 private:
     Handle next_ = 1000;
@@ -155,10 +168,14 @@ public:
                     MessageButtons buttons) override;
     void SetProperty(const std::string& name, Handle value) override { properties[name] = value; }
     void RemoveProperty(const std::string& name) override { properties.erase(name); }
-    void End(int result) override {
-        ended = true;
-        endResult = result;
-    }
+    void End(int result) override;
+    void SetTimer(int id, std::uint32_t ms) override { timers[id] = ms; }
+    void KillTimer(int id) override { timers.erase(id); }
+    void Invalidate(int id) override { invalidated.push_back(id); }
+    Rect ControlRect(int id) override { return controls.count(id) ? controls[id].rect : Rect{}; }
+    void SetClientSize(int width, int height) override { clientSize = {0, 0, width, height}; }
+    void CenterOverParent() override { centred = true; }
+    void Show(bool show) override { visible = show; }
 
     std::map<int, Control> controls;
     std::string caption;
@@ -166,6 +183,12 @@ public:
     std::map<std::string, Handle> properties;
     bool ended = false;
     int endResult = 0;
+    std::map<int, std::uint32_t> timers;
+    std::vector<int> invalidated;
+    Rect clientSize{};
+    bool centred = false;
+    bool visible = false;
+    bool modelessWindow = false;
 
 private:
     FakeDesktop& desktop_;
@@ -212,10 +235,36 @@ public:
     std::vector<unsigned char> ReadDevMode(Handle owner, const std::string& printer) override;
     std::string DriverFilePath(const std::string& printer) override;
 
+    Handle OpenPrinter(const std::string& printer) override;
+    void ClosePrinter(Handle printer) override;
+    bool StartDocument(Handle printer, const std::string& name) override;
+    bool StartPage(Handle printer) override;
+    bool Write(Handle printer, const unsigned char* bytes, std::size_t count, std::size_t& written) override;
+    void EndPage(Handle printer) override;
+    void EndDocument(Handle printer) override;
+
+    struct Document {
+        std::string printer;
+        std::string name;
+        std::vector<unsigned char> bytes;
+        int pages = 0;
+        bool ended = false;
+    };
+    std::vector<Document> documents;  // every document started, in order
+    std::vector<std::string> calls;   // "open", "start-doc", "start-page", "write", ...
+    int openPrinters = 0;
+    bool failStartDocument = false;
+    bool failStartPage = false;
+    std::size_t writeLimit = SIZE_MAX;  // the spooler takes at most this many bytes
+
     std::vector<PrinterRecord> printers;
     std::map<std::string, std::vector<unsigned char>> devModes;
     std::map<std::string, std::string> driverPaths;
     std::vector<Handle> devModeOwners;
+
+private:
+    std::map<Handle, std::string> open_;
+    Handle next_ = 500;
 };
 
 class RecordingCanvas final : public Canvas {

@@ -1,0 +1,73 @@
+// The one road for two-way talk with the selected printer: chooses the channel kind
+// the link library offers, sends remote-mode commands plainly or inside an SNMPv1
+// request, receives the reply, reads the status block, waits until the printer is
+// ready and checks that its device ID names the driver. One object per operation.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "link/PrinterStatus.h"
+#include "platform/Types.h"
+
+namespace trelwick {
+
+class LinkLibrary;
+class ServiceApp;
+
+inline constexpr std::uint32_t kLocalChannel = 0x10010003u;
+inline constexpr std::uint32_t kNetworkChannel = 4u;
+inline constexpr const char* kDefaultCommunity = "qorvex";
+// The 9-byte marker that starts a reply inside an SNMP response: "@BDC PS" CR LF.
+inline constexpr unsigned char kReplyMarker[9] = {0x40, 0x42, 0x44, 0x43, 0x20, 0x50, 0x53, 0x0D, 0x0A};
+
+// The SNMP community string the tunnel uses: a per-user setting ("Community" in the
+// model's section), "qorvex" when it is not set.
+std::string ReadCommunity(ServiceApp& app);
+
+// Builds the SNMPv1 GetRequest that carries a command; 0 when it does not fit the
+// short-form lengths (or the room).
+std::size_t BuildTunnelPacket(const std::string& community, const unsigned char* command, std::size_t count,
+                              unsigned char* packet, std::size_t room);
+
+class CommandChannel {
+public:
+    // How many empty answers in a row mean the printer stopped answering, and how many
+    // receives a tunnelled reply may take in all before the wait gives up.
+    static constexpr int kMaxEmptyReceives = 2;
+    static constexpr int kMaxTunnelReceives = 8;
+    static constexpr std::size_t kWorkRoom = 512;
+
+    explicit CommandChannel(ServiceApp& app);
+    CommandChannel(ServiceApp& app, LinkLibrary* link);
+
+    std::int32_t Open(const std::string& printer);
+    void Close(std::int32_t handle);
+    std::int32_t ChooseChannelKind(const std::string& printer);
+    std::uint32_t Kind() const { return kind_; }
+
+    std::int32_t SendPlain(std::int32_t handle, const unsigned char* bytes, std::size_t count);
+    std::int32_t SendTunnelled(std::int32_t handle, const unsigned char* bytes, std::size_t count);
+    std::int32_t ReceivePlain(std::int32_t handle, unsigned char* buffer, std::uint32_t& size, std::uint32_t wait);
+    std::int32_t ReceiveTunnelled(std::int32_t handle, unsigned char* buffer, std::uint32_t& size,
+                                  std::uint32_t wait);
+    std::int32_t Exchange(std::int32_t handle, const unsigned char* command, std::size_t count,
+                          unsigned char* reply, std::uint32_t replySize, std::uint32_t wait);
+    std::int32_t Transact(const std::string& printer, const unsigned char* command, std::size_t count,
+                          unsigned char* reply, std::uint32_t replySize, std::uint32_t wait);
+
+    std::int32_t ReadStatus(std::int32_t handle, PrinterStatus& status);
+    // 1 ready, 0 not ready, -1 without a link library.
+    int WaitReady(const std::string& printer, bool showProgress, Handle owner);
+    bool MatchesModel(const std::string& printer, const std::string& driver);
+
+private:
+    bool IsKnownKind() const { return kind_ == kLocalChannel || kind_ == kNetworkChannel; }
+
+    ServiceApp& app_;
+    LinkLibrary* link_;
+    std::uint32_t kind_ = 0xFFFFFFFFu;
+};
+
+}  // namespace trelwick

@@ -1,0 +1,76 @@
+#include "link/PrinterStatus.h"
+
+namespace trelwick {
+
+bool PrinterStatus::Parse(const unsigned char* bytes, std::size_t available) {
+    block_.clear();
+    if (!bytes || available < 2) return false;
+    const std::size_t length = static_cast<std::size_t>(bytes[0] | (bytes[1] << 8));
+    if (length == 0) return false;
+    // Never read past what was received; the rest of a too-long block is simply absent.
+    const std::size_t kept = length + 2 <= available ? length + 2 : available;
+    block_.assign(bytes, bytes + kept);
+    return true;
+}
+
+bool PrinterStatus::FindRecord(unsigned char type, Record& record) const {
+    if (block_.size() < 2) return false;
+    const std::size_t length = static_cast<std::size_t>(block_[0] | (block_[1] << 8));
+    std::size_t consumed = 0;
+    std::size_t at = 2;
+    while (consumed < length && at + 1 < block_.size()) {
+        const std::size_t dataLength = block_[at + 1];
+        if (block_[at] == type) {
+            record = {at, dataLength};
+            return true;
+        }
+        at += dataLength + 2;
+        consumed += dataLength + 2;
+    }
+    return false;
+}
+
+int PrinterStatus::ByteAt(const Record& record, std::size_t offset) const {
+    const std::size_t at = record.offset + offset;
+    return at < block_.size() ? block_[at] : -1;
+}
+
+bool PrinterStatus::IsReady() const {
+    Record record;
+    return FindRecord(1, record) && record.length >= 1 && ByteAt(record, 2) == 4;
+}
+
+bool PrinterStatus::IsError() const {
+    Record record;
+    return FindRecord(1, record) && record.length >= 1 && ByteAt(record, 2) == 0;
+}
+
+bool PrinterStatus::HasLowLevelEntry() const {
+    Record record;
+    if (!FindRecord(15, record) || record.length < 1) return false;
+    const int entrySize = ByteAt(record, 2);
+    if (entrySize <= 0) return false;
+    const std::size_t entries = record.length / static_cast<std::size_t>(entrySize);
+    for (std::size_t i = 0; i < entries; ++i) {
+        // Data byte 1 + i * s starts the entry; its third byte is two further on.
+        const int level = ByteAt(record, 2 + 1 + i * static_cast<std::size_t>(entrySize) + 2);
+        if (level < 0) break;
+        if (level < 26) return true;
+    }
+    return false;
+}
+
+bool PrinterStatus::IsType13Low() const {
+    Record record;
+    if (!FindRecord(13, record) || record.length < 1) return false;
+    const int value = ByteAt(record, 2);
+    return value >= 0 && value < 13;
+}
+
+int PrinterStatus::ColumnCount() const {
+    Record record;
+    if (!FindRecord(15, record)) return 4;
+    return ByteAt(record, 19) == 4 && ByteAt(record, 22) == 5 && ByteAt(record, 25) == 8 ? 8 : 4;
+}
+
+}  // namespace trelwick

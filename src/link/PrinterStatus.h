@@ -1,0 +1,40 @@
+// The printer's binary status block: a 16-bit little-endian length L, then L bytes of
+// records (type, data length n, n data bytes). Every query uses the first record of
+// its type.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace trelwick {
+
+class PrinterStatus {
+public:
+    // Parses a block that starts with its length word; `available` is what was really
+    // received. A length word larger than that is cut to the bytes received. Returns
+    // false (and keeps no block) for a length of 0 or fewer than 2 bytes.
+    bool Parse(const unsigned char* bytes, std::size_t available);
+    void Clear() { block_.clear(); }
+    bool HasBlock() const { return !block_.empty(); }
+    const std::vector<unsigned char>& Block() const { return block_; }
+
+    bool IsReady() const;
+    bool IsError() const;
+    bool HasLowLevelEntry() const;
+    bool IsType13Low() const;
+    int ColumnCount() const;
+
+private:
+    struct Record {
+        std::size_t offset = 0;  // of the type byte within the block
+        std::size_t length = 0;  // data bytes
+    };
+    bool FindRecord(unsigned char type, Record& record) const;
+    // Byte at an offset from a record's type byte, or -1 beyond the block.
+    int ByteAt(const Record& record, std::size_t offset) const;
+
+    std::vector<unsigned char> block_;  // the length word and the records
+};
+
+}  // namespace trelwick

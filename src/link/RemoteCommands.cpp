@@ -1,0 +1,95 @@
+#include "link/RemoteCommands.h"
+
+#include <cstring>
+#include <initializer_list>
+
+#include "platform/Spooler.h"
+#include "sim/CommandGuards.h"
+
+namespace trelwick {
+
+namespace {
+
+std::size_t Write(unsigned char* buffer, std::size_t room, std::initializer_list<unsigned char> bytes) {
+    if (!buffer || room < bytes.size()) return 0;
+    std::size_t i = 0;
+    for (unsigned char byte : bytes) buffer[i++] = byte;
+    return bytes.size();
+}
+
+unsigned char Low(int value) { return static_cast<unsigned char>(value & 0xFF); }
+
+}  // namespace
+
+std::size_t BuildEnterRemote(unsigned char* buffer, std::size_t room) {
+    return Write(buffer, room,
+                 {0x1B, 0x40, 0x1B, 0x28, 0x52, 0x08, 0x00, 0x00, 'R', 'E', 'M', 'O', 'T', 'E', '1'});
+}
+
+std::size_t BuildExitRemote(unsigned char* buffer, std::size_t room) {
+    return Write(buffer, room, {0x1B, 0x00, 0x00, 0x00});
+}
+
+std::size_t BuildEndOfJob(unsigned char* buffer, std::size_t room) {
+    return Write(buffer, room, {0x0D, 0x0A, 0x0C, 0x1B, 0x40});
+}
+
+std::size_t BuildSV(unsigned char* buffer, std::size_t room) { return Write(buffer, room, {'S', 'V', 0x00, 0x00}); }
+
+std::size_t BuildSS(unsigned char* buffer, std::size_t room) {
+    return Write(buffer, room, {'S', 'S', 0x02, 0x00, 0x00, 0x03});
+}
+
+std::size_t BuildLD(unsigned char* buffer, std::size_t room) { return Write(buffer, room, {'L', 'D', 0x00, 0x00}); }
+
+std::size_t BuildNC(unsigned char* buffer, std::size_t room, int flag) {
+    return Write(buffer, room, {'N', 'C', 0x02, 0x00, 0x00, static_cast<unsigned char>(flag != 0 ? 1 : 0)});
+}
+
+std::size_t BuildVI(unsigned char* buffer, std::size_t room) {
+    return Write(buffer, room, {'V', 'I', 0x02, 0x00, 0x00, 0x01});
+}
+
+std::size_t BuildSN(unsigned char* buffer, std::size_t room, int value) {
+    return Write(buffer, room, {'S', 'N', 0x03, 0x00, 0x00, 0x01, Low(value)});
+}
+
+std::size_t BuildPH(unsigned char* buffer, std::size_t room, int value) {
+    return Write(buffer, room, {'P', 'H', 0x02, 0x00, 0x00, Low(value)});
+}
+
+std::size_t BuildEX(unsigned char* buffer, std::size_t room, int value) {
+    return Write(buffer, room, {'E', 'X', 0x07, 0x00, 0x00, 0x00, 0x00, 0x00, 0x1C, Low(value), 0x00});
+}
+
+std::size_t BuildEscBar(unsigned char* buffer, std::size_t room, int value) {
+    // A flag gives 00 or 01; 2 is its own value.
+    const unsigned char v = value == 2 ? 0x02 : (value != 0 ? 0x01 : 0x00);
+    return Write(buffer, room,
+                 {0x1B, 0x7C, 0x01, 0x06, 0x00, kEscBarGuard[0], kEscBarGuard[1], kEscBarGuard[2], kEscBarGuard[3],
+                  kEscBarGuard[4], v});
+}
+
+std::size_t BuildFirmwareHeader(unsigned char* buffer, std::size_t room) {
+    return Write(buffer, room,
+                 {0x1B, 0x7D, 0x01, 0x05, 0x00, kFirmwareGuard[0], kFirmwareGuard[1], kFirmwareGuard[2],
+                  kFirmwareGuard[3], kFirmwareGuard[4]});
+}
+
+int SpoolRawJob(Spooler& spooler, const std::string& printer, const unsigned char* bytes, std::size_t count) {
+    const Handle handle = spooler.OpenPrinter(printer);
+    if (!handle) return -1;
+    bool written = false;
+    if (spooler.StartDocument(handle, kRawDocumentName)) {
+        if (spooler.StartPage(handle)) {
+            std::size_t done = 0;
+            written = spooler.Write(handle, bytes, count, done) && done == count;
+            spooler.EndPage(handle);
+        }
+        spooler.EndDocument(handle);
+    }
+    spooler.ClosePrinter(handle);
+    return written ? 0 : -1;
+}
+
+}  // namespace trelwick

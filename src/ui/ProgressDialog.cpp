@@ -1,0 +1,116 @@
+#include "ui/ProgressDialog.h"
+
+#include "app/ServiceApp.h"
+#include "ui/ResourceIds.h"
+
+namespace trelwick {
+
+namespace {
+
+constexpr int kPicture = 1158;
+constexpr int kMessage = 1159;
+constexpr Rect kDialogArea{0, 0, 332, 131};
+constexpr int kControls[] = {kPicture, kMessage, kIdCancel};
+constexpr Rect kRects[] = {{12, 11, 63, 59}, {74, 18, 316, 53}, {122, 75, 210, 96}};
+constexpr int kTexts[] = {-1, 10200, 10250};
+constexpr int kFrameWidth = 32;
+
+}  // namespace
+
+ProgressDialog::~ProgressDialog() { Finish(); }
+
+int ProgressDialog::TemplateId() const { return IDD_PROGRESS; }
+
+int ProgressDialog::Start(const std::string& caption, std::uint32_t timeoutMs, bool cancellable, Handle owner) {
+    Platform& platform = app_.GetPlatform();
+    owner_ = owner ? owner : app_.MainWindowHandle();
+    cancellable_ = cancellable;
+    state_ = kCancelled;  // while the window is being created
+    if (!platform.desktop.CreateModeless(*this, owner) || !dialog_) return 0;
+
+    frames_ = platform.desktop.LoadImageList(IDB_PROGRESS_ANIMATION, kFrameWidth, 2, true);
+    dialog_->SetCaption(caption);
+    if (owner_) platform.desktop.EnableWindow(owner_, false);
+    dialog_->Show(true);
+    dialog_->ShowControl(kIdCancel, cancellable_);
+
+    platform.pump.DispatchPending();
+    state_ = kRunning;
+    if (dialog_) {
+        dialog_->SetTimer(kAnimationTimer, 1000);
+        dialog_->SetTimer(kTimeLimitTimer, timeoutMs);
+    }
+    return 1;
+}
+
+bool ProgressDialog::OnInit(Dialog& dialog) {
+    dialog_ = &dialog;
+    dialog.SetClientSize(kDialogArea.Width(), kDialogArea.Height());
+    dialog.CenterOverParent();
+    TextCatalog& catalog = app_.Catalog();
+    ApplyLayout(dialog, kControls, kRects, 3);
+    catalog.ApplyFonts(dialog, kControls, kTexts, 3);
+    catalog.ApplyTexts(dialog, kControls, kTexts, 3);
+    return true;
+}
+
+int ProgressDialog::Pump() {
+    app_.GetPlatform().pump.DispatchPending();
+    return state_;
+}
+
+void ProgressDialog::Finish() {
+    Platform& platform = app_.GetPlatform();
+    if (owner_) platform.desktop.EnableWindow(owner_, true);
+    if (dialog_) {
+        dialog_->KillTimer(kAnimationTimer);
+        dialog_->KillTimer(kTimeLimitTimer);
+        const Handle window = dialog_->Window();
+        platform.desktop.DestroyWindow(window);
+        dialog_ = nullptr;
+        platform.pump.DispatchPending();
+    }
+    if (frames_) {
+        platform.desktop.DestroyImageList(frames_);
+        frames_ = 0;
+    }
+}
+
+bool ProgressDialog::OnCommand(int id, int /*code*/) {
+    if (id != kIdCancel) return false;
+    CancelRequest();
+    return true;
+}
+
+void ProgressDialog::OnClose() { CancelRequest(); }
+
+// Only while the Cancel button shows: the state becomes "cancelled" and the window goes.
+void ProgressDialog::CancelRequest() {
+    if (!cancellable_ || !dialog_) return;
+    state_ = kCancelled;
+    dialog_->End(kIdCancel);
+}
+
+void ProgressDialog::OnTimer(int id) {
+    if (id == kAnimationTimer) {
+        frame_ = 1 - frame_;
+        if (dialog_) dialog_->Invalidate(kPicture);
+    } else if (id == kTimeLimitTimer) {
+        state_ = kTimedOut;
+        if (dialog_) dialog_->KillTimer(kTimeLimitTimer);  // once
+    }
+}
+
+void ProgressDialog::OnPaint(Canvas& canvas) {
+    if (!dialog_ || !frames_) return;
+    const Rect picture = dialog_->ControlRect(kPicture);
+    canvas.DrawImage(frames_, frame_, picture.left, picture.top);
+}
+
+// However the window goes, its owner works again.
+void ProgressDialog::OnDestroy() {
+    dialog_ = nullptr;
+    if (owner_) app_.GetPlatform().desktop.EnableWindow(owner_, true);
+}
+
+}  // namespace trelwick

@@ -1,0 +1,130 @@
+#include "fakes/FakeLinkModule.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace trelwick::fakes {
+
+namespace {
+
+FakePrinter* g_printer = nullptr;
+
+std::int32_t Initialize() { return 0; }
+std::int32_t Release() { return 0; }
+
+std::int32_t GetDeviceId(std::int32_t, const char*, char* buffer, std::uint32_t* size) {
+    if (g_printer->deviceIdResult != 0) return g_printer->deviceIdResult;
+    const std::size_t n = std::min<std::size_t>(g_printer->deviceId.size(), *size - 1);
+    std::memcpy(buffer, g_printer->deviceId.data(), n);
+    buffer[n] = 0;
+    *size = static_cast<std::uint32_t>(n);
+    return 0;
+}
+
+std::int32_t GetAvailableChannel(std::int32_t, const char*, void* buffer, std::uint32_t* size) {
+    const auto needed = static_cast<std::uint32_t>(g_printer->channels.size() * sizeof(QlChannelRecord));
+    if (!buffer || *size < needed) {
+        *size = needed;
+        return kQlBufferNeeded;
+    }
+    std::memcpy(buffer, g_printer->channels.data(), needed);
+    return static_cast<std::int32_t>(g_printer->channels.size());
+}
+
+std::int32_t OpenChannel(std::int32_t, const char*, std::uint32_t kind) {
+    g_printer->openedKinds.push_back(kind);
+    if (g_printer->openResult > 0) ++g_printer->opens;
+    return g_printer->openResult;
+}
+
+std::int32_t CloseChannel(std::int32_t) {
+    ++g_printer->closes;
+    return 0;
+}
+
+std::int32_t SetOption(std::int32_t, std::int32_t, void*, std::uint32_t) { return 0; }
+std::int32_t GetOption(std::int32_t, std::int32_t, void*, std::uint32_t*) { return 0; }
+std::int32_t ReceiveCancel(std::int32_t) { return 0; }
+
+std::int32_t GetStatus(std::int32_t, unsigned char* buffer, std::uint32_t* size) {
+    ++g_printer->statusReads;
+    if (g_printer->statusResult != 0) return g_printer->statusResult;
+    const std::vector<unsigned char> reply = g_printer->status();
+    const std::size_t n = std::min<std::size_t>(reply.size(), *size);
+    std::memcpy(buffer, reply.data(), n);
+    *size = static_cast<std::uint32_t>(n);
+    return static_cast<std::int32_t>(n);
+}
+
+std::int32_t Send(std::int32_t, const unsigned char* bytes, std::uint32_t count) {
+    g_printer->sent.emplace_back(bytes, bytes + count);
+    return g_printer->sendResult != 0 ? g_printer->sendResult : static_cast<std::int32_t>(count);
+}
+
+std::int32_t Receive(std::int32_t, unsigned char* buffer, std::uint32_t* size, std::uint32_t wait) {
+    ++g_printer->receiveCalls;
+    g_printer->receiveWaits.push_back(wait);
+    if (g_printer->receives.empty()) return 0;
+    auto [result, bytes] = g_printer->receives.front();
+    g_printer->receives.pop_front();
+    const std::size_t n = std::min<std::size_t>(bytes.size(), *size);
+    if (n > 0) std::memcpy(buffer, bytes.data(), n);
+    if (result > 0) *size = static_cast<std::uint32_t>(n);
+    return result;
+}
+
+template <typename Fn>
+void* Entry(Fn fn) {
+    return reinterpret_cast<void*>(fn);
+}
+
+}  // namespace
+
+std::vector<unsigned char> StatusReply(const std::vector<StatusRecord>& records) {
+    std::vector<unsigned char> reply = {'@', 'B', 'D', 'C', ' ', 'S', 'T', '2', '\r', '\n'};
+    std::vector<unsigned char> fields;
+    for (const StatusRecord& record : records) {
+        fields.push_back(record.type);
+        fields.push_back(static_cast<unsigned char>(record.data.size()));
+        fields.insert(fields.end(), record.data.begin(), record.data.end());
+    }
+    reply.push_back(static_cast<unsigned char>(fields.size() & 0xFF));
+    reply.push_back(static_cast<unsigned char>(fields.size() >> 8));
+    reply.insert(reply.end(), fields.begin(), fields.end());
+    return reply;
+}
+
+StatusRecord StateRecord(unsigned char state) { return {1, {state}}; }
+
+StatusRecord InkRecord(const std::vector<unsigned char>& levels) {
+    // Entry size 3: slot, colour code, level. The codes of an 8-ink set put 4, 5 and 8
+    // at record offsets 19, 22 and 25 (the codes of entries 5, 6 and 7).
+    const unsigned char codes[8] = {1, 2, 3, 6, 9, 4, 5, 8};
+    std::vector<unsigned char> data = {3};
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        data.push_back(static_cast<unsigned char>(i));
+        data.push_back(levels.size() == 8 ? codes[i] : static_cast<unsigned char>(i + 1));
+        data.push_back(levels[i]);
+    }
+    return {15, data};
+}
+
+void InstallFakeLink(FakeModuleLoader& loader, FakePrinter& printer) {
+    g_printer = &printer;
+    loader.modules["QLAPI.DLL"] = {
+        {"QLInitialize", Entry(&Initialize)},
+        {"QLRelease", Entry(&Release)},
+        {"QLGetDeviceID", Entry(&GetDeviceId)},
+        {"QLGetAvailableChannel", Entry(&GetAvailableChannel)},
+        {"QLOpenChannel", Entry(&OpenChannel)},
+        {"QLCloseChannel", Entry(&CloseChannel)},
+        {"QLSetOption", Entry(&SetOption)},
+        {"QLGetOption", Entry(&GetOption)},
+        {"QLReceiveCancel", Entry(&ReceiveCancel)},
+        {"QLGetStatus", Entry(&GetStatus)},
+        {"QLSend", Entry(&Send)},
+        {"QLReceive", Entry(&Receive)},
+    };
+}
+
+}  // namespace trelwick::fakes

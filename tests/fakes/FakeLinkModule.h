@@ -1,0 +1,54 @@
+// A link library module that plays a scripted printer, for the command channel's
+// unit tests. Its entry points are plain functions that act on the one installed
+// FakePrinter, as the real library's would on the real one.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "fakes/Fakes.h"
+#include "qlapi/QlApi.h"
+
+namespace trelwick::fakes {
+
+struct StatusRecord {
+    unsigned char type;
+    std::vector<unsigned char> data;
+};
+
+// "@BDC ST2" CR LF, then the length word and the records.
+std::vector<unsigned char> StatusReply(const std::vector<StatusRecord>& records);
+// A ready (4), busy (2) or error (0) state record.
+StatusRecord StateRecord(unsigned char state);
+// An ink record of 4 or 8 entries of size 3 whose third bytes are the levels; an
+// 8-ink record carries 4, 5 and 8 at record offsets 19, 22 and 25.
+StatusRecord InkRecord(const std::vector<unsigned char>& levels);
+
+struct FakePrinter {
+    std::string deviceId = "MFG:ZELKA;CMD:REMOTE1;MDL:Calder LX9;CLS:PRINTER;DES:ZELKA Calder LX9;";
+    std::int32_t deviceIdResult = 0;
+    std::vector<QlChannelRecord> channels{{kQlChannelLocal, 7}};
+    std::int32_t openResult = 7;
+    // The status reply at the time asked (the virtual clock's), or a fixed one.
+    std::function<std::vector<unsigned char>()> status = [] { return StatusReply({StateRecord(4)}); };
+    std::int32_t statusResult = 0;  // nonzero: returned instead of a reply
+    // Answers of QLReceive in order: the result and the bytes; when none are left, 0.
+    std::deque<std::pair<std::int32_t, std::vector<unsigned char>>> receives;
+    std::int32_t sendResult = 0;  // nonzero: returned instead of the count
+
+    std::vector<std::vector<unsigned char>> sent;
+    std::vector<std::uint32_t> openedKinds;
+    int statusReads = 0;
+    int receiveCalls = 0;
+    int opens = 0;
+    int closes = 0;
+    std::vector<std::uint32_t> receiveWaits;
+};
+
+// Registers "QLAPI.DLL" with the loader and makes `printer` the one it plays.
+void InstallFakeLink(FakeModuleLoader& loader, FakePrinter& printer);
+
+}  // namespace trelwick::fakes

@@ -1,0 +1,329 @@
+#include <gtest/gtest.h>
+
+#include "app/InkLabelList.h"
+#include "app/ServiceApp.h"
+#include "app/SettingsStore.h"
+#include "fakes/FakeLinkModule.h"
+#include "link/CommandChannel.h"
+#include "link/LinkLibrary.h"
+
+namespace trelwick {
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+using fakes::InkRecord;
+using fakes::StateRecord;
+using fakes::StatusReply;
+
+class CommandChannelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fakes::InstallFakeLink(platform.modules, printer);
+        ASSERT_TRUE(link.Load());
+    }
+    // A reply as an SNMP response would carry it: some header bytes, then the marker.
+    static Bytes Response(const std::string& text, std::size_t header = 30) {
+        Bytes bytes(header, 0x30);
+        bytes.insert(bytes.end(), std::begin(kReplyMarker), std::end(kReplyMarker));
+        bytes.insert(bytes.end(), text.begin(), text.end());
+        return bytes;
+    }
+
+    fakes::FakePlatform platform;
+    ServiceApp app{platform.Get()};
+    fakes::FakePrinter printer;
+    LinkLibrary link{platform.modules};
+    CommandChannel channel{app, &link};
+};
+
+TEST_F(CommandChannelTest, ChoosesTheKind) {
+    struct Case {
+        std::vector<QlChannelRecord> offered;
+        std::int32_t kind;
+    } cases[] = {
+        {{{4, 7}, {kLocalChannel, 3}}, 4},
+        {{{4, 7}, {kLocalChannel, 7}}, static_cast<std::int32_t>(kLocalChannel)},
+        {{{kLocalChannel, 0xF}}, static_cast<std::int32_t>(kLocalChannel)},
+        {{{4, 6}, {kLocalChannel, 5}}, 0},
+        {{{99, 7}}, 0},
+        {{}, 0},
+    };
+    for (const Case& c : cases) {
+        printer.channels = c.offered;
+        CommandChannel fresh(app, &link);
+        EXPECT_EQ(fresh.ChooseChannelKind("P"), c.kind);
+    }
+}
+
+TEST_F(CommandChannelTest, OpenRemembersTheKind) {
+    printer.channels = {{4, 7}};
+    EXPECT_EQ(channel.Open("P"), 7);
+    printer.channels = {{kLocalChannel, 7}};
+    EXPECT_EQ(channel.Open("P"), 7);
+    EXPECT_EQ(printer.openedKinds, (std::vector<std::uint32_t>{4, 4}));
+
+    printer.channels = {};
+    CommandChannel none(app, &link);
+    EXPECT_EQ(none.Open("P"), -1);
+
+    CommandChannel unbound(app, nullptr);
+    EXPECT_EQ(unbound.Open("P"), -1);
+    EXPECT_EQ(unbound.WaitReady("P", false, 0), -1);
+    EXPECT_FALSE(unbound.MatchesModel("P", "ZELKA Calder LX9"));
+}
+
+TEST(TunnelPacket, Layout) {
+    const unsigned char vi[6] = {'V', 'I', 2, 0, 1, 0};
+    unsigned char packet[256];
+    ASSERT_EQ(BuildTunnelPacket("qorvex", vi, 6, packet, sizeof packet), 56u);
+    const Bytes expected = {
+        0x30, 54, 0x02, 0x01, 0x00, 0x04, 0x06, 'q', 'o', 'r', 'v', 'e', 'x',
+        0xA0, 41, 0x02, 0x01, 0x01, 0x02, 0x01, 0x00, 0x02, 0x01, 0x00,
+        0x30, 30, 0x30, 28, 0x06, 24,
+        0x2B, 0x06, 0x01, 0x04, 0x01, 0xB9, 0x19, 0x01, 0x02, 0x02, 0x28, 0x01, 0x01, 0x02,
+        9, 0x08, 0x00, 6, 'V', 'I', 2, 0, 1, 0,
+        0x05, 0x00};
+    EXPECT_EQ(Bytes(packet, packet + 56), expected);
+
+    // Two bytes of 0x80 or above: each escaped, every length one byte larger per byte.
+    const unsigned char high[6] = {'E', 'X', 0xE8, 0x80, 0, 0};
+    ASSERT_EQ(BuildTunnelPacket("qorvex", high, 6, packet, sizeof packet), 58u);
+    EXPECT_EQ(packet[1], 56);
+    EXPECT_EQ(packet[14], 43);
+    EXPECT_EQ(packet[29], 26);
+    EXPECT_EQ(Bytes(packet + 48, packet + 56), (Bytes{'E', 'X', 0x81, 0x68, 0x81, 0x00, 0, 0}));
+
+    // A longer community string grows the message; a command too long is refused.
+    ASSERT_EQ(BuildTunnelPacket("public-lab", vi, 6, packet, sizeof packet), 60u);
+    EXPECT_EQ(packet[1], 58);
+    EXPECT_EQ(packet[6], 10);
+    const Bytes big(80, 'A');
+    EXPECT_EQ(BuildTunnelPacket("qorvex", big.data(), big.size(), packet, sizeof packet), 0u);
+    EXPECT_EQ(BuildTunnelPacket("qorvex", vi, 6, packet, 55), 0u);
+}
+
+TEST_F(CommandChannelTest, CommunityIsASetting) {
+    printer.channels = {{4, 7}};
+    const unsigned char vi[6] = {'V', 'I', 2, 0, 1, 0};
+    unsigned char reply[512] = {};
+    channel.Transact("P", vi, 6, reply, 512, 10000);
+    ASSERT_EQ(printer.sent.size(), 1u);
+    EXPECT_EQ(Bytes(printer.sent[0].begin() + 7, printer.sent[0].begin() + 13), Bytes({'q', 'o', 'r', 'v', 'e', 'x'}));
+
+    SettingsStore(platform.registry, kRegCurrentUser, kSettingsKey).WriteString(kSettingsSection, "Community", "shop");
+    channel.Transact("P", vi, 6, reply, 512, 10000);
+    ASSERT_EQ(printer.sent.size(), 2u);
+    EXPECT_EQ(printer.sent[1][6], 4);
+    EXPECT_EQ(Bytes(printer.sent[1].begin() + 7, printer.sent[1].begin() + 11), Bytes({'s', 'h', 'o', 'p'}));
+}
+
+TEST_F(CommandChannelTest, TunnelledReceive) {
+    printer.channels = {{4, 7}};
+    const unsigned char ex[11] = {'E', 'X', 7, 0, 1, 0, 0, 0, 0x1D, 1, 0};
+    {
+        // Replies without the marker are skipped; the marked one is copied from the marker.
+        printer.receives = {{0, {}}, {12, Bytes(12, 0x30)}, {0, {}}, {0, {}}};
+        const Bytes response = Response("EX:0000001D,ABC");
+        printer.receives.insert(printer.receives.begin() + 2, {static_cast<std::int32_t>(response.size()), response});
+        unsigned char reply[512] = {};
+        const std::int32_t result = channel.Transact("P", ex, 11, reply, 512, 10000);
+        EXPECT_EQ(result, static_cast<std::int32_t>(response.size()));
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(reply)), "@BDC PS\r\nEX:0000001D,ABC");
+        EXPECT_EQ(printer.closes, printer.opens);
+        EXPECT_EQ(printer.receiveWaits.back(), 10000u);
+    }
+    {
+        // Marker at offset 0 and r equal to the size the library reports: not copied.
+        const Bytes response = Response("EX:0000001B", 0);
+        printer.receives = {{static_cast<std::int32_t>(response.size()), response}};
+        unsigned char reply[512] = {};
+        EXPECT_EQ(channel.Transact("P", ex, 11, reply, 512, 10000), static_cast<std::int32_t>(response.size()));
+        EXPECT_EQ(reply[0], 0);
+    }
+    {
+        // Data that never carries the marker, and silence, both end.
+        printer.receives.clear();
+        for (int i = 0; i < 50; ++i) printer.receives.push_back({20, Bytes(20, 'x')});
+        unsigned char reply[512] = {};
+        EXPECT_EQ(channel.Transact("P", ex, 11, reply, 512, 10000), -1);
+        printer.receives.clear();
+        printer.receiveCalls = 0;
+        EXPECT_EQ(channel.Transact("P", ex, 11, reply, 512, 10000), -1);
+        EXPECT_EQ(printer.receiveCalls, CommandChannel::kMaxEmptyReceives);
+    }
+    {
+        printer.receives = {{-5, {}}};
+        unsigned char reply[512] = {};
+        EXPECT_EQ(channel.Transact("P", ex, 11, reply, 512, 10000), -5);
+    }
+}
+
+TEST_F(CommandChannelTest, PlainExchange) {
+    printer.channels = {{kLocalChannel, 7}};
+    const unsigned char sn[6] = {'S', 'N', 2, 0, 1, 1};
+    unsigned char reply[512] = {};
+    printer.receives = {{0, {}}, {9, Bytes({'S', 'N', ':', '0', '1', ';', 0x0C, 0, 0})}};
+    EXPECT_EQ(channel.Transact("P", sn, 6, reply, 512, 10000), 9);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(reply)), "SN:01;\x0C");
+    EXPECT_EQ(printer.sent.back(), Bytes(sn, sn + 6));  // sent as it is
+
+    printer.receives.clear();
+    EXPECT_EQ(channel.Transact("P", sn, 6, reply, 512, 10000), -1);  // silent printer
+
+    printer.sendResult = -3;
+    EXPECT_EQ(channel.Transact("P", sn, 6, reply, 512, 10000), -3);
+
+    printer.openResult = 0;
+    EXPECT_EQ(channel.Transact("P", sn, 6, reply, 512, 10000), -1);
+}
+
+TEST(PrinterStatusQueries, Records) {
+    auto parse = [](const std::vector<fakes::StatusRecord>& records) {
+        const Bytes reply = StatusReply(records);
+        PrinterStatus status;
+        EXPECT_TRUE(status.Parse(reply.data() + 10, reply.size() - 10));
+        return status;
+    };
+    const PrinterStatus ready = parse({StateRecord(4), {13, {13}}, InkRecord({80, 80, 80, 26, 70, 70, 70, 70})});
+    EXPECT_TRUE(ready.IsReady());
+    EXPECT_FALSE(ready.IsError());
+    EXPECT_FALSE(ready.HasLowLevelEntry());
+    EXPECT_FALSE(ready.IsType13Low());
+    EXPECT_EQ(ready.ColumnCount(), 8);
+
+    const PrinterStatus low = parse({StateRecord(0), {13, {12}}, InkRecord({80, 25, 80, 80})});
+    EXPECT_FALSE(low.IsReady());
+    EXPECT_TRUE(low.IsError());
+    EXPECT_TRUE(low.HasLowLevelEntry());
+    EXPECT_TRUE(low.IsType13Low());
+    EXPECT_EQ(low.ColumnCount(), 4);
+
+    const PrinterStatus first = parse({{7, {1, 2}}, StateRecord(2), StateRecord(4)});  // first record counts
+    EXPECT_FALSE(first.IsReady());
+
+    const PrinterStatus zeroSize = parse({{15, {0, 1, 2, 3}}});
+    EXPECT_FALSE(zeroSize.HasLowLevelEntry());
+
+    PrinterStatus none;
+    EXPECT_FALSE(none.IsReady());
+    EXPECT_FALSE(none.HasLowLevelEntry());
+    EXPECT_EQ(none.ColumnCount(), 4);
+
+    // A length word larger than what arrived: the copy stops at the reply's end.
+    const Bytes truncated = {0xFF, 0x00, 1, 1, 4, 15, 30};
+    PrinterStatus cut;
+    EXPECT_TRUE(cut.Parse(truncated.data(), truncated.size()));
+    EXPECT_EQ(cut.Block().size(), truncated.size());
+    EXPECT_TRUE(cut.IsReady());
+    EXPECT_FALSE(cut.HasLowLevelEntry());
+    EXPECT_EQ(cut.ColumnCount(), 4);
+
+    const Bytes empty = {0, 0, 1, 1, 4};
+    EXPECT_FALSE(cut.Parse(empty.data(), empty.size()));
+    EXPECT_FALSE(cut.HasBlock());
+}
+
+TEST_F(CommandChannelTest, ReadStatus) {
+    const std::int32_t handle = channel.Open("P");
+    PrinterStatus status;
+    EXPECT_GT(channel.ReadStatus(handle, status), 0);
+    EXPECT_TRUE(status.IsReady());
+
+    printer.status = [] { return Bytes{'n', 'o', ' ', 'l', 'i', 'n', 'e', ' ', 'e', 'n', 'd'}; };
+    EXPECT_GT(channel.ReadStatus(handle, status), 0);
+    EXPECT_TRUE(status.IsReady());  // the previous block stays
+
+    printer.status = [] { return Bytes{'S', 'T', '\r', '\n', 0, 0, 1, 1, 4}; };
+    EXPECT_EQ(channel.ReadStatus(handle, status), -1);
+    EXPECT_FALSE(status.HasBlock());
+
+    printer.status = [] {
+        Bytes garbage(300, 0xA5);
+        return garbage;
+    };
+    EXPECT_GT(channel.ReadStatus(handle, status), 0);  // no CR LF: nothing parsed, no crash
+
+    printer.statusResult = -100;
+    EXPECT_EQ(channel.ReadStatus(handle, status), -100);
+}
+
+TEST_F(CommandChannelTest, ReadyWaitAsksThreeTimes) {
+    struct Case {
+        std::uint64_t readyAfterMs;  // from the start of the wait; max = never
+        int result;
+        int reads;
+    } cases[] = {
+        {0, 1, 1},
+        {3000, 1, 2},
+        {7000, 1, 3},
+        {UINT64_MAX, 0, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.readyAfterMs);
+        printer.statusReads = 0;
+        const std::uint64_t start = platform.clock.now;
+        printer.status = [&] {
+            const bool ready = c.readyAfterMs != UINT64_MAX && platform.clock.now - start >= c.readyAfterMs;
+            return StatusReply({StateRecord(ready ? 4 : 2)});
+        };
+        EXPECT_EQ(channel.WaitReady("P", false, 0), c.result);
+        EXPECT_EQ(printer.statusReads, c.reads);
+        EXPECT_EQ(printer.closes, printer.opens);
+        EXPECT_LE(platform.clock.now - start, 11000u);
+    }
+
+    printer.openResult = -7;
+    EXPECT_EQ(channel.WaitReady("P", false, 0), 0);
+}
+
+TEST_F(CommandChannelTest, ReadyWaitWithProgressKeepsTheWindowAlive) {
+    const std::uint64_t start = platform.clock.now;
+    printer.status = [&] { return StatusReply({StateRecord(platform.clock.now - start >= 7000 ? 4 : 2)}); };
+    const Handle owner = 4242;
+    EXPECT_EQ(channel.WaitReady("P", true, owner), 1);
+    EXPECT_GT(platform.pump.dispatches, 10);  // messages were dispatched while waiting
+    EXPECT_EQ(platform.clock.sleeps, 0);
+    ASSERT_FALSE(platform.desktop.enableCalls.empty());
+    EXPECT_EQ(platform.desktop.enableCalls.front(), std::make_pair(owner, false));
+    EXPECT_EQ(platform.desktop.enableCalls.back(), std::make_pair(owner, true));
+    EXPECT_TRUE(platform.desktop.modeless.empty());  // the wait window is gone
+}
+
+TEST_F(CommandChannelTest, MatchesModel) {
+    struct Case {
+        const char* deviceId;
+        const char* driver;
+        bool matches;
+    } cases[] = {
+        {"MFG:ZELKA;DES:ABC;", "ABC", true},
+        {"MFG:ZELKA;DES:ABC;", "abc", false},
+        {"DES:;MDL:x;", "", false},
+        {"MFG:ZELKA;DES:ABC", "ABC", false},
+        {"MFG:ZELKA;MDL:ABC;", "ABC", false},
+        {"DES:ZELKA Calder LX9;CLS:PRINTER;", "ZELKA Calder LX9", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.deviceId);
+        printer.deviceId = c.deviceId;
+        EXPECT_EQ(channel.MatchesModel("P", c.driver), c.matches);
+    }
+    printer.deviceId = std::string(400, 'D') + "DES:ABC;";  // longer than the buffer
+    EXPECT_FALSE(channel.MatchesModel("P", "ABC"));
+    printer.deviceId = "DES:ABC;";
+    printer.deviceIdResult = -1;
+    EXPECT_FALSE(channel.MatchesModel("P", "ABC"));
+}
+
+TEST_F(CommandChannelTest, DetectInkSet) {
+    InkLabelList labels(platform.desktop);
+    printer.status = [] { return StatusReply({StateRecord(4), InkRecord({80, 80, 80, 80, 80, 80, 80, 80})}); };
+    EXPECT_EQ(labels.DetectInkSet(channel, "P"), 8);
+    printer.status = [] { return StatusReply({StateRecord(4), InkRecord({80, 80, 80, 80})}); };
+    EXPECT_EQ(labels.DetectInkSet(channel, "P"), 4);
+    printer.openResult = -1;
+    EXPECT_EQ(labels.DetectInkSet(channel, "P"), 8);
+    EXPECT_EQ(labels.InkSetSize(), 8);
+}
+
+}  // namespace
+}  // namespace trelwick

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include "app/ServiceApp.h"
+#include "fakes/Fakes.h"
+#include "ui/MainWindow.h"
+#include "ui/ProgressDialog.h"
+
+namespace trelwick {
+namespace {
+
+class ProgressDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform.InstallSettings();
+        platform.desktop.templateControls[169] = {1158, 1159, kIdCancel};
+        main.OnInit(mainDialog);
+        app.SetMainWindow(&main);
+    }
+    fakes::FakeDialog& Window(const ProgressDialog& progress) {
+        return *platform.desktop.modeless.at(progress.Window()).second;
+    }
+
+    fakes::FakePlatform platform;
+    ServiceApp app{platform.Get()};
+    MainWindow main{app};
+    fakes::FakeDialog mainDialog{platform.desktop, 77};
+    const Handle owner = 55;
+};
+
+TEST_F(ProgressDialogTest, StartsDisablingTheOwner) {
+    ProgressDialog progress(app);
+    ASSERT_NE(progress.Start("Adjusting", 60000, true, owner), 0);
+    fakes::FakeDialog& window = Window(progress);
+    EXPECT_EQ(window.caption, "Adjusting");
+    EXPECT_TRUE(window.visible);
+    EXPECT_TRUE(window.centred);
+    EXPECT_EQ(window.clientSize, (Rect{0, 0, 332, 131}));
+    EXPECT_EQ(window.controls[1158].rect, (Rect{12, 11, 63, 59}));
+    EXPECT_EQ(window.controls[1159].text, app.Catalog().GetText(10200));
+    EXPECT_EQ(window.controls[kIdCancel].text, app.Catalog().GetText(10250));
+    EXPECT_TRUE(window.controls[kIdCancel].shown);
+    EXPECT_EQ(window.timers[ProgressDialog::kAnimationTimer], 1000u);
+    EXPECT_EQ(window.timers[ProgressDialog::kTimeLimitTimer], 60000u);
+    EXPECT_FALSE(platform.desktop.IsWindowEnabled(owner));
+    EXPECT_EQ(platform.desktop.modelessParents.back(), owner);
+    EXPECT_EQ(progress.Pump(), ProgressDialog::kRunning);
+
+    progress.Finish();
+    EXPECT_TRUE(platform.desktop.IsWindowEnabled(owner));
+    EXPECT_TRUE(platform.desktop.modeless.empty());
+    EXPECT_TRUE(platform.desktop.imageLists.empty());
+}
+
+TEST_F(ProgressDialogTest, WithoutCancelOnlyTheTimeLimitEndsIt) {
+    ProgressDialog progress(app);
+    ASSERT_NE(progress.Start("Wait", 15000, false, owner), 0);
+    fakes::FakeDialog& window = Window(progress);
+    EXPECT_FALSE(window.controls[kIdCancel].shown);
+    progress.OnCommand(kIdCancel, 0);  // Esc
+    progress.OnClose();                // close box
+    EXPECT_EQ(progress.Pump(), ProgressDialog::kRunning);
+    progress.OnTimer(ProgressDialog::kTimeLimitTimer);
+    EXPECT_EQ(progress.Pump(), ProgressDialog::kTimedOut);
+    EXPECT_EQ(progress.Pump(), ProgressDialog::kTimedOut);
+    EXPECT_FALSE(window.timers.count(ProgressDialog::kTimeLimitTimer));  // fires once
+    progress.Finish();
+}
+
+TEST_F(ProgressDialogTest, CancelEndsTheWindowAndFreesTheOwner) {
+    ProgressDialog progress(app);
+    ASSERT_NE(progress.Start("Wait", 15000, true, owner), 0);
+    progress.OnCommand(kIdCancel, 0);
+    EXPECT_EQ(progress.Pump(), ProgressDialog::kCancelled);
+    EXPECT_TRUE(platform.desktop.modeless.empty());
+    EXPECT_TRUE(platform.desktop.IsWindowEnabled(owner));
+    progress.OnTimer(ProgressDialog::kTimeLimitTimer);  // the time limit may still come after
+    EXPECT_EQ(progress.Pump(), ProgressDialog::kTimedOut);
+    progress.Finish();
+}
+
+TEST_F(ProgressDialogTest, OwnerIsFreedWhateverDestroysTheWindow) {
+    ProgressDialog progress(app);
+    ASSERT_NE(progress.Start("Wait", 15000, false, 0), 0);
+    EXPECT_FALSE(platform.desktop.IsWindowEnabled(77));  // no owner given: the main window
+    EXPECT_EQ(platform.desktop.modelessParents.back(), 0u);
+    platform.desktop.DestroyWindow(progress.Window());
+    EXPECT_TRUE(platform.desktop.IsWindowEnabled(77));
+    progress.Finish();  // nothing left to destroy; no harm
+    EXPECT_TRUE(platform.desktop.IsWindowEnabled(77));
+}
+
+TEST_F(ProgressDialogTest, AnimatesTwoFrames) {
+    ProgressDialog progress(app);
+    ASSERT_NE(progress.Start("Wait", 15000, false, owner), 0);
+    fakes::FakeDialog& window = Window(progress);
+    fakes::RecordingCanvas canvas;
+    progress.OnPaint(canvas);
+    progress.OnTimer(ProgressDialog::kAnimationTimer);
+    EXPECT_EQ(window.invalidated.back(), 1158);
+    progress.OnPaint(canvas);
+    progress.OnTimer(ProgressDialog::kAnimationTimer);
+    progress.OnPaint(canvas);
+    ASSERT_EQ(canvas.drawn.size(), 3u);
+    EXPECT_EQ(canvas.drawn[0].index, 0);
+    EXPECT_EQ(canvas.drawn[1].index, 1);
+    EXPECT_EQ(canvas.drawn[2].index, 0);
+    EXPECT_EQ(canvas.drawn[0].x, 12);
+    EXPECT_EQ(canvas.drawn[0].y, 11);
+    progress.Finish();
+}
+
+TEST_F(ProgressDialogTest, FailedCreation) {
+    platform.desktop.failModeless = true;
+    ProgressDialog progress(app);
+    EXPECT_EQ(progress.Start("Wait", 15000, true, owner), 0);
+    EXPECT_EQ(progress.State(), ProgressDialog::kCancelled);
+    EXPECT_TRUE(platform.desktop.IsWindowEnabled(owner));
+    progress.Finish();
+}
+
+}  // namespace
+}  // namespace trelwick
