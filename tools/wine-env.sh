@@ -5,9 +5,13 @@ export WINEPREFIX="${WINEPREFIX:-$TRELWICK_ROOT/build/wineprefix}"
 export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 export WINEARCH=win64
+# Debian's /usr/bin/wine wrapper wants the 32-bit loader; the 64-bit one is what we use.
 WINE_BIN="$(command -v wine64 || command -v wine || true)"
-[ -x /usr/lib/wine/wine64 ] && WINE_BIN=/usr/lib/wine/wine64
-export WINE_BIN
+if [ -x /usr/lib/wine/wine64 ]; then
+  WINE_BIN=/usr/lib/wine/wine64
+  export WINELOADER=$WINE_BIN
+fi
+export WINE_BIN WINE=$WINE_BIN
 
 # Creates the prefix once (under a virtual display when there is none) and turns off
 # the crash dialog, which would otherwise wait for a user.

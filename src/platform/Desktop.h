@@ -2,6 +2,7 @@
 // the single-instance mutex and window property, fonts, the display and the shell.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/Types.h"
@@ -33,6 +34,8 @@ public:
     // or 0 when it could not be created.
     virtual Handle CreateModeless(DialogPage& page, Handle parent) = 0;
     virtual void DestroyWindow(Handle window) = 0;
+    // Sends one of the main window's page messages to a page; its answer.
+    virtual int SendPageMessage(Handle window, int message) = 0;
     virtual void EnableWindow(Handle window, bool enable) = 0;
     virtual bool IsWindowEnabled(Handle window) = 0;
 
@@ -48,6 +51,19 @@ public:
     // maskMagenta, magenta (255, 0, 255) is transparent. 0 when the bitmap is missing.
     virtual Handle LoadImageList(int bitmapId, int imageWidth, int count, bool maskMagenta) = 0;
     virtual void DestroyImageList(Handle imageList) = 0;
+
+    // Bitmap resources.
+    virtual Handle LoadBitmap(int bitmapId) = 0;
+    virtual void FreeBitmap(Handle bitmap) = 0;
+    virtual Rect BitmapArea(Handle bitmap) = 0;
+
+    // The operating system's version, major and minor.
+    virtual void WindowsVersion(int& major, int& minor) = 0;
+    // The fixed file version of the program file: most and least significant halves;
+    // false without version information.
+    virtual bool ProgramFileVersion(std::uint32_t& ms, std::uint32_t& ls) = 0;
+    virtual Rect ScreenArea() = 0;
+    virtual void SetWaitCursor(bool on) = 0;
 
     // Fonts.
     virtual Handle MakeFont(const FontDescription& description) = 0;

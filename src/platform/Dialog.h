@@ -17,6 +17,20 @@ namespace trelwick {
 inline constexpr int kIdOk = 1;
 inline constexpr int kIdCancel = 2;
 
+// Notification codes of commands.
+inline constexpr int kButtonClicked = 0;
+inline constexpr int kComboSelectionChange = 1;
+inline constexpr int kComboDropDown = 7;
+inline constexpr int kComboCloseUp = 8;
+inline constexpr int kComboSelectionEndOk = 9;
+inline constexpr int kEditChange = 0x300;
+inline constexpr int kEditKillFocus = 0x200;
+
+// Keys.
+inline constexpr int kKeyTab = 0x09;
+inline constexpr int kKeyReturn = 0x0D;
+inline constexpr int kKeyEscape = 0x1B;
+
 class Dialog {
 public:
     virtual ~Dialog() = default;
@@ -50,6 +64,37 @@ public:
     virtual void SetClientSize(int width, int height) = 0;
     virtual void CenterOverParent() = 0;
     virtual void Show(bool show) = 0;
+    // Places the window (a child page) in its parent's client area.
+    virtual void Place(const Rect& rect) = 0;
+    virtual Rect ClientArea() = 0;
+
+    // Items of combo boxes and list boxes, each with 32-bit item data.
+    virtual int AddItem(int id, const std::string& text, std::int32_t data) = 0;  // the index, or -1
+    virtual void ResetItems(int id) = 0;
+    virtual int ItemCount(int id) = 0;
+    virtual int Selection(int id) = 0;  // -1: none
+    virtual void Select(int id, int index) = 0;
+    virtual std::int32_t ItemData(int id, int index) = 0;  // -1 for an index that is not there
+    virtual void SetItemData(int id, int index, std::int32_t data) = 0;
+    virtual std::string ItemText(int id, int index) = 0;
+
+    virtual void SetButtonBitmap(int id, Handle bitmap) = 0;
+    // Focus to a control, or to the window itself for id 0.
+    virtual void SetFocus(int id) = 0;
+    // Whether the focus sits on the page's edge tab stop: the first one with shift,
+    // else the last one.
+    virtual bool IsFocusOnEdgeTabStop(bool shift) = 0;
+    virtual void FocusEdgeTabStop(bool last) = 0;
+    virtual void FocusParent() = 0;
+
+    // The window's menu, icon and system menu.
+    virtual bool AttachMenu(int menuId) = 0;
+    virtual void SetMenuItemText(int command, const std::string& text) = 0;
+    virtual void SetMenuPopupText(int position, const std::string& text) = 0;
+    virtual void EnableMenuItem(int command, bool enable) = 0;
+    virtual void SetIcon(int iconId) = 0;
+    virtual void DisableSizing() = 0;
+    virtual bool IsMinimised() = 0;
 };
 
 class DialogPage {
@@ -65,6 +110,15 @@ public:
     virtual void OnTimer(int /*id*/) {}
     // Painting of the window itself (its controls paint themselves).
     virtual void OnPaint(Canvas& /*canvas*/) {}
+    // Owner-drawn controls: the item height (0: the control's own), and each item.
+    virtual int OnMeasureItem(int /*id*/) { return 0; }
+    virtual void OnDrawItem(int /*id*/, const DrawItem& /*item*/, Canvas& /*canvas*/) {}
+    // The main window's page messages (0x500 to 0x502); the answer goes back.
+    virtual int OnPageMessage(int /*message*/) { return 1; }
+    // A key going down in this window or one of its controls, before the dialog's own
+    // handling. True when handled (the key goes no further).
+    virtual bool OnKeyDown(int /*key*/, bool /*shift*/) { return false; }
+    virtual void OnLeftButtonDown() {}
     // The window is being destroyed; the Dialog must not be used after this returns.
     virtual void OnDestroy() {}
 };

@@ -22,6 +22,9 @@ public:
     // The printer's current document properties (a DEVMODE record); empty when the
     // printer cannot be opened or the driver reports no size.
     virtual std::vector<unsigned char> ReadDevMode(Handle owner, const std::string& printer) = 0;
+    // The driver's document-properties dialog over owner, taking the record in and
+    // writing the result back into it. False when the printer cannot be opened.
+    virtual bool EditDevMode(Handle owner, const std::string& printer, std::vector<unsigned char>& devMode) = 0;
     // Full path of the printer driver's file (level-2 driver information); empty when
     // the printer cannot be opened or reports no driver.
     virtual std::string DriverFilePath(const std::string& printer) = 0;

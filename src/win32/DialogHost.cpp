@@ -21,7 +21,14 @@ std::set<HWND>& ModelessDialogs() {
     return dialogs;
 }
 
+// Every window this host runs; other dialogs (message boxes) keep their own data.
+std::set<HWND>& HostedWindows() {
+    static std::set<HWND> windows;
+    return windows;
+}
+
 HostState* StateOf(HWND window) {
+    if (!HostedWindows().count(window)) return nullptr;
     return reinterpret_cast<HostState*>(GetWindowLongPtrA(window, DWLP_USER));
 }
 
@@ -32,6 +39,7 @@ INT_PTR CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
             auto* page = reinterpret_cast<DialogPage*>(lParam);
             auto* state = new HostState{page, Win32Dialog(window, modal)};
             SetWindowLongPtrA(window, DWLP_USER, reinterpret_cast<LONG_PTR>(state));
+            HostedWindows().insert(window);
             if (!modal) ModelessDialogs().insert(window);
             if (!page->OnInit(state->dialog)) state->dialog.End(-1);
             return TRUE;
@@ -47,6 +55,33 @@ INT_PTR CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
             case WM_TIMER:
                 state->page->OnTimer(static_cast<int>(wParam));
                 return TRUE;
+            case WM_MEASUREITEM: {
+                auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+                const int height = state->page->OnMeasureItem(static_cast<int>(wParam));
+                if (height <= 0) return FALSE;
+                measure->itemHeight = static_cast<UINT>(height);
+                return TRUE;
+            }
+            case WM_DRAWITEM: {
+                const auto* draw = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+                DrawItem item;
+                item.index = static_cast<int>(draw->itemID);
+                item.rect = {draw->rcItem.left, draw->rcItem.top, draw->rcItem.right, draw->rcItem.bottom};
+                item.selected = (draw->itemState & ODS_SELECTED) != 0;
+                item.inEditField = (draw->itemState & ODS_COMBOBOXEDIT) != 0;
+                item.font = static_cast<Handle>(SendMessageA(draw->hwndItem, WM_GETFONT, 0, 0));
+                Win32Canvas canvas(draw->hDC);
+                state->page->OnDrawItem(static_cast<int>(wParam), item, canvas);
+                return TRUE;
+            }
+            case WM_LBUTTONDOWN:
+                state->page->OnLeftButtonDown();
+                return TRUE;
+            case 0x500:
+            case 0x501:
+            case 0x502:
+                SetWindowLongPtrA(window, DWLP_MSGRESULT, state->page->OnPageMessage(static_cast<int>(message)));
+                return TRUE;
             case WM_PAINT: {
                 PAINTSTRUCT paint;
                 HDC dc = BeginPaint(window, &paint);
@@ -58,6 +93,7 @@ INT_PTR CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
             case WM_NCDESTROY:
                 state->page->OnDestroy();
                 ModelessDialogs().erase(window);
+                HostedWindows().erase(window);
                 SetWindowLongPtrA(window, DWLP_USER, 0);
                 delete state;
                 return FALSE;
@@ -79,11 +115,43 @@ INT_PTR CALLBACK ModelessProc(HWND window, UINT message, WPARAM wParam, LPARAM l
 
 }  // namespace
 
+// Keys go to the nearest hosted window around their target before the dialog manager
+// sees them (Tab at a page's edge, Enter and Esc on the main window).
+bool RouteKeyDown(const MSG& message) {
+    if (message.message != WM_KEYDOWN) return false;
+    for (HWND window = message.hwnd; window; window = GetParent(window)) {
+        if (HostState* state = StateOf(window)) {
+            const bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+            return state->page->OnKeyDown(static_cast<int>(message.wParam), shift);
+        }
+    }
+    return false;
+}
+
+namespace {
+
+HHOOK g_filterHook = nullptr;
+
+LRESULT CALLBACK MessageFilter(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == MSGF_DIALOGBOX && RouteKeyDown(*reinterpret_cast<const MSG*>(lParam))) return 1;
+    return CallNextHookEx(g_filterHook, code, wParam, lParam);
+}
+
+}  // namespace
+
 int RunModalDialog(HINSTANCE instance, DialogPage& page, HWND owner) {
+    const bool ownHook = g_filterHook == nullptr;
+    if (ownHook) g_filterHook = SetWindowsHookExA(WH_MSGFILTER, MessageFilter, nullptr, GetCurrentThreadId());
     const INT_PTR result = DialogBoxParamA(instance, MAKEINTRESOURCEA(page.TemplateId()), owner, ModalProc,
                                            reinterpret_cast<LPARAM>(&page));
+    if (ownHook && g_filterHook) {
+        UnhookWindowsHookEx(g_filterHook);
+        g_filterHook = nullptr;
+    }
     return static_cast<int>(result);
 }
+
+HINSTANCE ProgramInstance() { return GetModuleHandleA(nullptr); }
 
 HWND CreateModelessDialog(HINSTANCE instance, DialogPage& page, HWND parent) {
     return CreateDialogParamA(instance, MAKEINTRESOURCEA(page.TemplateId()), parent, ModelessProc,
@@ -91,6 +159,7 @@ HWND CreateModelessDialog(HINSTANCE instance, DialogPage& page, HWND parent) {
 }
 
 bool IsModelessDialogMessage(MSG& message) {
+    if (RouteKeyDown(message)) return true;
     for (HWND dialog : ModelessDialogs()) {
         if (IsDialogMessageA(dialog, &message)) return true;
     }
@@ -219,6 +288,191 @@ void Win32Dialog::Show(bool show) { ShowWindow(window_, show ? SW_SHOW : SW_HIDE
 void Win32Canvas::DrawImage(Handle imageList, int index, int x, int y) {
     ImageList_Draw(reinterpret_cast<HIMAGELIST>(imageList), index, dc_, x, y, ILD_TRANSPARENT);
 }
+
+void Win32Canvas::DrawBitmap(Handle bitmap, int x, int y) {
+    BITMAP info{};
+    if (!GetObjectA(reinterpret_cast<HBITMAP>(bitmap), sizeof info, &info)) return;
+    HDC memory = CreateCompatibleDC(dc_);
+    HGDIOBJ old = SelectObject(memory, reinterpret_cast<HBITMAP>(bitmap));
+    BitBlt(dc_, x, y, info.bmWidth, info.bmHeight, memory, 0, 0, SRCCOPY);
+    SelectObject(memory, old);
+    DeleteDC(memory);
+}
+
+void Win32Canvas::DrawIcon(int iconId, int x, int y) {
+    if (HICON icon = LoadIconA(ProgramInstance(), MAKEINTRESOURCEA(iconId))) ::DrawIcon(dc_, x, y, icon);
+}
+
+void Win32Canvas::FillRect(const Rect& rect, Color color) {
+    RECT area{rect.left, rect.top, rect.right, rect.bottom};
+    HBRUSH brush = CreateSolidBrush(color);
+    ::FillRect(dc_, &area, brush);
+    DeleteObject(brush);
+}
+
+void Win32Canvas::DrawText(const std::string& text, const Rect& rect, Handle font, Color color, TextAlign align) {
+    RECT area{rect.left, rect.top, rect.right, rect.bottom};
+    HGDIOBJ old = font ? SelectObject(dc_, reinterpret_cast<HFONT>(font)) : nullptr;
+    const COLORREF oldColor = SetTextColor(dc_, color);
+    const int oldMode = SetBkMode(dc_, TRANSPARENT);
+    ::DrawTextA(dc_, text.c_str(), static_cast<int>(text.size()), &area,
+                DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | (align == TextAlign::Right ? DT_RIGHT : DT_LEFT));
+    SetBkMode(dc_, oldMode);
+    SetTextColor(dc_, oldColor);
+    if (old) SelectObject(dc_, old);
+}
+
+void Win32Canvas::DrawDottedLine(int left, int right, int y, Color color) {
+    for (int x = left; x < right; x += 2) SetPixel(dc_, x, y, color);
+}
+
+Color Win32Canvas::GetSystemColor(SystemColor which) {
+    switch (which) {
+        case SystemColor::Window: return GetSysColor(COLOR_WINDOW);
+        case SystemColor::WindowText: return GetSysColor(COLOR_WINDOWTEXT);
+        case SystemColor::Highlight: return GetSysColor(COLOR_HIGHLIGHT);
+        case SystemColor::HighlightText: return GetSysColor(COLOR_HIGHLIGHTTEXT);
+        case SystemColor::ButtonFace: return GetSysColor(COLOR_BTNFACE);
+    }
+    return 0;
+}
+
+Color Win32Canvas::CurrentTextColor() { return GetTextColor(dc_); }
+
+Color Win32Canvas::CurrentBackgroundColor() { return GetBkColor(dc_); }
+
+Handle Win32Canvas::CurrentFont() { return reinterpret_cast<Handle>(GetCurrentObject(dc_, OBJ_FONT)); }
+
+void Win32Dialog::Place(const Rect& rect) {
+    SetWindowPos(window_, nullptr, rect.left, rect.top, rect.Width(), rect.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+Rect Win32Dialog::ClientArea() {
+    RECT rect{};
+    GetClientRect(window_, &rect);
+    return {rect.left, rect.top, rect.right, rect.bottom};
+}
+
+bool Win32Dialog::IsList(int id) {
+    char name[32] = {};
+    GetClassNameA(GetDlgItem(window_, id), name, sizeof name);
+    return lstrcmpiA(name, "ListBox") == 0;
+}
+
+int Win32Dialog::AddItem(int id, const std::string& text, std::int32_t data) {
+    const bool list = IsList(id);
+    const LRESULT index = SendDlgItemMessageA(window_, id, list ? LB_ADDSTRING : CB_ADDSTRING, 0,
+                                              reinterpret_cast<LPARAM>(text.c_str()));
+    if (index < 0) return -1;
+    SendDlgItemMessageA(window_, id, list ? LB_SETITEMDATA : CB_SETITEMDATA, static_cast<WPARAM>(index),
+                        static_cast<LPARAM>(static_cast<std::uint32_t>(data)));
+    return static_cast<int>(index);
+}
+
+void Win32Dialog::ResetItems(int id) { SendDlgItemMessageA(window_, id, IsList(id) ? LB_RESETCONTENT : CB_RESETCONTENT, 0, 0); }
+
+int Win32Dialog::ItemCount(int id) {
+    return static_cast<int>(SendDlgItemMessageA(window_, id, IsList(id) ? LB_GETCOUNT : CB_GETCOUNT, 0, 0));
+}
+
+int Win32Dialog::Selection(int id) {
+    return static_cast<int>(SendDlgItemMessageA(window_, id, IsList(id) ? LB_GETCURSEL : CB_GETCURSEL, 0, 0));
+}
+
+void Win32Dialog::Select(int id, int index) {
+    SendDlgItemMessageA(window_, id, IsList(id) ? LB_SETCURSEL : CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+}
+
+std::int32_t Win32Dialog::ItemData(int id, int index) {
+    const LRESULT data =
+        SendDlgItemMessageA(window_, id, IsList(id) ? LB_GETITEMDATA : CB_GETITEMDATA, static_cast<WPARAM>(index), 0);
+    if (data == CB_ERR) return -1;
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(data));
+}
+
+void Win32Dialog::SetItemData(int id, int index, std::int32_t data) {
+    SendDlgItemMessageA(window_, id, IsList(id) ? LB_SETITEMDATA : CB_SETITEMDATA, static_cast<WPARAM>(index),
+                        static_cast<LPARAM>(static_cast<std::uint32_t>(data)));
+}
+
+std::string Win32Dialog::ItemText(int id, int index) {
+    const bool list = IsList(id);
+    const LRESULT length =
+        SendDlgItemMessageA(window_, id, list ? LB_GETTEXTLEN : CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
+    if (length < 0) return {};
+    std::vector<char> buffer(static_cast<std::size_t>(length) + 1);
+    SendDlgItemMessageA(window_, id, list ? LB_GETTEXT : CB_GETLBTEXT, static_cast<WPARAM>(index),
+                        reinterpret_cast<LPARAM>(buffer.data()));
+    return buffer.data();
+}
+
+void Win32Dialog::SetButtonBitmap(int id, Handle bitmap) {
+    SendDlgItemMessageA(window_, id, BM_SETIMAGE, IMAGE_BITMAP, static_cast<LPARAM>(bitmap));
+}
+
+void Win32Dialog::SetFocus(int id) {
+    HWND target = id == 0 ? window_ : GetDlgItem(window_, id);
+    if (target) ::SetFocus(target);
+}
+
+// The page's first tab stop is the one after its last child; its last, the one before
+// its first child.
+bool Win32Dialog::IsFocusOnEdgeTabStop(bool shift) {
+    HWND first = GetNextDlgTabItem(window_, nullptr, FALSE);
+    HWND last = first ? GetNextDlgTabItem(window_, first, TRUE) : nullptr;
+    HWND focus = GetFocus();
+    return focus && focus == (shift ? first : last);
+}
+
+void Win32Dialog::FocusEdgeTabStop(bool last) {
+    HWND first = GetNextDlgTabItem(window_, nullptr, FALSE);
+    HWND target = last && first ? GetNextDlgTabItem(window_, first, TRUE) : first;
+    if (target) ::SetFocus(target);
+}
+
+void Win32Dialog::FocusParent() {
+    if (HWND parent = GetParent(window_)) ::SetFocus(parent);
+}
+
+bool Win32Dialog::AttachMenu(int menuId) {
+    HMENU menu = LoadMenuA(ProgramInstance(), MAKEINTRESOURCEA(menuId));
+    return menu && SetMenu(window_, menu);
+}
+
+void Win32Dialog::SetMenuItemText(int command, const std::string& text) {
+    ModifyMenuA(GetMenu(window_), static_cast<UINT>(command), MF_BYCOMMAND | MF_STRING, static_cast<UINT_PTR>(command),
+                text.c_str());
+    DrawMenuBar(window_);
+}
+
+void Win32Dialog::SetMenuPopupText(int position, const std::string& text) {
+    HMENU menu = GetMenu(window_);
+    HMENU popup = GetSubMenu(menu, position);
+    ModifyMenuA(menu, static_cast<UINT>(position), MF_BYPOSITION | MF_STRING | MF_POPUP,
+                reinterpret_cast<UINT_PTR>(popup), text.c_str());
+    DrawMenuBar(window_);
+}
+
+void Win32Dialog::EnableMenuItem(int command, bool enable) {
+    ::EnableMenuItem(GetMenu(window_), static_cast<UINT>(command), static_cast<UINT>(MF_BYCOMMAND | (enable ? MF_ENABLED : MF_GRAYED)));
+}
+
+void Win32Dialog::SetIcon(int iconId) {
+    HICON big = static_cast<HICON>(LoadImageA(ProgramInstance(), MAKEINTRESOURCEA(iconId), IMAGE_ICON,
+                                              GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
+    HICON small = static_cast<HICON>(LoadImageA(ProgramInstance(), MAKEINTRESOURCEA(iconId), IMAGE_ICON,
+                                                GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
+    SendMessageA(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
+    SendMessageA(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+}
+
+void Win32Dialog::DisableSizing() {
+    HMENU system = GetSystemMenu(window_, FALSE);
+    ::EnableMenuItem(system, SC_MAXIMIZE, MF_BYCOMMAND | MF_GRAYED);
+    ::EnableMenuItem(system, SC_SIZE, MF_BYCOMMAND | MF_GRAYED);
+}
+
+bool Win32Dialog::IsMinimised() { return IsIconic(window_) != FALSE; }
 
 void Win32Dialog::End(int result) {
     if (modal_)

@@ -21,10 +21,22 @@ class Win32Canvas final : public Canvas {
 public:
     explicit Win32Canvas(HDC dc) : dc_(dc) {}
     void DrawImage(Handle imageList, int index, int x, int y) override;
+    void DrawBitmap(Handle bitmap, int x, int y) override;
+    void DrawIcon(int iconId, int x, int y) override;
+    void FillRect(const Rect& rect, Color color) override;
+    void DrawText(const std::string& text, const Rect& rect, Handle font, Color color, TextAlign align) override;
+    void DrawDottedLine(int left, int right, int y, Color color) override;
+    Color GetSystemColor(SystemColor which) override;
+    Color CurrentTextColor() override;
+    Color CurrentBackgroundColor() override;
+    Handle CurrentFont() override;
 
 private:
     HDC dc_;
 };
+
+// The program's module, where resources come from.
+HINSTANCE ProgramInstance();
 
 int ShowMessageBox(HWND owner, const std::string& text, const std::string& caption, MessageIcon icon,
                    MessageButtons buttons);
@@ -56,8 +68,31 @@ public:
     void SetClientSize(int width, int height) override;
     void CenterOverParent() override;
     void Show(bool show) override;
+    void Place(const Rect& rect) override;
+    Rect ClientArea() override;
+    int AddItem(int id, const std::string& text, std::int32_t data) override;
+    void ResetItems(int id) override;
+    int ItemCount(int id) override;
+    int Selection(int id) override;
+    void Select(int id, int index) override;
+    std::int32_t ItemData(int id, int index) override;
+    void SetItemData(int id, int index, std::int32_t data) override;
+    std::string ItemText(int id, int index) override;
+    void SetButtonBitmap(int id, Handle bitmap) override;
+    void SetFocus(int id) override;
+    bool IsFocusOnEdgeTabStop(bool shift) override;
+    void FocusEdgeTabStop(bool last) override;
+    void FocusParent() override;
+    bool AttachMenu(int menuId) override;
+    void SetMenuItemText(int command, const std::string& text) override;
+    void SetMenuPopupText(int position, const std::string& text) override;
+    void EnableMenuItem(int command, bool enable) override;
+    void SetIcon(int iconId) override;
+    void DisableSizing() override;
+    bool IsMinimised() override;
 
 private:
+    bool IsList(int id);
     HWND window_;
     bool modal_;
 };

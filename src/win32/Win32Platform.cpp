@@ -192,6 +192,57 @@ void Win32Desktop::EnableWindow(Handle window, bool enable) { ::EnableWindow(ToH
 
 bool Win32Desktop::IsWindowEnabled(Handle window) { return ::IsWindowEnabled(ToHwnd(window)) != FALSE; }
 
+int Win32Desktop::SendPageMessage(Handle window, int message) {
+    return static_cast<int>(SendMessageA(ToHwnd(window), static_cast<UINT>(message), 0, 0));
+}
+
+Handle Win32Desktop::LoadBitmap(int bitmapId) {
+    return reinterpret_cast<Handle>(
+        LoadImageA(instance_, MAKEINTRESOURCEA(bitmapId), IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR));
+}
+
+void Win32Desktop::FreeBitmap(Handle bitmap) {
+    if (bitmap) DeleteObject(reinterpret_cast<HBITMAP>(bitmap));
+}
+
+Rect Win32Desktop::BitmapArea(Handle bitmap) {
+    BITMAP info{};
+    if (!bitmap || !GetObjectA(reinterpret_cast<HBITMAP>(bitmap), sizeof info, &info)) return {};
+    return {0, 0, info.bmWidth, info.bmHeight};
+}
+
+void Win32Desktop::WindowsVersion(int& major, int& minor) {
+    // The version the system reports to this program (its manifest names no newer one).
+    OSVERSIONINFOA info{};
+    info.dwOSVersionInfoSize = sizeof info;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    GetVersionExA(&info);
+#pragma GCC diagnostic pop
+    major = static_cast<int>(info.dwMajorVersion);
+    minor = static_cast<int>(info.dwMinorVersion);
+}
+
+bool Win32Desktop::ProgramFileVersion(std::uint32_t& ms, std::uint32_t& ls) {
+    char path[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    DWORD ignored = 0;
+    const DWORD size = GetFileVersionInfoSizeA(path, &ignored);
+    if (size == 0) return false;
+    std::vector<BYTE> data(size);
+    if (!GetFileVersionInfoA(path, 0, size, data.data())) return false;
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    if (!VerQueryValueA(data.data(), "\\", reinterpret_cast<void**>(&fixed), &length) || !fixed) return false;
+    ms = fixed->dwFileVersionMS;
+    ls = fixed->dwFileVersionLS;
+    return true;
+}
+
+Rect Win32Desktop::ScreenArea() { return {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
+
+void Win32Desktop::SetWaitCursor(bool on) { SetCursor(LoadCursorA(nullptr, on ? IDC_WAIT : IDC_ARROW)); }
+
 bool Win32Desktop::MutexExists(const std::string& name) {
     HANDLE mutex = OpenMutexA(MUTEX_ALL_ACCESS, FALSE, name.c_str());
     if (!mutex) return false;
@@ -324,6 +375,15 @@ std::vector<unsigned char> Win32Spooler::ReadDevMode(Handle owner, const std::st
                             nullptr, DM_OUT_BUFFER) != IDOK)
         return {};
     return buffer;
+}
+
+bool Win32Spooler::EditDevMode(Handle owner, const std::string& printer, std::vector<unsigned char>& devMode) {
+    OpenedPrinter opened(printer);
+    if (!opened.get() || devMode.empty()) return false;
+    auto* record = reinterpret_cast<DEVMODEA*>(devMode.data());
+    DocumentPropertiesA(ToHwnd(owner), opened.get(), const_cast<char*>(printer.c_str()), record, record,
+                        DM_IN_PROMPT | DM_IN_BUFFER | DM_OUT_BUFFER);
+    return true;
 }
 
 std::string Win32Spooler::DriverFilePath(const std::string& printer) {

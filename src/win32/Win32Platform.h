@@ -45,6 +45,14 @@ public:
     void DestroyWindow(Handle window) override;
     void EnableWindow(Handle window, bool enable) override;
     bool IsWindowEnabled(Handle window) override;
+    int SendPageMessage(Handle window, int message) override;
+    Handle LoadBitmap(int bitmapId) override;
+    void FreeBitmap(Handle bitmap) override;
+    Rect BitmapArea(Handle bitmap) override;
+    void WindowsVersion(int& major, int& minor) override;
+    bool ProgramFileVersion(std::uint32_t& ms, std::uint32_t& ls) override;
+    Rect ScreenArea() override;
+    void SetWaitCursor(bool on) override;
     bool MutexExists(const std::string& name) override;
     Handle CreateOwnedMutex(const std::string& name) override;
     void CloseMutex(Handle mutex) override;
@@ -78,6 +86,7 @@ class Win32Spooler final : public Spooler {
 public:
     std::vector<PrinterRecord> EnumeratePrinters() override;
     std::vector<unsigned char> ReadDevMode(Handle owner, const std::string& printer) override;
+    bool EditDevMode(Handle owner, const std::string& printer, std::vector<unsigned char>& devMode) override;
     std::string DriverFilePath(const std::string& printer) override;
     Handle OpenPrinter(const std::string& printer) override;
     void ClosePrinter(Handle printer) override;

@@ -284,6 +284,26 @@ void FakeDesktop::EnableWindow(Handle window, bool enable) {
         disabledWindows.insert(window);
 }
 
+int FakeDesktop::SendPageMessage(Handle window, int message) {
+    pageMessages.push_back({window, message});
+    auto found = modeless.find(window);
+    return found == modeless.end() ? 0 : found->second.first->OnPageMessage(message);
+}
+
+Handle FakeDesktop::LoadBitmap(int bitmapId) {
+    if (missingBitmaps.count(bitmapId)) return 0;
+    const Handle handle = next_++;
+    bitmaps[handle] = bitmapId;
+    return handle;
+}
+
+Rect FakeDesktop::BitmapArea(Handle bitmap) {
+    auto found = bitmaps.find(bitmap);
+    if (found == bitmaps.end()) return {};
+    auto area = bitmapAreas.find(found->second);
+    return area == bitmapAreas.end() ? Rect{0, 0, 600, 60} : area->second;
+}
+
 Handle FakeDesktop::CreateOwnedMutex(const std::string& name) {
     mutexes.insert(name);
     const Handle handle = next_++;
@@ -325,6 +345,25 @@ void FakeDialog::End(int result) {
     if (modelessWindow) desktop_.DestroyWindow(window_);  // a modeless dialog ends by going away
 }
 
+int FakeDialog::AddItem(int id, const std::string& text, std::int32_t data) {
+    items[id].push_back({text, data});
+    return static_cast<int>(items[id].size()) - 1;
+}
+
+std::int32_t FakeDialog::ItemData(int id, int index) {
+    if (index < 0 || index >= ItemCount(id)) return -1;
+    return items[id][static_cast<std::size_t>(index)].data;
+}
+
+void FakeDialog::SetItemData(int id, int index, std::int32_t data) {
+    if (index >= 0 && index < ItemCount(id)) items[id][static_cast<std::size_t>(index)].data = data;
+}
+
+std::string FakeDialog::ItemText(int id, int index) {
+    if (index < 0 || index >= ItemCount(id)) return {};
+    return items[id][static_cast<std::size_t>(index)].text;
+}
+
 int FakeDialog::ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon,
                             MessageButtons buttons) {
     return desktop_.ShowMessage(window_, text, caption, icon, buttons);
@@ -336,6 +375,13 @@ std::vector<unsigned char> FakeSpooler::ReadDevMode(Handle owner, const std::str
     devModeOwners.push_back(owner);
     auto found = devModes.find(printer);
     return found == devModes.end() ? std::vector<unsigned char>() : found->second;
+}
+
+bool FakeSpooler::EditDevMode(Handle, const std::string& printer, std::vector<unsigned char>& devMode) {
+    devModeEdits.push_back(printer);
+    if (devMode.empty()) return false;
+    devMode[0] = static_cast<unsigned char>(devMode[0] + 1);  // the user changed something
+    return true;
 }
 
 std::string FakeSpooler::DriverFilePath(const std::string& printer) {

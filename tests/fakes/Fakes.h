@@ -103,6 +103,21 @@ public:
     void DestroyWindow(Handle window) override;
     void EnableWindow(Handle window, bool enable) override;
     bool IsWindowEnabled(Handle window) override { return !disabledWindows.count(window); }
+    int SendPageMessage(Handle window, int message) override;
+    Handle LoadBitmap(int bitmapId) override;
+    void FreeBitmap(Handle bitmap) override { bitmaps.erase(bitmap); }
+    Rect BitmapArea(Handle bitmap) override;
+    void WindowsVersion(int& major, int& minor) override {
+        major = windowsMajor;
+        minor = windowsMinor;
+    }
+    bool ProgramFileVersion(std::uint32_t& ms, std::uint32_t& ls) override {
+        ms = fileVersionMs;
+        ls = fileVersionLs;
+        return hasFileVersion;
+    }
+    Rect ScreenArea() override { return {0, 0, 1280, 1024}; }
+    void SetWaitCursor(bool on) override { waitCursor.push_back(on); }
     bool MutexExists(const std::string& name) override { return mutexes.count(name) != 0; }
     Handle CreateOwnedMutex(const std::string& name) override;
     void CloseMutex(Handle mutex) override;
@@ -136,6 +151,13 @@ public:
     std::vector<Handle> modelessParents;
     bool failModeless = false;
     std::set<Handle> disabledWindows;
+    std::map<Handle, int> bitmaps;  // loaded, by id
+    std::map<int, Rect> bitmapAreas;
+    int windowsMajor = 10, windowsMinor = 0;
+    std::uint32_t fileVersionMs = 0x00020001, fileVersionLs = 0;
+    bool hasFileVersion = true;
+    std::vector<bool> waitCursor;
+    std::vector<std::pair<Handle, int>> pageMessages;
     std::vector<std::pair<Handle, bool>> enableCalls;
 
 private:
@@ -176,6 +198,39 @@ public:
     void SetClientSize(int width, int height) override { clientSize = {0, 0, width, height}; }
     void CenterOverParent() override { centred = true; }
     void Show(bool show) override { visible = show; }
+    void Place(const Rect& rect) override { placement = rect; }
+    Rect ClientArea() override { return clientSize; }
+    int AddItem(int id, const std::string& text, std::int32_t data) override;
+    void ResetItems(int id) override { items[id].clear(); selection[id] = -1; }
+    int ItemCount(int id) override { return static_cast<int>(items[id].size()); }
+    int Selection(int id) override { return selection.count(id) ? selection[id] : -1; }
+    void Select(int id, int index) override {
+        selection[id] = index >= 0 && index < ItemCount(id) ? index : -1;
+    }
+    std::int32_t ItemData(int id, int index) override;
+    void SetItemData(int id, int index, std::int32_t data) override;
+    std::string ItemText(int id, int index) override;
+    void SetButtonBitmap(int id, Handle bitmap) override { buttonBitmaps[id] = bitmap; }
+    void SetFocus(int id) override { focus = id; }
+    bool IsFocusOnEdgeTabStop(bool shift) override { return focus == (shift ? firstTabStop : lastTabStop); }
+    void FocusEdgeTabStop(bool last) override { focus = last ? lastTabStop : firstTabStop; }
+    void FocusParent() override { focus = kParentFocus; }
+    bool AttachMenu(int menuId) override {
+        menu = menuId;
+        return true;
+    }
+    void SetMenuItemText(int command, const std::string& text) override { menuTexts[command] = text; }
+    void SetMenuPopupText(int position, const std::string& text) override { menuPopupTexts[position] = text; }
+    void EnableMenuItem(int command, bool enable) override { menuEnabled[command] = enable; }
+    void SetIcon(int iconId) override { icon = iconId; }
+    void DisableSizing() override { sizingDisabled = true; }
+    bool IsMinimised() override { return minimised; }
+
+    struct Item {
+        std::string text;
+        std::int32_t data;
+    };
+    static constexpr int kParentFocus = -100;
 
     std::map<int, Control> controls;
     std::string caption;
@@ -189,6 +244,19 @@ public:
     bool centred = false;
     bool visible = false;
     bool modelessWindow = false;
+    Rect placement{};
+    std::map<int, std::vector<Item>> items;
+    std::map<int, int> selection;
+    std::map<int, Handle> buttonBitmaps;
+    int focus = 0;
+    int firstTabStop = 0, lastTabStop = 0;
+    int menu = 0;
+    std::map<int, std::string> menuTexts;
+    std::map<int, std::string> menuPopupTexts;
+    std::map<int, bool> menuEnabled;
+    int icon = 0;
+    bool sizingDisabled = false;
+    bool minimised = false;
 
 private:
     FakeDesktop& desktop_;
@@ -233,6 +301,7 @@ class FakeSpooler final : public Spooler {
 public:
     std::vector<PrinterRecord> EnumeratePrinters() override { return printers; }
     std::vector<unsigned char> ReadDevMode(Handle owner, const std::string& printer) override;
+    bool EditDevMode(Handle owner, const std::string& printer, std::vector<unsigned char>& devMode) override;
     std::string DriverFilePath(const std::string& printer) override;
 
     Handle OpenPrinter(const std::string& printer) override;
@@ -261,6 +330,7 @@ public:
     std::map<std::string, std::vector<unsigned char>> devModes;
     std::map<std::string, std::string> driverPaths;
     std::vector<Handle> devModeOwners;
+    std::vector<std::string> devModeEdits;  // printers whose properties dialog was shown
 
 private:
     std::map<Handle, std::string> open_;
@@ -273,8 +343,31 @@ public:
         Handle list;
         int index, x, y;
     };
+    struct Text {
+        std::string text;
+        Rect rect;
+        Handle font;
+        Color color;
+        TextAlign align;
+    };
     void DrawImage(Handle imageList, int index, int x, int y) override { drawn.push_back({imageList, index, x, y}); }
-    std::vector<Drawn> drawn;
+    void DrawBitmap(Handle bitmap, int x, int y) override { bitmaps.push_back({bitmap, 0, x, y}); }
+    void DrawIcon(int iconId, int x, int y) override { icons.push_back({0, iconId, x, y}); }
+    void FillRect(const Rect& rect, Color color) override { fills.push_back({rect, color}); }
+    void DrawText(const std::string& text, const Rect& rect, Handle font, Color color, TextAlign align) override {
+        texts.push_back({text, rect, font, color, align});
+    }
+    void DrawDottedLine(int left, int right, int y, Color color) override { lines.push_back({{left, y, right, y}, color}); }
+    Color GetSystemColor(SystemColor which) override { return 0x100 + static_cast<Color>(which); }
+    Color CurrentTextColor() override { return textColor; }
+    Color CurrentBackgroundColor() override { return backgroundColor; }
+    Handle CurrentFont() override { return 0; }
+
+    std::vector<Drawn> drawn, bitmaps, icons;
+    std::vector<Text> texts;
+    std::vector<std::pair<Rect, Color>> fills, lines;
+    Color textColor = 0x000001;
+    Color backgroundColor = 0xFFFFFE;
 };
 
 // Everything together, with a program folder holding the installed settings files.

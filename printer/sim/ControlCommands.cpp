@@ -1,0 +1,105 @@
+#include "ControlCommands.h"
+
+#include <charconv>
+#include <cstdio>
+#include <sstream>
+#include <vector>
+
+namespace lx9 {
+
+namespace {
+
+std::vector<std::string> Words(std::string_view line) {
+    std::istringstream in{std::string(line)};
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+    return words;
+}
+
+bool ToInt(const std::string& text, std::int64_t& value) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    return ec == std::errc() && ptr == end;
+}
+
+std::string RestAfterFirstWord(std::string_view line) {
+    std::size_t at = line.find_first_not_of(" \t");
+    at = line.find_first_of(" \t", at);
+    if (at == std::string_view::npos) return {};
+    at = line.find_first_not_of(" \t", at);
+    if (at == std::string_view::npos) return {};
+    std::string rest(line.substr(at));
+    while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t' || rest.back() == '\r')) rest.pop_back();
+    return rest;
+}
+
+const char* kHelp =
+    "commands: fault NAME on|off (never-ready error low-ink silent garbage); model NAME; ink-set 4|8; busy MS; "
+    "ink INDEX LEVEL; maintenance LEVEL; sn-mode N; speed F; firmware VERSION; state?; device-id?; quit";
+
+}  // namespace
+
+ControlResult HandleControlLine(Lx9Device& device, std::string_view line, std::int64_t now) {
+    const std::vector<std::string> w = Words(line);
+    auto error = [](const std::string& why) { return ControlResult{"error: " + why, false}; };
+    if (w.empty()) return error("empty line");
+    const std::string& cmd = w[0];
+    std::int64_t a = 0, b = 0;
+    if (cmd == "state?") return {device.StateJson(now), false};
+    if (cmd == "device-id?") return {device.DeviceId().value_or(""), false};
+    if (cmd == "help") return {kHelp, false};
+    if (cmd == "quit") return {"ok", true};
+    if (cmd == "fault") {
+        Fault fault{};
+        if (w.size() != 3 || !ParseFault(w[1], fault) || (w[2] != "on" && w[2] != "off"))
+            return error("usage: fault never-ready|error|low-ink|silent|garbage on|off");
+        device.SetFault(fault, w[2] == "on");
+        return {"ok", false};
+    }
+    if (cmd == "model") {
+        const std::string name = RestAfterFirstWord(line);
+        if (name.empty()) return error("usage: model NAME");
+        device.SetModel(name);
+        return {"ok", false};
+    }
+    if (cmd == "ink-set") {
+        if (w.size() != 2 || (w[1] != "4" && w[1] != "8")) return error("usage: ink-set 4|8");
+        device.SetInkSet(w[1] == "4" ? 4 : 8);
+        return {"ok", false};
+    }
+    if (cmd == "busy") {
+        if (w.size() != 2 || !ToInt(w[1], a) || a < 0) return error("usage: busy MS");
+        device.BusyFor(a, now);
+        return {"ok", false};
+    }
+    if (cmd == "ink") {
+        if (w.size() != 3 || !ToInt(w[1], a) || !ToInt(w[2], b) || a < 0 || static_cast<std::size_t>(a) >= device.Inks().size())
+            return error("usage: ink INDEX LEVEL");
+        device.SetInkLevel(static_cast<std::size_t>(a), static_cast<int>(b));
+        return {"ok", false};
+    }
+    if (cmd == "maintenance") {
+        if (w.size() != 2 || !ToInt(w[1], a)) return error("usage: maintenance LEVEL");
+        device.SetMaintenance(static_cast<int>(a));
+        return {"ok", false};
+    }
+    if (cmd == "sn-mode") {
+        if (w.size() != 2 || !ToInt(w[1], a) || a < 0 || a > 9) return error("usage: sn-mode N");
+        device.SetSnMode(static_cast<int>(a));
+        return {"ok", false};
+    }
+    if (cmd == "speed") {
+        double speed = 0;
+        if (w.size() != 2 || std::sscanf(w[1].c_str(), "%lf", &speed) != 1 || speed <= 0) return error("usage: speed F");
+        device.SetSpeed(speed);
+        return {"ok", false};
+    }
+    if (cmd == "firmware") {
+        if (w.size() != 2) return error("usage: firmware VERSION");
+        device.SetFirmware(w[1]);
+        return {"ok", false};
+    }
+    return error("unknown command (try help)");
+}
+
+}  // namespace lx9

@@ -1,0 +1,484 @@
+#include "Lx9Device.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <ctime>
+
+namespace lx9 {
+
+namespace {
+
+// How long the printer is busy, in printer seconds (divided by the speed factor).
+constexpr double kNozzlePrintSeconds = 40;
+constexpr double kAutoNozzleSeconds = 120;
+constexpr double kCleaningSeconds = 90;
+constexpr double kUniPatternSeconds = 150, kUniAllSeconds = 500;
+constexpr double kBiPatternSeconds = 200, kBiAllSeconds = 650;
+constexpr double kSheetSeconds = 30;
+constexpr double kPostScriptSeconds = 60;
+constexpr double kSlotSeconds = 2;
+constexpr double kRestartSeconds = 60;
+constexpr int kCleaningInkCost = 3;
+constexpr int kCleaningMaintenanceCost = 2;
+constexpr std::size_t kJobHistory = 10;
+
+const std::string kMarker = "@BDC PS\r\n";
+
+const char* StateName(std::uint8_t state) {
+    switch (state) {
+        case kStateReady: return "ready";
+        case kStateError: return "error";
+        case kStateInitialising: return "initialising";
+        case kStateCleaning: return "cleaning";
+        default: return "printing";
+    }
+}
+
+std::string HeaderValue(std::string_view document, std::string_view key) {
+    const std::size_t at = document.substr(0, 65536).find(key);
+    if (at == std::string_view::npos) return {};
+    std::size_t start = at + key.size();
+    while (start < document.size() && document[start] == ' ') ++start;
+    std::size_t end = start;
+    while (end < document.size() && document[end] != '\r' && document[end] != '\n' && end - start < 120) ++end;
+    std::string value(document.substr(start, end - start));
+    if (value.size() >= 2 && value.front() == '(' && value.back() == ')') value = value.substr(1, value.size() - 2);
+    return value;
+}
+
+JobFacts LocalTimeFacts() {
+    JobFacts facts;
+    const std::time_t t = std::time(nullptr);
+    if (const std::tm* tm = std::localtime(&t)) {
+        facts.year = tm->tm_year + 1900;
+        facts.month = tm->tm_mon + 1;
+        facts.day = tm->tm_mday;
+        facts.hour = tm->tm_hour;
+        facts.minute = tm->tm_min;
+    }
+    return facts;
+}
+
+}  // namespace
+
+bool ParseFault(std::string_view name, Fault& fault) {
+    static constexpr Fault all[] = {Fault::NeverReady, Fault::Error, Fault::LowInk, Fault::Silent, Fault::Garbage};
+    for (Fault f : all) {
+        if (name == FaultName(f)) {
+            fault = f;
+            return true;
+        }
+    }
+    return false;
+}
+
+const char* FaultName(Fault fault) {
+    switch (fault) {
+        case Fault::NeverReady: return "never-ready";
+        case Fault::Error: return "error";
+        case Fault::LowInk: return "low-ink";
+        case Fault::Silent: return "silent";
+        case Fault::Garbage: return "garbage";
+    }
+    return "?";
+}
+
+std::string NormaliseFirmwareVersion(const std::string& text) {
+    int major = 0, minor = 0, used = 0;
+    if (std::sscanf(text.c_str(), "%d.%d%n", &major, &minor, &used) == 2 && static_cast<std::size_t>(used) == text.size() &&
+        major >= 0 && major < 100 && minor >= 0 && minor < 100) {
+        // Readers compare the 5th-6th characters before the 3rd-4th.
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "I0%02d%02d", minor, major);
+        return buf;
+    }
+    return text;
+}
+
+Lx9Device::Lx9Device(DeviceOptions options, EventLog* log)
+    : options_(std::move(options)), log_(log), firmware_(NormaliseFirmwareVersion(options_.firmware)) {
+    if (options_.speed <= 0) options_.speed = 1.0;
+    if (options_.inkSet != 4) options_.inkSet = 8;
+    inks_ = DefaultInks(options_.inkSet);
+    for (std::size_t i = 0; i < slots_.size(); ++i) slots_[i].record = DefaultSlotRecord(static_cast<int>(i));
+    for (const JobFacts& job : InitialJobs()) jobs_.push_back(job);
+}
+
+void Lx9Device::Log(std::string_view event, const JsonObject& fields) const {
+    if (log_ != nullptr) log_->Write(event, fields);
+}
+
+std::uint8_t Lx9Device::StateByte(std::int64_t now) const {
+    if (restartUntil_ > now) return kStateInitialising;
+    if (HasFault(Fault::Error)) return kStateError;
+    if (HasFault(Fault::NeverReady)) return kStatePrinting;
+    if (busyUntil_ > now) return busyState_;
+    return kStateReady;
+}
+
+void Lx9Device::Advance(std::int64_t now) {
+    const std::uint8_t state = StateByte(now);
+    if (state == lastReportedState_) return;
+    Log("state", JsonObject().Add("from", StateName(lastReportedState_)).Add("to", StateName(state)).Add("state_byte", int{state}));
+    lastReportedState_ = state;
+}
+
+StatusSnapshot Lx9Device::Snapshot(std::int64_t now) const {
+    StatusSnapshot s;
+    s.state = StateByte(now);
+    s.errorCode = s.state == kStateError ? 0x0410 : 0;
+    s.maintenance = maintenance_;
+    s.inks = inks_;
+    if (HasFault(Fault::LowInk) && s.inks.size() > 1) s.inks[1].level = std::min(s.inks[1].level, 12);
+    return s;
+}
+
+std::optional<std::string> Lx9Device::DeviceId() const {
+    if (HasFault(Fault::Silent)) return std::nullopt;
+    std::string mdl = options_.model;
+    if (mdl.rfind("ZELKA ", 0) == 0 && mdl.size() > 6) mdl = mdl.substr(6);
+    return "MFG:ZELKA;CMD:LXR,REMOTE1;MDL:" + mdl + ";CLS:PRINTER;DES:" + options_.model + ";";
+}
+
+std::optional<Bytes> Lx9Device::StatusReply(std::int64_t now) {
+    Advance(now);
+    if (HasFault(Fault::Silent)) {
+        Log("status", JsonObject().Add("answered", false).Add("why", "silent"));
+        return std::nullopt;
+    }
+    if (HasFault(Fault::Garbage)) {
+        Log("status", JsonObject().Add("answered", true).Add("garbage", true));
+        return Garbage();
+    }
+    const StatusSnapshot snapshot = Snapshot(now);
+    Log("status", JsonObject().Add("answered", true).Add("state", StateName(snapshot.state)).Add("state_byte", int{snapshot.state}));
+    return BuildStatusReply(snapshot);
+}
+
+std::optional<Bytes> Lx9Device::Query(ByteView command, std::int64_t now, std::string_view channel) {
+    Advance(now);
+    std::string name;
+    Bytes params;
+    if (!ParseSingleCommand(command, name, params)) {
+        Log("malformed", JsonObject().Add("source", channel).Add("reason", "not one command").Add("hex", ToHex(command)));
+        return std::nullopt;
+    }
+    Log("command", JsonObject().Add("source", channel).Add("name", name).Add("params", ToHex(params)));
+    if (HasFault(Fault::Silent)) {
+        Log("reply", JsonObject().Add("channel", channel).Add("answered", false).Add("why", "silent"));
+        return std::nullopt;
+    }
+    if (StateByte(now) == kStateInitialising) {
+        Log("reply", JsonObject().Add("channel", channel).Add("answered", false).Add("why", "restarting"));
+        return std::nullopt;
+    }
+    if (HasFault(Fault::Garbage)) {
+        Log("reply", JsonObject().Add("channel", channel).Add("answered", true).Add("garbage", true));
+        return Garbage();
+    }
+    std::string text;
+    if (!params.empty() && params[0] == 0x01) {
+        text = AnswerQuery(name, params);
+    } else {
+        ApplyCommand(name, params, now, channel);
+        text = name + ":00;";
+    }
+    Log("reply", JsonObject().Add("channel", channel).Add("answered", true).Add("text", text));
+    return ToBytes(kMarker + text);
+}
+
+std::string Lx9Device::AnswerQuery(const std::string& name, const Bytes& params) {
+    if (name == "VI") return "VI:00" + firmware_ + ";";
+    if (name == "SN" && params.size() >= 2) return "SN:01" + std::to_string(snMode_) + ";";
+    if (name == "EX") return AnswerEx(params);
+    if (name == "JI" && params.size() >= 2) {
+        const std::size_t n = params[1];
+        const JobRecord record = n < jobs_.size() ? BuildJobRecord(jobs_[n]) : JobRecord{};
+        return "JI:" + ToHex(record, true) + ";";
+    }
+    return name + ":NA;";
+}
+
+std::string Lx9Device::AnswerEx(const Bytes& params) {
+    if (params.size() != 7) return "EX:NA;";
+    const std::uint8_t code = params[4];
+    const std::uint8_t n = params[5];
+    if (code == 0x1D) {
+        // Names of three slots from n (1-based): flag, spare byte, 32-byte name field.
+        std::string text = "EX:0000001D";
+        for (int slot = n; slot >= 1 && slot <= 10 && slot < n + 3; ++slot) {
+            const SlotState& s = slots_[static_cast<std::size_t>(slot - 1)];
+            Bytes entry{static_cast<std::uint8_t>(s.registered ? 1 : 0), 0};
+            if (s.registered) entry.insert(entry.end(), s.record.begin() + 66, s.record.end());
+            else entry.resize(34, 0);
+            text += ToHex(entry, true);
+        }
+        return text + ";";
+    }
+    if (code == 0x1B) {
+        const SlotRecord record = (n >= 0x80 && n <= 0x89) ? slots_[n - 0x80u].record : MediaQueryRecord(n);
+        return "EX:0000001B" + ToHex(record, true) + ";";
+    }
+    return "EX:NA;";
+}
+
+void Lx9Device::ApplyStream(ByteView bytes, std::int64_t now) {
+    Advance(now);
+    for (const StreamItem& item : ParseStream(bytes)) ApplyItem(item, bytes, now);
+    Advance(now);
+}
+
+void Lx9Device::ApplyItem(const StreamItem& item, ByteView stream, std::int64_t now) {
+    using Kind = StreamItem::Kind;
+    JsonObject where;
+    where.Add("offset", item.offset).Add("bytes", item.length);
+    switch (item.kind) {
+        case Kind::Command:
+            Log("command", JsonObject().Add("source", "raw").Add("name", item.name).Add("params", ToHex(item.params)));
+            ApplyCommand(item.name, item.params, now, "raw");
+            return;
+        case Kind::EscBar: {
+            const int value = item.params.empty() ? -1 : item.params[0];
+            Log("esc-bar", JsonObject(where).Add("guard_ok", item.guardOk).Add("value", value).Add("accepted", item.guardOk));
+            return;
+        }
+        case Kind::Firmware: {
+            const FirmwareImage& fw = item.firmware;
+            const bool accepted = item.guardOk && fw.verdict == FirmwareImage::Verdict::Ok;
+            Log("firmware", JsonObject(where)
+                                .Add("guard_ok", item.guardOk)
+                                .Add("verdict", VerdictName(fw.verdict))
+                                .Add("version", fw.version)
+                                .Add("file_bytes", fw.fileSize)
+                                .Add("accepted", accepted));
+            if (accepted) {
+                firmware_ = fw.version;
+                busyUntil_ = 0;
+                restartUntil_ = now + static_cast<std::int64_t>(kRestartSeconds * 1000.0 / options_.speed);
+                Log("restart", JsonObject().Add("firmware", firmware_).Add("until", restartUntil_));
+            }
+            return;
+        }
+        case Kind::PostScript: {
+            const ByteView document = stream.subspan(item.offset, item.length);
+            const std::string_view text = AsText(document);
+            std::string title = HeaderValue(text, "%%Title:");
+            const std::string pages = HeaderValue(text, "%%Pages:");
+            AddJob(title.empty() ? "PostScript document" : title, 60, 297);
+            KeepBusy(kPostScriptSeconds, kStatePrinting, now);
+            const int job = jobs_.front().number;
+            Log("postscript", JsonObject(where).Add("title", title).Add("pages", pages).Add("job", job));
+            if (onPostScript) onPostScript(document, job);
+            return;
+        }
+        case Kind::Malformed:
+            Log("malformed", JsonObject(where).Add("source", "raw").Add("reason", item.note));
+            return;
+        case Kind::Unknown:
+            Log("unknown", where);
+            return;
+        case Kind::Filler:
+            Log("filler", where);
+            return;
+        case Kind::Reset:
+        case Kind::EnterRemote:
+        case Kind::ExitRemote:
+        case Kind::EndOfJob:
+            Log(KindName(item.kind), where);
+            return;
+    }
+}
+
+void Lx9Device::ApplyCommand(const std::string& name, const Bytes& params, std::int64_t now, std::string_view source) {
+    auto param = [&params](std::size_t i) -> int { return i < params.size() ? params[i] : -1; };
+    if (name == "NC") {
+        const bool automatic = param(1) == 1;
+        AddJob(automatic ? "Auto Nozzle Check" : "Nozzle Check", automatic ? 120 : 40, 297);
+        KeepBusy(automatic ? kAutoNozzleSeconds : kNozzlePrintSeconds, kStatePrinting, now);
+        Log("print", JsonObject().Add("what", automatic ? "auto-nozzle-check" : "nozzle-check").Add("job", jobs_.front().number));
+    } else if (name == "CH") {
+        const bool inkShort = std::any_of(inks_.begin(), inks_.end(), [](const InkEntry& e) { return e.level < kCleaningInkCost; });
+        if (inkShort || maintenance_ < kCleaningMaintenanceCost) {
+            Log("refused", JsonObject().Add("command", name).Add("why", inkShort ? "ink" : "maintenance"));
+            return;
+        }
+        std::string levels;
+        for (InkEntry& e : inks_) {
+            e.level -= kCleaningInkCost;
+            levels += (levels.empty() ? "" : ",") + std::to_string(e.level);
+        }
+        maintenance_ -= kCleaningMaintenanceCost;
+        KeepBusy(kCleaningSeconds, kStateCleaning, now);
+        Log("cleaning", JsonObject().AddRaw("ink", "[" + levels + "]").Add("maintenance", maintenance_));
+    } else if (name == "PH") {
+        thickness_ = param(1);
+        Log("setting", JsonObject().Add("thickness", thickness_));
+    } else if (name == "SN") {
+        platenGap_ = param(2);
+        Log("setting", JsonObject().Add("platen_gap", platenGap_));
+    } else if (name == "DT") {
+        const bool uni = param(1) == 0x10;
+        const int pattern = param(2);
+        const int plain = uni ? (pattern >= 0x10 ? pattern - 0x10 : pattern) : (pattern >= 0x80 ? pattern - 0x80 : pattern);
+        const double seconds = uni ? (plain == 0 ? kUniAllSeconds : kUniPatternSeconds) : (plain == 0 ? kBiAllSeconds : kBiPatternSeconds);
+        AddJob(uni ? "Uni-d Alignment" : "Bi-d Alignment", static_cast<int>(seconds), 420);
+        KeepBusy(seconds, kStatePrinting, now);
+        Log("print", JsonObject().Add("what", uni ? "uni-alignment" : "bi-alignment").Add("pattern", plain).Add("job", jobs_.front().number));
+    } else if (name == "DA") {
+        Log("setting", JsonObject().Add("alignment_direction", param(1)).Add("alignment_head", param(2)).Add("alignment_value", param(3)));
+    } else if (name == "SS") {
+        const int selector = param(1);
+        const char* what = selector == 1 ? "status-sheet" : selector == 2 ? "job-info" : selector == 4 ? "custom-settings" : "sheet";
+        AddJob(selector == 1 ? "Status Sheet" : selector == 2 ? "Job Information" : "Custom Settings", 30, 297);
+        KeepBusy(kSheetSeconds, kStatePrinting, now);
+        Log("print", JsonObject().Add("what", what).Add("selector", selector).Add("job", jobs_.front().number));
+    } else if (name == "EX" && params.size() == 103 && params[4] == 0x1B) {
+        Register(params);
+        KeepBusy(kSlotSeconds, kStatePrinting, now);
+    } else if (name == "EX" && params.size() == 7 && params[4] == 0x1C) {
+        const int n = params[5];
+        if (n > 10 || (n > 0 && !slots_[static_cast<std::size_t>(n - 1)].registered)) {
+            Log("refused", JsonObject().Add("command", "EX call").Add("setting", n));
+            return;
+        }
+        currentSetting_ = n;
+        KeepBusy(kSlotSeconds, kStatePrinting, now);
+        Log("setting-called", JsonObject().Add("setting", n));
+    } else if (name == "SV" || name == "LD" || name == "VI") {
+        Log("setting", JsonObject().Add("command", name));
+    } else {
+        Log("unknown-command", JsonObject().Add("source", source).Add("name", name).Add("params", ToHex(params)));
+    }
+}
+
+void Lx9Device::Register(const Bytes& params) {
+    SlotRecord record{};
+    std::copy(params.begin() + 5, params.end(), record.begin());
+    const int slot = record[0] - 1;
+    if (slot < 0 || slot > 9) {
+        Log("refused", JsonObject().Add("command", "EX register").Add("slot_byte", int{record[0]}));
+        return;
+    }
+    slots_[static_cast<std::size_t>(slot)] = {true, record};
+    Log("slot-registered", JsonObject().Add("slot", slot + 1).Add("name", SlotRecordName(record)).Add("record", ToHex(record)));
+}
+
+void Lx9Device::KeepBusy(double printerSeconds, std::uint8_t state, std::int64_t now) {
+    const auto ms = static_cast<std::int64_t>(printerSeconds * 1000.0 / options_.speed);
+    busyUntil_ = std::max(busyUntil_, now) + ms;
+    busyState_ = state;
+    Log("busy", JsonObject().Add("state", StateName(state)).Add("until", busyUntil_));
+}
+
+void Lx9Device::BusyFor(std::int64_t realMs, std::int64_t now) {
+    busyUntil_ = now + std::max<std::int64_t>(realMs, 0);
+    busyState_ = kStatePrinting;
+    Log("busy", JsonObject().Add("state", "printing").Add("until", busyUntil_));
+    Advance(now);
+}
+
+void Lx9Device::AddJob(const std::string& document, int seconds, int lengthMm) {
+    JobFacts facts = clockFacts ? clockFacts() : LocalTimeFacts();
+    facts.number = nextJobNumber_;
+    nextJobNumber_ = nextJobNumber_ >= 255 ? 1 : nextJobNumber_ + 1;
+    facts.codeA = 1;
+    facts.codeB = 1;
+    facts.media = "Roll Paper";
+    facts.document = document.substr(0, 32);
+    facts.lengthMm = lengthMm;
+    facts.widthMm = 1625;  // 64-inch roll
+    facts.heightMm = lengthMm;
+    facts.seconds = seconds;
+    jobs_.push_front(facts);
+    while (jobs_.size() > kJobHistory) jobs_.pop_back();
+}
+
+Bytes Lx9Device::Garbage() {
+    std::uniform_int_distribution<int> length(8, 64), byte(0, 255);
+    Bytes out(static_cast<std::size_t>(length(random_)));
+    for (std::uint8_t& b : out) b = static_cast<std::uint8_t>(byte(random_));
+    return out;
+}
+
+void Lx9Device::SetFault(Fault fault, bool on) {
+    faults_[static_cast<std::size_t>(fault)] = on;
+    Log("fault", JsonObject().Add("name", FaultName(fault)).Add("on", on));
+}
+
+void Lx9Device::SetFirmware(const std::string& version) {
+    firmware_ = NormaliseFirmwareVersion(version);
+    Log("firmware-set", JsonObject().Add("firmware", firmware_));
+}
+
+void Lx9Device::SetModel(const std::string& model) {
+    options_.model = model;
+    Log("model", JsonObject().Add("model", model));
+}
+
+void Lx9Device::SetInkSet(int inkSet) {
+    options_.inkSet = inkSet == 4 ? 4 : 8;
+    inks_ = DefaultInks(options_.inkSet);
+    Log("ink-set", JsonObject().Add("inks", options_.inkSet));
+}
+
+void Lx9Device::SetInkLevel(std::size_t index, int level) {
+    if (index >= inks_.size()) return;
+    inks_[index].level = std::clamp(level, 0, 100);
+    Log("ink", JsonObject().Add("index", index).Add("level", inks_[index].level));
+}
+
+void Lx9Device::SetMaintenance(int level) {
+    maintenance_ = std::clamp(level, 0, 100);
+    Log("maintenance", JsonObject().Add("level", maintenance_));
+}
+
+std::string Lx9Device::StateJson(std::int64_t now) const {
+    const StatusSnapshot snapshot = Snapshot(now);
+    std::string inks = "[";
+    for (std::size_t i = 0; i < snapshot.inks.size(); ++i) {
+        if (i) inks += ",";
+        inks += JsonObject().Add("label", snapshot.inks[i].label).Add("code", int{snapshot.inks[i].colourCode})
+                    .Add("level", snapshot.inks[i].level).Text();
+    }
+    inks += "]";
+    std::string faults = "{";
+    for (std::size_t i = 0; i < faults_.size(); ++i) {
+        if (i) faults += ",";
+        faults += JsonQuote(FaultName(static_cast<Fault>(i))) + ":" + (faults_[i] ? "true" : "false");
+    }
+    faults += "}";
+    std::string slots = "[";
+    for (std::size_t i = 0; i < slots_.size(); ++i) {
+        if (i) slots += ",";
+        slots += JsonObject().Add("slot", i + 1).Add("registered", slots_[i].registered)
+                     .Add("name", slots_[i].registered ? SlotRecordName(slots_[i].record) : std::string()).Text();
+    }
+    slots += "]";
+    std::string jobs = "[";
+    for (std::size_t i = 0; i < jobs_.size(); ++i) {
+        if (i) jobs += ",";
+        jobs += JsonObject().Add("number", jobs_[i].number).Add("document", jobs_[i].document).Text();
+    }
+    jobs += "]";
+    return JsonObject()
+        .Add("state", StateName(snapshot.state))
+        .Add("state_byte", int{snapshot.state})
+        .Add("busy_ms_left", std::max<std::int64_t>(0, std::max(busyUntil_, restartUntil_) - now))
+        .Add("model", options_.model)
+        .Add("firmware", firmware_)
+        .Add("speed", options_.speed)
+        .Add("ink_set", options_.inkSet)
+        .AddRaw("inks", inks)
+        .Add("maintenance", maintenance_)
+        .Add("thickness", thickness_)
+        .Add("platen_gap", platenGap_)
+        .Add("sn_mode", snMode_)
+        .Add("current_setting", currentSetting_)
+        .AddRaw("faults", faults)
+        .AddRaw("slots", slots)
+        .AddRaw("jobs", jobs)
+        .Text();
+}
+
+}  // namespace lx9

@@ -1,0 +1,117 @@
+// The virtual Calder LX9: state, consumables, custom-paper slots, job history and
+// firmware, driven by raw print jobs and by two-way commands. Time is the caller's
+// clock in milliseconds, so tests can move it freely; printer durations are divided
+// by the speed factor.
+#pragma once
+
+#include "Bytes.h"
+#include "EventLog.h"
+#include "Records.h"
+#include "StreamParser.h"
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <random>
+#include <string>
+
+namespace lx9 {
+
+struct DeviceOptions {
+    std::string model = "ZELKA Calder LX9";
+    double speed = 1.0;
+    int inkSet = 8;
+    std::string firmware = "I01000";
+};
+
+enum class Fault { NeverReady, Error, LowInk, Silent, Garbage };
+bool ParseFault(std::string_view name, Fault& fault);
+const char* FaultName(Fault fault);
+
+// "1.00" style versions become the six-character form the firmware files carry.
+std::string NormaliseFirmwareVersion(const std::string& text);
+
+class Lx9Device {
+public:
+    Lx9Device(DeviceOptions options, EventLog* log);
+
+    // Raw print job from the raw port (one connection); source names it in the log.
+    void ApplyStream(ByteView bytes, std::int64_t now);
+    // One two-way command from a channel. The reply text starts with the marker;
+    // nothing when the printer does not answer.
+    std::optional<Bytes> Query(ByteView command, std::int64_t now, std::string_view channel);
+    // Text line, CR LF, status block; nothing when the printer does not answer.
+    std::optional<Bytes> StatusReply(std::int64_t now);
+    std::optional<std::string> DeviceId() const;
+
+    // Emits state-change events when busy periods or restarts end.
+    void Advance(std::int64_t now);
+
+    // Run-time switches (control port and start-up options).
+    void SetFault(Fault fault, bool on);
+    bool HasFault(Fault fault) const { return faults_[static_cast<std::size_t>(fault)]; }
+    void SetModel(const std::string& model);
+    void SetInkSet(int inkSet);
+    void SetInkLevel(std::size_t index, int level);
+    void SetMaintenance(int level);
+    void SetSnMode(int mode) { snMode_ = mode; }
+    void BusyFor(std::int64_t realMs, std::int64_t now);
+    void SetSpeed(double speed) { options_.speed = speed > 0 ? speed : 1.0; }
+    void SetFirmware(const std::string& version);
+
+    // Observations.
+    StatusSnapshot Snapshot(std::int64_t now) const;
+    std::uint8_t StateByte(std::int64_t now) const;
+    const std::string& Firmware() const { return firmware_; }
+    const std::string& Model() const { return options_.model; }
+    int InkSet() const { return options_.inkSet; }
+    const std::vector<InkEntry>& Inks() const { return inks_; }
+    bool SlotRegistered(std::size_t slot) const { return slots_.at(slot).registered; }
+    const SlotRecord& Slot(std::size_t slot) const { return slots_.at(slot).record; }
+    const std::deque<JobFacts>& Jobs() const { return jobs_; }
+    std::string StateJson(std::int64_t now) const;
+
+    // Called with each PostScript document and its job number (rendering lives outside).
+    std::function<void(ByteView document, int jobNumber)> onPostScript;
+    // Local time for new job records; tests may fix it.
+    std::function<JobFacts()> clockFacts;
+
+private:
+    struct SlotState {
+        bool registered = false;
+        SlotRecord record{};
+    };
+
+    void ApplyItem(const StreamItem& item, ByteView stream, std::int64_t now);
+    void ApplyCommand(const std::string& name, const Bytes& params, std::int64_t now, std::string_view source);
+    std::string AnswerQuery(const std::string& name, const Bytes& params);
+    std::string AnswerEx(const Bytes& params);
+    void Register(const Bytes& params);
+    void KeepBusy(double printerSeconds, std::uint8_t state, std::int64_t now);
+    void AddJob(const std::string& document, int seconds, int lengthMm);
+    Bytes Garbage();
+    void Log(std::string_view event, const JsonObject& fields = {}) const;
+
+    DeviceOptions options_;
+    EventLog* log_;
+    std::string firmware_;
+    std::array<bool, 5> faults_{};
+    std::vector<InkEntry> inks_;
+    int maintenance_ = 80;
+    std::array<SlotState, 10> slots_{};
+    std::deque<JobFacts> jobs_;
+    int nextJobNumber_ = 42;
+    std::int64_t busyUntil_ = 0;
+    std::uint8_t busyState_ = kStatePrinting;
+    std::int64_t restartUntil_ = 0;
+    std::uint8_t lastReportedState_ = kStateReady;
+    int thickness_ = 1;
+    int platenGap_ = 0;
+    int snMode_ = 0;
+    int currentSetting_ = 0;
+    std::mt19937 random_{20240517u};
+};
+
+}  // namespace lx9

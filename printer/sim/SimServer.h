@@ -1,0 +1,46 @@
+// Sockets of the virtual printer (POSIX): raw print data (TCP), the network channel
+// (SNMP over UDP), the link port (framed TCP) and the control port (text lines), all on
+// 127.0.0.1, served by one poll loop on one thread.
+#pragma once
+
+#include "EventLog.h"
+#include "Lx9Device.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace lx9 {
+
+struct ServerPorts {
+    int raw = 0, snmp = 0, link = 0, control = 0;  // 0: any free port
+};
+
+class SimServer {
+public:
+    SimServer(Lx9Device& device, EventLog& log, ServerPorts ports, std::string community, std::string renderDir);
+    ~SimServer();
+    SimServer(const SimServer&) = delete;
+    SimServer& operator=(const SimServer&) = delete;
+
+    bool Start(std::string& error);
+    ServerPorts Ports() const;  // actual ports once started
+    // One round of the loop: waits at most timeoutMs for something to do.
+    void RunOnce(int timeoutMs);
+    // Until stop is set or a control client sent "quit".
+    void Run(const std::atomic<bool>& stop);
+    bool QuitRequested() const;
+    std::int64_t Now() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// "lx9sim forward HOST:PORT": copies standard input to the port, then waits briefly for
+// the peer to finish reading. Returns the process exit code.
+int ForwardStdin(const std::string& host, int port);
+
+}  // namespace lx9

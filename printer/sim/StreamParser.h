@@ -1,0 +1,48 @@
+// Splits one raw print job (everything that arrived on one connection of the raw port)
+// into the items the printer acts on: remote-mode framing and commands, the two guarded
+// escape commands, firmware downloads and PostScript documents. Never throws; whatever it
+// cannot read becomes an Unknown or Malformed item and parsing goes on or stops safely.
+#pragma once
+
+#include "Bytes.h"
+#include "FirmwareImage.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace lx9 {
+
+struct StreamItem {
+    enum class Kind {
+        Reset,          // ESC @ outside remote mode
+        EnterRemote,    // ESC @ ESC ( R 08 00 00 "REMOTE1" (the ESC @ is part of it)
+        ExitRemote,     // 1B 00 00 00
+        Command,        // two letters, LE16 length, parameters (inside remote mode)
+        EndOfJob,       // CR LF FF (the ESC @ after it is a Reset)
+        EscBar,         // 1B 7C 01 06 00 guard(5) value
+        Firmware,       // 1B 7D 01 05 00 guard(5), then the firmware file
+        PostScript,     // a PostScript document, to the end of the stream
+        Filler,         // runs of 0x11, NUL or stray line ends (the firmware preamble)
+        Unknown,        // bytes outside remote mode that mean nothing here
+        Malformed,      // a broken or truncated sequence; note says why
+    };
+    Kind kind = Kind::Unknown;
+    std::size_t offset = 0;
+    std::size_t length = 0;
+    std::string name;        // command letters
+    Bytes params;            // command parameters; EscBar: the value byte
+    bool guardOk = false;    // EscBar and Firmware
+    FirmwareImage firmware;  // Firmware
+    std::string note;        // Malformed: the reason
+};
+
+const char* KindName(StreamItem::Kind kind);
+
+std::vector<StreamItem> ParseStream(ByteView bytes);
+
+// Parses a single two-letter command (as sent over a channel): name and parameters.
+// False when the bytes are not exactly one well-formed command.
+bool ParseSingleCommand(ByteView bytes, std::string& name, Bytes& params);
+
+}  // namespace lx9

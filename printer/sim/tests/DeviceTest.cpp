@@ -1,0 +1,214 @@
+#include "ControlCommands.h"
+#include "Lx9Device.h"
+#include "SnmpCodec.h"
+#include "TestStreams.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <sstream>
+
+namespace lx9 {
+namespace {
+
+using namespace test;
+
+// The reply text after the marker, cut at its first ";" as the program cuts it.
+std::string ReplyText(const std::optional<Bytes>& reply) {
+    if (!reply) return "<none>";
+    std::string text(reply->begin(), reply->end());
+    if (text.rfind(kReplyMarker, 0) != 0) return "<no marker>";
+    text = text.substr(kReplyMarker.size());
+    return text.substr(0, text.find(';'));
+}
+
+// The data after a prefix, decoded from two-digit hex groups.
+Bytes DataAfter(const std::string& text, const std::string& prefix) {
+    const std::size_t at = text.find(prefix);
+    Bytes data;
+    if (at != std::string::npos) FromHex(text.substr(at + prefix.size()), data);
+    return data;
+}
+
+class DeviceFixture : public ::testing::Test {
+protected:
+    DeviceFixture() : device_(Options(), &log_) { log_.SetOutput(&logText_); }
+    static DeviceOptions Options() {
+        DeviceOptions o;
+        o.speed = 100;
+        return o;
+    }
+    std::string Ask(const std::string& hex, std::int64_t now = 0) { return ReplyText(device_.Query(Hex(hex), now, "test")); }
+
+    std::ostringstream logText_;
+    EventLog log_;
+    Lx9Device device_;
+};
+
+struct ReplyCase {
+    const char* what;
+    const char* command;
+    const char* expected;
+};
+
+class DeviceReplies : public DeviceFixture, public ::testing::WithParamInterface<ReplyCase> {};
+
+TEST_P(DeviceReplies, ReplyText) {
+    EXPECT_EQ(Ask(GetParam().command), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, DeviceReplies, ::testing::Values(
+    ReplyCase{"firmware_version", "564902000100", "VI:00I01000"},
+    ReplyCase{"sn_setting", "534E02000101", "SN:010"},
+    ReplyCase{"command_sent_two_way_is_applied", "4E4302000000", "NC:00"},
+    ReplyCase{"unknown_query", "5A5A02000100", "ZZ:NA"},
+    ReplyCase{"names_of_slot_10_only", "45580700010000001D0A00", "EX:0000001D" "0000" "0000000000000000000000000000000000000000000000000000000000000000"}
+), [](const auto& p) { return std::string(p.param.what); });
+
+TEST_F(DeviceFixture, MediaQueryPutsThePlatenGapWhereTheReaderLooks) {
+    for (int code : {0, 1, 7, 0x33}) {
+        const std::string text = Ask("45580700010000001B" + ToHex(Bytes{static_cast<std::uint8_t>(code)}) + "00");
+        const std::size_t at = text.find("EX:0000001B");
+        ASSERT_NE(at, std::string::npos);
+        unsigned value = 99;
+        ASSERT_EQ(std::sscanf(text.c_str() + at + 11 + 38, "%02x", &value), 1);
+        EXPECT_LE(value, 4u) << "media code " << code;
+    }
+}
+
+TEST_F(DeviceFixture, RegisteredSlotComesBackInNamesAndSettings) {
+    device_.ApplyStream(Cat({kEnter, RegistrationCommand(4, "Canvas 380", 0x21), Hex("53560000"), kExit}), 0);
+    ASSERT_TRUE(device_.SlotRegistered(4));
+
+    // Names of slots 4..6: slot 5 is the second 34-byte record.
+    const Bytes names = DataAfter(Ask("45580700010000001D0400"), "EX:0000001D");
+    ASSERT_EQ(names.size(), 3u * 34u);
+    EXPECT_EQ(names[0], 0);
+    EXPECT_EQ(names[34], 1);
+    std::string name;
+    for (std::size_t i = 34 + 2; i < 68; ++i)
+        if (names[i] != 0) name.push_back(static_cast<char>(names[i]));
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    EXPECT_EQ(name, "Canvas 380");
+
+    // Settings of slot 5 (80 + 4): the registered record, byte for byte.
+    const Bytes record = DataAfter(Ask("45580700010000001B8400"), "EX:0000001B");
+    const Bytes sent = RegistrationCommand(4, "Canvas 380", 0x21);
+    ASSERT_EQ(record.size(), 98u);
+    EXPECT_TRUE(std::equal(record.begin(), record.end(), sent.begin() + 9));
+}
+
+TEST_F(DeviceFixture, JobInformationHasTenRecordsAndGrowsWithPrints) {
+    for (int n = 0; n < 10; ++n) {
+        const std::string text = Ask("4A49020001" + ToHex(Bytes{static_cast<std::uint8_t>(n)}));
+        ASSERT_EQ(text.rfind("JI:", 0), 0u);
+        EXPECT_EQ(text.size(), 3u + 136u) << "job " << n;
+    }
+    const Bytes before = DataAfter(Ask("4A4902000100"), "JI:");
+    device_.ApplyStream(Cat({kEnter, Hex("535302000002"), kExit, kEndOfJob}), 0);
+    const Bytes after = DataAfter(Ask("4A4902000100"), "JI:");
+    const Bytes previous = DataAfter(Ask("4A4902000101"), "JI:");
+    EXPECT_EQ(after[1], before[1] + 1);   // job number
+    EXPECT_EQ(previous, before);          // older jobs move down
+}
+
+TEST_F(DeviceFixture, BusyTimeScalesWithSpeed) {
+    device_.ApplyStream(Cat({kEnter, Hex("434802000010"), kExit}), 1000);
+    // 90 s of cleaning at speed 100 is 900 ms.
+    EXPECT_EQ(device_.StateByte(1000 + 899), kStateCleaning);
+    EXPECT_EQ(device_.StateByte(1000 + 900), kStateReady);
+}
+
+TEST_F(DeviceFixture, CleaningCostsInkAndIsRefusedWhenInkIsShort) {
+    const int before = device_.Inks()[0].level;
+    device_.ApplyStream(Cat({kEnter, Hex("434802000010"), kExit}), 0);
+    EXPECT_LT(device_.Inks()[0].level, before);
+    device_.SetInkLevel(2, 1);
+    const auto levels = device_.Inks();
+    device_.ApplyStream(Cat({kEnter, Hex("434802000010"), kExit}), 10000);
+    EXPECT_EQ(device_.Inks()[0].level, levels[0].level);
+    EXPECT_NE(logText_.str().find("\"event\":\"refused\""), std::string::npos);
+}
+
+TEST_F(DeviceFixture, FirmwareStreamRestartsWithTheFilesVersion) {
+    const Bytes file = MakeFirmwareFile("I02030", Bytes(1000, 0x5A));
+    device_.ApplyStream(Cat({Bytes(16384, 0x11), FirmwareHeader(), file}), 0);
+    EXPECT_EQ(device_.StateByte(10), kStateInitialising);
+    EXPECT_EQ(Ask("564902000100", 10), "<none>");          // no answer while restarting
+    EXPECT_EQ(Ask("564902000100", 600), "VI:00I02030");    // 60 s at speed 100
+}
+
+TEST_F(DeviceFixture, FirmwareWithAWrongGuardIsIgnored) {
+    const std::uint8_t wrong[5] = {0, 0, 0, 0, 0};
+    device_.ApplyStream(Cat({FirmwareHeader(wrong), MakeFirmwareFile("I09090", Bytes(10, 1))}), 0);
+    EXPECT_EQ(device_.Firmware(), "I01000");
+    EXPECT_EQ(device_.StateByte(10), kStateReady);
+}
+
+TEST_F(DeviceFixture, SilentAndGarbageFaults) {
+    device_.SetFault(Fault::Silent, true);
+    EXPECT_EQ(Ask("564902000100"), "<none>");
+    device_.SetFault(Fault::Silent, false);
+    device_.SetFault(Fault::Garbage, true);
+    EXPECT_EQ(Ask("564902000100"), "<no marker>");
+}
+
+TEST(DeviceId, DescribesTheModel) {
+    DeviceOptions options;
+    options.model = "ZELKA Calder LX9";
+    Lx9Device device(options, nullptr);
+    EXPECT_EQ(device.DeviceId().value(), "MFG:ZELKA;CMD:LXR,REMOTE1;MDL:Calder LX9;CLS:PRINTER;DES:ZELKA Calder LX9;");
+    device.SetModel("Other Model");
+    EXPECT_NE(device.DeviceId()->find("DES:Other Model;"), std::string::npos);
+}
+
+TEST(FirmwareVersion, DottedFormBecomesTheSixCharacterForm) {
+    EXPECT_EQ(NormaliseFirmwareVersion("1.00"), "I00001");
+    EXPECT_EQ(NormaliseFirmwareVersion("2.15"), "I01502");
+    EXPECT_EQ(NormaliseFirmwareVersion("I01000"), "I01000");
+}
+
+struct ControlCase {
+    const char* line;
+    bool ok;
+};
+
+class Control : public ::testing::TestWithParam<ControlCase> {};
+
+TEST_P(Control, AcceptsOrRefuses) {
+    Lx9Device device({}, nullptr);
+    const ControlResult result = HandleControlLine(device, GetParam().line, 0);
+    EXPECT_EQ(result.answer.rfind("error", 0) != 0, GetParam().ok) << result.answer;
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, Control, ::testing::Values(
+    ControlCase{"fault silent on", true}, ControlCase{"fault garbage off", true},
+    ControlCase{"fault nonsense on", false}, ControlCase{"fault error maybe", false},
+    ControlCase{"model ZELKA Calder LX9", true}, ControlCase{"model", false},
+    ControlCase{"ink-set 4", true}, ControlCase{"ink-set 6", false},
+    ControlCase{"busy 250", true}, ControlCase{"busy -1", false}, ControlCase{"busy x", false},
+    ControlCase{"ink 7 20", true}, ControlCase{"ink 8 20", false},
+    ControlCase{"state?", true}, ControlCase{"", false}, ControlCase{"launch", false}
+), [](const auto& p) {
+    std::string name = std::to_string(p.index) + "_";
+    for (char c : std::string(p.param.line)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
+});
+
+TEST(Control, SwitchesTakeEffect) {
+    Lx9Device device({}, nullptr);
+    HandleControlLine(device, "fault never-ready on", 0);
+    EXPECT_EQ(device.StateByte(0), kStatePrinting);
+    HandleControlLine(device, "fault never-ready off", 0);
+    HandleControlLine(device, "busy 500", 100);
+    EXPECT_EQ(device.StateByte(599), kStatePrinting);
+    EXPECT_EQ(device.StateByte(600), kStateReady);
+    HandleControlLine(device, "model  Calder X ", 0);
+    EXPECT_EQ(device.Model(), "Calder X");
+    HandleControlLine(device, "ink-set 4", 0);
+    EXPECT_EQ(device.Inks().size(), 4u);
+    EXPECT_TRUE(HandleControlLine(device, "quit", 0).quit);
+}
+
+}  // namespace
+}  // namespace lx9

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Runs Trelwick 2 under Wine against two virtual Calder LX9 printers.
+# On the user's display when DISPLAY is set; otherwise on a virtual display, saving
+# screenshots to build/run-screenshots every few seconds.
+#   tools/run.sh [--seconds N]    (N: how long to keep it up on a virtual display; default 60)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+export TRELWICK_ROOT=$root
+seconds=60
+[ "${1:-}" = "--seconds" ] && seconds=${2:?}
+
+"$root/tools/setup.sh"
+cmake --preset native >/dev/null && cmake --build build/native -j"$(nproc)" --target lx9sim
+cmake --preset windows >/dev/null && cmake --build build/windows -j"$(nproc)"
+
+source "$root/tools/wine-env.sh"
+export LX9SIM="$root/build/native/printer/sim/lx9sim" LX9_WORK="$root/build/run"
+source "$root/tools/lx9-env.sh"
+program="$root/build/windows/program"
+
+xvfb_pid=
+cleanup() {
+  wine_stop
+  lx9_stop
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  true
+}
+trap cleanup EXIT
+
+if [ -z "${DISPLAY:-}" ]; then
+  display=:$((90 + RANDOM % 100))
+  Xvfb "$display" -screen 0 1280x1024x24 >/dev/null 2>&1 &
+  xvfb_pid=$!
+  export DISPLAY=$display
+  sleep 1
+fi
+
+wine_prefix_init
+lx9_install "$program" --speed 20
+echo "Virtual printers: logs in $LX9_WORK (net.log, local.log)"
+
+# Wine's own desktop window gives the program a frame even without a window manager.
+"$WINE_BIN" explorer "/desktop=Trelwick,1200x900" "$(printf 'Z:%s' "${program//\//\\}")\\Trelwick2.exe" &
+app=$!
+
+if [ -n "$xvfb_pid" ]; then
+  shots="$root/build/run-screenshots"
+  mkdir -p "$shots"
+  for ((t = 5; t <= seconds; t += 5)); do
+    sleep 5
+    kill -0 "$app" 2>/dev/null || break
+    import -display "$DISPLAY" -window root "$shots/screen-$(printf '%03d' "$t").png" 2>/dev/null || true
+  done
+  echo "Screenshots: $shots"
+else
+  wait "$app" || true
+fi
