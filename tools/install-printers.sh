@@ -8,7 +8,7 @@
 # usage: install-printers.sh PROGRAM_DIR LX9SIM NET_RAW,NET_SNMP,NET_LINK LOCAL_RAW,LOCAL_LINK
 #
 # Environment: WINEPREFIX (required), WINE (loader; default: wine64), QLAPI_DLL (copied into
-# PROGRAM_DIR when set), INSTALL_PRINTERS_EXE (prebuilt install_printers.exe; otherwise it is
+# PROGRAM_DIR when set), QSSET32_DLL (copied into the driver's folder when set), INSTALL_PRINTERS_EXE (prebuilt install_printers.exe; otherwise it is
 # built here with x86_64-w64-mingw32-g++), OFFICE_PORT_COMMAND (default "|cat >/dev/null").
 set -euo pipefail
 
@@ -56,4 +56,12 @@ timeout 120 "$WINE" 'C:\trelwick-tools\install_printers.exe' \
 printf '[Ports]\r\nLX9NET:=network 127.0.0.1 %s %s\r\nLX9USB:=local 127.0.0.1 %s\r\n[Options]\r\nConnectTimeoutMs=2000\r\nAnswerTimeoutMs=3000\r\n' \
     "$net_snmp" "$net_link" "$local_link" >"$program_dir/QLAPI.ini"
 if [ -n "${QLAPI_DLL:-}" ]; then cp "$QLAPI_DLL" "$program_dir/QLAPI.DLL"; fi
+# The driver-settings library lives in the printer driver's folder, where the program
+# looks for it.
+if [ -n "${QSSET32_DLL:-}" ]; then
+    driver_dir="$WINEPREFIX/drive_c/windows/system32/spool/drivers/x64/3"
+    mkdir -p "$driver_dir"
+    cp "$QSSET32_DLL" "$driver_dir/QSSET32.DLL"
+    echo "install-printers: QSSET32.DLL placed in the driver folder"
+fi
 echo "install-printers: QLAPI.ini written to $program_dir"

@@ -43,7 +43,7 @@ lx9_install() {
   local program=$1; shift
   lx9_start net "$@" || return 1
   lx9_start local "$@" || return 1
-  QLAPI_DLL=${QLAPI_DLL:-} "$TRELWICK_ROOT/tools/install-printers.sh" "$program" "$LX9SIM" \
+  QLAPI_DLL=${QLAPI_DLL:-} QSSET32_DLL=${QSSET32_DLL:-} "$TRELWICK_ROOT/tools/install-printers.sh" "$program" "$LX9SIM" \
     "$(lx9_port net raw),$(lx9_port net snmp),$(lx9_port net link)" \
     "$(lx9_port local raw),$(lx9_port local link)"
 }

@@ -37,7 +37,7 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 
 wine_prefix_init
-lx9_install "$program" --speed 20
+QSSET32_DLL="$program/QSSET32.DLL" lx9_install "$program" --speed 20
 echo "Virtual printers: logs in $LX9_WORK (net.log, local.log)"
 
 # Wine's own desktop window gives the program a frame even without a window manager.

@@ -5,6 +5,7 @@
 #include "app/InkLabelList.h"
 #include "app/LineIniReader.h"
 #include "app/MultiByte.h"
+#include "driver/DriverMediaList.h"
 #include "driver/DriverSettingsLibrary.h"
 #include "link/LinkLibrary.h"
 #include "paper/CustomPaperSet.h"
@@ -131,10 +132,14 @@ int ServiceApp::StartUp() {
     // printer as not answering; the program still runs.
     link_->Load();
 
-    mainWindow_ = mainWindowObject_.get();
-    platform_.desktop.RunModal(*mainWindowObject_, 0);
-    mainWindow_ = nullptr;
-    link_->Unload();
+    {
+        // The driver media names stay cached between pages while the main window runs.
+        DriverMediaList mediaCacheReference(nullptr, std::string(), std::string());
+        mainWindow_ = mainWindowObject_.get();
+        platform_.desktop.RunModal(*mainWindowObject_, 0);
+        mainWindow_ = nullptr;
+        link_->Unload();
+    }
     return 0;
 }
 

@@ -28,6 +28,7 @@ protected:
 };
 
 TEST_F(ProgressDialogTest, StartsDisablingTheOwner) {
+    const std::size_t imageListsBefore = platform.desktop.imageLists.size();
     ProgressDialog progress(app);
     ASSERT_NE(progress.Start("Adjusting", 60000, true, owner), 0);
     fakes::FakeDialog& window = Window(progress);
@@ -45,10 +46,11 @@ TEST_F(ProgressDialogTest, StartsDisablingTheOwner) {
     EXPECT_EQ(platform.desktop.modelessParents.back(), owner);
     EXPECT_EQ(progress.Pump(), ProgressDialog::kRunning);
 
+    const Handle windowHandle = progress.Window();
     progress.Finish();
     EXPECT_TRUE(platform.desktop.IsWindowEnabled(owner));
-    EXPECT_TRUE(platform.desktop.modeless.empty());
-    EXPECT_TRUE(platform.desktop.imageLists.empty());
+    EXPECT_FALSE(platform.desktop.modeless.count(windowHandle));
+    EXPECT_EQ(platform.desktop.imageLists.size(), imageListsBefore);
 }
 
 TEST_F(ProgressDialogTest, WithoutCancelOnlyTheTimeLimitEndsIt) {
@@ -69,9 +71,10 @@ TEST_F(ProgressDialogTest, WithoutCancelOnlyTheTimeLimitEndsIt) {
 TEST_F(ProgressDialogTest, CancelEndsTheWindowAndFreesTheOwner) {
     ProgressDialog progress(app);
     ASSERT_NE(progress.Start("Wait", 15000, true, owner), 0);
+    const Handle window = progress.Window();
     progress.OnCommand(kIdCancel, 0);
     EXPECT_EQ(progress.Pump(), ProgressDialog::kCancelled);
-    EXPECT_TRUE(platform.desktop.modeless.empty());
+    EXPECT_FALSE(platform.desktop.modeless.count(window));
     EXPECT_TRUE(platform.desktop.IsWindowEnabled(owner));
     progress.OnTimer(ProgressDialog::kTimeLimitTimer);  // the time limit may still come after
     EXPECT_EQ(progress.Pump(), ProgressDialog::kTimedOut);

@@ -11,7 +11,10 @@ namespace {
 
 class ServiceAppTest : public ::testing::Test {
 protected:
-    void SetUp() override { platform.InstallSettings(); }
+    void SetUp() override {
+        platform.InstallSettings();
+        platform.spooler.printers = {{"Calder LX9 Local", "ZELKA Calder LX9", "LX9USB:"}};
+    }
     fakes::FakePlatform platform;
 };
 
@@ -90,10 +93,18 @@ TEST_F(ServiceAppTest, ReviewModeRunsWithoutRequiredFiles) {
     for (const char* name : {"Printer.ini", "Localize.ini", "Manual.ini"})
         platform.files.Remove(platform.SettingsPath(name));
     platform.WriteSetting("Setting_Launch.ini", "Ope=U\n");
+    platform.spooler.printers.clear();  // no printer either
     ServiceApp app(platform.Get());
     app.Run();
-    EXPECT_TRUE(platform.desktop.messages.empty());
     EXPECT_EQ(platform.desktop.modalRuns, std::vector<int>{IDD_MAIN_WINDOW});
+    // The menu page, shown first, goes through every message it and start-up can show.
+    std::vector<std::string> texts;
+    for (const auto& message : platform.desktop.messages) texts.push_back(message.text);
+    const std::vector<std::string> expected = {kMissingFileMessage,   app.Catalog().GetText(904),
+                                               app.Catalog().GetText(905), app.Catalog().GetText(906),
+                                               app.Catalog().GetText(901), app.Catalog().GetText(902),
+                                               app.Catalog().GetText(900)};
+    EXPECT_EQ(texts, expected);
 }
 
 TEST_F(ServiceAppTest, SecondInstanceActivatesTheFirstAndShowsNothing) {

@@ -1,0 +1,196 @@
+#include "paper/CustomFile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+#include "app/LineIniReader.h"
+#include "app/MultiByte.h"
+#include "platform/Clock.h"
+#include "platform/Files.h"
+
+namespace trelwick {
+
+namespace {
+
+constexpr const char* kBase = "Base";
+constexpr const char* kModelPrefix = "ZELKA ";
+constexpr std::size_t kModelPrefixLength = 6;
+
+std::string Decimal(std::int32_t value) { return std::to_string(value); }
+
+std::string Trim(const std::string& text) {
+    const char* blanks = " \t\r\n\v\f";
+    const std::size_t first = text.find_first_not_of(blanks);
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+// A value holding a line break would end its key line early and turn the rest into
+// lines of their own (a new section, another model ...); such an entry is refused.
+bool FitsOnOneLine(const std::string& text) { return text.find_first_of(std::string("\r\n\0", 3)) == std::string::npos; }
+
+}  // namespace
+
+std::string CustomFile::ModelName(const std::string& driverName) {
+    if (driverName.size() > kModelPrefixLength && driverName.compare(0, kModelPrefixLength, kModelPrefix) == 0)
+        return driverName.substr(kModelPrefixLength);
+    return driverName;
+}
+
+std::string CustomFile::SectionName(int index) {
+    char name[32];
+    std::snprintf(name, sizeof name, "Media%02d", index);
+    return name;
+}
+
+std::int32_t CustomFile::ToInt(const std::string& text) {
+    errno = 0;
+    const long long value = std::strtoll(text.c_str(), nullptr, 10);
+    if (value > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
+    if (value < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
+    return static_cast<std::int32_t>(value);
+}
+
+std::string CustomFile::CutName(const std::string& name) {
+    std::size_t end = 0;
+    while (end < name.size() && end < kNameBytes) {
+        const std::size_t step = IsLeadByte(static_cast<unsigned char>(name[end])) ? 2 : 1;
+        if (end + step > kNameBytes || end + step > name.size()) break;
+        end += step;
+    }
+    return name.substr(0, end);
+}
+
+int CustomFile::ReadValue(const std::string& section, const std::string& key, std::string& value) {
+    if (fileName_.empty()) return -1;
+    LineIniReader reader(files_);
+    if (!reader.Open(fileName_)) return -1;
+    std::string found;
+    if (reader.FindKeyInSection(section, key, found) != 0) return -1;
+    value = found;
+    return 0;
+}
+
+int CustomFile::ReadInt(const std::string& section, const std::string& key, std::int32_t& value) {
+    std::string text;
+    if (ReadValue(section, key, text) != 0) return -1;
+    value = ToInt(text);
+    return 0;
+}
+
+int CustomFile::Open(const std::string& path) {
+    fileName_ = path;
+    std::string model;
+    if (ReadValue(kBase, "Model", model) != 0 || model != ModelName(driverName_)) {
+        fileName_.clear();
+        return -1;
+    }
+    return 0;
+}
+
+int CustomFile::MediaCount() {
+    std::int32_t count = 0;
+    return ReadInt(kBase, "MediaCount", count) == 0 ? count : -1;
+}
+
+int CustomFile::ReadNames(std::vector<std::string>& names, int count) {
+    const int stored = MediaCount();
+    if (stored == -1 || stored > count || count <= 0 || count > kMaxEntries) return -1;
+    if (names.size() < static_cast<std::size_t>(count)) names.resize(static_cast<std::size_t>(count));
+    for (int i = 1; i <= count; ++i) {
+        std::string name;
+        if (ReadValue(SectionName(i), "CustomName", name) != 0) return -1;
+        names[static_cast<std::size_t>(i - 1)] = CutName(name);
+    }
+    return 0;
+}
+
+int CustomFile::ReadEntry(int index, CustomFileEntry& entry) {
+    const int stored = MediaCount();
+    if (stored == -1 || index < 1 || index > stored || index > kMaxEntries) return -1;
+    const std::string section = SectionName(index);
+    if (ReadValue(section, "CustomName", entry.name) != 0) return -1;
+    struct Field {
+        const char* key;
+        std::int32_t* value;
+    };
+    const Field before[] = {{"ID", &entry.ID},           {"Mode", &entry.Mode},
+                            {"Density", &entry.Density}, {"Forward", &entry.Forward},
+                            {"Drytime", &entry.Drytime}, {"Paperthick", &entry.Paperthick},
+                            {"Paperdraw", &entry.Paperdraw}, {"PaperCut", &entry.PaperCut}};
+    for (const Field& field : before)
+        if (ReadInt(section, field.key, *field.value) != 0) return -1;
+    std::string inkMode;
+    if (ReadValue(section, "InkMode", inkMode) != 0) return -1;
+    entry.InkMode = Trim(inkMode);
+    const Field after[] = {{"Platen", &entry.Platen}, {"Roller", &entry.Roller}, {"SID", &entry.SID}};
+    for (const Field& field : after)
+        if (ReadInt(section, field.key, *field.value) != 0) return -1;
+    return 0;
+}
+
+// The order of the writes keeps a failed save from spoiling a file that was readable
+// before: "MediaCount" grows only after the whole new section is written, so a section
+// left half-written is never counted. A new file gets its "Base" first (with a count of
+// 0) so that its keys stand in their usual order and the file can be opened and saved
+// into again whatever happens afterwards. The private-profile functions write each key
+// through to the file, so nothing needs flushing at the end.
+int CustomFile::WriteEntry(Files& files, Clock& clock, const std::string& path, const std::string& driverName,
+                           int index, const CustomFileEntry& entry) {
+    const std::string model = ModelName(driverName);
+    const std::string name = CutName(entry.name);
+    if (path.empty() || index < 1 || index > kMaxEntries || model.empty() || !FitsOnOneLine(model) ||
+        !FitsOnOneLine(name) || !FitsOnOneLine(entry.InkMode))
+        return -1;
+
+    const bool exists = files.Exists(path);
+    int stored = 0;
+    if (exists) {
+        CustomFile existing(files, driverName);
+        if (existing.Open(path) != 0) return -1;
+        stored = existing.MediaCount();
+        if (stored == -1) return -1;
+    }
+    const int count = stored < index ? index : stored;
+
+    const LocalDateTime now = clock.LocalNow();
+    char makeTime[64];
+    std::snprintf(makeTime, sizeof makeTime, "%04d/%02d/%02d %02d:%02d:%02d", now.year, now.month, now.day, now.hour,
+                  now.minute, now.second);
+
+    auto write = [&](const std::string& section, const char* key, const std::string& value) {
+        return files.WriteProfileString(path, section, key, value);
+    };
+    if (!write(kBase, "Version", "2.00") || !write(kBase, "MakeTime", makeTime) || !write(kBase, "Model", model))
+        return -1;
+    if (!exists && !write(kBase, "MediaCount", Decimal(stored))) return -1;
+
+    const std::string section = SectionName(index);
+    const std::pair<const char*, std::string> keys[] = {
+        {"CustomName", name},
+        {"ID", Decimal(entry.ID)},
+        {"Mode", Decimal(entry.Mode)},
+        {"Hres", Decimal(entry.Hres)},
+        {"Vres", Decimal(entry.Vres)},
+        {"Mw", Decimal(entry.Mw)},
+        {"Density", Decimal(entry.Density)},
+        {"Forward", Decimal(entry.Forward)},
+        {"Drytime", Decimal(entry.Drytime)},
+        {"Paperthick", Decimal(entry.Paperthick)},
+        {"Paperdraw", Decimal(entry.Paperdraw)},
+        {"PaperCut", Decimal(entry.PaperCut)},
+        {"InkMode", entry.InkMode},
+        {"Platen", Decimal(entry.Platen)},
+        {"Roller", Decimal(entry.Roller)},
+        {"SID", Decimal(entry.SID)},
+    };
+    for (const auto& [key, value] : keys)
+        if (!write(section, key, value)) return -1;
+
+    if (count != stored && !write(kBase, "MediaCount", Decimal(count))) return -1;
+    return 0;
+}
+
+}  // namespace trelwick
