@@ -123,6 +123,73 @@ void Press(HWND dialog, int buttonId) {
                  reinterpret_cast<LPARAM>(GetDlgItem(dialog, buttonId)));
 }
 
+namespace {
+
+struct FindChild {
+    int id;
+    bool visibleOnly;
+    HWND found;
+};
+
+BOOL CALLBACK FindChildProc(HWND window, LPARAM lParam) {
+    auto* find = reinterpret_cast<FindChild*>(lParam);
+    if (GetDlgCtrlID(window) == find->id && (!find->visibleOnly || IsWindowVisible(window))) {
+        find->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+HWND FindControl(HWND top, int id, bool visibleOnly) {
+    FindChild find{id, visibleOnly, nullptr};
+    EnumChildWindows(top, FindChildProc, reinterpret_cast<LPARAM>(&find));
+    return find.found;
+}
+
+namespace {
+
+// Item texts cross the process boundary reliably only in the wide form.
+std::string ComboItemText(HWND combo, LRESULT index) {
+    wchar_t wide[512] = {};
+    SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(wide));
+    char text[1024] = {};
+    WideCharToMultiByte(CP_ACP, 0, wide, -1, text, sizeof text, nullptr, nullptr);
+    return text;
+}
+
+}  // namespace
+
+std::vector<std::string> ComboItems(HWND combo) {
+    std::vector<std::string> items;
+    const LRESULT count = SendMessageA(combo, CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) items.push_back(ComboItemText(combo, i));
+    return items;
+}
+
+std::string ComboSelectionText(HWND combo) {
+    const LRESULT index = SendMessageA(combo, CB_GETCURSEL, 0, 0);
+    return index < 0 ? std::string() : ComboItemText(combo, index);
+}
+
+bool ChooseComboItem(HWND combo, const std::string& text) {
+    const auto items = ComboItems(combo);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (items[i] != text) continue;
+        SendMessageA(combo, CB_SETCURSEL, i, 0);
+        SendMessageA(GetParent(combo), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(combo), CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(combo));
+        return true;
+    }
+    return false;
+}
+
+void Click(HWND button) {
+    PostMessageA(GetParent(button), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(button));
+}
+
 bool SaveScreenshot(HWND window, const std::string& path) {
     RECT rect{};
     if (!GetWindowRect(window, &rect)) return false;

@@ -50,6 +50,15 @@ std::string MessageBoxIcon(HWND box);
 void Press(HWND dialog, int buttonId);
 bool HasButton(HWND dialog, int buttonId);
 
+// A control anywhere inside a top-level window (pages included), or nullptr.
+HWND FindControl(HWND top, int id, bool visibleOnly = true);
+std::vector<std::string> ComboItems(HWND combo);
+std::string ComboSelectionText(HWND combo);
+// Selects the item with that text and tells the owner as a user's choice would.
+bool ChooseComboItem(HWND combo, const std::string& text);
+// Clicks a button wherever it sits (its parent gets the command).
+void Click(HWND button);
+
 // Screen capture of a window into a BMP file (test output).
 bool SaveScreenshot(HWND window, const std::string& path);
 

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <vector>
 #include <string>
 
 #include "WinDriver.h"
@@ -121,14 +122,37 @@ void CloseRequest(e2e::Program& program, HWND main, const Args& args) {
 void StartsAndCloses(const std::string& exe, const Args& args) {
     e2e::Program program;
     CHECK(e2e::Start(program, exe), "cannot start %s", exe.c_str());
-    HWND main = WaitMainWindow(program.Id());
+    // In review mode the menu page first shows every message it can end with.
+    std::vector<std::string> reviewed;
+    const ULONGLONG end = GetTickCount64() + kWindowWait;
+    HWND main = nullptr;
+    while (!main && GetTickCount64() < end) {
+        for (HWND w : e2e::WindowsOf(program.Id())) {
+            if (e2e::IsMessageBox(w)) {
+                if (reviewed.empty()) Shot(args, w, "review_first_message");
+                reviewed.push_back(Normalize(e2e::MessageBoxText(w)));
+                e2e::Press(w, IDOK);
+                Sleep(300);
+            } else if (GetDlgItem(w, 1000) && IsWindowVisible(w)) {
+                main = w;
+            }
+        }
+        Sleep(100);
+    }
+    const std::string review = Arg(args, "review");
+    if (review == "1") {
+        CHECK(reviewed.size() == 7, "%zu review messages", reviewed.size());
+        CHECK(!reviewed.empty() && reviewed[0] == kBuiltInMessage, "first review message '%s'",
+              reviewed.empty() ? "" : reviewed[0].c_str());
+        CHECK(reviewed.size() == 7 && reviewed[6] == Unescape(Arg(args, "text900")), "last review message");
+    } else {
+        CHECK(reviewed.empty(), "%zu unexpected messages", reviewed.size());
+    }
     CHECK(main != nullptr, "no main window");
     if (!main) return;
     Sleep(500);
     Shot(args, main, "main_window");
     CHECK(e2e::TextOf(main).rfind(Arg(args, "caption"), 0) == 0, "caption '%s'", e2e::TextOf(main).c_str());
-    for (HWND w : e2e::WindowsOf(program.Id()))
-        CHECK(!e2e::IsMessageBox(w), "unexpected message '%s'", e2e::MessageBoxText(w).c_str());
     CloseRequest(program, main, args);
 }
 
@@ -170,6 +194,156 @@ void SecondInstance(const std::string& exe, const Args& args) {
     CHECK(first.WaitExit(10000), "the first copy did not end");
 }
 
+// Expects one message box: its text (a catalog text given as an argument), icon and OK.
+bool ExpectMessage(DWORD pid, const Args& args, const std::string& textKey, const char* icon, const char* shot) {
+    HWND box = WaitMessageBox(pid);
+    CHECK(box != nullptr, "no message box for %s", textKey.c_str());
+    if (!box) return false;
+    if (shot) Shot(args, box, shot);
+    const std::string text = Normalize(e2e::MessageBoxText(box));
+    CHECK(text == Unescape(Arg(args, textKey)), "%s: text '%s'", textKey.c_str(), text.c_str());
+    CHECK(e2e::TextOf(box) == Arg(args, "caption"), "caption '%s'", e2e::TextOf(box).c_str());
+    CHECK(e2e::MessageBoxIcon(box) == icon, "%s: icon %s", textKey.c_str(), e2e::MessageBoxIcon(box).c_str());
+    e2e::Press(box, IDOK);
+    Sleep(300);
+    return true;
+}
+
+void CloseProgram(e2e::Program& program, HWND main) {
+    PostMessageA(main, WM_CLOSE, 0, 0);
+    if (HWND box = WaitMessageBox(program.Id())) e2e::Press(box, IDOK);
+    CHECK(program.WaitExit(15000), "the program did not end");
+}
+
+// Starts the program and waits for its menu page; the start picture must show first and
+// for at least 2 s.
+HWND StartToMenu(e2e::Program& program, const std::string& exe, const Args& args, bool checkStartPicture) {
+    const ULONGLONG start = GetTickCount64();
+    CHECK(e2e::Start(program, exe), "cannot start %s", exe.c_str());
+    if (checkStartPicture) {
+        HWND picture = e2e::WaitWindow(program.Id(), kWindowWait, [](HWND w) {
+            return !e2e::IsMessageBox(w) && GetDlgItem(w, 1000) == nullptr && e2e::ClassOf(w) == "#32770";
+        });
+        CHECK(picture != nullptr, "no start picture");
+        if (picture) Shot(args, picture, "start_picture");
+    }
+    HWND main = e2e::WaitWindow(program.Id(), kWindowWait, [](HWND w) {
+        return GetDlgItem(w, 1000) != nullptr && e2e::FindControl(w, 1026) != nullptr;
+    });
+    CHECK(main != nullptr, "no menu page");
+    if (checkStartPicture && main) {
+        const ULONGLONG shown = GetTickCount64() - start;
+        CHECK(shown >= 2000, "the menu came after %llu ms, before the start picture's 2 s", shown);
+    }
+    Sleep(500);
+    return main;
+}
+
+// Picks the printer and presses the head cleaning button; the cleaning page must show.
+HWND OpenCleaningPage(DWORD pid, HWND main, const Args& args) {
+    HWND combo = e2e::FindControl(main, 1026);
+    CHECK(combo && e2e::ChooseComboItem(combo, Arg(args, "printer")), "cannot choose %s", Arg(args, "printer").c_str());
+    HWND button = e2e::FindControl(main, 1012);
+    CHECK(button != nullptr, "no head cleaning button");
+    if (!button) return nullptr;
+    e2e::Click(button);
+    HWND page = nullptr;
+    const ULONGLONG end = GetTickCount64() + kWindowWait;
+    while (!page && GetTickCount64() < end && e2e::WindowsOf(pid).size() == 1) {
+        Sleep(100);
+        page = e2e::FindControl(main, 1038);
+    }
+    return page;
+}
+
+// The menu page lists the virtual printers of the served driver and no other.
+void MenuPage(const std::string& exe, const Args& args) {
+    e2e::Program program;
+    HWND main = StartToMenu(program, exe, args, true);
+    if (!main) return;
+    Shot(args, main, "menu_page");
+    const auto items = e2e::ComboItems(e2e::FindControl(main, 1026));
+    std::string listed;
+    for (const auto& item : items) listed += "[" + item + "]";
+    CHECK(items.size() == 2, "printers listed: %s", listed.c_str());
+    CHECK(listed.find("[Calder LX9 Network]") != std::string::npos, "network printer missing: %s", listed.c_str());
+    CHECK(listed.find("[Calder LX9 Local]") != std::string::npos, "local printer missing: %s", listed.c_str());
+    CHECK(listed.find("Office Laser") == std::string::npos, "a printer of another driver is listed");
+    CloseProgram(program, main);
+}
+
+// Head cleaning page: nozzle check (text 20902 after the pause) and cleaning (20900).
+void Cleaning(const std::string& exe, const Args& args) {
+    e2e::Program program;
+    HWND main = StartToMenu(program, exe, args, false);
+    if (!main) return;
+    HWND page = OpenCleaningPage(program.Id(), main, args);
+    CHECK(page != nullptr, "the cleaning page did not show");
+    if (!page) return;
+    Sleep(500);
+    Shot(args, main, "cleaning_page");
+    CHECK(e2e::TextOf(main).find(Arg(args, "printer")) != std::string::npos, "caption '%s'", e2e::TextOf(main).c_str());
+
+    const ULONGLONG pressed = GetTickCount64();
+    e2e::Click(e2e::FindControl(main, 1038));
+    if (ExpectMessage(program.Id(), args, "text20902", "information", "nozzle_check_done")) {
+        const ULONGLONG took = GetTickCount64() - pressed;
+        CHECK(took >= 3000, "the nozzle check was reported after %llu ms", took);
+    }
+    e2e::Click(e2e::FindControl(main, 1039));
+    ExpectMessage(program.Id(), args, "text20900", "information", "cleaning_started");
+
+    // Another page through the selector.
+    HWND selector = GetDlgItem(main, 1000);
+    CHECK(e2e::ChooseComboItem(selector, Arg(args, "page1")), "no selector item '%s'", Arg(args, "page1").c_str());
+    Sleep(500);
+    CHECK(e2e::FindControl(main, 1038) == nullptr, "the cleaning page still shows");
+    CloseProgram(program, main);
+}
+
+// The cleaning is refused with the expected warning and sends nothing.
+void CleaningRefused(const std::string& exe, const Args& args) {
+    e2e::Program program;
+    HWND main = StartToMenu(program, exe, args, false);
+    if (!main) return;
+    HWND page = OpenCleaningPage(program.Id(), main, args);
+    CHECK(page != nullptr, "the cleaning page did not show");
+    if (!page) return;
+    e2e::Click(e2e::FindControl(main, 1039));
+    ExpectMessage(program.Id(), args, "expect", "warning", "cleaning_refused");
+    CloseProgram(program, main);
+}
+
+// A printer that fails a selection check keeps the menu page.
+void SelectionRefused(const std::string& exe, const Args& args) {
+    e2e::Program program;
+    HWND main = StartToMenu(program, exe, args, false);
+    if (!main) return;
+    HWND page = OpenCleaningPage(program.Id(), main, args);
+    CHECK(page == nullptr, "the cleaning page showed");
+    ExpectMessage(program.Id(), args, "expect", "error", "selection_refused");
+    CHECK(e2e::FindControl(main, 1026) != nullptr && e2e::FindControl(main, 1038) == nullptr,
+          "not on the menu page");
+    CloseProgram(program, main);
+}
+
+// The printer chosen last time is selected at the next start.
+void Remembered(const std::string& exe, const Args& args) {
+    {
+        e2e::Program program;
+        HWND main = StartToMenu(program, exe, args, false);
+        if (!main) return;
+        CHECK(OpenCleaningPage(program.Id(), main, args) != nullptr, "the cleaning page did not show");
+        CloseProgram(program, main);
+    }
+    e2e::Program again;
+    HWND main = StartToMenu(again, exe, args, false);
+    if (!main) return;
+    const std::string selected = e2e::ComboSelectionText(e2e::FindControl(main, 1026));
+    CHECK(selected == Arg(args, "printer"), "selected '%s'", selected.c_str());
+    CloseProgram(again, main);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -189,6 +363,11 @@ int main(int argc, char** argv) {
         {"missing-file", [&] { MissingFile(exe, args); }},
         {"starts-and-closes", [&] { StartsAndCloses(exe, args); }},
         {"second-instance", [&] { SecondInstance(exe, args); }},
+        {"menu-page", [&] { MenuPage(exe, args); }},
+        {"cleaning", [&] { Cleaning(exe, args); }},
+        {"cleaning-refused", [&] { CleaningRefused(exe, args); }},
+        {"selection-refused", [&] { SelectionRefused(exe, args); }},
+        {"remembered-printer", [&] { Remembered(exe, args); }},
     };
     auto found = cases.find(name);
     if (found == cases.end()) {

@@ -1,18 +1,29 @@
 #!/usr/bin/env bash
-# Runs one end-to-end case: prepares a copy of the program folder as the case needs it,
-# reads the texts the user must see from the installed settings, and runs the driver
-# under Wine. Usage: run_case.sh <variant> <driver case> <program folder> <driver.exe> <work folder>
-set -euo pipefail
+# Runs one end-to-end case: prepares a copy of the program folder and the virtual
+# printers as the case needs them, reads the texts the user must see from the installed
+# settings, runs the driver under Wine, and checks what the printers received.
+# Usage: run_case.sh <variant> <driver case> <program folder> <driver.exe> <work folder> <lx9sim>
+set -uo pipefail
 variant=$1 case=$2 program=$3 driver=$4 work=$5
+export LX9SIM=$6
 here=$(cd "$(dirname "$0")" && pwd)
 export TRELWICK_ROOT=${TRELWICK_ROOT:-$(cd "$here/../.." && pwd)}
 source "$TRELWICK_ROOT/tools/wine-env.sh"
+export LX9_WORK="$work/$variant.printers"
+source "$TRELWICK_ROOT/tools/lx9-env.sh"
 
 folder="$work/$variant"
-rm -rf "$folder"
+rm -rf "$folder" "$LX9_WORK"
 mkdir -p "$folder" "$work/screenshots"
 cp -r "$program"/. "$folder"/
 settings="$folder/Settings"
+
+cleanup() {
+  timeout 20 "$WINE_BIN" taskkill /f /im Trelwick2.exe >/dev/null 2>&1
+  lx9_stop
+}
+trap cleanup EXIT
+fail() { echo "FAIL $variant: $*"; exit 1; }
 
 # key lookup as the program's catalog does it: L_Refer, then Localize, then L_Const
 value_of() {  # file key
@@ -27,20 +38,55 @@ text_of() {  # id
   [ -n "$text" ] || text=$(value_of L_Const.ini "$key")
   printf '%s' "$text"
 }
+# The hex the printer's log shows for a raw document of these bytes.
+nozzle_check_hex=1b401b285208000052454d4f5445314e4302000000564902000001 # enter, NC 0, VI
+nozzle_check_hex=${nozzle_check_hex}1b0000000d0a0c1b40                     # exit, end of job
+cleaning_hex=1b401b285208000052454d4f5445314348020000101b000000        # enter, CH, exit
 
+wine_prefix_init
+printer="Calder LX9 Network"
+expect=
+review=0
+needs_printers=1
 case $variant in
-  missing-localize) rm "$settings/Localize.ini" ;;
-  review) printf 'Ope=U\r\n' > "$settings/Setting_Launch.ini"; rm "$settings/Printer.ini" ;;
-  review-redirect) printf 'Ope:Mode\r\nMode=U\r\n' > "$settings/Setting_Launch.ini"; rm "$settings/Manual.ini" ;;
-  normal) ;;
+  missing-localize) rm "$settings/Localize.ini"; needs_printers=0 ;;
+  review) printf 'Ope=U\r\n' > "$settings/Setting_Launch.ini"; rm "$settings/Printer.ini"; needs_printers=0; review=1 ;;
+  review-redirect) printf 'Ope:Mode\r\nMode=U\r\n' > "$settings/Setting_Launch.ini"; rm "$settings/Manual.ini"; needs_printers=0; review=1 ;;
+  normal|menu|cleaning-network|remembered) ;;
+  cleaning-local) printer="Calder LX9 Local" ;;
+  low-ink) expect=20903 ;;
+  no-driver-key) expect=905 ;;
+  other-model) expect=906 ;;
   *) echo "unknown variant $variant"; exit 2 ;;
 esac
 
+if [ $needs_printers = 1 ]; then
+  QSSET32_DLL="$folder/QSSET32.DLL" lx9_install "$folder" --speed 50 >"$work/$variant.install.log" 2>&1 \
+    || fail "printer installation: $(tail -3 "$work/$variant.install.log")"
+  sim=net; [ "$printer" = "Calder LX9 Local" ] && sim=local
+  case $variant in
+    low-ink) lx9_control $sim "fault low-ink on" >/dev/null ;;
+    other-model) lx9_control $sim "model ZELKA Calder LX7" >/dev/null ;;
+    no-driver-key) timeout 60 "$WINE_BIN" reg delete 'HKLM\Software\ZELKA\HLX3\Driver\ZELKA Calder LX9' /f >/dev/null 2>&1 ;;
+  esac
+fi
+
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
-wine_prefix_init
 status=0
-timeout 180 "$WINE_BIN" "$driver" "$case" "$(winpath "$folder/Trelwick2.exe")" \
-  "caption=$(text_of 0)" "text900=$(text_of 900)" "shots=$(winpath "$work/screenshots")" || status=$?
-# Nothing of the case may outlive it.
-timeout 20 "$WINE_BIN" taskkill /f /im Trelwick2.exe >/dev/null 2>&1 || true
-exit $status
+timeout 240 "$WINE_BIN" "$driver" "$case" "$(winpath "$folder/Trelwick2.exe")" \
+  "caption=$(text_of 0)" "text900=$(text_of 900)" "text20900=$(text_of 20900)" "text20902=$(text_of 20902)" \
+  "expect=$( [ -n "$expect" ] && text_of "$expect")" "printer=$printer" "page1=$(text_of 10000)" \
+  "review=$review" "shots=$(winpath "$work/screenshots")" || status=$?
+[ $status = 0 ] || exit $status
+
+# What the printer received.
+case $variant in
+  cleaning-network|cleaning-local)
+    log="$LX9_WORK/$sim.log"
+    grep -q "\"event\":\"raw\".*\"bytes\":36,.*\"hex\":\"$nozzle_check_hex\"" "$log" || fail "no 36-byte nozzle check in $log"
+    grep -q "\"event\":\"raw\".*\"bytes\":25,.*\"hex\":\"$cleaning_hex\"" "$log" || fail "no 25-byte cleaning in $log"
+    echo "ok   $printer received the nozzle check (36 bytes) and the cleaning (25 bytes) byte for byte" ;;
+  low-ink)
+    ! grep -q '"name":"CH"' "$LX9_WORK/$sim.log" || fail "a refused cleaning reached the printer" ;;
+esac
+exit 0
