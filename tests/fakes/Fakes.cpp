@@ -239,7 +239,7 @@ void FakeModuleLoader::Free(Handle module) {
 
 int FakeDesktop::ShowMessage(Handle owner, const std::string& text, const std::string& caption, MessageIcon icon,
                              MessageButtons buttons) {
-    messages.push_back({owner, text, caption, icon, buttons});
+    messages.push_back({clock ? clock->now : 0, owner, text, caption, icon, buttons});
     if (answers.empty()) return kAnswerOk;
     const int answer = answers.front();
     answers.pop_front();
@@ -257,6 +257,7 @@ int FakeDesktop::RunModal(DialogPage& page, Handle) {
 
 Handle FakeDesktop::CreateModeless(DialogPage& page, Handle parent) {
     modelessParents.push_back(parent);
+    modelessTemplates.push_back(page.TemplateId());
     if (failModeless) return 0;
     const Handle window = next_++;
     auto dialog = std::make_unique<FakeDialog>(*this, window, templateControls[page.TemplateId()]);
@@ -287,7 +288,10 @@ void FakeDesktop::EnableWindow(Handle window, bool enable) {
 int FakeDesktop::SendPageMessage(Handle window, int message) {
     pageMessages.push_back({window, message});
     auto found = modeless.find(window);
-    return found == modeless.end() ? 0 : found->second.first->OnPageMessage(message);
+    if (found == modeless.end()) return 0;
+    const int answer = found->second.first->OnPageMessage(message);
+    if (message == 0x500 && refuseActivation.count(found->second.first->TemplateId())) return 0;
+    return answer;
 }
 
 Handle FakeDesktop::LoadBitmap(int bitmapId) {
@@ -436,7 +440,7 @@ void FakeSpooler::EndDocument(Handle) {
 
 // ---- FakePlatform
 
-FakePlatform::FakePlatform() = default;
+FakePlatform::FakePlatform() { desktop.clock = &clock; }
 
 std::string FakePlatform::SettingsPath(const std::string& fileName) const {
     return "C:\\Program\\Settings\\" + fileName;

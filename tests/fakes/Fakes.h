@@ -87,6 +87,7 @@ private:
 };
 
 struct ShownMessage {
+    std::uint64_t atMs = 0;  // virtual time when it showed
     Handle owner = 0;
     std::string text;
     std::string caption;
@@ -149,6 +150,9 @@ public:
     // The controls each dialog template holds, by template id.
     std::map<int, std::set<int>> templateControls;
     std::vector<Handle> modelessParents;
+    std::vector<int> modelessTemplates;  // in creation order
+    std::set<int> refuseActivation;      // templates whose pages answer 0 to activation
+    const class VirtualClock* clock = nullptr;
     bool failModeless = false;
     std::set<Handle> disabledWindows;
     std::map<Handle, int> bitmaps;  // loaded, by id

@@ -1,0 +1,237 @@
+#include <gtest/gtest.h>
+
+#include "app/ServiceApp.h"
+#include "fakes/Fakes.h"
+#include "ui/MainWindow.h"
+#include "ui/ResourceIds.h"
+
+namespace trelwick {
+namespace {
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform.InstallSettings();
+        platform.spooler.printers = {{"Calder LX9 Local", "ZELKA Calder LX9", "LX9USB:"}};
+        platform.desktop.templateControls[IDD_CLEANING_PAGE] = {1160, 1038, 1040, 1161, 1039, 1041, 1003};
+        app.SetMainWindow(&main);
+    }
+    bool Init() { return main.OnInit(dialog); }
+    fakes::FakeDialog& PageDialog(int page) {
+        return *platform.desktop.modeless.at(main.Page(page)->Window()).second;
+    }
+    std::vector<int> SelectorData() {
+        std::vector<int> data;
+        for (const auto& item : dialog.items[IDC_PAGE_SELECTOR]) data.push_back(item.data);
+        return data;
+    }
+
+    fakes::FakePlatform platform;
+    ServiceApp app{platform.Get()};
+    MainWindow main{app};
+    fakes::FakeDialog dialog{platform.desktop, 77, {IDC_PAGE_SELECTOR}};
+};
+
+TEST(Banners, ByWindowsVersion) {
+    struct Case {
+        int major, minor, menu, others;
+    } cases[] = {{4, 90, 177, 176}, {4, 0, 175, 179}, {4, 10, 175, 179}, {5, 1, 174, 178},
+                 {5, 0, 177, 176},  {5, 2, 177, 176}, {6, 1, 175, 179},  {10, 0, 175, 179}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.major * 100 + c.minor);
+        EXPECT_EQ(BannersFor(c.major, c.minor), (std::array<int, 2>{c.menu, c.others}));
+    }
+}
+
+TEST_F(MainWindowTest, InitialisesInOrderAndShowsTheMenuPage) {
+    const std::uint64_t start = platform.clock.now;
+    ASSERT_TRUE(Init());
+    // The start picture first, then the pages in their creation order.
+    EXPECT_EQ(platform.desktop.modelessTemplates,
+              (std::vector<int>{IDD_VERSION, 132, 133, 134, 145, 144, 135, 136, 138, 137, 141}));
+    EXPECT_GE(platform.clock.now - start, 2000u);  // the start picture stayed its time
+    EXPECT_EQ(platform.desktop.modeless.size(), 10u);  // and is gone now
+    EXPECT_EQ(SelectorData(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(dialog.controls[IDC_PAGE_SELECTOR].rect, (Rect{338, 15, 531, 30}));
+    EXPECT_EQ(dialog.menu, IDR_MAIN_MENU);
+    EXPECT_EQ(dialog.menuTexts[ID_MENU_EXIT], app.Catalog().GetText(550));
+    EXPECT_EQ(dialog.menuPopupTexts[1], app.Catalog().GetText(510));
+    EXPECT_EQ(dialog.properties["Trelwick2"], 1u);
+    EXPECT_EQ(dialog.icon, IDI_MAIN_ICON);
+    EXPECT_TRUE(dialog.sizingDisabled);
+
+    EXPECT_EQ(main.CurrentPage(), 0);
+    EXPECT_TRUE(PageDialog(0).visible);
+    EXPECT_FALSE(PageDialog(2).visible);
+    EXPECT_FALSE(dialog.controls[IDC_PAGE_SELECTOR].shown);
+    EXPECT_FALSE(dialog.menuEnabled[ID_MENU_PAGE_SETUP]);
+    EXPECT_EQ(dialog.caption, app.Catalog().GetText(0));
+    EXPECT_EQ(PageDialog(0).placement, (Rect{0, 60, 600, 453}));
+    EXPECT_EQ(dialog.clientSize, (Rect{0, 0, 600, 453}));
+}
+
+TEST_F(MainWindowTest, NoServedPrinterEndsTheWindow) {
+    platform.spooler.printers = {{"Office Laser", "Wine PostScript Driver", "OFFICE:"}};
+    EXPECT_FALSE(Init());
+    ASSERT_EQ(platform.desktop.messages.size(), 1u);
+    EXPECT_EQ(platform.desktop.messages[0].text, app.Catalog().GetText(904));
+    EXPECT_EQ(platform.desktop.messages[0].icon, MessageIcon::Error);
+}
+
+TEST_F(MainWindowTest, PageCreationFailureEndsTheWindow) {
+    platform.desktop.failModeless = true;
+    EXPECT_FALSE(Init());
+    ASSERT_FALSE(platform.desktop.messages.empty());
+    EXPECT_EQ(platform.desktop.messages.back().text, app.Catalog().GetText(902));
+}
+
+TEST_F(MainWindowTest, PageChangeProtocol) {
+    ASSERT_TRUE(Init());
+    app.SelectPrinter("Calder LX9 Local", "ZELKA Calder LX9", "LX9USB:");
+    platform.desktop.pageMessages.clear();
+    main.ShowPage(2);
+    const Handle menuWindow = main.Page(0)->Window();
+    const Handle cleaningWindow = main.Page(2)->Window();
+    EXPECT_EQ(platform.desktop.pageMessages,
+              (std::vector<std::pair<Handle, int>>{{menuWindow, WM_PAGE_LEAVE}, {cleaningWindow, WM_PAGE_ACTIVATE}}));
+    EXPECT_EQ(main.CurrentPage(), 2);
+    EXPECT_EQ(dialog.caption, app.Catalog().GetText(0) + " - Calder LX9 Local");
+    EXPECT_TRUE(dialog.controls[IDC_PAGE_SELECTOR].shown);
+    EXPECT_FALSE(dialog.menuEnabled[ID_MENU_PAGE_SETUP]);
+    EXPECT_EQ(dialog.selection[IDC_PAGE_SELECTOR], 2);
+    EXPECT_EQ(main.CurrentSubtitle(), app.Catalog().GetText(20001));
+
+    // The page setup item per page.
+    for (int page : {1, 3, 5, 8, 9}) {
+        main.ShowPage(page);
+        EXPECT_TRUE(dialog.menuEnabled[ID_MENU_PAGE_SETUP]) << page;
+    }
+    for (int page : {2, 4, 6, 7}) {
+        main.ShowPage(page);
+        EXPECT_FALSE(dialog.menuEnabled[ID_MENU_PAGE_SETUP]) << page;
+    }
+
+    // The selector changes pages as the user picks them.
+    dialog.Select(IDC_PAGE_SELECTOR, 1);
+    main.OnCommand(IDC_PAGE_SELECTOR, kComboSelectionChange);
+    EXPECT_EQ(main.CurrentPage(), 1);
+}
+
+TEST_F(MainWindowTest, RefusingPageKeepsTheWindowWhereItWas) {
+    platform.desktop.refuseActivation = {IDD_CLEANING_PAGE};
+    ASSERT_TRUE(Init());
+    main.ShowPage(2);  // from page 0
+    EXPECT_EQ(main.CurrentPage(), 0);
+    EXPECT_TRUE(PageDialog(0).visible);
+    main.ShowPage(6);
+    main.ShowPage(2);  // from page 6
+    EXPECT_EQ(main.CurrentPage(), 6);
+    EXPECT_TRUE(PageDialog(6).visible);
+    EXPECT_FALSE(PageDialog(2).visible);
+}
+
+TEST_F(MainWindowTest, UnnamedPageHasNoSelectorItemButIsReachable) {
+    std::string localize = platform.files.Read(platform.SettingsPath("Localize.ini"));
+    localize.replace(localize.find("00070000="), 9, "00070099=");
+    platform.WriteSetting("Localize.ini", localize);
+    platform.WriteSetting("L_Const.ini", "");
+    ASSERT_TRUE(Init());
+    EXPECT_EQ(SelectorData(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 8, 9}));
+    main.ShowPage(7);
+    EXPECT_EQ(main.CurrentPage(), 7);
+}
+
+TEST_F(MainWindowTest, MenuCommands) {
+    ASSERT_TRUE(Init());
+    app.SelectPrinter("Calder LX9 Local", "ZELKA Calder LX9", "LX9USB:");
+    main.ShowPage(2);
+    main.OnCommand(ID_MENU_HELP, 0);
+    ASSERT_EQ(platform.desktop.opened.size(), 1u);
+    EXPECT_EQ(platform.desktop.opened[0].second, app.Catalog().GetManualPath(2, 0));
+
+    // Page setup: the driver's dialog when there are document properties, and the page
+    // is told either way.
+    platform.desktop.pageMessages.clear();
+    main.OnCommand(ID_MENU_PAGE_SETUP, 0);
+    EXPECT_TRUE(platform.spooler.devModeEdits.empty());
+    platform.spooler.devModes["Calder LX9 Local"] = {7, 0, 0};
+    app.RefreshDevMode();
+    main.OnCommand(ID_MENU_PAGE_SETUP, 0);
+    EXPECT_EQ(platform.spooler.devModeEdits, std::vector<std::string>{"Calder LX9 Local"});
+    EXPECT_EQ((*app.GetDevMode())[0], 8);  // the result was written back
+    EXPECT_EQ(platform.desktop.pageMessages.size(), 2u);
+    EXPECT_EQ(platform.desktop.pageMessages.back().second, WM_PRINT_SETTINGS_CHANGED);
+
+    main.OnCommand(ID_MENU_VERSION, 0);
+    EXPECT_EQ(platform.desktop.modalRuns, std::vector<int>{IDD_VERSION});
+}
+
+TEST_F(MainWindowTest, Keys) {
+    ASSERT_TRUE(Init());
+    main.ShowPage(2);
+    fakes::FakeDialog& page = PageDialog(2);
+    page.firstTabStop = 1038;
+    page.lastTabStop = 1003;
+    EXPECT_TRUE(main.OnKeyDown(kKeyTab, false));
+    EXPECT_EQ(page.focus, 1038);
+    EXPECT_TRUE(main.OnKeyDown(kKeyTab, true));
+    EXPECT_EQ(page.focus, 1003);
+    EXPECT_TRUE(main.OnKeyDown(kKeyReturn, false));
+    EXPECT_TRUE(main.OnKeyDown(kKeyEscape, false));
+    EXPECT_FALSE(dialog.ended);
+
+    // The page: Tab from its last control goes to the main window, elsewhere it stays.
+    FunctionPage* cleaning = main.Page(2);
+    page.focus = 1038;
+    EXPECT_FALSE(cleaning->OnKeyDown(kKeyTab, false));
+    page.focus = 1003;
+    EXPECT_TRUE(cleaning->OnKeyDown(kKeyTab, false));
+    EXPECT_EQ(page.focus, fakes::FakeDialog::kParentFocus);
+    page.focus = 1038;
+    EXPECT_TRUE(cleaning->OnKeyDown(kKeyTab, true));
+    EXPECT_TRUE(cleaning->OnCommand(kIdCancel, 0));  // Esc does nothing
+    EXPECT_FALSE(page.ended);
+}
+
+TEST_F(MainWindowTest, Painting) {
+    ASSERT_TRUE(Init());
+    main.ShowPage(2);
+    fakes::RecordingCanvas canvas;
+    main.OnPaint(canvas);
+    ASSERT_EQ(canvas.bitmaps.size(), 1u);
+    EXPECT_EQ(canvas.bitmaps[0].x, 0);
+    ASSERT_EQ(canvas.drawn.size(), 1u);
+    EXPECT_EQ(canvas.drawn[0].index, 1);  // icon of page 2
+    EXPECT_EQ(canvas.drawn[0].x, 15);
+    ASSERT_EQ(canvas.texts.size(), 2u);
+    EXPECT_EQ(canvas.texts[0].text, app.Catalog().GetText(20000));
+    EXPECT_EQ(canvas.texts[0].rect, (Rect{54, 7, 409, 42}));
+    EXPECT_EQ(canvas.texts[0].color, Rgb(0, 0, 255));
+    EXPECT_EQ(canvas.texts[1].text, app.Catalog().GetText(20001));
+    EXPECT_EQ(canvas.texts[1].rect, (Rect{15, 42, 595, 60}));
+
+    // The selector: 15-pixel items, a dotted line above the second item in the list only.
+    EXPECT_EQ(main.OnMeasureItem(IDC_PAGE_SELECTOR), 15);
+    fakes::RecordingCanvas items;
+    main.OnDrawItem(IDC_PAGE_SELECTOR, {1, {0, 15, 190, 30}, false, false, 0}, items);
+    main.OnDrawItem(IDC_PAGE_SELECTOR, {1, {0, 0, 190, 15}, true, true, 0}, items);
+    ASSERT_EQ(items.lines.size(), 1u);
+    EXPECT_EQ(items.lines[0].first, (Rect{0, 15, 190, 15}));
+    EXPECT_EQ(items.texts[0].rect.left, 2);
+    EXPECT_EQ(items.texts[1].color, items.GetSystemColor(SystemColor::HighlightText));
+}
+
+TEST_F(MainWindowTest, DestructionLeavesAndFreesEverything) {
+    ASSERT_TRUE(Init());
+    main.ShowPage(2);
+    platform.desktop.pageMessages.clear();
+    main.OnDestroy();
+    EXPECT_EQ(platform.desktop.pageMessages.size(), 1u);
+    EXPECT_EQ(platform.desktop.pageMessages[0].second, WM_PAGE_LEAVE);
+    EXPECT_TRUE(platform.desktop.modeless.empty());
+    EXPECT_TRUE(platform.desktop.bitmaps.empty());
+    EXPECT_TRUE(platform.desktop.imageLists.empty());
+}
+
+}  // namespace
+}  // namespace trelwick

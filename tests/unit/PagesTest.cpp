@@ -1,0 +1,277 @@
+// The menu page and the head cleaning page, on the fakes with a scripted printer.
+#include <gtest/gtest.h>
+
+#include "app/ServiceApp.h"
+#include "app/SettingsStore.h"
+#include "fakes/FakeLinkModule.h"
+#include "link/LinkLibrary.h"
+#include "maintenance/CleaningPage.h"
+#include "ui/MainWindow.h"
+#include "ui/MenuPage.h"
+#include "ui/ResourceIds.h"
+
+namespace trelwick {
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+using fakes::InkRecord;
+using fakes::StateRecord;
+using fakes::StatusReply;
+
+const std::string kDriverKey = "HKLM\\Software\\ZELKA\\HLX3\\Driver";
+
+// A running application: settings installed, printers in the spooler, the link library
+// playing a printer, the main window up on the menu page.
+class PagesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform.InstallSettings();
+        platform.spooler.printers = {{"Office Laser", "Wine PostScript Driver", "OFFICE:"},
+                                     {"Calder LX9 Network", "ZELKA Calder LX9", "LX9NET:"},
+                                     {"Calder LX9 Local", "ZELKA Calder LX9", "LX9USB:"}};
+        platform.registry.keys = {"HKLM\\Software", "HKLM\\Software\\ZELKA", "HKLM\\Software\\ZELKA\\HLX3", kDriverKey,
+                                  kDriverKey + "\\ZELKA Calder LX9"};
+        fakes::InstallFakeLink(platform.modules, printer);
+        platform.desktop.templateControls[IDD_MENU_PAGE] = {
+            1026, 1028, 1137, 1003, 1011, 1012, 1013, 1014, 1015, 1016, 1017, 1018, 1019, 1009, 1007, 1010, 1020,
+            1021, 1022, 1008, 1006, 1005, 1033, 1031, 1034, 1035, 1036, 1037, 1032, 1030, 1029};
+    }
+    void Start(bool review = false) {
+        if (review) platform.WriteSetting("Setting_Launch.ini", "Ope=U\n");
+        platform.desktop.whileModal = [this](DialogPage& page, fakes::FakeDialog& dialog) {
+            main = static_cast<MainWindow*>(&page);
+            mainDialog = &dialog;
+            if (test) test();
+        };
+        ServiceApp app(platform.Get());
+        application = &app;
+        app.Run();
+        application = nullptr;
+    }
+    MenuPage& Menu() { return *static_cast<MenuPage*>(main->Page(0)); }
+    CleaningPage& Cleaning() { return *static_cast<CleaningPage*>(main->Page(2)); }
+    fakes::FakeDialog& PageDialog(int page) { return *platform.desktop.modeless.at(main->Page(page)->Window()).second; }
+    std::vector<std::string> MessageTexts() {
+        std::vector<std::string> texts;
+        for (const auto& message : platform.desktop.messages) texts.push_back(message.text);
+        return texts;
+    }
+    std::string Text(int id) { return application->Catalog().GetText(id); }
+
+    fakes::FakePlatform platform;
+    fakes::FakePrinter printer;
+    ServiceApp* application = nullptr;
+    MainWindow* main = nullptr;
+    fakes::FakeDialog* mainDialog = nullptr;
+    std::function<void()> test;
+};
+
+TEST_F(PagesTest, MenuListsServedPrintersAndOpensTheRememberedOne) {
+    SettingsStore(platform.registry, kRegCurrentUser, kSettingsKey)
+        .WriteString(kSettingsSection, "SelectPrinter", "Calder LX9 Local");
+    test = [&] {
+        fakes::FakeDialog& menu = PageDialog(0);
+        ASSERT_EQ(menu.items[kPrinterCombo].size(), 2u);
+        EXPECT_EQ(menu.items[kPrinterCombo][0].text, "Calder LX9 Network");
+        EXPECT_EQ(menu.items[kPrinterCombo][0].data, 1);  // the record's index
+        EXPECT_EQ(menu.items[kPrinterCombo][1].text, "Calder LX9 Local");
+        EXPECT_EQ(menu.selection[kPrinterCombo], 1);
+        EXPECT_EQ(menu.controls[1009].rect, (Rect{67, 47, 300, 66}));
+        EXPECT_EQ(menu.controls[1033].rect, (Rect{67, 67, 300, 107}));
+        EXPECT_EQ(menu.controls[1019].rect, (Rect{305, 231, 345, 271}));
+        EXPECT_EQ(menu.controls[1029].rect, (Rect{357, 250, 590, 290}));
+        EXPECT_EQ(menu.controls[1028].text, Text(2));
+        EXPECT_EQ(menu.buttonBitmaps.size(), 9u);
+        EXPECT_EQ(menu.focus, kPrinterCombo);
+    };
+    Start();
+    EXPECT_TRUE(platform.desktop.messages.empty());
+
+    // A remembered printer that is gone opens on the first; so does one of another driver.
+    for (const char* remembered : {"Gone", "Office Laser"}) {
+        SettingsStore(platform.registry, kRegCurrentUser, kSettingsKey)
+            .WriteString(kSettingsSection, "SelectPrinter", remembered);
+        test = [&] { EXPECT_EQ(PageDialog(0).selection[kPrinterCombo], 0); };
+        Start();
+    }
+}
+
+TEST_F(PagesTest, FunctionButtonChecksAndOpensThePage) {
+    test = [&] {
+        fakes::FakeDialog& menu = PageDialog(0);
+        menu.Select(kPrinterCombo, 1);
+        Menu().OnCommand(1012, kButtonClicked);
+        EXPECT_EQ(main->CurrentPage(), 2);
+        EXPECT_EQ(application->PrinterName(), "Calder LX9 Local");
+        EXPECT_EQ(application->PortName(), "LX9USB:");
+        EXPECT_TRUE(platform.desktop.messages.empty());
+    };
+    Start();
+    EXPECT_EQ(SettingsStore(platform.registry, kRegCurrentUser, kSettingsKey)
+                  .ReadString(kSettingsSection, "SelectPrinter"),
+              "Calder LX9 Local");
+}
+
+TEST_F(PagesTest, FunctionButtonRefusals) {
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        int text;
+    } cases[] = {
+        {"driver key missing", [&] { platform.registry.keys.erase(kDriverKey + "\\ZELKA Calder LX9"); }, 905},
+        {"driver list missing", [&] { platform.registry.keys.erase(kDriverKey); }, 905},
+        {"another model", [&] { printer.deviceId = "MFG:ZELKA;DES:ZELKA Calder LX7;"; }, 906},
+        {"printer silent", [&] { printer.deviceIdResult = -5; }, 906},
+        {"no link library", [&] { platform.modules.modules.clear(); }, 906},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
+        test = [&] {
+            Menu().OnCommand(1011, kButtonClicked);
+            EXPECT_EQ(main->CurrentPage(), 0);
+            ASSERT_EQ(platform.desktop.messages.size(), 1u);
+            EXPECT_EQ(platform.desktop.messages[0].text, Text(c.text));
+            EXPECT_EQ(platform.desktop.messages[0].icon, MessageIcon::Error);
+        };
+        Start();
+        EXPECT_EQ(SettingsStore(platform.registry, kRegCurrentUser, kSettingsKey)
+                      .ReadString(kSettingsSection, "SelectPrinter"),
+                  "");
+        // Back to a printer that passes.
+        SetUp();
+        printer = {};
+        fakes::InstallFakeLink(platform.modules, printer);
+        platform.desktop.messages.clear();
+    }
+}
+
+TEST_F(PagesTest, ReviewModeSkipsTheChecks) {
+    platform.registry.keys.clear();
+    printer.deviceId = "DES:Other;";
+    test = [&] {
+        platform.desktop.messages.clear();  // the menu page's review
+        Menu().OnCommand(1012, kButtonClicked);
+        EXPECT_EQ(main->CurrentPage(), 2);
+    };
+    Start(true);
+    // The cleaning page's review, in its order.
+    ASSERT_EQ(platform.desktop.messages.size(), 5u);
+    ServiceApp texts(platform.Get());
+    const int ids[] = {20900, 20901, 20902, 20903, 20904};
+    for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(platform.desktop.messages[i].text, texts.Catalog().GetText(ids[i]));
+    const MessageIcon icons[] = {MessageIcon::Information, MessageIcon::Warning, MessageIcon::Information,
+                                 MessageIcon::Warning, MessageIcon::Warning};
+    for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(platform.desktop.messages[i].icon, icons[i]);
+}
+
+class CleaningPageTest : public PagesTest {
+protected:
+    // Opens the cleaning page for the local printer, then runs the check.
+    void OnCleaningPage(std::function<void()> check, bool review = false) {
+        test = [this, check] {
+            PageDialog(0).Select(kPrinterCombo, 1);
+            Menu().OnCommand(1012, kButtonClicked);
+            ASSERT_EQ(main->CurrentPage(), 2);
+            platform.desktop.messages.clear();
+            check();
+        };
+        Start(review);
+    }
+    std::vector<Bytes> Spooled() {
+        std::vector<Bytes> documents;
+        for (const auto& document : platform.spooler.documents) {
+            EXPECT_EQ(document.name, "TRLW Command");
+            EXPECT_EQ(document.printer, "Calder LX9 Local");
+            documents.push_back(document.bytes);
+        }
+        return documents;
+    }
+};
+
+const Bytes kEnter = {0x1B, 0x40, 0x1B, 0x28, 0x52, 0x08, 0x00, 0x00, 'R', 'E', 'M', 'O', 'T', 'E', '1'};
+Bytes Join(std::initializer_list<Bytes> parts) {
+    Bytes all;
+    for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+const Bytes kNozzleCheck = Join({kEnter, {'N', 'C', 2, 0, 0, 0}, {'V', 'I', 2, 0, 0, 1}, {0x1B, 0, 0, 0},
+                                 {0x0D, 0x0A, 0x0C, 0x1B, 0x40}});
+const Bytes kCleaning = Join({kEnter, {'C', 'H', 2, 0, 0, 0x10}, {0x1B, 0, 0, 0}});
+
+TEST_F(CleaningPageTest, NozzleCheckReportsAfterThePause) {
+    OnCleaningPage([&] {
+        const std::uint64_t pressed = platform.clock.now;
+        Cleaning().OnCommand(CleaningPage::kNozzleCheckButton, kButtonClicked);
+        ASSERT_EQ(Spooled(), std::vector<Bytes>{kNozzleCheck});
+        EXPECT_EQ(kNozzleCheck.size(), 36u);
+        ASSERT_EQ(platform.desktop.messages.size(), 1u);
+        EXPECT_EQ(platform.desktop.messages[0].text, Text(20902));
+        EXPECT_EQ(platform.desktop.messages[0].icon, MessageIcon::Information);
+        EXPECT_GE(platform.desktop.messages[0].atMs - pressed, 3000u);
+        EXPECT_EQ(platform.desktop.waitCursor, (std::vector<bool>{true, false}));
+    });
+}
+
+TEST_F(CleaningPageTest, CleaningStatusTests) {
+    struct Case {
+        const char* name;
+        std::vector<fakes::StatusRecord> status;
+        int text;  // 20900 when the cleaning goes out
+    } cases[] = {
+        {"ink at 26", {StateRecord(4), InkRecord({80, 26, 80, 80}), {13, {13}}}, 20900},
+        {"ink at 25", {StateRecord(4), InkRecord({80, 25, 80, 80}), {13, {13}}}, 20903},
+        {"tank at 12", {StateRecord(4), InkRecord({80, 80, 80, 80}), {13, {12}}}, 20904},
+        {"both low", {StateRecord(4), InkRecord({10, 80, 80, 80}), {13, {0}}}, 20903},
+        {"no such fields", {StateRecord(4)}, 20900},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        printer.status = [&] { return StatusReply(c.status); };
+        platform.spooler.documents.clear();
+        OnCleaningPage([&] {
+            Cleaning().OnCommand(CleaningPage::kCleaningButton, kButtonClicked);
+            ASSERT_EQ(platform.desktop.messages.size(), 1u);
+            EXPECT_EQ(platform.desktop.messages[0].text, Text(c.text));
+            EXPECT_EQ(platform.desktop.messages[0].icon,
+                      c.text == 20900 ? MessageIcon::Information : MessageIcon::Warning);
+            EXPECT_EQ(Spooled(), c.text == 20900 ? std::vector<Bytes>{kCleaning} : std::vector<Bytes>{});
+        });
+    }
+}
+
+TEST_F(CleaningPageTest, PrinterNotReadyOrNotAnswering) {
+    printer.status = [] { return StatusReply({StateRecord(2)}); };  // busy all the time
+    OnCleaningPage([&] {
+        Cleaning().OnCommand(CleaningPage::kNozzleCheckButton, kButtonClicked);
+        Cleaning().OnCommand(CleaningPage::kCleaningButton, kButtonClicked);
+        EXPECT_EQ(MessageTexts(), (std::vector<std::string>{Text(901), Text(901)}));
+        EXPECT_TRUE(Spooled().empty());
+    });
+}
+
+TEST_F(CleaningPageTest, ReviewModeSpoolsWithoutAskingThePrinter) {
+    printer.status = [] { return StatusReply({StateRecord(0), InkRecord({1, 1, 1, 1})}); };
+    OnCleaningPage(
+        [&] {
+            printer.statusReads = 0;
+            Cleaning().OnCommand(CleaningPage::kNozzleCheckButton, kButtonClicked);
+            Cleaning().OnCommand(CleaningPage::kCleaningButton, kButtonClicked);
+            EXPECT_EQ(printer.statusReads, 0);
+            EXPECT_EQ(Spooled(), (std::vector<Bytes>{kNozzleCheck, kCleaning}));
+        },
+        true);
+}
+
+TEST_F(CleaningPageTest, SpoolFailureIsReported) {
+    platform.spooler.failStartDocument = true;
+    OnCleaningPage([&] {
+        Cleaning().OnCommand(CleaningPage::kCleaningButton, kButtonClicked);
+        ASSERT_EQ(platform.desktop.messages.size(), 1u);
+        EXPECT_EQ(platform.desktop.messages[0].text, Text(901));
+        EXPECT_EQ(platform.desktop.messages[0].icon, MessageIcon::Warning);
+    });
+}
+
+}  // namespace
+}  // namespace trelwick
