@@ -246,7 +246,8 @@ int CommandChannel::WaitReady(const std::string& printer, bool showProgress, Han
                 progress.Pump();
                 platform.pump.WaitForMessage(static_cast<std::uint32_t>(std::min<std::uint64_t>(left, 100)));
             } else if (!waitOwner || platform.desktop.IsWindowEnabled(waitOwner)) {
-                platform.clock.Sleep(5000);
+                // The rest of the 5-second step (a sleep may end a tick early).
+                platform.clock.Sleep(static_cast<std::uint32_t>(left));
             } else {
                 platform.pump.DispatchPending();
                 platform.pump.WaitForMessage(static_cast<std::uint32_t>(std::min<std::uint64_t>(left, 100)));

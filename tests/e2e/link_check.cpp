@@ -1,0 +1,91 @@
+// The program's own printer link code (ServiceApp, LinkLibrary, CommandChannel) run
+// under Wine against the virtual printers through the real QLAPI.DLL beside it.
+//   link_check.exe exchange <printer> <expected kind>   commands, status and device ID
+//   link_check.exe ready <printer> <0|1>                 the ready wait's answer
+//   link_check.exe silent <printer>                      a printer that never answers
+// Prints "PASS"/"FAIL" lines; exits 0 only when every check passed.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "app/ServiceApp.h"
+#include "link/CommandChannel.h"
+#include "link/LinkLibrary.h"
+#include "win32/Win32Platform.h"
+
+namespace {
+
+int g_failures = 0;
+
+void Check(bool ok, const std::string& what) {
+    std::printf("%s %s\n", ok ? "ok  " : "FAIL", what.c_str());
+    std::fflush(stdout);
+    if (!ok) ++g_failures;
+}
+
+std::string Reply(const unsigned char* reply) { return std::string(reinterpret_cast<const char*>(reply)); }
+
+void Exchange(trelwick::ServiceApp& app, trelwick::LinkLibrary& link, const std::string& printer,
+              unsigned long expectedKind) {
+    trelwick::CommandChannel channel(app, &link);
+    const std::int32_t kind = channel.ChooseChannelKind(printer);
+    Check(static_cast<unsigned long>(kind) == expectedKind, printer + ": channel kind " + std::to_string(kind));
+
+    const unsigned char vi[6] = {'V', 'I', 2, 0, 1, 0};
+    unsigned char reply[512] = {};
+    const std::int32_t got = channel.Transact(printer, vi, sizeof vi, reply, sizeof reply, 10000);
+    Check(got > 0 && Reply(reply).find("VI:00") != std::string::npos,
+          printer + ": VI answered '" + Reply(reply).substr(0, 40) + "'");
+
+    const unsigned char sn[6] = {'S', 'N', 2, 0, 1, 1};
+    std::memset(reply, 0, sizeof reply);
+    channel.Transact(printer, sn, sizeof sn, reply, sizeof reply, 10000);
+    Check(Reply(reply).find("SN:01") != std::string::npos, printer + ": SN answered");
+
+    const std::int32_t handle = channel.Open(printer);
+    trelwick::PrinterStatus status;
+    Check(handle > 0 && channel.ReadStatus(handle, status) > 0 && status.IsReady(), printer + ": status ready");
+    if (handle > 0) channel.Close(handle);
+    Check(channel.MatchesModel(printer, "ZELKA Calder LX9"), printer + ": device ID names the driver");
+    Check(!channel.MatchesModel(printer, "zelka calder lx9"), printer + ": device ID compared exactly");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::printf("usage: link_check exchange|ready|silent <printer> [value]\n");
+        return 2;
+    }
+    const std::string mode = argv[1];
+    const std::string printer = argv[2];
+    trelwick::win32::Win32Platform platform(GetModuleHandleA(nullptr));
+    trelwick::ServiceApp app(platform.Get());
+    trelwick::LinkLibrary link(platform.Get().modules);
+    Check(link.Load(), "QLAPI.DLL loaded with all its entries");
+
+    if (mode == "exchange" && argc > 3) {
+        Exchange(app, link, printer, std::strtoul(argv[3], nullptr, 0));
+    } else if (mode == "ready" && argc > 3) {
+        trelwick::CommandChannel channel(app, &link);
+        const ULONGLONG start = GetTickCount64();
+        const int ready = channel.WaitReady(printer, false, 0);
+        const ULONGLONG took = GetTickCount64() - start;
+        Check(ready == std::atoi(argv[3]), printer + ": ready wait answered " + std::to_string(ready) + " after " +
+                                               std::to_string(took) + " ms");
+    } else if (mode == "silent") {
+        trelwick::CommandChannel channel(app, &link);
+        const unsigned char vi[6] = {'V', 'I', 2, 0, 1, 0};
+        unsigned char reply[512] = {};
+        const std::int32_t got = channel.Transact(printer, vi, sizeof vi, reply, sizeof reply, 10000);
+        Check(got <= 0, printer + ": a silent printer gives " + std::to_string(got));
+        Check(!channel.MatchesModel(printer, "ZELKA Calder LX9"), printer + ": silent printer fails the ID check");
+    } else {
+        std::printf("unknown mode %s\n", mode.c_str());
+        return 2;
+    }
+    std::printf("%s link_check %s\n", g_failures ? "FAIL" : "PASS", mode.c_str());
+    return g_failures ? 1 : 0;
+}

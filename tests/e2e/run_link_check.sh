@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# The program's link code against two virtual printers under Wine: command exchanges over
+# the network (SNMP tunnel) and local channels, the ready wait on a busy and a ready
+# printer, and a printer that stops answering.
+# Usage: run_link_check.sh <program folder> <link_check.exe> <work folder> <lx9sim>
+set -uo pipefail
+program=$1 check=$2 work=$3
+export LX9SIM=$4
+here=$(cd "$(dirname "$0")" && pwd)
+export TRELWICK_ROOT=${TRELWICK_ROOT:-$(cd "$here/../.." && pwd)}
+source "$TRELWICK_ROOT/tools/wine-env.sh"
+export LX9_WORK="$work/link.printers"
+source "$TRELWICK_ROOT/tools/lx9-env.sh"
+trap lx9_stop EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+folder="$work/link"
+rm -rf "$folder" "$LX9_WORK"
+mkdir -p "$folder"
+cp -r "$program"/. "$folder"/
+cp "$check" "$folder/"
+wine_prefix_init
+lx9_install "$folder" --speed 50 >"$work/link.install.log" 2>&1 || fail "printer installation"
+run() { (cd "$folder" && timeout 120 "$WINE_BIN" ./link_check.exe "$@"); }
+
+run exchange "Calder LX9 Network" 4 || fail "network printer"
+grep -q '"event":"snmp".*"ok":true' "$LX9_WORK/net.log" || fail "no SNMP request reached the network printer"
+run exchange "Calder LX9 Local" 0x10010003 || fail "local printer"
+grep -q '"event":"command".*"source":"link"' "$LX9_WORK/local.log" || fail "no command reached the local printer"
+
+[ "$(lx9_control local "busy 30000")" = ok ] || fail "cannot make the printer busy"
+run ready "Calder LX9 Local" 0 || fail "busy printer reported ready"
+# Ready after 7 s: the third question, about 10 s after the first, finds it ready.
+[ "$(lx9_control local "busy 7000")" = ok ] || fail "cannot make the printer busy"
+run ready "Calder LX9 Local" 1 || fail "a printer ready after 7 s was reported not ready"
+
+[ "$(lx9_control net "fault silent on")" = ok ] || fail "cannot silence the printer"
+run silent "Calder LX9 Network" || fail "silent printer"
+echo "PASS link checks"
