@@ -47,26 +47,25 @@ std::uint32_t SettingsStore::ReadNumber(const std::string& section, const std::s
     return value;
 }
 
-long SettingsStore::WriteString(const std::string& section, const std::string& name,
-                                const std::string& text) {
+template <typename Store>
+long SettingsStore::WriteValue(const std::string& section, Store store) {
     if (!key_) return kRegAccessDenied;
     RegKey sectionKey = 0;
     long result = registry_.Create(key_, section, RegAccess::All, sectionKey);
     if (result != kRegSuccess) return result;
-    result = registry_.SetString(sectionKey, name, text);
+    result = store(sectionKey);
     registry_.Close(sectionKey);
     return result;
 }
 
+long SettingsStore::WriteString(const std::string& section, const std::string& name,
+                                const std::string& text) {
+    return WriteValue(section, [&](RegKey key) { return registry_.SetString(key, name, text); });
+}
+
 long SettingsStore::WriteNumber(const std::string& section, const std::string& name,
                                 std::uint32_t number) {
-    if (!key_) return kRegAccessDenied;
-    RegKey sectionKey = 0;
-    long result = registry_.Create(key_, section, RegAccess::All, sectionKey);
-    if (result != kRegSuccess) return result;
-    result = registry_.SetNumber(sectionKey, name, number);
-    registry_.Close(sectionKey);
-    return result;
+    return WriteValue(section, [&](RegKey key) { return registry_.SetNumber(key, name, number); });
 }
 
 long SettingsStore::EnumSubkey(std::uint32_t index, std::string& name) {

@@ -34,6 +34,9 @@ public:
 
 private:
     bool ReadRaw(const std::string& section, const std::string& name, void* buffer, std::uint32_t room);
+    // Opens or creates the section with full access and stores one value in it.
+    template <typename Store>
+    long WriteValue(const std::string& section, Store store);
 
     Registry& registry_;
     RegKey root_;

@@ -190,6 +190,35 @@ void Click(HWND button) {
                  reinterpret_cast<LPARAM>(button));
 }
 
+std::string FirstMenuItemLook(DWORD processId, HWND window, const std::string& shotPath) {
+    SetForegroundWindow(window);
+    PostMessageA(window, WM_SYSCOMMAND, SC_KEYMENU, 'f');
+    HWND popup = WaitWindow(processId, 5000, [](HWND w) { return ClassOf(w) == "#32768"; });
+    if (!popup) return "none";
+    Sleep(500);
+    if (!shotPath.empty()) SaveScreenshot(popup, shotPath);
+    RECT rect{};
+    GetWindowRect(popup, &rect);
+    // The first item's row: the top third of a menu of two items and a separator.
+    const LONG bottom = rect.top + (rect.bottom - rect.top) / 3;
+    HDC screen = GetDC(nullptr);
+    long dark = 0;
+    for (LONG y = rect.top + 2; y < bottom; ++y) {
+        for (LONG x = rect.left + 2; x < rect.right - 2; ++x) {
+            const COLORREF c = GetPixel(screen, x, y);
+            if (GetRValue(c) < 70 && GetGValue(c) < 70 && GetBValue(c) < 70) ++dark;
+        }
+    }
+    ReleaseDC(nullptr, screen);
+    PostMessageA(window, WM_CANCELMODE, 0, 0);
+    keybd_event(VK_ESCAPE, 0, 0, 0);
+    keybd_event(VK_ESCAPE, 0, KEYEVENTF_KEYUP, 0);
+    keybd_event(VK_ESCAPE, 0, 0, 0);
+    keybd_event(VK_ESCAPE, 0, KEYEVENTF_KEYUP, 0);
+    Sleep(300);
+    return dark > 15 ? "enabled" : "grayed";
+}
+
 bool SaveScreenshot(HWND window, const std::string& path) {
     RECT rect{};
     if (!GetWindowRect(window, &rect)) return false;

@@ -59,6 +59,11 @@ bool ChooseComboItem(HWND combo, const std::string& text);
 // Clicks a button wherever it sits (its parent gets the command).
 void Click(HWND button);
 
+// Opens the window's first menu (File) as the keyboard would, and tells from the screen
+// whether its first item is drawn enabled (dark text) or grayed; "none" when no menu
+// opened. The menu is closed again.
+std::string FirstMenuItemLook(DWORD processId, HWND window, const std::string& shotPath);
+
 // Screen capture of a window into a BMP file (test output).
 bool SaveScreenshot(HWND window, const std::string& path);
 

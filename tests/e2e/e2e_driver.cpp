@@ -70,6 +70,11 @@ HWND WaitMainWindow(DWORD pid) {
                            [](HWND w) { return !e2e::IsMessageBox(w) && GetDlgItem(w, 1000) != nullptr; });
 }
 
+std::string ShotPath(const Args& args, const char* name) {
+    const std::string folder = Arg(args, "shots");
+    return folder.empty() ? std::string() : folder + "\\" + name + ".bmp";
+}
+
 void Shot(const Args& args, HWND window, const char* name) {
     const std::string folder = Arg(args, "shots");
     if (!folder.empty() && window) e2e::SaveScreenshot(window, folder + "\\" + name + ".bmp");
@@ -269,6 +274,8 @@ void MenuPage(const std::string& exe, const Args& args) {
     CHECK(listed.find("[Calder LX9 Network]") != std::string::npos, "network printer missing: %s", listed.c_str());
     CHECK(listed.find("[Calder LX9 Local]") != std::string::npos, "local printer missing: %s", listed.c_str());
     CHECK(listed.find("Office Laser") == std::string::npos, "a printer of another driver is listed");
+    const std::string setup = e2e::FirstMenuItemLook(program.Id(), main, ShotPath(args, "menu_page_file_menu"));
+    CHECK(setup == "grayed", "page setup on the menu page: %s", setup.c_str());
     CloseProgram(program, main);
 }
 
@@ -283,6 +290,8 @@ void Cleaning(const std::string& exe, const Args& args) {
     Sleep(500);
     Shot(args, main, "cleaning_page");
     CHECK(e2e::TextOf(main).find(Arg(args, "printer")) != std::string::npos, "caption '%s'", e2e::TextOf(main).c_str());
+    std::string setup = e2e::FirstMenuItemLook(program.Id(), main, ShotPath(args, "cleaning_page_file_menu"));
+    CHECK(setup == "grayed", "page setup on the cleaning page: %s", setup.c_str());
 
     const ULONGLONG pressed = GetTickCount64();
     e2e::Click(e2e::FindControl(main, 1038));
@@ -298,6 +307,8 @@ void Cleaning(const std::string& exe, const Args& args) {
     CHECK(e2e::ChooseComboItem(selector, Arg(args, "page1")), "no selector item '%s'", Arg(args, "page1").c_str());
     Sleep(500);
     CHECK(e2e::FindControl(main, 1038) == nullptr, "the cleaning page still shows");
+    setup = e2e::FirstMenuItemLook(program.Id(), main, ShotPath(args, "adjustment_page_file_menu"));
+    CHECK(setup == "enabled", "page setup on the automatic adjustment page: %s", setup.c_str());
     CloseProgram(program, main);
 }
 
