@@ -1,6 +1,7 @@
 #include "WinDriver.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace e2e {
@@ -199,14 +200,17 @@ std::string FirstMenuItemLook(DWORD processId, HWND window, const std::string& s
     if (!shotPath.empty()) SaveScreenshot(popup, shotPath);
     RECT rect{};
     GetWindowRect(popup, &rect);
-    // The first item's row: the top third of a menu of two items and a separator.
+    // The first item's row: the top third of a menu of two items and a separator. A grayed
+    // item's text is mid-grey, whether the row is highlighted or not; enabled text is
+    // black or white.
     const LONG bottom = rect.top + (rect.bottom - rect.top) / 3;
     HDC screen = GetDC(nullptr);
-    long dark = 0;
+    long grey = 0;
     for (LONG y = rect.top + 2; y < bottom; ++y) {
         for (LONG x = rect.left + 2; x < rect.right - 2; ++x) {
             const COLORREF c = GetPixel(screen, x, y);
-            if (GetRValue(c) < 70 && GetGValue(c) < 70 && GetBValue(c) < 70) ++dark;
+            const int r = GetRValue(c), g = GetGValue(c), b = GetBValue(c);
+            if (r > 90 && r < 180 && std::abs(r - g) < 16 && std::abs(r - b) < 16) ++grey;
         }
     }
     ReleaseDC(nullptr, screen);
@@ -216,7 +220,7 @@ std::string FirstMenuItemLook(DWORD processId, HWND window, const std::string& s
     keybd_event(VK_ESCAPE, 0, 0, 0);
     keybd_event(VK_ESCAPE, 0, KEYEVENTF_KEYUP, 0);
     Sleep(300);
-    return dark > 15 ? "enabled" : "grayed";
+    return grey > 15 ? "grayed" : "enabled";
 }
 
 bool SaveScreenshot(HWND window, const std::string& path) {
