@@ -312,6 +312,32 @@ void Cleaning(const std::string& exe, const Args& args) {
     CloseProgram(program, main);
 }
 
+// A busy printer: the nozzle check waits with the wait dialog (no Cancel, the main
+// window disabled), then goes out once the printer is ready.
+void NozzleCheckWaits(const std::string& exe, const Args& args) {
+    e2e::Program program;
+    HWND main = StartToMenu(program, exe, args, false);
+    if (!main) return;
+    HWND page = OpenCleaningPage(program.Id(), main, args);
+    CHECK(page != nullptr, "the cleaning page did not show");
+    if (!page) return;
+    e2e::Click(e2e::FindControl(main, 1038));
+    HWND wait = e2e::WaitWindow(program.Id(), 10000, [](HWND w) { return GetDlgItem(w, 1159) != nullptr; });
+    CHECK(wait != nullptr, "no wait dialog");
+    if (wait) {
+        Sleep(1500);
+        Shot(args, wait, "wait_dialog");
+        CHECK(e2e::TextOf(wait) == Arg(args, "caption"), "wait dialog caption '%s'", e2e::TextOf(wait).c_str());
+        CHECK(Normalize(e2e::ControlText(wait, 1159)) == Unescape(Arg(args, "text10200")), "wait text '%s'",
+              e2e::ControlText(wait, 1159).c_str());
+        CHECK(!e2e::HasButton(wait, IDCANCEL), "the ready wait offers Cancel");
+        CHECK(!IsWindowEnabled(main), "the main window stays usable during the wait");
+    }
+    ExpectMessage(program.Id(), args, "text20902", "information", nullptr);
+    CHECK(IsWindowEnabled(main), "the main window stays disabled after the wait");
+    CloseProgram(program, main);
+}
+
 // The cleaning is refused with the expected warning and sends nothing.
 void CleaningRefused(const std::string& exe, const Args& args) {
     e2e::Program program;
@@ -377,6 +403,7 @@ int main(int argc, char** argv) {
         {"menu-page", [&] { MenuPage(exe, args); }},
         {"cleaning", [&] { Cleaning(exe, args); }},
         {"cleaning-refused", [&] { CleaningRefused(exe, args); }},
+        {"nozzle-check-waits", [&] { NozzleCheckWaits(exe, args); }},
         {"selection-refused", [&] { SelectionRefused(exe, args); }},
         {"remembered-printer", [&] { Remembered(exe, args); }},
     };

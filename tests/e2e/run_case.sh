@@ -55,6 +55,7 @@ case $variant in
   normal|menu|cleaning-network|remembered) ;;
   cleaning-local) printer="Calder LX9 Local" ;;
   low-ink) expect=20903 ;;
+  busy) printer="Calder LX9 Local" ;;
   no-driver-key) expect=905 ;;
   other-model) expect=906 ;;
   *) echo "unknown variant $variant"; exit 2 ;;
@@ -66,6 +67,9 @@ if [ $needs_printers = 1 ]; then
   sim=net; [ "$printer" = "Calder LX9 Local" ] && sim=local
   case $variant in
     low-ink) lx9_control $sim "fault low-ink on" >/dev/null ;;
+    # Still busy when the button is pressed (a few seconds after start), ready within the
+    # ready wait's 10 seconds after that.
+    busy) lx9_control $sim "busy 12000" >/dev/null ;;
     other-model) lx9_control $sim "model ZELKA Calder LX7" >/dev/null ;;
     no-driver-key) timeout 60 "$WINE_BIN" reg delete 'HKLM\Software\ZELKA\HLX3\Driver\ZELKA Calder LX9' /f >/dev/null 2>&1 ;;
   esac
@@ -74,13 +78,15 @@ fi
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
 status=0
 timeout 240 "$WINE_BIN" "$driver" "$case" "$(winpath "$folder/Trelwick2.exe")" \
-  "caption=$(text_of 0)" "text900=$(text_of 900)" "text20900=$(text_of 20900)" "text20902=$(text_of 20902)" \
+  "caption=$(text_of 0)" "text900=$(text_of 900)" "text20900=$(text_of 20900)" "text20902=$(text_of 20902)" "text10200=$(text_of 10200)" \
   "expect=$( [ -n "$expect" ] && text_of "$expect")" "printer=$printer" "page1=$(text_of 10000)" \
   "review=$review" "shots=$(winpath "$work/screenshots")" || status=$?
 [ $status = 0 ] || exit $status
 
 # What the printer received.
 case $variant in
+  busy)
+    grep -q "\"event\":\"raw\".*\"hex\":\"$nozzle_check_hex\"" "$LX9_WORK/$sim.log" || fail "no nozzle check after the wait" ;;
   cleaning-network|cleaning-local)
     log="$LX9_WORK/$sim.log"
     grep -q "\"event\":\"raw\".*\"bytes\":36,.*\"hex\":\"$nozzle_check_hex\"" "$log" || fail "no 36-byte nozzle check in $log"
