@@ -22,6 +22,11 @@ cmake --preset native >/dev/null
 cmake --build build/native -j"$jobs"
 ctest --test-dir build/native --output-on-failure -j"$jobs"
 
+echo "== Fuzz targets of the parsers of outside input (a bounded run each)"
+cmake --preset fuzz >/dev/null
+cmake --build build/fuzz -j"$jobs"
+ctest --test-dir build/fuzz --output-on-failure -j"$jobs"
+
 echo "== Windows build"
 cmake --preset windows >/dev/null
 cmake --build build/windows -j"$jobs"

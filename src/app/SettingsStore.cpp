@@ -5,7 +5,7 @@
 namespace trelwick {
 
 SettingsStore::SettingsStore(Registry& registry, RegKey root, const std::string& keyPath, bool enumerate)
-    : registry_(registry), root_(root) {
+    : registry_(registry) {
     RegKey key = 0;
     long result;
     if (enumerate) {

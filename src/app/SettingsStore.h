@@ -39,7 +39,6 @@ private:
     long WriteValue(const std::string& section, Store store);
 
     Registry& registry_;
-    RegKey root_;
     RegKey key_ = 0;
 };
 
