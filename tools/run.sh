@@ -47,8 +47,9 @@ app=$!
 if [ -n "$xvfb_pid" ]; then
   shots="$root/build/run-screenshots"
   mkdir -p "$shots"
-  for ((t = 5; t <= seconds; t += 5)); do
-    sleep 5
+  # One early, while the start picture shows, then every 5 seconds.
+  for t in 1 $(seq 5 5 "$seconds"); do
+    sleep $((t == 1 ? 1 : (t == 5 ? 4 : 5)))
     kill -0 "$app" 2>/dev/null || break
     import -display "$DISPLAY" -window root "$shots/screen-$(printf '%03d' "$t").png" 2>/dev/null || true
   done

@@ -261,6 +261,16 @@ HWND OpenCleaningPage(DWORD pid, HWND main, const Args& args) {
     return page;
 }
 
+// Starts the program and opens the cleaning page for the chosen printer: the main
+// window, or nullptr when it did not get there.
+HWND StartOnCleaningPage(e2e::Program& program, const std::string& exe, const Args& args) {
+    HWND main = StartToMenu(program, exe, args, false);
+    if (!main) return nullptr;
+    HWND page = OpenCleaningPage(program.Id(), main, args);
+    CHECK(page != nullptr, "the cleaning page did not show");
+    return page ? main : nullptr;
+}
+
 // The menu page lists the virtual printers of the served driver and no other.
 void MenuPage(const std::string& exe, const Args& args) {
     e2e::Program program;
@@ -282,11 +292,8 @@ void MenuPage(const std::string& exe, const Args& args) {
 // Head cleaning page: nozzle check (text 20902 after the pause) and cleaning (20900).
 void Cleaning(const std::string& exe, const Args& args) {
     e2e::Program program;
-    HWND main = StartToMenu(program, exe, args, false);
+    HWND main = StartOnCleaningPage(program, exe, args);
     if (!main) return;
-    HWND page = OpenCleaningPage(program.Id(), main, args);
-    CHECK(page != nullptr, "the cleaning page did not show");
-    if (!page) return;
     Sleep(500);
     Shot(args, main, "cleaning_page");
     CHECK(e2e::TextOf(main).find(Arg(args, "printer")) != std::string::npos, "caption '%s'", e2e::TextOf(main).c_str());
@@ -316,11 +323,8 @@ void Cleaning(const std::string& exe, const Args& args) {
 // window disabled), then goes out once the printer is ready.
 void NozzleCheckWaits(const std::string& exe, const Args& args) {
     e2e::Program program;
-    HWND main = StartToMenu(program, exe, args, false);
+    HWND main = StartOnCleaningPage(program, exe, args);
     if (!main) return;
-    HWND page = OpenCleaningPage(program.Id(), main, args);
-    CHECK(page != nullptr, "the cleaning page did not show");
-    if (!page) return;
     e2e::Click(e2e::FindControl(main, 1038));
     HWND wait = e2e::WaitWindow(program.Id(), 10000, [](HWND w) { return GetDlgItem(w, 1159) != nullptr; });
     CHECK(wait != nullptr, "no wait dialog");
@@ -341,11 +345,8 @@ void NozzleCheckWaits(const std::string& exe, const Args& args) {
 // The cleaning is refused with the expected warning and sends nothing.
 void CleaningRefused(const std::string& exe, const Args& args) {
     e2e::Program program;
-    HWND main = StartToMenu(program, exe, args, false);
+    HWND main = StartOnCleaningPage(program, exe, args);
     if (!main) return;
-    HWND page = OpenCleaningPage(program.Id(), main, args);
-    CHECK(page != nullptr, "the cleaning page did not show");
-    if (!page) return;
     e2e::Click(e2e::FindControl(main, 1039));
     ExpectMessage(program.Id(), args, "expect", "warning", "cleaning_refused");
     CloseProgram(program, main);
