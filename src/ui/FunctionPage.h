@@ -50,6 +50,8 @@ public:
     Dialog* GetDialog() const { return dialog_; }
     // Height of the page's area below the banner.
     int Height() const { return height_; }
+    // The main window has just shown the page.
+    virtual void OnShown() {}
 
 protected:
     // The page's controls with their rectangles and texts, and its own height.

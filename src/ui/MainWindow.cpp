@@ -205,6 +205,7 @@ void MainWindow::ChangePage(int n) {
         FunctionPage* each = Page(page);
         if (each && each->GetDialog()) each->GetDialog()->Show(page == n);
     }
+    if (shown) shown->OnShown();
     currentName_ = names_[static_cast<std::size_t>(n)];
     currentSubtitle_ = catalog.GetText(PageInfoOf(n).subtitleText);
 

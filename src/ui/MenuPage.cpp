@@ -87,8 +87,11 @@ int MenuPage::OnActivate() {
                 {kTextCannotStart, MessageIcon::Error}});
         Message(kTextCloseRequest, MessageIcon::Information, MessageButtons::OkCancel);
     }
-    if (dialog_) dialog_->SetFocus(kPrinterCombo);
     return 1;
+}
+
+void MenuPage::OnShown() {
+    if (dialog_) dialog_->SetFocus(kPrinterCombo);
 }
 
 bool MenuPage::OnCommand(int id, int code) {

@@ -26,6 +26,8 @@ public:
     void OnDestroy() override;
 
     int PrinterCount() const { return printerCount_; }
+    // Shown: the focus goes to the printer list.
+    void OnShown() override;
     // Whether the driver-list key of the registry has a subkey of that name.
     bool IsDriverInstalled(const std::string& driver);
     // The selection steps of a function button for page n.

@@ -277,7 +277,13 @@ void MenuPage(const std::string& exe, const Args& args) {
     HWND main = StartToMenu(program, exe, args, true);
     if (!main) return;
     Shot(args, main, "menu_page");
-    const auto items = e2e::ComboItems(e2e::FindControl(main, 1026));
+    HWND combo = e2e::FindControl(main, 1026);
+    GUITHREADINFO gui{};
+    gui.cbSize = sizeof gui;
+    GetGUIThreadInfo(GetWindowThreadProcessId(main, nullptr), &gui);
+    CHECK(gui.hwndFocus && (gui.hwndFocus == combo || GetParent(gui.hwndFocus) == combo),
+          "the focus is not on the printer list");
+    const auto items = e2e::ComboItems(combo);
     std::string listed;
     for (const auto& item : items) listed += "[" + item + "]";
     CHECK(items.size() == 2, "printers listed: %s", listed.c_str());
