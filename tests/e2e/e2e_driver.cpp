@@ -290,6 +290,20 @@ void MenuPage(const std::string& exe, const Args& args) {
     CHECK(listed.find("[Calder LX9 Network]") != std::string::npos, "network printer missing: %s", listed.c_str());
     CHECK(listed.find("[Calder LX9 Local]") != std::string::npos, "local printer missing: %s", listed.c_str());
     CHECK(listed.find("Office Laser") == std::string::npos, "a printer of another driver is listed");
+
+    // The version display from the menu, closed by a click on its picture.
+    PostMessageA(main, WM_COMMAND, 32772, 0);
+    HWND version = e2e::WaitWindow(program.Id(), 10000, [main](HWND w) {
+        return w != main && e2e::ClassOf(w) == "#32770" && !e2e::IsMessageBox(w) && !GetWindow(w, GW_CHILD);
+    });
+    CHECK(version != nullptr, "no version display");
+    if (version) {
+        Sleep(500);
+        Shot(args, version, "version_display");
+        PostMessageA(version, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 100));
+        Sleep(1000);
+        CHECK(!IsWindow(version) || !IsWindowVisible(version), "a click did not close the version display");
+    }
     const std::string setup = e2e::FirstMenuItemLook(program.Id(), main, ShotPath(args, "menu_page_file_menu"));
     CHECK(setup == "grayed", "page setup on the menu page: %s", setup.c_str());
     CloseProgram(program, main);
