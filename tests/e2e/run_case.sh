@@ -58,6 +58,7 @@ case $variant in
   busy) printer="Calder LX9 Local" ;;
   no-driver-key) expect=905 ;;
   other-model) expect=906 ;;
+  no-link-library) expect=906 ;;
   *) echo "unknown variant $variant"; exit 2 ;;
 esac
 
@@ -71,6 +72,7 @@ if [ $needs_printers = 1 ]; then
     # ready wait's 10 seconds after that.
     busy) lx9_control $sim "busy 12000" >/dev/null ;;
     other-model) lx9_control $sim "model ZELKA Calder LX7" >/dev/null ;;
+    no-link-library) rm "$folder/QLAPI.DLL" ;;
     no-driver-key) timeout 60 "$WINE_BIN" reg delete 'HKLM\Software\ZELKA\HLX3\Driver\ZELKA Calder LX9' /f >/dev/null 2>&1 ;;
   esac
 fi
