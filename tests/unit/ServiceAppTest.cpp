@@ -2,6 +2,9 @@
 
 #include "app/InkLabelList.h"
 #include "app/ServiceApp.h"
+#include "driver/DriverMediaList.h"
+#include "driver/DriverSettingsLibrary.h"
+#include "fakes/FakeDriverModule.h"
 #include "fakes/Fakes.h"
 #include "link/LinkLibrary.h"
 #include "ui/ResourceIds.h"
@@ -261,6 +264,36 @@ TEST(InkLabelList, DrawsOnlyWithAKnownInkSet) {
     EXPECT_EQ(canvas.drawn[0].index, 8);
     EXPECT_EQ(canvas.drawn[0].x, 66);
     EXPECT_EQ(canvas.drawn[0].y, 85);
+}
+
+}  // namespace
+}  // namespace trelwick
+
+namespace trelwick {
+namespace {
+
+// The application keeps the driver's media names while the main window runs, so a page
+// that comes back to the same printer still finds them.
+TEST(ServiceAppMediaCache, LivesWhileTheMainWindowRuns) {
+    fakes::FakePlatform platform;
+    platform.InstallSettings();
+    platform.spooler.printers = {{"Calder LX9 Local", "ZELKA Calder LX9", "LX9USB:"}};
+    fakes::ResetDriverState();
+    fakes::DriverState().printers["Calder LX9 Local"].media = {{101, "Plain Paper"}, {112, "Photo Gloss"}};
+    platform.modules.modules["QSSET32.DLL"] = fakes::DriverModule();
+    ServiceApp app(platform.Get());
+    std::vector<int> counts;
+    platform.desktop.whileModal = [&](DialogPage&, fakes::FakeDialog&) {
+        DriverSettingsLibrary& library = *app.DriverSettings();
+        library.Load("Calder LX9 Local");
+        for (int page = 0; page < 2; ++page) {
+            DriverMediaList list(&library, "Calder LX9 Local", "LX9USB:");
+            counts.push_back(list.Count());
+        }
+    };
+    app.Run();
+    EXPECT_EQ(counts, (std::vector<int>{2, 2}));
+    EXPECT_EQ(fakes::DriverState().Count("GetRange"), 2);  // built once: count, then ids
 }
 
 }  // namespace
