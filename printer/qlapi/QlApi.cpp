@@ -139,13 +139,13 @@ std::int32_t TakeLeftover(Channel& channel, unsigned char* buffer, std::uint32_t
     return static_cast<std::int32_t>(n);
 }
 
+// A QLReceiveCancel since the last look: answered once, then cleared.
+bool TakeCancel(Channel& channel) { return InterlockedExchange(&channel.cancel, 0) != 0; }
+
 std::int32_t ReceiveDatagram(Channel& channel, unsigned char* buffer, std::uint32_t* size, std::uint32_t wait) {
     const std::uint64_t deadline = qlapi::NowMs() + wait;
     for (;;) {
-        if (channel.cancel) {
-            channel.cancel = 0;
-            return kQlErrorCancelled;
-        }
+        if (TakeCancel(channel)) return kQlErrorCancelled;
         const std::uint64_t now = qlapi::NowMs();
         const int slice = static_cast<int>(std::min<std::uint64_t>(deadline > now ? deadline - now : 0, 100));
         const int ready = qlapi::WaitReadable(channel.udp, slice);
@@ -170,10 +170,7 @@ std::int32_t ReceiveLink(Channel& channel, unsigned char* buffer, std::uint32_t*
     if (linked != kQlOk) return linked;
     const std::uint64_t deadline = qlapi::NowMs() + wait;
     for (;;) {
-        if (channel.cancel) {
-            channel.cancel = 0;
-            return kQlErrorCancelled;
-        }
+        if (TakeCancel(channel)) return kQlErrorCancelled;
         const std::uint64_t now = qlapi::NowMs();
         const int left = static_cast<int>(deadline > now ? deadline - now : 0);
         lx9::Bytes answer;
