@@ -1,6 +1,6 @@
 #include "LinkClient.h"
 
-#include "QlApi.h"
+#include "lx9/QlApi.h"
 
 #include <ws2tcpip.h>
 

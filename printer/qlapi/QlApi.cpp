@@ -5,7 +5,7 @@
 // status and device-ID requests use the framed link protocol over TCP.
 #include "LinkClient.h"
 #include "PortConfig.h"
-#include "QlApi.h"
+#include "lx9/QlApi.h"
 
 #include <winsock2.h>
 #include <windows.h>

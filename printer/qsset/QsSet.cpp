@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "DriverStore.h"
-#include "qsset/QsSet.h"
-#include "qsset/QsSetRecords.h"
+#include "lx9/QsSet.h"
+#include "lx9/QsSetRecords.h"
 
 using namespace trelwick;
 

@@ -1,6 +1,6 @@
 #include "StreamParser.h"
 
-#include "CommandGuards.h"
+#include "lx9/CommandGuards.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,15 +1,14 @@
 #include "app/ServiceApp.h"
 
-#include <cstdlib>
-
-#include "app/InkLabelList.h"
-#include "app/LineIniReader.h"
-#include "app/MultiByte.h"
+#include "app/PageTable.h"
+#include "base/LineIniReader.h"
+#include "base/MultiByte.h"
 #include "driver/DriverMediaList.h"
 #include "driver/DriverSettingsLibrary.h"
 #include "link/LinkLibrary.h"
 #include "paper/CustomPaperSet.h"
 #include "paper/MediaTable.h"
+#include "ui/InkLabelList.h"
 #include "ui/MainWindow.h"
 
 namespace trelwick {
@@ -50,30 +49,6 @@ bool ServiceApp::CheckRequiredFiles() {
     return true;
 }
 
-bool ServiceApp::IsListedDriver(const std::string& driverName) {
-    // The count comes from an editable file; an absurd one must not keep us re-reading it.
-    constexpr int kMaxDrivers = 999;
-    const int count = std::atoi(catalog_->ReadValue("Printer.ini", "PRINTER_NUM").c_str());
-    for (int i = 1; i <= count && i <= kMaxDrivers; ++i) {
-        if (catalog_->ReadValue("Printer.ini", "PRINTER" + std::to_string(i)) == driverName) return true;
-    }
-    return false;
-}
-
-void ServiceApp::SelectPrinter(const std::string& printer, const std::string& driver, const std::string& port) {
-    printerName_ = printer;
-    driverName_ = driver;
-    portName_ = port;
-}
-
-void ServiceApp::RefreshDevMode() {
-    devMode_.clear();
-    if (printerName_.empty()) return;
-    devMode_ = platform_.spooler.ReadDevMode(MainWindowHandle(), printerName_);
-}
-
-Handle ServiceApp::MainWindowHandle() const { return mainWindow_ ? mainWindow_->Window() : 0; }
-
 LaunchMode ServiceApp::ReadLaunchMode() {
     LineIniReader reader(platform_.files);
     if (!reader.Open(GetSettingsFolder() + "\\Setting_Launch.ini")) return LaunchMode::Normal;
@@ -109,7 +84,6 @@ int ServiceApp::StartUp() {
         return 0;
     }
 
-    mainWindowObject_ = std::make_unique<MainWindow>(*this);
     mutex_ = platform_.desktop.CreateOwnedMutex(kInstanceName);
 
     papers_ = std::make_unique<CustomPaperSet>();
@@ -132,18 +106,28 @@ int ServiceApp::StartUp() {
     // printer as not answering; the program still runs.
     link_->Load();
 
+    context_.emplace(PageContext{.platform = platform_,
+                                 .catalog = *catalog_,
+                                 .launchMode = launchMode_,
+                                 .printer = selection_,
+                                 .link = link_.get(),
+                                 .driverSettings = driverSettings_.get(),
+                                 .media = media_.get(),
+                                 .papers = papers_.get(),
+                                 .inkLabels = inkLabels_.get()});
+    mainWindow_ = std::make_unique<MainWindow>(*context_, PageTable());
     {
         // The driver media names stay cached between pages while the main window runs.
         DriverMediaList mediaCacheReference(nullptr, std::string(), std::string());
-        mainWindow_ = mainWindowObject_.get();
-        platform_.desktop.RunModal(*mainWindowObject_, 0);
-        mainWindow_ = nullptr;
+        platform_.desktop.RunModal(*mainWindow_, 0);
         link_->Unload();
     }
     return 0;
 }
 
 void ServiceApp::TearDown() {
+    mainWindow_.reset();
+    context_.reset();
     media_.reset();
     link_.reset();
     driverSettings_.reset();
@@ -151,11 +135,10 @@ void ServiceApp::TearDown() {
     papers_.reset();
     if (mutex_) platform_.desktop.CloseMutex(mutex_);
     mutex_ = 0;
-    mainWindowObject_.reset();
 }
 
 void ServiceApp::Shutdown() {
-    devMode_.clear();
+    selection_ = {};
     if (catalog_) catalog_->DeleteFonts();
 }
 

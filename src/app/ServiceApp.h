@@ -1,13 +1,17 @@
 // The one application object: launch mode, required files, single-instance guard,
 // the shared objects the pages use, the selected printer, and the modal main window.
+// It is the only place that knows every page; the pages see a PageContext.
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
-#include <vector>
 
-#include "app/TextCatalog.h"
+#include "base/AppTexts.h"
+#include "base/PrinterSelection.h"
+#include "base/TextCatalog.h"
 #include "platform/Platform.h"
+#include "ui/PageContext.h"
 
 namespace trelwick {
 
@@ -17,21 +21,6 @@ class InkLabelList;
 class LinkLibrary;
 class MainWindow;
 class MediaTable;
-
-enum class LaunchMode { Normal = 0, P = 1, UiReview = 2 };
-
-inline constexpr const char* kInstanceName = "Trelwick2";
-inline constexpr const char* kMissingFileMessage =
-    "The necessary file cannot be found. Install the program again.";
-
-// Text ids of the start-up messages.
-inline constexpr int kTextAppTitle = 0;
-inline constexpr int kTextCloseRequest = 900;
-inline constexpr int kTextPrinterNotReady = 901;
-inline constexpr int kTextCannotStart = 902;
-inline constexpr int kTextNoPrinter = 904;
-inline constexpr int kTextDriverNotInstalled = 905;
-inline constexpr int kTextWrongModel = 906;
 
 class ServiceApp {
 public:
@@ -50,16 +39,9 @@ public:
     const std::string& GetModuleFolder();
     std::string GetSettingsFolder();
     bool CheckRequiredFiles();
-    bool IsListedDriver(const std::string& driverName);
+    bool IsListedDriver(const std::string& driverName) const { return IsServedDriver(*catalog_, driverName); }
 
-    const std::string& PrinterName() const { return printerName_; }
-    const std::string& DriverName() const { return driverName_; }
-    const std::string& PortName() const { return portName_; }
-    void SelectPrinter(const std::string& printer, const std::string& driver, const std::string& port);
-    void RefreshDevMode();
-    // The selected printer's document properties, or nullptr when there are none.
-    const std::vector<unsigned char>* GetDevMode() const { return devMode_.empty() ? nullptr : &devMode_; }
-    std::vector<unsigned char>* MutableDevMode() { return devMode_.empty() ? nullptr : &devMode_; }
+    const PrinterSelection& Selection() const { return selection_; }
 
     TextCatalog& Catalog() { return *catalog_; }
     CustomPaperSet* Papers() { return papers_.get(); }
@@ -67,10 +49,6 @@ public:
     DriverSettingsLibrary* DriverSettings() { return driverSettings_.get(); }
     LinkLibrary* Link() { return link_.get(); }
     MediaTable* Media() { return media_.get(); }
-
-    // The main window while it runs (owner of start-up messages and printer dialogs).
-    Handle MainWindowHandle() const;
-    void SetMainWindow(MainWindow* window) { mainWindow_ = window; }
 
     // The launch mode a "Setting_Launch.ini" gives (Normal when the file is missing).
     LaunchMode ReadLaunchMode();
@@ -83,20 +61,17 @@ private:
 
     Platform& platform_;
     LaunchMode launchMode_ = LaunchMode::Normal;
-    std::string printerName_;
-    std::string driverName_;
-    std::string portName_;
+    PrinterSelection selection_;
     std::string programFolder_;
     bool programFolderKnown_ = false;
     std::unique_ptr<TextCatalog> catalog_;
-    std::vector<unsigned char> devMode_;
     std::unique_ptr<CustomPaperSet> papers_;
     std::unique_ptr<InkLabelList> inkLabels_;
     std::unique_ptr<DriverSettingsLibrary> driverSettings_;
     std::unique_ptr<LinkLibrary> link_;
     std::unique_ptr<MediaTable> media_;
-    std::unique_ptr<MainWindow> mainWindowObject_;
-    MainWindow* mainWindow_ = nullptr;
+    std::optional<PageContext> context_;
+    std::unique_ptr<MainWindow> mainWindow_;
     Handle mutex_ = 0;
 };
 

@@ -1,6 +1,6 @@
 #include "driver/DriverContext.h"
 
-#include "app/ServiceApp.h"
+#include "base/PrinterSelection.h"
 #include "driver/DriverSettingsLibrary.h"
 #include "paper/MediaTable.h"
 
@@ -47,8 +47,8 @@ DriverContext::DriverContext(DriverSettingsLibrary* library, const std::string& 
     currentMedia_ = WordAt(media, 2);
 }
 
-DriverContext::DriverContext(ServiceApp& app)
-    : DriverContext(app.DriverSettings(), app.PrinterName(), app.PortName(), app.GetDevMode()) {}
+DriverContext::DriverContext(DriverSettingsLibrary* library, const PrinterSelection& selection)
+    : DriverContext(library, selection.printer, selection.port, selection.DevMode()) {}
 
 DriverContext::~DriverContext() {
     if (handle_) library_->Close(handle_);

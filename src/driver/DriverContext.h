@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "qsset/QsSet.h"
-#include "qsset/QsSetRecords.h"
+#include "lx9/QsSet.h"
+#include "lx9/QsSetRecords.h"
 
 namespace trelwick {
 
 class DriverSettingsLibrary;
 class MediaTable;
-class ServiceApp;
+struct PrinterSelection;
 
 // Item 219: 1, 20, then the twelve bytes of paper settings (bytes 8 to 19).
 using PaperSettingsRecord = std::array<std::uint8_t, kQsPaperSettingsRecord>;
@@ -37,8 +37,8 @@ public:
     // devMode: the printer's current document properties, or nullptr.
     DriverContext(DriverSettingsLibrary* library, const std::string& printer, const std::string& port,
                   const std::vector<unsigned char>* devMode);
-    // The selected printer of the application, with its document properties.
-    explicit DriverContext(ServiceApp& app);
+    // The selected printer, with its document properties.
+    DriverContext(DriverSettingsLibrary* library, const PrinterSelection& selection);
     ~DriverContext();
     DriverContext(const DriverContext&) = delete;
     DriverContext& operator=(const DriverContext&) = delete;

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <vector>
 
-#include "app/ServiceApp.h"
+#include "base/PrinterSelection.h"
 #include "driver/DriverSettingsLibrary.h"
-#include "qsset/QsSetRecords.h"
+#include "lx9/QsSetRecords.h"
 
 namespace trelwick {
 
@@ -33,8 +33,8 @@ DriverMediaList::DriverMediaList(DriverSettingsLibrary* library, const std::stri
     if (library && printer != Cache().printer) Rebuild(*library, printer, port);
 }
 
-DriverMediaList::DriverMediaList(ServiceApp& app)
-    : DriverMediaList(app.DriverSettings(), app.PrinterName(), app.PortName()) {}
+DriverMediaList::DriverMediaList(DriverSettingsLibrary* library, const PrinterSelection& selection)
+    : DriverMediaList(library, selection.printer, selection.port) {}
 
 DriverMediaList::~DriverMediaList() {
     MediaCache& cache = Cache();

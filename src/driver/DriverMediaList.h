@@ -1,7 +1,7 @@
 // The media types the printer's driver offers: pairs of a 16-bit media id and the
 // driver's display name. One cache is shared by the whole process and keyed by printer
 // name; it is rebuilt only when another printer is asked for, and freed when the last
-// instance goes (ServiceApp keeps an empty instance for the program's lifetime).
+// instance goes (the application keeps an empty instance for the program's lifetime).
 #pragma once
 
 #include <cstdint>
@@ -10,7 +10,7 @@
 namespace trelwick {
 
 class DriverSettingsLibrary;
-class ServiceApp;
+struct PrinterSelection;
 
 class DriverMediaList {
 public:
@@ -20,8 +20,8 @@ public:
 
     // Without a library only the instance count changes.
     DriverMediaList(DriverSettingsLibrary* library, const std::string& printer, const std::string& port);
-    // The selected printer of the application.
-    explicit DriverMediaList(ServiceApp& app);
+    // The selected printer.
+    DriverMediaList(DriverSettingsLibrary* library, const PrinterSelection& selection);
     ~DriverMediaList();
     DriverMediaList(const DriverMediaList&) = delete;
     DriverMediaList& operator=(const DriverMediaList&) = delete;

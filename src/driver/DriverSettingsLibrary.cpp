@@ -1,6 +1,6 @@
 #include "driver/DriverSettingsLibrary.h"
 
-#include "app/MultiByte.h"
+#include "base/MultiByte.h"
 #include "platform/ModuleLoader.h"
 #include "platform/Spooler.h"
 

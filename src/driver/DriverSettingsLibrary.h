@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "qsset/QsSet.h"
+#include "lx9/QsSet.h"
 #include "platform/Types.h"
 
 namespace trelwick {

@@ -5,10 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include "app/ServiceApp.h"
-#include "app/SettingsStore.h"
+#include "base/SettingsStore.h"
 #include "link/LinkLibrary.h"
-#include "ui/ProgressDialog.h"
+#include "link/WaitDisplay.h"
 
 namespace trelwick {
 
@@ -21,8 +20,8 @@ constexpr std::size_t kMaxShortLength = 127;
 
 }  // namespace
 
-std::string ReadCommunity(ServiceApp& app) {
-    SettingsStore store(app.GetPlatform().registry, kRegCurrentUser, kSettingsKey);
+std::string ReadCommunity(Registry& registry) {
+    SettingsStore store(registry, kRegCurrentUser, kSettingsKey);
     return store.ReadString(kSettingsSection, "Community", kDefaultCommunity);
 }
 
@@ -74,30 +73,23 @@ std::size_t BuildTunnelPacket(const std::string& community, const unsigned char*
     return at;
 }
 
-CommandChannel::CommandChannel(ServiceApp& app) : CommandChannel(app, app.Link()) {}
-
-CommandChannel::CommandChannel(ServiceApp& app, LinkLibrary* link) : app_(app), link_(link) {}
-
 std::int32_t CommandChannel::ChooseChannelKind(const std::string& printer) {
     std::uint32_t size = 0;
     std::int32_t result = link_->GetAvailableChannel(printer.c_str(), nullptr, &size);
     if (result != kQlBufferNeeded) return result;
-    std::vector<unsigned char> records;
+    std::vector<QlChannelRecord> records;
     try {
-        records.assign(static_cast<std::size_t>(size) + 1, 0);
+        records.assign(static_cast<std::size_t>(size) / sizeof(QlChannelRecord) + 1, QlChannelRecord{});
     } catch (...) {
         return -1;
     }
     result = link_->GetAvailableChannel(printer.c_str(), records.data(), &size);
     if (result <= 0) return result;
     // Never trust the count beyond the records the buffer holds.
-    const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(result), (records.size() - 1) / 8);
+    const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(result), records.size());
     for (std::uint32_t preferred : {kLocalChannel, kNetworkChannel}) {
         for (std::size_t i = 0; i < count; ++i) {
-            std::uint32_t kind = 0, flags = 0;
-            std::memcpy(&kind, &records[i * 8], 4);
-            std::memcpy(&flags, &records[i * 8 + 4], 4);
-            if (kind == preferred && (flags & 7) == 7) return static_cast<std::int32_t>(kind);
+            if (records[i].kind == preferred && (records[i].flags & 7) == 7) return static_cast<std::int32_t>(preferred);
         }
     }
     return 0;
@@ -124,7 +116,7 @@ std::int32_t CommandChannel::SendPlain(std::int32_t handle, const unsigned char*
 std::int32_t CommandChannel::SendTunnelled(std::int32_t handle, const unsigned char* bytes, std::size_t count) {
     if (!link_) return -1;
     unsigned char packet[256] = {};
-    const std::size_t length = BuildTunnelPacket(ReadCommunity(app_), bytes, count, packet, sizeof packet);
+    const std::size_t length = BuildTunnelPacket(ReadCommunity(context_.platform.registry), bytes, count, packet, sizeof packet);
     if (length == 0) return -1;
     return link_->Send(handle, packet, static_cast<std::uint32_t>(length));
 }
@@ -228,22 +220,22 @@ int CommandChannel::WaitReady(const std::string& printer, bool showProgress, Han
         return 1;
     }
 
-    Platform& platform = app_.GetPlatform();
-    ProgressDialog progress(app_);
+    Platform& platform = context_.platform;
+    WaitDisplay* progress = showProgress ? context_.wait : nullptr;
     bool started = false;
-    if (showProgress) {
-        started = progress.Start(app_.Catalog().GetText(kTextAppTitle), 15000, false, owner) != 0;
+    if (progress) {
+        started = progress->Begin(15000, false, owner);
         platform.pump.DispatchPending();
     }
-    const Handle waitOwner = owner ? owner : app_.MainWindowHandle();
+    const Handle waitOwner = owner ? owner : context_.mainWindow;
 
     int ready = 0;
     for (int round = 0; round < 2 && !ready; ++round) {
         const std::uint64_t deadline = platform.clock.NowMs() + 5000;
         while (platform.clock.NowMs() < deadline) {
             const std::uint64_t left = deadline - platform.clock.NowMs();
-            if (showProgress) {
-                progress.Pump();
+            if (progress) {
+                progress->Pump();
                 platform.pump.WaitForMessage(static_cast<std::uint32_t>(std::min<std::uint64_t>(left, 100)));
             } else if (!waitOwner || platform.desktop.IsWindowEnabled(waitOwner)) {
                 // The rest of the 5-second step (a sleep may end a tick early).
@@ -255,7 +247,7 @@ int CommandChannel::WaitReady(const std::string& printer, bool showProgress, Han
         }
         if (ReadStatus(handle, status) > 0 && status.IsReady()) ready = 1;
     }
-    if (started) progress.Finish();
+    if (started) progress->End();
     Close(handle);
     return ready;
 }

@@ -8,23 +8,25 @@
 #include <cstdint>
 #include <string>
 
+#include "link/LinkContext.h"
 #include "link/PrinterStatus.h"
+#include "lx9/QlApi.h"
 #include "platform/Types.h"
 
 namespace trelwick {
 
 class LinkLibrary;
-class ServiceApp;
+class Registry;
 
-inline constexpr std::uint32_t kLocalChannel = 0x10010003u;
-inline constexpr std::uint32_t kNetworkChannel = 4u;
+inline constexpr std::uint32_t kLocalChannel = kQlChannelLocal;
+inline constexpr std::uint32_t kNetworkChannel = kQlChannelNetwork;
 inline constexpr const char* kDefaultCommunity = "qorvex";
 // The 9-byte marker that starts a reply inside an SNMP response: "@BDC PS" CR LF.
 inline constexpr unsigned char kReplyMarker[9] = {0x40, 0x42, 0x44, 0x43, 0x20, 0x50, 0x53, 0x0D, 0x0A};
 
 // The SNMP community string the tunnel uses: a per-user setting ("Community" in the
 // model's section), "qorvex" when it is not set.
-std::string ReadCommunity(ServiceApp& app);
+std::string ReadCommunity(Registry& registry);
 
 // Builds the SNMPv1 GetRequest that carries a command; 0 when it does not fit the
 // short-form lengths (or the room).
@@ -39,8 +41,7 @@ public:
     static constexpr int kMaxTunnelReceives = 8;
     static constexpr std::size_t kWorkRoom = 512;
 
-    explicit CommandChannel(ServiceApp& app);
-    CommandChannel(ServiceApp& app, LinkLibrary* link);
+    explicit CommandChannel(const LinkContext& context) : context_(context), link_(context.link) {}
 
     std::int32_t Open(const std::string& printer);
     void Close(std::int32_t handle);
@@ -58,14 +59,15 @@ public:
                           unsigned char* reply, std::uint32_t replySize, std::uint32_t wait);
 
     std::int32_t ReadStatus(std::int32_t handle, PrinterStatus& status);
-    // 1 ready, 0 not ready, -1 without a link library.
+    // 1 ready, 0 not ready, -1 without a link library. With showProgress the context's
+    // wait display shows while the printer is asked again.
     int WaitReady(const std::string& printer, bool showProgress, Handle owner);
     bool MatchesModel(const std::string& printer, const std::string& driver);
 
 private:
     bool IsKnownKind() const { return kind_ == kLocalChannel || kind_ == kNetworkChannel; }
 
-    ServiceApp& app_;
+    LinkContext context_;
     LinkLibrary* link_;
     std::uint32_t kind_ = 0xFFFFFFFFu;
 };

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "qlapi/QlApi.h"
+#include "lx9/QlApi.h"
 #include "platform/Types.h"
 
 namespace trelwick {

@@ -4,7 +4,7 @@
 #include <initializer_list>
 
 #include "platform/Spooler.h"
-#include "sim/CommandGuards.h"
+#include "lx9/CommandGuards.h"
 
 namespace trelwick {
 

@@ -1,25 +1,27 @@
 #include "maintenance/CleaningPage.h"
 
-#include "app/ServiceApp.h"
+#include "base/TextCatalog.h"
 #include "link/CommandChannel.h"
 #include "link/RemoteCommands.h"
+#include "resources/CleaningPageIds.h"
+#include "ui/ProgressDialog.h"
 
 namespace trelwick {
 
 namespace {
 
-constexpr int kCleaningPicture = 159;
-constexpr int kNozzleCheckPicture = 160;
-
 constexpr PageControl kControls[] = {
-    {1160, {20, 16, 290, 330}, 20004},
-    {CleaningPage::kNozzleCheckButton, {119, 48, 191, 120}, -1},
-    {1040, {36, 136, 274, 316}, 20002},
-    {1161, {310, 16, 580, 330}, 20005},
-    {CleaningPage::kCleaningButton, {409, 48, 481, 120}, -1},
-    {1041, {326, 136, 564, 316}, 20003},
-    {CleaningPage::kHelpButton, {11, 360, 124, 382}, 20100},
+    {IDC_NOZZLE_CHECK_GROUP, {20, 16, 290, 330}, 20004},
+    {IDC_NOZZLE_CHECK, {119, 48, 191, 120}, -1},
+    {IDC_NOZZLE_CHECK_TEXT, {36, 136, 274, 316}, 20002},
+    {IDC_CLEANING_GROUP, {310, 16, 580, 330}, 20005},
+    {IDC_CLEANING, {409, 48, 481, 120}, -1},
+    {IDC_CLEANING_TEXT, {326, 136, 564, 316}, 20003},
+    {IDC_PAGE_HELP, {11, 360, 124, 382}, 20100},
 };
+
+// The manual's topic for this page's help button.
+constexpr int kHelpTopic = 2;
 
 // The head cleaning command: "CH", parameter length 2, parameters 00 10.
 constexpr unsigned char kCleaningCommand[6] = {'C', 'H', 0x02, 0x00, 0x00, 0x10};
@@ -32,22 +34,18 @@ constexpr int kTextTankFull = 20904;
 
 }  // namespace
 
-CleaningPage::~CleaningPage() { FreePictures(); }
-
-std::pair<const PageControl*, int> CleaningPage::Controls() const {
-    return {kControls, static_cast<int>(std::size(kControls))};
-}
+std::span<const PageControl> CleaningPage::Controls() const { return kControls; }
 
 void CleaningPage::OnPageInit() {
-    Desktop& desktop = app_.GetPlatform().desktop;
-    pictures_[0] = desktop.LoadBitmap(kNozzleCheckPicture);
-    pictures_[1] = desktop.LoadBitmap(kCleaningPicture);
-    if (pictures_[0]) dialog_->SetButtonBitmap(kNozzleCheckButton, pictures_[0]);
-    if (pictures_[1]) dialog_->SetButtonBitmap(kCleaningButton, pictures_[1]);
+    Desktop& desktop = context_.platform.desktop;
+    nozzleCheckPicture_ = LoadOwnedBitmap(desktop, IDB_NOZZLE_CHECK);
+    cleaningPicture_ = LoadOwnedBitmap(desktop, IDB_CLEANING);
+    if (nozzleCheckPicture_) dialog_->SetButtonBitmap(IDC_NOZZLE_CHECK, nozzleCheckPicture_.Get());
+    if (cleaningPicture_) dialog_->SetButtonBitmap(IDC_CLEANING, cleaningPicture_.Get());
 }
 
 int CleaningPage::OnActivate() {
-    if (app_.IsReview()) {
+    if (context_.IsReview()) {
         Review({{kTextCleaningStarted, MessageIcon::Information},
                 {kTextCleaningUnsure, MessageIcon::Warning},
                 {kTextNozzleCheckPrinted, MessageIcon::Information},
@@ -59,25 +57,29 @@ int CleaningPage::OnActivate() {
 
 bool CleaningPage::OnCommand(int id, int code) {
     switch (id) {
-        case kNozzleCheckButton: NozzleCheck(); return true;
-        case kCleaningButton: HeadCleaning(); return true;
-        case kHelpButton: app_.Catalog().ShowManual(app_.MainWindowHandle(), 2, 2); return true;
+        case IDC_NOZZLE_CHECK: NozzleCheck(); return true;
+        case IDC_CLEANING: HeadCleaning(); return true;
+        case IDC_PAGE_HELP:
+            context_.catalog.ShowManual(context_.mainWindow, IndexOf(PageId::Cleaning), kHelpTopic);
+            return true;
         default: return FunctionPage::OnCommand(id, code);
     }
 }
 
 void CleaningPage::NozzleCheck() {
-    Platform& platform = app_.GetPlatform();
-    CommandChannel channel(app_);
+    Platform& platform = context_.platform;
+    const std::string& printer = context_.printer.printer;
+    ProgressDialog wait(context_);
+    CommandChannel channel(context_.Link(&wait));
     // Not ready stops here; no link library (-1) lets the pattern go to the spooler.
-    if (!app_.IsReview() && channel.WaitReady(app_.PrinterName(), true, 0) == 0) {
+    if (!context_.IsReview() && channel.WaitReady(printer, true, 0) == 0) {
         Message(kTextPrinterNotReady, MessageIcon::Warning);
         return;
     }
     platform.desktop.SetWaitCursor(true);
     CommandStream<128> stream;
     stream.Add(BuildEnterRemote).Add(BuildNC, 0).Add(BuildVI).Add(BuildExitRemote).Add(BuildEndOfJob);
-    const int spooled = SpoolRawJob(platform.spooler, app_.PrinterName(), stream.Data(), stream.Size());
+    const int spooled = SpoolRawJob(platform.spooler, printer, stream.Data(), stream.Size());
     platform.clock.Sleep(kNozzleCheckPauseMs);
     platform.desktop.SetWaitCursor(false);
     // A spooler that refused the document is reported as a printer that cannot take it.
@@ -86,10 +88,11 @@ void CleaningPage::NozzleCheck() {
 }
 
 void CleaningPage::HeadCleaning() {
-    Platform& platform = app_.GetPlatform();
-    CommandChannel channel(app_);
-    if (!app_.IsReview()) {
-        const std::string& printer = app_.PrinterName();
+    Platform& platform = context_.platform;
+    const std::string& printer = context_.printer.printer;
+    ProgressDialog wait(context_);
+    CommandChannel channel(context_.Link(&wait));
+    if (!context_.IsReview()) {
         if (channel.WaitReady(printer, true, 0) == 0) {
             Message(kTextPrinterNotReady, MessageIcon::Warning);
             return;
@@ -117,21 +120,14 @@ void CleaningPage::HeadCleaning() {
     }
     CommandStream<128> stream;
     stream.Add(BuildEnterRemote).AddBytes(kCleaningCommand, sizeof kCleaningCommand).Add(BuildExitRemote);
-    const int spooled = SpoolRawJob(platform.spooler, app_.PrinterName(), stream.Data(), stream.Size());
+    const int spooled = SpoolRawJob(platform.spooler, printer, stream.Data(), stream.Size());
     Message(spooled == 0 ? kTextCleaningStarted : kTextPrinterNotReady,
             spooled == 0 ? MessageIcon::Information : MessageIcon::Warning);
 }
 
-void CleaningPage::FreePictures() {
-    Desktop& desktop = app_.GetPlatform().desktop;
-    for (Handle& picture : pictures_) {
-        if (picture) desktop.FreeBitmap(picture);
-        picture = 0;
-    }
-}
-
 void CleaningPage::OnDestroy() {
-    FreePictures();
+    nozzleCheckPicture_.Reset();
+    cleaningPicture_.Reset();
     FunctionPage::OnDestroy();
 }
 

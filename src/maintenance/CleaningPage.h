@@ -1,24 +1,21 @@
-// Page 2 (dialog 134): prints the nozzle-check pattern and starts a head cleaning, each
+// The head cleaning page (dialog 134): prints the nozzle-check pattern and starts a head cleaning, each
 // as one raw document to the selected printer. The cleaning reads the printer's status
 // first and refuses when ink or the maintenance tank is low.
 #pragma once
 
-#include <array>
+#include <cstdint>
 
+#include "platform/OwnedHandle.h"
 #include "ui/FunctionPage.h"
 
 namespace trelwick {
 
 class CleaningPage : public FunctionPage {
 public:
-    static constexpr int kNozzleCheckButton = 1038;
-    static constexpr int kCleaningButton = 1039;
-    static constexpr int kHelpButton = 1003;
     // How long the printer gets to start the pattern before the page reports it.
     static constexpr std::uint32_t kNozzleCheckPauseMs = 3000;
 
-    explicit CleaningPage(ServiceApp& app) : FunctionPage(app, 2) {}
-    ~CleaningPage() override;
+    CleaningPage(PageContext& context, const PageInfo& info) : FunctionPage(context, info) {}
 
     bool OnCommand(int id, int code) override;
     void OnDestroy() override;
@@ -27,13 +24,13 @@ public:
     void HeadCleaning();
 
 protected:
-    std::pair<const PageControl*, int> Controls() const override;
+    std::span<const PageControl> Controls() const override;
     void OnPageInit() override;
     int OnActivate() override;
 
 private:
-    void FreePictures();
-    std::array<Handle, 2> pictures_{};
+    OwnedBitmap nozzleCheckPicture_;
+    OwnedBitmap cleaningPicture_;
 };
 
 }  // namespace trelwick

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <limits>
 
-#include "app/LineIniReader.h"
-#include "app/MultiByte.h"
+#include "base/LineIniReader.h"
+#include "base/MultiByte.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 

@@ -1,6 +1,6 @@
 #include "paper/CustomPaperSet.h"
 
-#include "app/TextCatalog.h"
+#include "base/TextCatalog.h"
 
 namespace trelwick {
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "app/LineIniReader.h"
+#include "base/LineIniReader.h"
 
 namespace trelwick {
 

@@ -4,6 +4,7 @@
 #include "platform/Clock.h"
 #include "platform/Desktop.h"
 #include "platform/Files.h"
+#include "platform/Log.h"
 #include "platform/ModuleLoader.h"
 #include "platform/Registry.h"
 #include "platform/Spooler.h"
@@ -18,6 +19,7 @@ struct Platform {
     Clock& clock;
     MessagePump& pump;
     Spooler& spooler;
+    Log& log;
 };
 
 }  // namespace trelwick

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/MultiByte.h"
-#include "app/TextCatalog.h"
+#include "base/MultiByte.h"
+#include "base/TextCatalog.h"
 
 namespace trelwick {
 

@@ -8,10 +8,16 @@ namespace trelwick {
 
 class BasicPage : public FunctionPage {
 public:
-    using FunctionPage::FunctionPage;
+    // keepsTab: the page keeps Tab inside itself at its edges (the registration and
+    // custom file pages, whose tab controls take the key).
+    BasicPage(PageContext& context, const PageInfo& info, bool keepsTab)
+        : FunctionPage(context, info), keepsTab_(keepsTab) {}
 
 protected:
-    bool HasPageKeys() const override;
+    bool HasPageKeys() const override { return !keepsTab_; }
+
+private:
+    bool keepsTab_;
 };
 
 }  // namespace trelwick

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/TextCatalog.h"
+#include "base/TextCatalog.h"
 
 namespace trelwick {
 

@@ -2,46 +2,29 @@
 
 #include <vector>
 
-#include "app/ServiceApp.h"
-#include "ui/ResourceIds.h"
+#include "base/Report.h"
+#include "base/TextCatalog.h"
+#include "resources/MainWindowIds.h"
 
 namespace trelwick {
-
-namespace {
-
-const PageInfo kPages[kPageCount] = {
-    {IDD_MENU_PAGE, 0, 1, false},
-    {IDD_AUTO_ADJUST_PAGE, 10000, 10001, true},
-    {IDD_CLEANING_PAGE, 20000, 20001, false},
-    {IDD_PAPER_REGISTER_PAGE, 30000, 30001, true},
-    {IDD_PAPER_CALL_PAGE, 40000, 40001, false},
-    {IDD_CUSTOM_FILE_PAGE, 50000, 50001, true},
-    {IDD_STATUS_PAGE, 60000, 60001, false},
-    {IDD_FIRMWARE_PAGE, 70000, 70001, false},
-    {IDD_BI_ALIGN_PAGE, 80000, 80001, true},
-    {IDD_UNI_ALIGN_PAGE, 90000, 90001, true},
-};
-
-}  // namespace
-
-const PageInfo& PageInfoOf(int page) { return kPages[page >= 0 && page < kPageCount ? page : 0]; }
 
 bool FunctionPage::OnInit(Dialog& dialog) {
     dialog_ = &dialog;
     height_ = PageHeight();
     dialog.SetClientSize(kPageWidth, height_);
-    const auto [controls, count] = Controls();
-    if (count > 0) {
+    const std::span<const PageControl> controls = Controls();
+    if (!controls.empty()) {
         std::vector<int> ids, texts;
         std::vector<Rect> rects;
-        for (int i = 0; i < count; ++i) {
-            ids.push_back(controls[i].id);
-            rects.push_back(controls[i].rect);
-            texts.push_back(controls[i].text);
+        for (const PageControl& control : controls) {
+            ids.push_back(control.id);
+            rects.push_back(control.rect);
+            texts.push_back(control.text);
         }
+        const int count = static_cast<int>(controls.size());
         ApplyLayout(dialog, ids.data(), rects.data(), count);
-        app_.Catalog().ApplyFonts(dialog, ids.data(), texts.data(), count);
-        app_.Catalog().ApplyTexts(dialog, ids.data(), texts.data(), count);
+        context_.catalog.ApplyFonts(dialog, ids.data(), texts.data(), count);
+        context_.catalog.ApplyTexts(dialog, ids.data(), texts.data(), count);
     }
     OnPageInit();
     return true;
@@ -67,8 +50,9 @@ int FunctionPage::OnPageMessage(int message) {
 }
 
 int FunctionPage::Message(int textId, MessageIcon icon, MessageButtons buttons) {
-    TextCatalog& catalog = app_.Catalog();
-    if (!dialog_) return 0;
+    // Pages only speak while their window exists.
+    if (TRELWICK_REPORT_IF(!dialog_)) return 0;
+    TextCatalog& catalog = context_.catalog;
     return dialog_->ShowMessage(catalog.GetText(textId), catalog.GetText(kTextAppTitle), icon, buttons);
 }
 

@@ -5,28 +5,28 @@
 #pragma once
 
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <utility>
 
 #include "platform/Dialog.h"
+#include "ui/PageContext.h"
+#include "ui/PageId.h"
 
 namespace trelwick {
 
-class ServiceApp;
-
-inline constexpr int kPageCount = 10;
 inline constexpr int kPageWidth = 600;
 inline constexpr int kBannerHeight = 60;
 
-// The main window's pages: dialog, name and subtitle texts, and whether page setup
-// applies to the page.
+// A page as the main window shows it: its dialog, its name and subtitle texts, and
+// whether the page-setup command applies to it.
 struct PageInfo {
+    PageId page;
     int dialogId;
     int nameText;
     int subtitleText;
     bool pageSetup;
 };
-const PageInfo& PageInfoOf(int page);
 
 struct PageControl {
     int id;
@@ -36,26 +36,30 @@ struct PageControl {
 
 class FunctionPage : public DialogPage {
 public:
-    FunctionPage(ServiceApp& app, int page) : app_(app), page_(page) {}
+    FunctionPage(PageContext& context, const PageInfo& info) : context_(context), info_(info) {}
 
-    int TemplateId() const override { return PageInfoOf(page_).dialogId; }
+    int TemplateId() const override { return info_.dialogId; }
     bool OnInit(Dialog& dialog) override;
     bool OnCommand(int id, int code) override;
     bool OnKeyDown(int key, bool shift) override;
     int OnPageMessage(int message) override;
     void OnDestroy() override { dialog_ = nullptr; }
 
-    int PageIndex() const { return page_; }
+    const PageInfo& Info() const { return info_; }
+    PageId Id() const { return info_.page; }
     Handle Window() const { return dialog_ ? dialog_->Window() : 0; }
     Dialog* GetDialog() const { return dialog_; }
     // Height of the page's area below the banner.
     int Height() const { return height_; }
     // The main window has just shown the page.
     virtual void OnShown() {}
+    // True when the program has nothing to offer without this page's content (the menu
+    // page without a printer of the served drivers).
+    virtual bool HasNothingToOffer() const { return false; }
 
 protected:
     // The page's controls with their rectangles and texts, and its own height.
-    virtual std::pair<const PageControl*, int> Controls() const { return {nullptr, 0}; }
+    virtual std::span<const PageControl> Controls() const { return {}; }
     virtual int PageHeight() const { return 393; }
     // Whether the page takes Tab at its edge back to the main window.
     virtual bool HasPageKeys() const { return true; }
@@ -69,11 +73,11 @@ protected:
     // The review sequence: every message the page can end with, in order.
     void Review(std::initializer_list<std::pair<int, MessageIcon>> messages);
 
-    ServiceApp& app_;
+    PageContext& context_;
     Dialog* dialog_ = nullptr;
 
 private:
-    int page_;
+    PageInfo info_;
     int height_ = 0;
 };
 

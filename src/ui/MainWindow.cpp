@@ -2,19 +2,16 @@
 
 #include <algorithm>
 
-#include "app/ServiceApp.h"
+#include "base/Report.h"
+#include "base/TextCatalog.h"
 #include "driver/DriverSettingsLibrary.h"
-#include "maintenance/CleaningPage.h"
-#include "ui/BasicPage.h"
-#include "ui/MenuPage.h"
-#include "ui/ResourceIds.h"
+#include "resources/MainWindowIds.h"
 #include "ui/VersionDialog.h"
 
 namespace trelwick {
 
 namespace {
 
-constexpr int kCreationOrder[kPageCount] = {0, 1, 2, 8, 9, 7, 6, 3, 4, 5};
 constexpr Rect kSelectorRect{338, 15, 531, 30};
 constexpr Rect kNameRect{15 + 39, 7, 370 + 39, 42};
 constexpr Rect kSubtitleRect{15, 42, 595, 60};
@@ -22,15 +19,29 @@ constexpr int kPageIconWidth = 34;
 constexpr int kSelectorItemHeight = 15;
 constexpr Color kNameColor = Rgb(0, 0, 255);
 
+// Menu texts.
+constexpr int kTextFileMenu = 500;
+constexpr int kTextPageSetup = 501;
+constexpr int kTextHelpMenu = 510;
+constexpr int kTextHelp = 511;
+constexpr int kTextExit = 550;
+constexpr int kTextVersion = 551;
+
+// Used where a page index cannot name a page: never shown, never created.
+constexpr PageInfo kNoPage{PageId::Menu, 0, -1, -1, false};
+
 }  // namespace
 
 std::array<int, 2> BannersFor(int major, int minor) {
-    if (major == 4) return minor == 90 ? std::array<int, 2>{177, 176} : std::array<int, 2>{175, 179};
-    if (major == 5) return minor == 1 ? std::array<int, 2>{174, 178} : std::array<int, 2>{177, 176};
-    return {175, 179};
+    constexpr std::array<int, 2> kClassic{IDB_BANNER_CLASSIC_MENU, IDB_BANNER_CLASSIC_PAGES};
+    constexpr std::array<int, 2> kXp{IDB_BANNER_XP_MENU, IDB_BANNER_XP_PAGES};
+    constexpr std::array<int, 2> kOther{IDB_BANNER_OTHER_MENU, IDB_BANNER_OTHER_PAGES};
+    if (major == 4) return minor == 90 ? kOther : kClassic;
+    if (major == 5) return minor == 1 ? kXp : kOther;
+    return kClassic;
 }
 
-MainWindow::MainWindow(ServiceApp& app) : app_(app) {}
+MainWindow::MainWindow(PageContext& context, std::span<const PageEntry> table) : context_(context), table_(table) {}
 
 MainWindow::~MainWindow() = default;
 
@@ -38,31 +49,41 @@ int MainWindow::TemplateId() const { return IDD_MAIN_WINDOW; }
 
 Handle MainWindow::Window() const { return dialog_ ? dialog_->Window() : 0; }
 
+FunctionPage* MainWindow::PageAt(int index) const {
+    return IsPageIndex(index) ? pages_[static_cast<std::size_t>(index)].get() : nullptr;
+}
+
+const PageInfo& MainWindow::InfoOf(int index) const {
+    for (const PageEntry& entry : table_) {
+        if (IndexOf(entry.info.page) == index) return entry.info;
+    }
+    TRELWICK_REPORT_IF(true);
+    return kNoPage;
+}
+
 bool MainWindow::OnInit(Dialog& dialog) {
     dialog_ = &dialog;
-    Platform& platform = app_.GetPlatform();
-    TextCatalog& catalog = app_.Catalog();
+    context_.mainWindow = dialog.Window();
+    Platform& platform = context_.platform;
+    TextCatalog& catalog = context_.catalog;
 
-    // 1. Caption, icons, base font.
     dialog.SetCaption(catalog.GetText(kTextAppTitle));
     dialog.SetIcon(IDI_MAIN_ICON);
     catalog.CreateBaseFont(dialog.GetFontDescription());
 
-    // 2. The start picture, shown while the rest is set up.
-    startPicture_ = std::make_unique<VersionDialog>(app_);
+    // The start picture shows while the rest is set up.
+    startPicture_ = std::make_unique<VersionDialog>(context_);
     if (platform.desktop.CreateModeless(*startPicture_, dialog.Window())) platform.pump.DispatchPending();
     startTime_ = platform.clock.NowMs();
 
-    // 3. The property the single-instance guard looks for.
+    // What a second copy of the program looks for to bring this one to the front.
     dialog.SetProperty(kInstanceName, 1);
 
-    // 4. Banners by the system's version.
     int major = 0, minor = 0;
     platform.desktop.WindowsVersion(major, minor);
     bannerIds_ = BannersFor(major, minor);
     UseBanner(0);
 
-    // 5. The pages.
     if (!CreatePages()) {
         KeepStartPicture();
         dialog.ShowMessage(catalog.GetText(kTextCannotStart), catalog.GetText(kTextAppTitle), MessageIcon::Error,
@@ -70,57 +91,47 @@ bool MainWindow::OnInit(Dialog& dialog) {
         return false;
     }
 
-    // 6, 7, 8. Page icons, the selector's items, its place and font.
-    pageIcons_ = platform.desktop.LoadImageList(IDB_PAGE_ICONS, kPageIconWidth, kPageCount, true);
+    // The selector lists every page that has a name, with the page as item data.
+    pageIcons_ = LoadOwnedImageList(platform.desktop, IDB_PAGE_ICONS, kPageIconWidth, kPageCount, true);
     for (int page = 0; page < kPageCount; ++page) {
-        names_[static_cast<std::size_t>(page)] = catalog.GetText(PageInfoOf(page).nameText);
-        if (!names_[static_cast<std::size_t>(page)].empty())
-            dialog.AddItem(IDC_PAGE_SELECTOR, names_[static_cast<std::size_t>(page)], page);
+        std::string& name = names_[static_cast<std::size_t>(page)];
+        name = catalog.GetText(InfoOf(page).nameText);
+        if (!name.empty()) dialog.AddItem(IDC_PAGE_SELECTOR, name, page);
     }
     dialog.MoveControl(IDC_PAGE_SELECTOR, kSelectorRect);
     dialog.SetFont(IDC_PAGE_SELECTOR, catalog.BaseFont());
 
-    // 9. Menu 148 and its texts.
     if (dialog.AttachMenu(IDR_MAIN_MENU)) {
-        dialog.SetMenuPopupText(0, catalog.GetText(500));
-        dialog.SetMenuItemText(ID_MENU_PAGE_SETUP, catalog.GetText(501));
-        dialog.SetMenuItemText(ID_MENU_EXIT, catalog.GetText(550));
-        dialog.SetMenuPopupText(1, catalog.GetText(510));
-        dialog.SetMenuItemText(ID_MENU_HELP, catalog.GetText(511));
-        dialog.SetMenuItemText(ID_MENU_VERSION, catalog.GetText(551));
+        dialog.SetMenuPopupText(0, catalog.GetText(kTextFileMenu));
+        dialog.SetMenuItemText(ID_MENU_PAGE_SETUP, catalog.GetText(kTextPageSetup));
+        dialog.SetMenuItemText(ID_MENU_EXIT, catalog.GetText(kTextExit));
+        dialog.SetMenuPopupText(1, catalog.GetText(kTextHelpMenu));
+        dialog.SetMenuItemText(ID_MENU_HELP, catalog.GetText(kTextHelp));
+        dialog.SetMenuItemText(ID_MENU_VERSION, catalog.GetText(kTextVersion));
     }
 
-    // 10. The start picture stays at least its time.
     KeepStartPicture();
 
-    // 11. Without a printer of the served drivers there is nothing to do.
-    if (!app_.IsReview() && menuPage_ && menuPage_->PrinterCount() == 0) {
+    // Without a printer of the served drivers there is nothing to do.
+    const FunctionPage* menu = Page(PageId::Menu);
+    if (!context_.IsReview() && menu && menu->HasNothingToOffer()) {
         dialog.ShowMessage(catalog.GetText(kTextNoPrinter), catalog.GetText(kTextAppTitle), MessageIcon::Error,
                            MessageButtons::Ok);
         return false;
     }
 
-    // 12.
     dialog.DisableSizing();
-    ShowPage(0);
+    ShowPage(PageId::Menu);
     return true;
 }
 
 bool MainWindow::CreatePages() {
-    Desktop& desktop = app_.GetPlatform().desktop;
-    for (int page : kCreationOrder) {
-        std::unique_ptr<FunctionPage> created;
-        if (page == 0) {
-            auto menu = std::make_unique<MenuPage>(app_, *this);
-            menuPage_ = menu.get();
-            created = std::move(menu);
-        } else if (page == 2) {
-            created = std::make_unique<CleaningPage>(app_);
-        } else {
-            created = std::make_unique<BasicPage>(app_, page);
-        }
-        auto& slot = pages_[static_cast<std::size_t>(page)];
-        slot = std::move(created);
+    Desktop& desktop = context_.platform.desktop;
+    for (const PageEntry& entry : table_) {
+        const int index = IndexOf(entry.info.page);
+        if (TRELWICK_REPORT_IF(!IsPageIndex(index) || pages_[static_cast<std::size_t>(index)])) return false;
+        auto& slot = pages_[static_cast<std::size_t>(index)];
+        slot = entry.create(context_, *this, entry.info);
         if (!desktop.CreateModeless(*slot, dialog_->Window()) || !slot->GetDialog()) return false;
         slot->GetDialog()->Place({0, kBannerHeight, kPageWidth, kBannerHeight + slot->Height()});
         slot->GetDialog()->Show(false);
@@ -130,7 +141,7 @@ bool MainWindow::CreatePages() {
 
 void MainWindow::KeepStartPicture() {
     if (!startPicture_) return;
-    Platform& platform = app_.GetPlatform();
+    Platform& platform = context_.platform;
     for (;;) {
         const std::uint64_t elapsed = platform.clock.NowMs() - startTime_;
         if (elapsed >= kStartPictureMs) break;
@@ -143,71 +154,70 @@ void MainWindow::KeepStartPicture() {
 }
 
 void MainWindow::UseBanner(int which) {
-    Desktop& desktop = app_.GetPlatform().desktop;
-    const Handle next = desktop.LoadBitmap(bannerIds_[static_cast<std::size_t>(which)]);
-    if (banner_) desktop.FreeBitmap(banner_);
-    banner_ = next;
+    banner_ = LoadOwnedBitmap(context_.platform.desktop, bannerIds_[static_cast<std::size_t>(which)]);
 }
 
 int MainWindow::SendToPage(int page, int message) {
-    FunctionPage* target = Page(page);
+    FunctionPage* target = PageAt(page);
     if (!target || !target->Window()) return 0;
-    return app_.GetPlatform().desktop.SendPageMessage(target->Window(), message);
+    return context_.platform.desktop.SendPageMessage(target->Window(), message);
 }
 
-void MainWindow::ShowPage(int page) {
+void MainWindow::ShowPage(PageId page) {
     if (!dialog_) return;
+    const int index = IndexOf(page);
     for (int i = 0; i < dialog_->ItemCount(IDC_PAGE_SELECTOR); ++i) {
-        if (dialog_->ItemData(IDC_PAGE_SELECTOR, i) == page) {
+        if (dialog_->ItemData(IDC_PAGE_SELECTOR, i) == index) {
             dialog_->Select(IDC_PAGE_SELECTOR, i);
             break;
         }
     }
     // A page without a selector item (its name is empty) is still reached from here.
-    ChangePage(page);
+    ChangePage(index);
 }
 
 void MainWindow::ChangePage(int n) {
-    if (current_ >= 0 && current_ < kPageCount) SendToPage(current_, WM_PAGE_LEAVE);
-    if (n < 0 || n >= kPageCount || !dialog_) return;
-    TextCatalog& catalog = app_.Catalog();
-    DriverSettingsLibrary* driverSettings = app_.DriverSettings();
+    constexpr int kMenu = IndexOf(PageId::Menu);
+    if (IsPageIndex(current_)) SendToPage(current_, WM_PAGE_LEAVE);
+    if (!IsPageIndex(n) || !dialog_) return;
+    TextCatalog& catalog = context_.catalog;
+    DriverSettingsLibrary* driverSettings = context_.driverSettings;
     if (driverSettings) driverSettings->Unload();
 
-    if (n != 0) {
+    if (n != kMenu) {
         UseBanner(1);
-        if (driverSettings) driverSettings->Load(app_.PrinterName());
+        if (driverSettings) driverSettings->Load(context_.printer.printer);
         if (SendToPage(n, WM_PAGE_ACTIVATE) == 0) {
             // Refused: stay where we were.
             n = current_;
-            if (n <= 0) {
-                ShowPage(0);
+            if (n <= kMenu) {
+                ShowPage(PageId::Menu);
                 return;
             }
         }
         dialog_->EnableControl(IDC_PAGE_SELECTOR, true);
         dialog_->ShowControl(IDC_PAGE_SELECTOR, true);
         dialog_->SetFocus(0);
-        dialog_->SetCaption(catalog.GetText(kTextAppTitle) + " - " + app_.PrinterName());
-        dialog_->EnableMenuItem(ID_MENU_PAGE_SETUP, PageInfoOf(n).pageSetup);
+        dialog_->SetCaption(catalog.GetText(kTextAppTitle) + " - " + context_.printer.printer);
+        dialog_->EnableMenuItem(ID_MENU_PAGE_SETUP, InfoOf(n).pageSetup);
     } else {
         UseBanner(0);
-        SendToPage(0, WM_PAGE_ACTIVATE);
+        SendToPage(kMenu, WM_PAGE_ACTIVATE);
         dialog_->ShowControl(IDC_PAGE_SELECTOR, false);
         dialog_->EnableControl(IDC_PAGE_SELECTOR, false);
         dialog_->SetCaption(catalog.GetText(kTextAppTitle));
         dialog_->EnableMenuItem(ID_MENU_PAGE_SETUP, false);
     }
 
-    FunctionPage* shown = Page(n);
+    FunctionPage* shown = PageAt(n);
     dialog_->SetClientSize(kPageWidth, kBannerHeight + (shown ? shown->Height() : 0));
     for (int page = 0; page < kPageCount; ++page) {
-        FunctionPage* each = Page(page);
+        FunctionPage* each = PageAt(page);
         if (each && each->GetDialog()) each->GetDialog()->Show(page == n);
     }
     if (shown) shown->OnShown();
     currentName_ = names_[static_cast<std::size_t>(n)];
-    currentSubtitle_ = catalog.GetText(PageInfoOf(n).subtitleText);
+    currentSubtitle_ = catalog.GetText(InfoOf(n).subtitleText);
 
     dialog_->Invalidate(0);
     current_ = n;
@@ -225,11 +235,11 @@ bool MainWindow::OnCommand(int id, int code) {
         case ID_MENU_HELP:
             if (dialog_) {
                 const int page = dialog_->ItemData(IDC_PAGE_SELECTOR, dialog_->Selection(IDC_PAGE_SELECTOR));
-                if (page >= 0 && page < kPageCount) app_.Catalog().ShowManual(Window(), page, 0);
+                if (IsPageIndex(page)) context_.catalog.ShowManual(Window(), page, 0);
             }
             return true;
         case ID_MENU_VERSION: {
-            VersionDialog version(app_);
+            VersionDialog version(context_);
             version.ShowVersion(Window());
             return true;
         }
@@ -248,8 +258,9 @@ bool MainWindow::OnCommand(int id, int code) {
 }
 
 void MainWindow::PageSetup() {
-    if (std::vector<unsigned char>* devMode = app_.MutableDevMode())
-        app_.GetPlatform().spooler.EditDevMode(Window(), app_.PrinterName(), *devMode);
+    PrinterSelection& selection = context_.printer;
+    if (!selection.devMode.empty())
+        context_.platform.spooler.EditDevMode(Window(), selection.printer, selection.devMode);
     SendToPage(current_, WM_PRINT_SETTINGS_CHANGED);
 }
 
@@ -257,7 +268,7 @@ void MainWindow::OnClose() { CloseRequest(); }
 
 void MainWindow::CloseRequest() {
     if (!dialog_) return;
-    TextCatalog& catalog = app_.Catalog();
+    TextCatalog& catalog = context_.catalog;
     const int answer = dialog_->ShowMessage(catalog.GetText(kTextCloseRequest), catalog.GetText(kTextAppTitle),
                                             MessageIcon::Information, MessageButtons::OkCancel);
     if (answer != kAnswerOk) return;
@@ -268,7 +279,7 @@ void MainWindow::CloseRequest() {
 // Tab on the main window itself goes into the current page; Enter and Esc stop here.
 bool MainWindow::OnKeyDown(int key, bool shift) {
     if (key == kKeyTab) {
-        FunctionPage* page = current_ >= 0 ? Page(current_) : nullptr;
+        FunctionPage* page = PageAt(current_);
         if (page && page->GetDialog()) page->GetDialog()->FocusEdgeTabStop(shift);
         return true;
     }
@@ -282,15 +293,16 @@ void MainWindow::OnPaint(Canvas& canvas) {
         canvas.DrawIcon(IDI_MAIN_ICON, (area.Width() - 32) / 2, (area.Height() - 32) / 2);
         return;
     }
-    if (banner_) canvas.DrawBitmap(banner_, 0, 0);
-    TextCatalog& catalog = app_.Catalog();
-    if (current_ > 0) {
-        if (pageIcons_) canvas.DrawImage(pageIcons_, current_ - 1, 15, 7);
-        canvas.DrawText(currentName_, kNameRect, catalog.GetFont(PageInfoOf(current_).nameText), kNameColor,
+    if (banner_) canvas.DrawBitmap(banner_.Get(), 0, 0);
+    TextCatalog& catalog = context_.catalog;
+    if (current_ > IndexOf(PageId::Menu)) {
+        // The icon strip holds the function pages only.
+        if (pageIcons_) canvas.DrawImage(pageIcons_.Get(), current_ - 1, 15, 7);
+        canvas.DrawText(currentName_, kNameRect, catalog.GetFont(InfoOf(current_).nameText), kNameColor,
                         TextAlign::Left);
     }
-    if (current_ >= 0)
-        canvas.DrawText(currentSubtitle_, kSubtitleRect, catalog.GetFont(PageInfoOf(current_).subtitleText),
+    if (IsPageIndex(current_))
+        canvas.DrawText(currentSubtitle_, kSubtitleRect, catalog.GetFont(InfoOf(current_).subtitleText),
                         canvas.CurrentTextColor(), TextAlign::Left);
 }
 
@@ -316,22 +328,20 @@ void MainWindow::OnDrawItem(int id, const DrawItem& item, Canvas& canvas) {
 }
 
 void MainWindow::OnDestroy() {
-    Desktop& desktop = app_.GetPlatform().desktop;
-    if (current_ >= 0) SendToPage(current_, WM_PAGE_LEAVE);
+    Desktop& desktop = context_.platform.desktop;
+    if (IsPageIndex(current_)) SendToPage(current_, WM_PAGE_LEAVE);
     for (auto& page : pages_) {
         if (page && page->Window()) desktop.DestroyWindow(page->Window());
         page.reset();
     }
-    menuPage_ = nullptr;
     if (startPicture_) {
         desktop.DestroyWindow(startPicture_->Window());
         startPicture_.reset();
     }
-    if (banner_) desktop.FreeBitmap(banner_);
-    banner_ = 0;
-    if (pageIcons_) desktop.DestroyImageList(pageIcons_);
-    pageIcons_ = 0;
+    banner_.Reset();
+    pageIcons_.Reset();
     dialog_ = nullptr;
+    context_.mainWindow = 0;
 }
 
 }  // namespace trelwick

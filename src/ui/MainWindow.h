@@ -5,25 +5,34 @@
 
 #include <array>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "platform/Dialog.h"
+#include "platform/OwnedHandle.h"
 #include "ui/FunctionPage.h"
+#include "ui/PageNavigator.h"
 
 namespace trelwick {
 
-class MenuPage;
-class ServiceApp;
 class VersionDialog;
 
 inline constexpr int kStartPictureMs = 2000;
 
+// One row of the page table: what the main window shows for a page, and how the page
+// is made.
+struct PageEntry {
+    PageInfo info;
+    std::unique_ptr<FunctionPage> (*create)(PageContext& context, PageNavigator& navigator, const PageInfo& info);
+};
+
 // The banner pictures by the system's version: first the menu page's, then the others'.
 std::array<int, 2> BannersFor(int major, int minor);
 
-class MainWindow : public DialogPage {
+class MainWindow : public DialogPage, public PageNavigator {
 public:
-    explicit MainWindow(ServiceApp& app);
+    // table: every page once, in the order the pages are created.
+    MainWindow(PageContext& context, std::span<const PageEntry> table);
     ~MainWindow() override;
 
     int TemplateId() const override;
@@ -37,17 +46,19 @@ public:
     bool OnKeyDown(int key, bool shift) override;
 
     Handle Window() const;
-    // Selects the page (through its selector item when it has one) and shows it.
-    void ShowPage(int page);
+    void ShowPage(PageId page) override;
     // Asks text 900; OK removes the instance property and closes the window.
     void CloseRequest();
 
+    // The page shown, -1 before the first.
     int CurrentPage() const { return current_; }
     const std::string& CurrentName() const { return currentName_; }
     const std::string& CurrentSubtitle() const { return currentSubtitle_; }
-    FunctionPage* Page(int page) const { return pages_[static_cast<std::size_t>(page)].get(); }
+    FunctionPage* Page(PageId page) const { return PageAt(IndexOf(page)); }
 
 private:
+    FunctionPage* PageAt(int index) const;
+    const PageInfo& InfoOf(int index) const;
     bool CreatePages();
     void ChangePage(int page);
     int SendToPage(int page, int message);
@@ -55,14 +66,14 @@ private:
     void PageSetup();
     void KeepStartPicture();
 
-    ServiceApp& app_;
+    PageContext& context_;
+    std::span<const PageEntry> table_;
     Dialog* dialog_ = nullptr;
     std::array<std::unique_ptr<FunctionPage>, kPageCount> pages_;
-    MenuPage* menuPage_ = nullptr;
     std::array<std::string, kPageCount> names_;
     std::array<int, 2> bannerIds_{};
-    Handle banner_ = 0;
-    Handle pageIcons_ = 0;
+    OwnedBitmap banner_;
+    OwnedImageList pageIcons_;
     int current_ = -1;
     std::string currentName_;
     std::string currentSubtitle_;

@@ -1,14 +1,14 @@
 #include "ui/ProgressDialog.h"
 
-#include "app/ServiceApp.h"
-#include "ui/ResourceIds.h"
+#include "base/TextCatalog.h"
+#include "resources/ProgressDialogIds.h"
 
 namespace trelwick {
 
 namespace {
 
-constexpr int kPicture = 1158;
-constexpr int kMessage = 1159;
+constexpr int kPicture = IDC_PROGRESS_PICTURE;
+constexpr int kMessage = IDC_PROGRESS_MESSAGE;
 constexpr Rect kDialogArea{0, 0, 332, 131};
 constexpr int kControls[] = {kPicture, kMessage, kIdCancel};
 constexpr Rect kRects[] = {{12, 11, 63, 59}, {74, 18, 316, 53}, {122, 75, 210, 96}};
@@ -21,14 +21,18 @@ ProgressDialog::~ProgressDialog() { Finish(); }
 
 int ProgressDialog::TemplateId() const { return IDD_PROGRESS; }
 
+bool ProgressDialog::Begin(std::uint32_t timeoutMs, bool cancellable, Handle owner) {
+    return Start(context_.catalog.GetText(kTextAppTitle), timeoutMs, cancellable, owner) != 0;
+}
+
 int ProgressDialog::Start(const std::string& caption, std::uint32_t timeoutMs, bool cancellable, Handle owner) {
-    Platform& platform = app_.GetPlatform();
-    owner_ = owner ? owner : app_.MainWindowHandle();
+    Platform& platform = context_.platform;
+    owner_ = owner ? owner : context_.mainWindow;
     cancellable_ = cancellable;
     state_ = kCancelled;  // while the window is being created
     if (!platform.desktop.CreateModeless(*this, owner) || !dialog_) return 0;
 
-    frames_ = platform.desktop.LoadImageList(IDB_PROGRESS_ANIMATION, kFrameWidth, 2, true);
+    frames_ = LoadOwnedImageList(platform.desktop, IDB_PROGRESS_ANIMATION, kFrameWidth, 2, true);
     dialog_->SetCaption(caption);
     if (owner_) platform.desktop.EnableWindow(owner_, false);
     dialog_->Show(true);
@@ -47,7 +51,7 @@ bool ProgressDialog::OnInit(Dialog& dialog) {
     dialog_ = &dialog;
     dialog.SetClientSize(kDialogArea.Width(), kDialogArea.Height());
     dialog.CenterOverParent();
-    TextCatalog& catalog = app_.Catalog();
+    TextCatalog& catalog = context_.catalog;
     ApplyLayout(dialog, kControls, kRects, 3);
     catalog.ApplyFonts(dialog, kControls, kTexts, 3);
     catalog.ApplyTexts(dialog, kControls, kTexts, 3);
@@ -55,12 +59,12 @@ bool ProgressDialog::OnInit(Dialog& dialog) {
 }
 
 int ProgressDialog::Pump() {
-    app_.GetPlatform().pump.DispatchPending();
+    context_.platform.pump.DispatchPending();
     return state_;
 }
 
 void ProgressDialog::Finish() {
-    Platform& platform = app_.GetPlatform();
+    Platform& platform = context_.platform;
     if (owner_) platform.desktop.EnableWindow(owner_, true);
     if (dialog_) {
         dialog_->KillTimer(kAnimationTimer);
@@ -70,10 +74,7 @@ void ProgressDialog::Finish() {
         dialog_ = nullptr;
         platform.pump.DispatchPending();
     }
-    if (frames_) {
-        platform.desktop.DestroyImageList(frames_);
-        frames_ = 0;
-    }
+    frames_.Reset();
 }
 
 bool ProgressDialog::OnCommand(int id, int /*code*/) {
@@ -104,13 +105,13 @@ void ProgressDialog::OnTimer(int id) {
 void ProgressDialog::OnPaint(Canvas& canvas) {
     if (!dialog_ || !frames_) return;
     const Rect picture = dialog_->ControlRect(kPicture);
-    canvas.DrawImage(frames_, frame_, picture.left, picture.top);
+    canvas.DrawImage(frames_.Get(), frame_, picture.left, picture.top);
 }
 
 // However the window goes, its owner works again.
 void ProgressDialog::OnDestroy() {
     dialog_ = nullptr;
-    if (owner_) app_.GetPlatform().desktop.EnableWindow(owner_, true);
+    if (owner_) context_.platform.desktop.EnableWindow(owner_, true);
 }
 
 }  // namespace trelwick

@@ -6,25 +6,29 @@
 #include <cstdint>
 #include <string>
 
+#include "link/WaitDisplay.h"
 #include "platform/Dialog.h"
+#include "platform/OwnedHandle.h"
+#include "ui/PageContext.h"
 
 namespace trelwick {
 
-class ServiceApp;
-
-class ProgressDialog : public DialogPage {
+class ProgressDialog : public DialogPage, public WaitDisplay {
 public:
-    enum State { kRunning = 0, kCancelled = 1, kTimedOut = 2 };
     static constexpr int kAnimationTimer = 100;
     static constexpr int kTimeLimitTimer = 101;
 
-    explicit ProgressDialog(ServiceApp& app) : app_(app) {}
+    explicit ProgressDialog(PageContext& context) : context_(context) {}
     ~ProgressDialog() override;
 
-    // Nonzero when the window was created.
+    // Nonzero when the window was created. Without an owner the main window owns it.
     int Start(const std::string& caption, std::uint32_t timeoutMs, bool cancellable, Handle owner);
-    int Pump();
+    int Pump() override;
     void Finish();
+
+    // The wait as the link layer sees it: caption text 0.
+    bool Begin(std::uint32_t timeoutMs, bool cancellable, Handle owner) override;
+    void End() override { Finish(); }
 
     int State() const { return state_; }
     int Frame() const { return frame_; }
@@ -41,12 +45,12 @@ public:
 private:
     void CancelRequest();
 
-    ServiceApp& app_;
+    PageContext& context_;
     int state_ = kRunning;
     int frame_ = 0;
     bool cancellable_ = false;
     Handle owner_ = 0;
-    Handle frames_ = 0;
+    OwnedImageList frames_;
     Dialog* dialog_ = nullptr;
 };
 

@@ -2,17 +2,10 @@
 
 #include <cstdio>
 
-#include "app/ServiceApp.h"
-#include "ui/ResourceIds.h"
+#include "base/TextCatalog.h"
+#include "resources/VersionDialogIds.h"
 
 namespace trelwick {
-
-namespace {
-
-constexpr int kStartPicture = 146;
-constexpr int kVersionPicture = 173;
-
-}  // namespace
 
 std::string VersionLine(const std::string& name, std::uint32_t ms, std::uint32_t ls) {
     const std::uint32_t value = ms + (ls >> 16);
@@ -21,22 +14,18 @@ std::string VersionLine(const std::string& name, std::uint32_t ms, std::uint32_t
     return line;
 }
 
-VersionDialog::~VersionDialog() {
-    if (picture_) app_.GetPlatform().desktop.FreeBitmap(picture_);
-}
-
 int VersionDialog::TemplateId() const { return IDD_VERSION; }
 
 void VersionDialog::ShowVersion(Handle owner) {
     versionMode_ = true;
-    app_.GetPlatform().desktop.RunModal(*this, owner);
+    context_.platform.desktop.RunModal(*this, owner);
 }
 
 bool VersionDialog::OnInit(Dialog& dialog) {
     dialog_ = &dialog;
-    Desktop& desktop = app_.GetPlatform().desktop;
-    TextCatalog& catalog = app_.Catalog();
-    picture_ = desktop.LoadBitmap(versionMode_ ? kVersionPicture : kStartPicture);
+    Desktop& desktop = context_.platform.desktop;
+    TextCatalog& catalog = context_.catalog;
+    picture_ = LoadOwnedBitmap(desktop, versionMode_ ? IDB_VERSION_PICTURE : IDB_START_PICTURE);
     if (versionMode_) {
         std::uint32_t ms = 0, ls = 0;
         if (!desktop.ProgramFileVersion(ms, ls)) ms = ls = 0;
@@ -47,7 +36,7 @@ bool VersionDialog::OnInit(Dialog& dialog) {
         lines_[0] = {catalog.GetText(99), catalog.GetFont(99), {10, 180, 475, 200}};
         lineCount_ = 1;
     }
-    const Rect area = desktop.BitmapArea(picture_);
+    const Rect area = desktop.BitmapArea(picture_.Get());
     const Rect screen = desktop.ScreenArea();
     dialog.SetClientSize(area.Width(), area.Height());
     dialog.Place({(screen.Width() - area.Width()) / 2, (screen.Height() - area.Height()) / 2,
@@ -56,7 +45,7 @@ bool VersionDialog::OnInit(Dialog& dialog) {
 }
 
 void VersionDialog::OnPaint(Canvas& canvas) {
-    if (picture_) canvas.DrawBitmap(picture_, 0, 0);
+    if (picture_) canvas.DrawBitmap(picture_.Get(), 0, 0);
     for (int i = 0; i < lineCount_; ++i)
         canvas.DrawText(lines_[i].text, lines_[i].rect, lines_[i].font, canvas.CurrentTextColor(), TextAlign::Right);
 }
@@ -76,10 +65,7 @@ void VersionDialog::OnLeftButtonDown() {
 
 void VersionDialog::OnDestroy() {
     dialog_ = nullptr;
-    if (picture_) {
-        app_.GetPlatform().desktop.FreeBitmap(picture_);
-        picture_ = 0;
-    }
+    picture_.Reset();
 }
 
 }  // namespace trelwick

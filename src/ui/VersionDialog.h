@@ -6,10 +6,10 @@
 #include <string>
 
 #include "platform/Dialog.h"
+#include "platform/OwnedHandle.h"
+#include "ui/PageContext.h"
 
 namespace trelwick {
-
-class ServiceApp;
 
 // "%s %x.%02x" of the name and the file version: MS + (LS >> 16), shown as its high and
 // low 16 bits in hexadecimal, so 2.1.0.0 reads 2.01 and 2.0.10.0 reads 2.0a.
@@ -17,8 +17,7 @@ std::string VersionLine(const std::string& name, std::uint32_t ms, std::uint32_t
 
 class VersionDialog : public DialogPage {
 public:
-    explicit VersionDialog(ServiceApp& app) : app_(app) {}
-    ~VersionDialog() override;
+    explicit VersionDialog(PageContext& context) : context_(context) {}
 
     // The version display, modal over owner.
     void ShowVersion(Handle owner);
@@ -39,10 +38,10 @@ private:
         Rect rect{};
     };
 
-    ServiceApp& app_;
+    PageContext& context_;
     bool versionMode_ = false;
     Dialog* dialog_ = nullptr;
-    Handle picture_ = 0;
+    OwnedBitmap picture_;
     Line lines_[2];
     int lineCount_ = 0;
 };

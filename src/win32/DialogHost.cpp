@@ -2,9 +2,14 @@
 
 #include <commctrl.h>
 
+#include <cstdio>
+#include <exception>
 #include <set>
 #include <vector>
 
+#include "resources/MainWindowIds.h"
+#include "win32/ScopedGdi.h"
+#include "win32/Win32Log.h"
 #include "win32/Win32Platform.h"
 
 namespace trelwick::win32 {
@@ -30,6 +35,19 @@ std::set<HWND>& HostedWindows() {
 HostState* StateOf(HWND window) {
     if (!HostedWindows().count(window)) return nullptr;
     return reinterpret_cast<HostState*>(GetWindowLongPtrA(window, DWLP_USER));
+}
+
+// A fault in a page must not vanish: the log names the dialog and the message.
+void LogFault(HWND window, UINT message, const char* what) noexcept {
+    try {
+        const HostState* state = StateOf(window);
+        char line[200];
+        std::snprintf(line, sizeof line, "fault in dialog %d handling message 0x%04X: %s",
+                      state ? state->page->TemplateId() : 0, message, what);
+        ProgramLog().Write(line);
+    } catch (...) {
+        OutputDebugStringA("Trelwick 2: a fault in a dialog could not be logged\n");
+    }
 }
 
 // Every message of every hosted dialog passes here; nothing may escape into Windows.
@@ -77,9 +95,9 @@ INT_PTR CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
             case WM_LBUTTONDOWN:
                 state->page->OnLeftButtonDown();
                 return TRUE;
-            case 0x500:
-            case 0x501:
-            case 0x502:
+            case WM_PAGE_ACTIVATE:
+            case WM_PAGE_LEAVE:
+            case WM_PRINT_SETTINGS_CHANGED:
                 SetWindowLongPtrA(window, DWLP_MSGRESULT, state->page->OnPageMessage(static_cast<int>(message)));
                 return TRUE;
             case WM_PAINT: {
@@ -100,7 +118,11 @@ INT_PTR CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
             default:
                 return FALSE;
         }
+    } catch (const std::exception& fault) {
+        LogFault(window, message, fault.what());
+        return FALSE;
     } catch (...) {
+        LogFault(window, message, "unknown exception");
         return FALSE;
     }
 }
@@ -292,11 +314,10 @@ void Win32Canvas::DrawImage(Handle imageList, int index, int x, int y) {
 void Win32Canvas::DrawBitmap(Handle bitmap, int x, int y) {
     BITMAP info{};
     if (!GetObjectA(reinterpret_cast<HBITMAP>(bitmap), sizeof info, &info)) return;
-    HDC memory = CreateCompatibleDC(dc_);
-    HGDIOBJ old = SelectObject(memory, reinterpret_cast<HBITMAP>(bitmap));
-    BitBlt(dc_, x, y, info.bmWidth, info.bmHeight, memory, 0, 0, SRCCOPY);
-    SelectObject(memory, old);
-    DeleteDC(memory);
+    ScopedMemoryDC memory(dc_);
+    if (!memory.Get()) return;
+    ScopedSelect selected(memory.Get(), reinterpret_cast<HBITMAP>(bitmap));
+    BitBlt(dc_, x, y, info.bmWidth, info.bmHeight, memory.Get(), 0, 0, SRCCOPY);
 }
 
 void Win32Canvas::DrawIcon(int iconId, int x, int y) {
@@ -305,21 +326,19 @@ void Win32Canvas::DrawIcon(int iconId, int x, int y) {
 
 void Win32Canvas::FillRect(const Rect& rect, Color color) {
     RECT area{rect.left, rect.top, rect.right, rect.bottom};
-    HBRUSH brush = CreateSolidBrush(color);
-    ::FillRect(dc_, &area, brush);
-    DeleteObject(brush);
+    ScopedGdiObject<HBRUSH> brush(CreateSolidBrush(color));
+    if (brush) ::FillRect(dc_, &area, brush.Get());
 }
 
 void Win32Canvas::DrawText(const std::string& text, const Rect& rect, Handle font, Color color, TextAlign align) {
     RECT area{rect.left, rect.top, rect.right, rect.bottom};
-    HGDIOBJ old = font ? SelectObject(dc_, reinterpret_cast<HFONT>(font)) : nullptr;
+    ScopedSelect selected(dc_, reinterpret_cast<HFONT>(font));
     const COLORREF oldColor = SetTextColor(dc_, color);
     const int oldMode = SetBkMode(dc_, TRANSPARENT);
     ::DrawTextA(dc_, text.c_str(), static_cast<int>(text.size()), &area,
                 DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | (align == TextAlign::Right ? DT_RIGHT : DT_LEFT));
     SetBkMode(dc_, oldMode);
     SetTextColor(dc_, oldColor);
-    if (old) SelectObject(dc_, old);
 }
 
 void Win32Canvas::DrawDottedLine(int left, int right, int y, Color color) {

@@ -6,9 +6,17 @@
 
 #include <cstring>
 
+#include "base/Report.h"
 #include "win32/DialogHost.h"
+#include "win32/ScopedGdi.h"
 
 namespace trelwick::win32 {
+
+Win32Platform::Win32Platform(HINSTANCE instance) : desktop_(instance) {
+    SetReportHandler([](const std::string& what) { ProgramLog().Write(what); });
+}
+
+Win32Platform::~Win32Platform() { SetReportHandler({}); }
 
 namespace {
 
@@ -266,22 +274,21 @@ void Win32Desktop::ActivateWindowsWithProperty(const std::string& property) {
 }
 
 Handle Win32Desktop::LoadImageList(int bitmapId, int imageWidth, int count, bool maskMagenta) {
-    HBITMAP bitmap = static_cast<HBITMAP>(
-        LoadImageA(instance_, MAKEINTRESOURCEA(bitmapId), IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR));
+    const ScopedGdiObject<HBITMAP> bitmap(static_cast<HBITMAP>(
+        LoadImageA(instance_, MAKEINTRESOURCEA(bitmapId), IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR)));
     if (!bitmap) return 0;
     BITMAP info{};
-    GetObjectA(bitmap, sizeof info, &info);
+    GetObjectA(bitmap.Get(), sizeof info, &info);
     const UINT flags = ILC_COLORDDB | (maskMagenta ? ILC_MASK : 0);
     HIMAGELIST list = ImageList_Create(imageWidth, info.bmHeight, flags, count, 0);
     if (list) {
-        const int added = maskMagenta ? ImageList_AddMasked(list, bitmap, RGB(255, 0, 255))
-                                      : ImageList_Add(list, bitmap, nullptr);
+        const int added = maskMagenta ? ImageList_AddMasked(list, bitmap.Get(), RGB(255, 0, 255))
+                                      : ImageList_Add(list, bitmap.Get(), nullptr);
         if (added < 0) {
             ImageList_Destroy(list);
             list = nullptr;
         }
     }
-    DeleteObject(bitmap);
     return reinterpret_cast<Handle>(list);
 }
 
@@ -297,10 +304,8 @@ Handle Win32Desktop::MakeFont(const FontDescription& description) {
 void Win32Desktop::FreeFont(Handle font) { DeleteObject(reinterpret_cast<HFONT>(font)); }
 
 int Win32Desktop::PixelsPerInchY() {
-    HDC screen = GetDC(nullptr);
-    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
-    return dpi;
+    const ScopedWindowDC screen(nullptr);
+    return screen.Get() ? GetDeviceCaps(screen.Get(), LOGPIXELSY) : 96;
 }
 
 void Win32Desktop::OpenDocument(Handle owner, const std::string& path) {

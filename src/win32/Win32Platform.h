@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "platform/Platform.h"
+#include "win32/Win32Log.h"
 
 namespace trelwick::win32 {
 
@@ -97,10 +98,14 @@ public:
     void EndDocument(Handle printer) override;
 };
 
-// All of them together, as the program uses them.
+// All of them together, as the program uses them. While it lives, impossible states
+// are written to the program's log.
 class Win32Platform {
 public:
-    explicit Win32Platform(HINSTANCE instance) : desktop_(instance) {}
+    explicit Win32Platform(HINSTANCE instance);
+    ~Win32Platform();
+    Win32Platform(const Win32Platform&) = delete;
+    Win32Platform& operator=(const Win32Platform&) = delete;
     Platform& Get() { return platform_; }
 
 private:
@@ -111,7 +116,7 @@ private:
     Win32Clock clock_;
     Win32MessagePump pump_;
     Win32Spooler spooler_;
-    Platform platform_{files_, registry_, modules_, desktop_, clock_, pump_, spooler_};
+    Platform platform_{files_, registry_, modules_, desktop_, clock_, pump_, spooler_, ProgramLog()};
 };
 
 // Converters between the core's font description and the system's logical font.

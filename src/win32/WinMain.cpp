@@ -2,7 +2,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include "app/MultiByte.h"
+#include "base/MultiByte.h"
 #include "app/ServiceApp.h"
 #include "win32/Win32Platform.h"
 

@@ -14,6 +14,10 @@
 #include <string>
 
 #include "WinDriver.h"
+#include "resources/CleaningPageIds.h"
+#include "resources/MainWindowIds.h"
+#include "resources/MenuPageIds.h"
+#include "resources/ProgressDialogIds.h"
 
 namespace {
 
@@ -67,7 +71,7 @@ HWND WaitMessageBox(DWORD pid) {
 
 HWND WaitMainWindow(DWORD pid) {
     return e2e::WaitWindow(pid, kWindowWait,
-                           [](HWND w) { return !e2e::IsMessageBox(w) && GetDlgItem(w, 1000) != nullptr; });
+                           [](HWND w) { return !e2e::IsMessageBox(w) && GetDlgItem(w, IDC_PAGE_SELECTOR) != nullptr; });
 }
 
 std::string ShotPath(const Args& args, const char* name) {
@@ -138,7 +142,7 @@ void StartsAndCloses(const std::string& exe, const Args& args) {
                 reviewed.push_back(Normalize(e2e::MessageBoxText(w)));
                 e2e::Press(w, IDOK);
                 Sleep(300);
-            } else if (GetDlgItem(w, 1000) && IsWindowVisible(w)) {
+            } else if (GetDlgItem(w, IDC_PAGE_SELECTOR) && IsWindowVisible(w)) {
                 main = w;
             }
         }
@@ -227,13 +231,13 @@ HWND StartToMenu(e2e::Program& program, const std::string& exe, const Args& args
     CHECK(e2e::Start(program, exe), "cannot start %s", exe.c_str());
     if (checkStartPicture) {
         HWND picture = e2e::WaitWindow(program.Id(), kWindowWait, [](HWND w) {
-            return !e2e::IsMessageBox(w) && GetDlgItem(w, 1000) == nullptr && e2e::ClassOf(w) == "#32770";
+            return !e2e::IsMessageBox(w) && GetDlgItem(w, IDC_PAGE_SELECTOR) == nullptr && e2e::ClassOf(w) == "#32770";
         });
         CHECK(picture != nullptr, "no start picture");
         if (picture) Shot(args, picture, "start_picture");
     }
     HWND main = e2e::WaitWindow(program.Id(), kWindowWait, [](HWND w) {
-        return GetDlgItem(w, 1000) != nullptr && e2e::FindControl(w, 1026) != nullptr;
+        return GetDlgItem(w, IDC_PAGE_SELECTOR) != nullptr && e2e::FindControl(w, IDC_PRINTER_COMBO) != nullptr;
     });
     CHECK(main != nullptr, "no menu page");
     if (checkStartPicture && main) {
@@ -246,9 +250,9 @@ HWND StartToMenu(e2e::Program& program, const std::string& exe, const Args& args
 
 // Picks the printer and presses the head cleaning button; the cleaning page must show.
 HWND OpenCleaningPage(DWORD pid, HWND main, const Args& args) {
-    HWND combo = e2e::FindControl(main, 1026);
+    HWND combo = e2e::FindControl(main, IDC_PRINTER_COMBO);
     CHECK(combo && e2e::ChooseComboItem(combo, Arg(args, "printer")), "cannot choose %s", Arg(args, "printer").c_str());
-    HWND button = e2e::FindControl(main, 1012);
+    HWND button = e2e::FindControl(main, IDC_OPEN_CLEANING);
     CHECK(button != nullptr, "no head cleaning button");
     if (!button) return nullptr;
     e2e::Click(button);
@@ -256,7 +260,7 @@ HWND OpenCleaningPage(DWORD pid, HWND main, const Args& args) {
     const ULONGLONG end = GetTickCount64() + kWindowWait;
     while (!page && GetTickCount64() < end && e2e::WindowsOf(pid).size() == 1) {
         Sleep(100);
-        page = e2e::FindControl(main, 1038);
+        page = e2e::FindControl(main, IDC_NOZZLE_CHECK);
     }
     return page;
 }
@@ -277,7 +281,7 @@ void MenuPage(const std::string& exe, const Args& args) {
     HWND main = StartToMenu(program, exe, args, true);
     if (!main) return;
     Shot(args, main, "menu_page");
-    HWND combo = e2e::FindControl(main, 1026);
+    HWND combo = e2e::FindControl(main, IDC_PRINTER_COMBO);
     GUITHREADINFO gui{};
     gui.cbSize = sizeof gui;
     GetGUIThreadInfo(GetWindowThreadProcessId(main, nullptr), &gui);
@@ -292,7 +296,7 @@ void MenuPage(const std::string& exe, const Args& args) {
     CHECK(listed.find("Office Laser") == std::string::npos, "a printer of another driver is listed");
 
     // The version display from the menu, closed by a click on its picture.
-    PostMessageA(main, WM_COMMAND, 32772, 0);
+    PostMessageA(main, WM_COMMAND, ID_MENU_VERSION, 0);
     HWND version = e2e::WaitWindow(program.Id(), 10000, [main](HWND w) {
         return w != main && e2e::ClassOf(w) == "#32770" && !e2e::IsMessageBox(w) && !GetWindow(w, GW_CHILD);
     });
@@ -321,19 +325,19 @@ void Cleaning(const std::string& exe, const Args& args) {
     CHECK(setup == "grayed", "page setup on the cleaning page: %s", setup.c_str());
 
     const ULONGLONG pressed = GetTickCount64();
-    e2e::Click(e2e::FindControl(main, 1038));
+    e2e::Click(e2e::FindControl(main, IDC_NOZZLE_CHECK));
     if (ExpectMessage(program.Id(), args, "text20902", "information", "nozzle_check_done")) {
         const ULONGLONG took = GetTickCount64() - pressed;
         CHECK(took >= 3000, "the nozzle check was reported after %llu ms", took);
     }
-    e2e::Click(e2e::FindControl(main, 1039));
+    e2e::Click(e2e::FindControl(main, IDC_CLEANING));
     ExpectMessage(program.Id(), args, "text20900", "information", "cleaning_started");
 
     // Another page through the selector.
-    HWND selector = GetDlgItem(main, 1000);
+    HWND selector = GetDlgItem(main, IDC_PAGE_SELECTOR);
     CHECK(e2e::ChooseComboItem(selector, Arg(args, "page1")), "no selector item '%s'", Arg(args, "page1").c_str());
     Sleep(500);
-    CHECK(e2e::FindControl(main, 1038) == nullptr, "the cleaning page still shows");
+    CHECK(e2e::FindControl(main, IDC_NOZZLE_CHECK) == nullptr, "the cleaning page still shows");
     setup = e2e::FirstMenuItemLook(program.Id(), main, ShotPath(args, "adjustment_page_file_menu"));
     CHECK(setup == "enabled", "page setup on the automatic adjustment page: %s", setup.c_str());
     CloseProgram(program, main);
@@ -345,15 +349,15 @@ void NozzleCheckWaits(const std::string& exe, const Args& args) {
     e2e::Program program;
     HWND main = StartOnCleaningPage(program, exe, args);
     if (!main) return;
-    e2e::Click(e2e::FindControl(main, 1038));
-    HWND wait = e2e::WaitWindow(program.Id(), 10000, [](HWND w) { return GetDlgItem(w, 1159) != nullptr; });
+    e2e::Click(e2e::FindControl(main, IDC_NOZZLE_CHECK));
+    HWND wait = e2e::WaitWindow(program.Id(), 10000, [](HWND w) { return GetDlgItem(w, IDC_PROGRESS_MESSAGE) != nullptr; });
     CHECK(wait != nullptr, "no wait dialog");
     if (wait) {
         Sleep(1500);
         Shot(args, wait, "wait_dialog");
         CHECK(e2e::TextOf(wait) == Arg(args, "caption"), "wait dialog caption '%s'", e2e::TextOf(wait).c_str());
-        CHECK(Normalize(e2e::ControlText(wait, 1159)) == Unescape(Arg(args, "text10200")), "wait text '%s'",
-              e2e::ControlText(wait, 1159).c_str());
+        CHECK(Normalize(e2e::ControlText(wait, IDC_PROGRESS_MESSAGE)) == Unescape(Arg(args, "text10200")), "wait text '%s'",
+              e2e::ControlText(wait, IDC_PROGRESS_MESSAGE).c_str());
         CHECK(!e2e::HasButton(wait, IDCANCEL), "the ready wait offers Cancel");
         CHECK(!IsWindowEnabled(main), "the main window stays usable during the wait");
     }
@@ -367,7 +371,7 @@ void CleaningRefused(const std::string& exe, const Args& args) {
     e2e::Program program;
     HWND main = StartOnCleaningPage(program, exe, args);
     if (!main) return;
-    e2e::Click(e2e::FindControl(main, 1039));
+    e2e::Click(e2e::FindControl(main, IDC_CLEANING));
     ExpectMessage(program.Id(), args, "expect", "warning", "cleaning_refused");
     CloseProgram(program, main);
 }
@@ -380,7 +384,7 @@ void SelectionRefused(const std::string& exe, const Args& args) {
     HWND page = OpenCleaningPage(program.Id(), main, args);
     CHECK(page == nullptr, "the cleaning page showed");
     ExpectMessage(program.Id(), args, "expect", "error", "selection_refused");
-    CHECK(e2e::FindControl(main, 1026) != nullptr && e2e::FindControl(main, 1038) == nullptr,
+    CHECK(e2e::FindControl(main, IDC_PRINTER_COMBO) != nullptr && e2e::FindControl(main, IDC_NOZZLE_CHECK) == nullptr,
           "not on the menu page");
     CloseProgram(program, main);
 }
@@ -397,7 +401,7 @@ void Remembered(const std::string& exe, const Args& args) {
     e2e::Program again;
     HWND main = StartToMenu(again, exe, args, false);
     if (!main) return;
-    const std::string selected = e2e::ComboSelectionText(e2e::FindControl(main, 1026));
+    const std::string selected = e2e::ComboSelectionText(e2e::FindControl(main, IDC_PRINTER_COMBO));
     CHECK(selected == Arg(args, "printer"), "selected '%s'", selected.c_str());
     CloseProgram(again, main);
 }

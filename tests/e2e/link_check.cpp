@@ -1,4 +1,4 @@
-// The program's own printer link code (ServiceApp, LinkLibrary, CommandChannel) run
+// The program's own printer link code (LinkLibrary, CommandChannel) run
 // under Wine against the virtual printers through the real QLAPI.DLL beside it.
 //   link_check.exe exchange <printer> <expected kind>   commands, status and device ID
 //   link_check.exe ready <printer> <0|1>                 the ready wait's answer
@@ -10,7 +10,6 @@
 #include <cstring>
 #include <string>
 
-#include "app/ServiceApp.h"
 #include "link/CommandChannel.h"
 #include "link/LinkLibrary.h"
 #include "win32/Win32Platform.h"
@@ -27,9 +26,8 @@ void Check(bool ok, const std::string& what) {
 
 std::string Reply(const unsigned char* reply) { return std::string(reinterpret_cast<const char*>(reply)); }
 
-void Exchange(trelwick::ServiceApp& app, trelwick::LinkLibrary& link, const std::string& printer,
-              unsigned long expectedKind) {
-    trelwick::CommandChannel channel(app, &link);
+void Exchange(const trelwick::LinkContext& context, const std::string& printer, unsigned long expectedKind) {
+    trelwick::CommandChannel channel(context);
     const std::int32_t kind = channel.ChooseChannelKind(printer);
     Check(static_cast<unsigned long>(kind) == expectedKind, printer + ": channel kind " + std::to_string(kind));
 
@@ -62,21 +60,21 @@ int main(int argc, char** argv) {
     const std::string mode = argv[1];
     const std::string printer = argv[2];
     trelwick::win32::Win32Platform platform(GetModuleHandleA(nullptr));
-    trelwick::ServiceApp app(platform.Get());
     trelwick::LinkLibrary link(platform.Get().modules);
     Check(link.Load(), "QLAPI.DLL loaded with all its entries");
+    const trelwick::LinkContext context{.platform = platform.Get(), .link = &link};
 
     if (mode == "exchange" && argc > 3) {
-        Exchange(app, link, printer, std::strtoul(argv[3], nullptr, 0));
+        Exchange(context, printer, std::strtoul(argv[3], nullptr, 0));
     } else if (mode == "ready" && argc > 3) {
-        trelwick::CommandChannel channel(app, &link);
+        trelwick::CommandChannel channel(context);
         const ULONGLONG start = GetTickCount64();
         const int ready = channel.WaitReady(printer, false, 0);
         const ULONGLONG took = GetTickCount64() - start;
         Check(ready == std::atoi(argv[3]), printer + ": ready wait answered " + std::to_string(ready) + " after " +
                                                std::to_string(took) + " ms");
     } else if (mode == "silent") {
-        trelwick::CommandChannel channel(app, &link);
+        trelwick::CommandChannel channel(context);
         const unsigned char vi[6] = {'V', 'I', 2, 0, 1, 0};
         unsigned char reply[512] = {};
         const std::int32_t got = channel.Transact(printer, vi, sizeof vi, reply, sizeof reply, 10000);

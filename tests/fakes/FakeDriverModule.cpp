@@ -3,8 +3,8 @@
 #include <cstring>
 #include <tuple>
 
-#include "qsset/QsSet.h"
-#include "qsset/QsSetRecords.h"
+#include "lx9/QsSet.h"
+#include "lx9/QsSetRecords.h"
 
 namespace trelwick::fakes {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "fakes/Fakes.h"
-#include "qlapi/QlApi.h"
+#include "lx9/QlApi.h"
 
 namespace trelwick::fakes {
 

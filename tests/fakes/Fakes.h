@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Report.h"
 #include "platform/Canvas.h"
 #include "platform/Dialog.h"
 #include "platform/Platform.h"
@@ -106,7 +107,8 @@ public:
     bool IsWindowEnabled(Handle window) override { return !disabledWindows.count(window); }
     int SendPageMessage(Handle window, int message) override;
     Handle LoadBitmap(int bitmapId) override;
-    void FreeBitmap(Handle bitmap) override { bitmaps.erase(bitmap); }
+    // Freeing what is not held (twice, or never loaded) is a fault of the caller.
+    void FreeBitmap(Handle bitmap) override { TRELWICK_REPORT_IF(bitmaps.erase(bitmap) == 0); }
     Rect BitmapArea(Handle bitmap) override;
     void WindowsVersion(int& major, int& minor) override {
         major = windowsMajor;
@@ -124,9 +126,9 @@ public:
     void CloseMutex(Handle mutex) override;
     void ActivateWindowsWithProperty(const std::string& property) override { activated.push_back(property); }
     Handle LoadImageList(int bitmapId, int imageWidth, int count, bool maskMagenta) override;
-    void DestroyImageList(Handle imageList) override { imageLists.erase(imageList); }
+    void DestroyImageList(Handle imageList) override { TRELWICK_REPORT_IF(imageLists.erase(imageList) == 0); }
     Handle MakeFont(const FontDescription& description) override;
-    void FreeFont(Handle font) override { fonts.erase(font); }
+    void FreeFont(Handle font) override { TRELWICK_REPORT_IF(fonts.erase(font) == 0); }
     int PixelsPerInchY() override { return pixelsPerInch; }
     void OpenDocument(Handle owner, const std::string& path) override { opened.push_back({owner, path}); }
 
@@ -375,6 +377,13 @@ public:
 };
 
 // Everything together, with a program folder holding the installed settings files.
+// Keeps every line the program logs.
+class FakeLog final : public Log {
+public:
+    void Write(const std::string& line) override { lines.push_back(line); }
+    std::vector<std::string> lines;
+};
+
 class FakePlatform {
 public:
     FakePlatform();
@@ -391,9 +400,10 @@ public:
     VirtualClock clock;
     FakePump pump{clock};
     FakeSpooler spooler;
+    FakeLog log;
 
 private:
-    Platform platform_{files, registry, modules, desktop, clock, pump, spooler};
+    Platform platform_{files, registry, modules, desktop, clock, pump, spooler, log};
 };
 
 }  // namespace trelwick::fakes

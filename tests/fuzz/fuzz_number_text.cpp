@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/TextCatalog.h"
+#include "base/TextCatalog.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 3) return 0;

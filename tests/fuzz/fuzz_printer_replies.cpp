@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "FuzzSupport.h"
-#include "app/ServiceApp.h"
+#include "base/TextCatalog.h"
 #include "fakes/FakeLinkModule.h"
 #include "link/CommandChannel.h"
 #include "link/LinkLibrary.h"
@@ -24,9 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     static fakes::FakePlatform* platform = new fakes::FakePlatform();
-    static ServiceApp* app = new ServiceApp(platform->Get());
+    static TextCatalog* catalog = new TextCatalog(platform->files, platform->desktop, "C:\\Program");
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    FormatJobInfo(text, app->Catalog());
+    FormatJobInfo(text, *catalog);
 
     // The bytes as replies: the first byte picks the channel kind and the cut.
     if (size < 2) return 0;
@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fakes::InstallFakeLink(platform->modules, printer);
     LinkLibrary link(platform->modules);
     link.Load();
-    CommandChannel channel(*app, &link);
+    CommandChannel channel(LinkContext{.platform = platform->Get(), .link = &link});
     const unsigned char ex[11] = {'E', 'X', 7, 0, 1, 0, 0, 0, 0x1D, 1, 0};
     unsigned char reply[512] = {};
     channel.Transact("P", ex, sizeof ex, reply, sizeof reply, 10000);

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "app/InkLabelList.h"
-#include "app/ServiceApp.h"
-#include "app/SettingsStore.h"
+#include "ui/InkLabelList.h"
+#include "link/WaitDisplay.h"
+#include "base/SettingsStore.h"
 #include "fakes/FakeLinkModule.h"
 #include "link/CommandChannel.h"
 #include "link/LinkLibrary.h"
@@ -30,10 +30,29 @@ protected:
     }
 
     fakes::FakePlatform platform;
-    ServiceApp app{platform.Get()};
     fakes::FakePrinter printer;
     LinkLibrary link{platform.modules};
-    CommandChannel channel{app, &link};
+    // What the ready wait showed, as the link layer sees its wait display.
+    struct RecordingWait final : WaitDisplay {
+        bool Begin(std::uint32_t timeoutMs, bool cancellable, Handle owner) override {
+            begun.push_back({timeoutMs, cancellable, owner});
+            return true;
+        }
+        int Pump() override {
+            ++pumps;
+            return kRunning;
+        }
+        void End() override { ++ends; }
+        struct Call {
+            std::uint32_t timeoutMs;
+            bool cancellable;
+            Handle owner;
+        };
+        std::vector<Call> begun;
+        int pumps = 0;
+        int ends = 0;
+    } wait;
+    CommandChannel channel{LinkContext{.platform = platform.Get(), .link = &link, .wait = &wait}};
 };
 
 TEST_F(CommandChannelTest, ChoosesTheKind) {
@@ -50,7 +69,7 @@ TEST_F(CommandChannelTest, ChoosesTheKind) {
     };
     for (const Case& c : cases) {
         printer.channels = c.offered;
-        CommandChannel fresh(app, &link);
+        CommandChannel fresh(LinkContext{.platform = platform.Get(), .link = &link});
         EXPECT_EQ(fresh.ChooseChannelKind("P"), c.kind);
     }
 }
@@ -63,10 +82,10 @@ TEST_F(CommandChannelTest, OpenRemembersTheKind) {
     EXPECT_EQ(printer.openedKinds, (std::vector<std::uint32_t>{4, 4}));
 
     printer.channels = {};
-    CommandChannel none(app, &link);
+    CommandChannel none(LinkContext{.platform = platform.Get(), .link = &link});
     EXPECT_EQ(none.Open("P"), -1);
 
-    CommandChannel unbound(app, nullptr);
+    CommandChannel unbound(LinkContext{.platform = platform.Get()});
     EXPECT_EQ(unbound.Open("P"), -1);
     EXPECT_EQ(unbound.WaitReady("P", false, 0), -1);
     EXPECT_FALSE(unbound.MatchesModel("P", "ZELKA Calder LX9"));
@@ -281,12 +300,13 @@ TEST_F(CommandChannelTest, ReadyWaitWithProgressKeepsTheWindowAlive) {
     printer.status = [&] { return StatusReply({StateRecord(platform.clock.now - start >= 7000 ? 4 : 2)}); };
     const Handle owner = 4242;
     EXPECT_EQ(channel.WaitReady("P", true, owner), 1);
-    EXPECT_GT(platform.pump.dispatches, 10);  // messages were dispatched while waiting
+    ASSERT_EQ(wait.begun.size(), 1u);
+    EXPECT_EQ(wait.begun[0].timeoutMs, 15000u);
+    EXPECT_FALSE(wait.begun[0].cancellable);
+    EXPECT_EQ(wait.begun[0].owner, owner);
+    EXPECT_GT(wait.pumps, 10);  // the wait kept its window alive
+    EXPECT_EQ(wait.ends, 1);
     EXPECT_EQ(platform.clock.sleeps, 0);
-    ASSERT_FALSE(platform.desktop.enableCalls.empty());
-    EXPECT_EQ(platform.desktop.enableCalls.front(), std::make_pair(owner, false));
-    EXPECT_EQ(platform.desktop.enableCalls.back(), std::make_pair(owner, true));
-    EXPECT_TRUE(platform.desktop.modeless.empty());  // the wait window is gone
 }
 
 TEST_F(CommandChannelTest, MatchesModel) {

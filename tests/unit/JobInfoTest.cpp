@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "app/MultiByte.h"
-#include "app/TextCatalog.h"
+#include "base/MultiByte.h"
+#include "base/TextCatalog.h"
 #include "fakes/Fakes.h"
 #include "status/JobInfo.h"
 

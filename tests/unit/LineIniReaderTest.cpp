@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/LineIniReader.h"
+#include "base/LineIniReader.h"
 #include "fakes/Fakes.h"
 
 namespace trelwick {

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "app/ServiceApp.h"
-#include "fakes/Fakes.h"
+#include "app/PageTable.h"
+#include "fakes/TestContext.h"
+#include "resources/CleaningPageIds.h"
+#include "resources/MainWindowIds.h"
+#include "resources/PageDialogIds.h"
+#include "resources/VersionDialogIds.h"
 #include "ui/MainWindow.h"
-#include "ui/ResourceIds.h"
 
 namespace trelwick {
 namespace {
@@ -13,11 +16,10 @@ protected:
     void SetUp() override {
         platform.InstallSettings();
         platform.spooler.printers = {{"Calder LX9 Local", "ZELKA Calder LX9", "LX9USB:"}};
-        platform.desktop.templateControls[IDD_CLEANING_PAGE] = {1160, 1038, 1040, 1161, 1039, 1041, 1003};
-        app.SetMainWindow(&main);
+        platform.desktop.templateControls[IDD_CLEANING_PAGE] = {IDC_NOZZLE_CHECK_GROUP, IDC_NOZZLE_CHECK, IDC_NOZZLE_CHECK_TEXT, IDC_CLEANING_GROUP, IDC_CLEANING, IDC_CLEANING_TEXT, IDC_PAGE_HELP};
     }
     bool Init() { return main.OnInit(dialog); }
-    fakes::FakeDialog& PageDialog(int page) {
+    fakes::FakeDialog& PageDialog(PageId page) {
         return *platform.desktop.modeless.at(main.Page(page)->Window()).second;
     }
     std::vector<int> SelectorData() {
@@ -27,8 +29,8 @@ protected:
     }
 
     fakes::FakePlatform platform;
-    ServiceApp app{platform.Get()};
-    MainWindow main{app};
+    fakes::TestContext test{platform};
+    MainWindow main{test.context, PageTable()};
     fakes::FakeDialog dialog{platform.desktop, 77, {IDC_PAGE_SELECTOR}};
 };
 
@@ -48,25 +50,27 @@ TEST_F(MainWindowTest, InitialisesInOrderAndShowsTheMenuPage) {
     ASSERT_TRUE(Init());
     // The start picture first, then the pages in their creation order.
     EXPECT_EQ(platform.desktop.modelessTemplates,
-              (std::vector<int>{IDD_VERSION, 132, 133, 134, 145, 144, 135, 136, 138, 137, 141}));
+              (std::vector<int>{IDD_VERSION, IDD_MENU_PAGE, IDD_AUTO_ADJUST_PAGE, IDD_CLEANING_PAGE, IDD_BI_ALIGN_PAGE,
+                                IDD_UNI_ALIGN_PAGE, IDD_FIRMWARE_PAGE, IDD_STATUS_PAGE, IDD_PAPER_REGISTER_PAGE,
+                                IDD_PAPER_CALL_PAGE, IDD_CUSTOM_FILE_PAGE}));
     EXPECT_GE(platform.clock.now - start, 2000u);  // the start picture stayed its time
     EXPECT_EQ(platform.desktop.modeless.size(), 10u);  // and is gone now
     EXPECT_EQ(SelectorData(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
     EXPECT_EQ(dialog.controls[IDC_PAGE_SELECTOR].rect, (Rect{338, 15, 531, 30}));
     EXPECT_EQ(dialog.menu, IDR_MAIN_MENU);
-    EXPECT_EQ(dialog.menuTexts[ID_MENU_EXIT], app.Catalog().GetText(550));
-    EXPECT_EQ(dialog.menuPopupTexts[1], app.Catalog().GetText(510));
+    EXPECT_EQ(dialog.menuTexts[ID_MENU_EXIT], test.catalog.GetText(550));
+    EXPECT_EQ(dialog.menuPopupTexts[1], test.catalog.GetText(510));
     EXPECT_EQ(dialog.properties["Trelwick2"], 1u);
     EXPECT_EQ(dialog.icon, IDI_MAIN_ICON);
     EXPECT_TRUE(dialog.sizingDisabled);
 
     EXPECT_EQ(main.CurrentPage(), 0);
-    EXPECT_TRUE(PageDialog(0).visible);
-    EXPECT_FALSE(PageDialog(2).visible);
+    EXPECT_TRUE(PageDialog(PageId::Menu).visible);
+    EXPECT_FALSE(PageDialog(PageId::Cleaning).visible);
     EXPECT_FALSE(dialog.controls[IDC_PAGE_SELECTOR].shown);
     EXPECT_FALSE(dialog.menuEnabled[ID_MENU_PAGE_SETUP]);
-    EXPECT_EQ(dialog.caption, app.Catalog().GetText(0));
-    EXPECT_EQ(PageDialog(0).placement, (Rect{0, 60, 600, 453}));
+    EXPECT_EQ(dialog.caption, test.catalog.GetText(0));
+    EXPECT_EQ(PageDialog(PageId::Menu).placement, (Rect{0, 60, 600, 453}));
     EXPECT_EQ(dialog.clientSize, (Rect{0, 0, 600, 453}));
 }
 
@@ -74,7 +78,7 @@ TEST_F(MainWindowTest, NoServedPrinterEndsTheWindow) {
     platform.spooler.printers = {{"Office Laser", "Wine PostScript Driver", "OFFICE:"}};
     EXPECT_FALSE(Init());
     ASSERT_EQ(platform.desktop.messages.size(), 1u);
-    EXPECT_EQ(platform.desktop.messages[0].text, app.Catalog().GetText(904));
+    EXPECT_EQ(platform.desktop.messages[0].text, test.catalog.GetText(904));
     EXPECT_EQ(platform.desktop.messages[0].icon, MessageIcon::Error);
 }
 
@@ -82,33 +86,33 @@ TEST_F(MainWindowTest, PageCreationFailureEndsTheWindow) {
     platform.desktop.failModeless = true;
     EXPECT_FALSE(Init());
     ASSERT_FALSE(platform.desktop.messages.empty());
-    EXPECT_EQ(platform.desktop.messages.back().text, app.Catalog().GetText(902));
+    EXPECT_EQ(platform.desktop.messages.back().text, test.catalog.GetText(902));
 }
 
 TEST_F(MainWindowTest, PageChangeProtocol) {
     ASSERT_TRUE(Init());
-    app.SelectPrinter("Calder LX9 Local", "ZELKA Calder LX9", "LX9USB:");
+    test.printer = {"Calder LX9 Local", "ZELKA Calder LX9", "LX9USB:", {}};
     platform.desktop.pageMessages.clear();
-    main.ShowPage(2);
-    const Handle menuWindow = main.Page(0)->Window();
-    const Handle cleaningWindow = main.Page(2)->Window();
+    main.ShowPage(PageId::Cleaning);
+    const Handle menuWindow = main.Page(PageId::Menu)->Window();
+    const Handle cleaningWindow = main.Page(PageId::Cleaning)->Window();
     EXPECT_EQ(platform.desktop.pageMessages,
               (std::vector<std::pair<Handle, int>>{{menuWindow, WM_PAGE_LEAVE}, {cleaningWindow, WM_PAGE_ACTIVATE}}));
     EXPECT_EQ(main.CurrentPage(), 2);
-    EXPECT_EQ(dialog.caption, app.Catalog().GetText(0) + " - Calder LX9 Local");
+    EXPECT_EQ(dialog.caption, test.catalog.GetText(0) + " - Calder LX9 Local");
     EXPECT_TRUE(dialog.controls[IDC_PAGE_SELECTOR].shown);
     EXPECT_FALSE(dialog.menuEnabled[ID_MENU_PAGE_SETUP]);
     EXPECT_EQ(dialog.selection[IDC_PAGE_SELECTOR], 2);
-    EXPECT_EQ(main.CurrentSubtitle(), app.Catalog().GetText(20001));
+    EXPECT_EQ(main.CurrentSubtitle(), test.catalog.GetText(20001));
 
     // The page setup item per page.
-    for (int page : {1, 3, 5, 8, 9}) {
+    for (PageId page : {PageId::AutoAdjust, PageId::PaperRegister, PageId::CustomFile, PageId::BiAlign, PageId::UniAlign}) {
         main.ShowPage(page);
-        EXPECT_TRUE(dialog.menuEnabled[ID_MENU_PAGE_SETUP]) << page;
+        EXPECT_TRUE(dialog.menuEnabled[ID_MENU_PAGE_SETUP]) << IndexOf(page);
     }
-    for (int page : {2, 4, 6, 7}) {
+    for (PageId page : {PageId::Cleaning, PageId::PaperCall, PageId::Status, PageId::Firmware}) {
         main.ShowPage(page);
-        EXPECT_FALSE(dialog.menuEnabled[ID_MENU_PAGE_SETUP]) << page;
+        EXPECT_FALSE(dialog.menuEnabled[ID_MENU_PAGE_SETUP]) << IndexOf(page);
     }
 
     // The selector changes pages as the user picks them.
@@ -120,14 +124,14 @@ TEST_F(MainWindowTest, PageChangeProtocol) {
 TEST_F(MainWindowTest, RefusingPageKeepsTheWindowWhereItWas) {
     platform.desktop.refuseActivation = {IDD_CLEANING_PAGE};
     ASSERT_TRUE(Init());
-    main.ShowPage(2);  // from page 0
+    main.ShowPage(PageId::Cleaning);  // from page 0
     EXPECT_EQ(main.CurrentPage(), 0);
-    EXPECT_TRUE(PageDialog(0).visible);
-    main.ShowPage(6);
-    main.ShowPage(2);  // from page 6
+    EXPECT_TRUE(PageDialog(PageId::Menu).visible);
+    main.ShowPage(PageId::Status);
+    main.ShowPage(PageId::Cleaning);  // from page 6
     EXPECT_EQ(main.CurrentPage(), 6);
-    EXPECT_TRUE(PageDialog(6).visible);
-    EXPECT_FALSE(PageDialog(2).visible);
+    EXPECT_TRUE(PageDialog(PageId::Status).visible);
+    EXPECT_FALSE(PageDialog(PageId::Cleaning).visible);
 }
 
 TEST_F(MainWindowTest, UnnamedPageHasNoSelectorItemButIsReachable) {
@@ -137,17 +141,17 @@ TEST_F(MainWindowTest, UnnamedPageHasNoSelectorItemButIsReachable) {
     platform.WriteSetting("L_Const.ini", "");
     ASSERT_TRUE(Init());
     EXPECT_EQ(SelectorData(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 8, 9}));
-    main.ShowPage(7);
+    main.ShowPage(PageId::Firmware);
     EXPECT_EQ(main.CurrentPage(), 7);
 }
 
 TEST_F(MainWindowTest, MenuCommands) {
     ASSERT_TRUE(Init());
-    app.SelectPrinter("Calder LX9 Local", "ZELKA Calder LX9", "LX9USB:");
-    main.ShowPage(2);
+    test.printer = {"Calder LX9 Local", "ZELKA Calder LX9", "LX9USB:", {}};
+    main.ShowPage(PageId::Cleaning);
     main.OnCommand(ID_MENU_HELP, 0);
     ASSERT_EQ(platform.desktop.opened.size(), 1u);
-    EXPECT_EQ(platform.desktop.opened[0].second, app.Catalog().GetManualPath(2, 0));
+    EXPECT_EQ(platform.desktop.opened[0].second, test.catalog.GetManualPath(2, 0));
 
     // Page setup: the driver's dialog when there are document properties, and the page
     // is told either way.
@@ -155,10 +159,10 @@ TEST_F(MainWindowTest, MenuCommands) {
     main.OnCommand(ID_MENU_PAGE_SETUP, 0);
     EXPECT_TRUE(platform.spooler.devModeEdits.empty());
     platform.spooler.devModes["Calder LX9 Local"] = {7, 0, 0};
-    app.RefreshDevMode();
+    test.printer.devMode = platform.spooler.ReadDevMode(0, test.printer.printer);
     main.OnCommand(ID_MENU_PAGE_SETUP, 0);
     EXPECT_EQ(platform.spooler.devModeEdits, std::vector<std::string>{"Calder LX9 Local"});
-    EXPECT_EQ((*app.GetDevMode())[0], 8);  // the result was written back
+    EXPECT_EQ(test.printer.devMode[0], 8);  // the result was written back
     EXPECT_EQ(platform.desktop.pageMessages.size(), 2u);
     EXPECT_EQ(platform.desktop.pageMessages.back().second, WM_PRINT_SETTINGS_CHANGED);
 
@@ -168,10 +172,10 @@ TEST_F(MainWindowTest, MenuCommands) {
 
 TEST_F(MainWindowTest, Keys) {
     ASSERT_TRUE(Init());
-    main.ShowPage(2);
-    fakes::FakeDialog& page = PageDialog(2);
-    page.firstTabStop = 1038;
-    page.lastTabStop = 1003;
+    main.ShowPage(PageId::Cleaning);
+    fakes::FakeDialog& page = PageDialog(PageId::Cleaning);
+    page.firstTabStop = IDC_NOZZLE_CHECK;
+    page.lastTabStop = IDC_PAGE_HELP;
     EXPECT_TRUE(main.OnKeyDown(kKeyTab, false));
     EXPECT_EQ(page.focus, 1038);
     EXPECT_TRUE(main.OnKeyDown(kKeyTab, true));
@@ -181,7 +185,7 @@ TEST_F(MainWindowTest, Keys) {
     EXPECT_FALSE(dialog.ended);
 
     // The page: Tab from its last control goes to the main window, elsewhere it stays.
-    FunctionPage* cleaning = main.Page(2);
+    FunctionPage* cleaning = main.Page(PageId::Cleaning);
     page.focus = 1038;
     EXPECT_FALSE(cleaning->OnKeyDown(kKeyTab, false));
     page.focus = 1003;
@@ -195,7 +199,7 @@ TEST_F(MainWindowTest, Keys) {
 
 TEST_F(MainWindowTest, Painting) {
     ASSERT_TRUE(Init());
-    main.ShowPage(2);
+    main.ShowPage(PageId::Cleaning);
     fakes::RecordingCanvas canvas;
     main.OnPaint(canvas);
     ASSERT_EQ(canvas.bitmaps.size(), 1u);
@@ -204,10 +208,10 @@ TEST_F(MainWindowTest, Painting) {
     EXPECT_EQ(canvas.drawn[0].index, 1);  // icon of page 2
     EXPECT_EQ(canvas.drawn[0].x, 15);
     ASSERT_EQ(canvas.texts.size(), 2u);
-    EXPECT_EQ(canvas.texts[0].text, app.Catalog().GetText(20000));
+    EXPECT_EQ(canvas.texts[0].text, test.catalog.GetText(20000));
     EXPECT_EQ(canvas.texts[0].rect, (Rect{54, 7, 409, 42}));
     EXPECT_EQ(canvas.texts[0].color, Rgb(0, 0, 255));
-    EXPECT_EQ(canvas.texts[1].text, app.Catalog().GetText(20001));
+    EXPECT_EQ(canvas.texts[1].text, test.catalog.GetText(20001));
     EXPECT_EQ(canvas.texts[1].rect, (Rect{15, 42, 595, 60}));
 
     // The selector: 15-pixel items, a dotted line above the second item in the list only.
@@ -223,7 +227,7 @@ TEST_F(MainWindowTest, Painting) {
 
 TEST_F(MainWindowTest, DestructionLeavesAndFreesEverything) {
     ASSERT_TRUE(Init());
-    main.ShowPage(2);
+    main.ShowPage(PageId::Cleaning);
     platform.desktop.pageMessages.clear();
     main.OnDestroy();
     EXPECT_EQ(platform.desktop.pageMessages.size(), 1u);

@@ -2,13 +2,14 @@
 #include <gtest/gtest.h>
 
 #include "app/ServiceApp.h"
-#include "app/SettingsStore.h"
+#include "base/SettingsStore.h"
 #include "fakes/FakeLinkModule.h"
 #include "link/LinkLibrary.h"
 #include "maintenance/CleaningPage.h"
 #include "ui/MainWindow.h"
-#include "ui/MenuPage.h"
-#include "ui/ResourceIds.h"
+#include "menu/MenuPage.h"
+#include "resources/CleaningPageIds.h"
+#include "resources/MenuPageIds.h"
 
 namespace trelwick {
 namespace {
@@ -33,8 +34,7 @@ protected:
                                   kDriverKey + "\\ZELKA Calder LX9"};
         fakes::InstallFakeLink(platform.modules, printer);
         platform.desktop.templateControls[IDD_MENU_PAGE] = {
-            1026, 1028, 1137, 1003, 1011, 1012, 1013, 1014, 1015, 1016, 1017, 1018, 1019, 1009, 1007, 1010, 1020,
-            1021, 1022, 1008, 1006, 1005, 1033, 1031, 1034, 1035, 1036, 1037, 1032, 1030, 1029};
+            IDC_PRINTER_COMBO, IDC_PRINTER_LABEL, IDC_MENU_SEPARATOR, IDC_PAGE_HELP, IDC_OPEN_AUTO_ADJUST, IDC_OPEN_CLEANING, IDC_OPEN_PAPER_REGISTER, IDC_OPEN_PAPER_CALL, IDC_OPEN_CUSTOM_FILE, IDC_OPEN_STATUS, IDC_OPEN_FIRMWARE, IDC_OPEN_BI_ALIGN, IDC_OPEN_UNI_ALIGN, IDC_TITLE_AUTO_ADJUST, IDC_TITLE_CLEANING, IDC_TITLE_PAPER_REGISTER, IDC_TITLE_PAPER_CALL, IDC_TITLE_CUSTOM_FILE, IDC_TITLE_STATUS, IDC_TITLE_FIRMWARE, IDC_TITLE_BI_ALIGN, IDC_TITLE_UNI_ALIGN, IDC_ABOUT_AUTO_ADJUST, IDC_ABOUT_CLEANING, IDC_ABOUT_PAPER_REGISTER, IDC_ABOUT_PAPER_CALL, IDC_ABOUT_CUSTOM_FILE, IDC_ABOUT_STATUS, IDC_ABOUT_FIRMWARE, IDC_ABOUT_BI_ALIGN, IDC_ABOUT_UNI_ALIGN};
     }
     void Start(bool review = false) {
         if (review) platform.WriteSetting("Setting_Launch.ini", "Ope=U\n");
@@ -48,9 +48,9 @@ protected:
         app.Run();
         application = nullptr;
     }
-    MenuPage& Menu() { return *static_cast<MenuPage*>(main->Page(0)); }
-    CleaningPage& Cleaning() { return *static_cast<CleaningPage*>(main->Page(2)); }
-    fakes::FakeDialog& PageDialog(int page) { return *platform.desktop.modeless.at(main->Page(page)->Window()).second; }
+    MenuPage& Menu() { return *static_cast<MenuPage*>(main->Page(PageId::Menu)); }
+    CleaningPage& Cleaning() { return *static_cast<CleaningPage*>(main->Page(PageId::Cleaning)); }
+    fakes::FakeDialog& PageDialog(PageId page) { return *platform.desktop.modeless.at(main->Page(page)->Window()).second; }
     std::vector<std::string> MessageTexts() {
         std::vector<std::string> texts;
         for (const auto& message : platform.desktop.messages) texts.push_back(message.text);
@@ -70,19 +70,19 @@ TEST_F(PagesTest, MenuListsServedPrintersAndOpensTheRememberedOne) {
     SettingsStore(platform.registry, kRegCurrentUser, kSettingsKey)
         .WriteString(kSettingsSection, "SelectPrinter", "Calder LX9 Local");
     test = [&] {
-        fakes::FakeDialog& menu = PageDialog(0);
-        ASSERT_EQ(menu.items[kPrinterCombo].size(), 2u);
-        EXPECT_EQ(menu.items[kPrinterCombo][0].text, "Calder LX9 Network");
-        EXPECT_EQ(menu.items[kPrinterCombo][0].data, 1);  // the record's index
-        EXPECT_EQ(menu.items[kPrinterCombo][1].text, "Calder LX9 Local");
-        EXPECT_EQ(menu.selection[kPrinterCombo], 1);
-        EXPECT_EQ(menu.controls[1009].rect, (Rect{67, 47, 300, 66}));
-        EXPECT_EQ(menu.controls[1033].rect, (Rect{67, 67, 300, 107}));
-        EXPECT_EQ(menu.controls[1019].rect, (Rect{305, 231, 345, 271}));
-        EXPECT_EQ(menu.controls[1029].rect, (Rect{357, 250, 590, 290}));
-        EXPECT_EQ(menu.controls[1028].text, Text(2));
+        fakes::FakeDialog& menu = PageDialog(PageId::Menu);
+        ASSERT_EQ(menu.items[IDC_PRINTER_COMBO].size(), 2u);
+        EXPECT_EQ(menu.items[IDC_PRINTER_COMBO][0].text, "Calder LX9 Network");
+        EXPECT_EQ(menu.items[IDC_PRINTER_COMBO][0].data, 1);  // the record's index
+        EXPECT_EQ(menu.items[IDC_PRINTER_COMBO][1].text, "Calder LX9 Local");
+        EXPECT_EQ(menu.selection[IDC_PRINTER_COMBO], 1);
+        EXPECT_EQ(menu.controls[IDC_TITLE_AUTO_ADJUST].rect, (Rect{67, 47, 300, 66}));
+        EXPECT_EQ(menu.controls[IDC_ABOUT_AUTO_ADJUST].rect, (Rect{67, 67, 300, 107}));
+        EXPECT_EQ(menu.controls[IDC_OPEN_UNI_ALIGN].rect, (Rect{305, 231, 345, 271}));
+        EXPECT_EQ(menu.controls[IDC_ABOUT_UNI_ALIGN].rect, (Rect{357, 250, 590, 290}));
+        EXPECT_EQ(menu.controls[IDC_PRINTER_LABEL].text, Text(2));
         EXPECT_EQ(menu.buttonBitmaps.size(), 9u);
-        EXPECT_EQ(menu.focus, kPrinterCombo);
+        EXPECT_EQ(menu.focus, IDC_PRINTER_COMBO);
     };
     Start();
     EXPECT_TRUE(platform.desktop.messages.empty());
@@ -91,19 +91,22 @@ TEST_F(PagesTest, MenuListsServedPrintersAndOpensTheRememberedOne) {
     for (const char* remembered : {"Gone", "Office Laser"}) {
         SettingsStore(platform.registry, kRegCurrentUser, kSettingsKey)
             .WriteString(kSettingsSection, "SelectPrinter", remembered);
-        test = [&] { EXPECT_EQ(PageDialog(0).selection[kPrinterCombo], 0); };
+        test = [&] { EXPECT_EQ(PageDialog(PageId::Menu).selection[IDC_PRINTER_COMBO], 0); };
         Start();
     }
 }
 
 TEST_F(PagesTest, FunctionButtonChecksAndOpensThePage) {
+    platform.spooler.devModes["Calder LX9 Local"] = {1, 2, 3};
     test = [&] {
-        fakes::FakeDialog& menu = PageDialog(0);
-        menu.Select(kPrinterCombo, 1);
-        Menu().OnCommand(1012, kButtonClicked);
+        fakes::FakeDialog& menu = PageDialog(PageId::Menu);
+        menu.Select(IDC_PRINTER_COMBO, 1);
+        Menu().OnCommand(IDC_OPEN_CLEANING, kButtonClicked);
         EXPECT_EQ(main->CurrentPage(), 2);
-        EXPECT_EQ(application->PrinterName(), "Calder LX9 Local");
-        EXPECT_EQ(application->PortName(), "LX9USB:");
+        EXPECT_EQ(application->Selection().printer, "Calder LX9 Local");
+        EXPECT_EQ(application->Selection().port, "LX9USB:");
+        // The chosen printer's document properties come with it.
+        EXPECT_EQ(application->Selection().devMode, (std::vector<unsigned char>{1, 2, 3}));
         EXPECT_TRUE(platform.desktop.messages.empty());
     };
     Start();
@@ -128,7 +131,7 @@ TEST_F(PagesTest, FunctionButtonRefusals) {
         SCOPED_TRACE(c.name);
         c.arrange();
         test = [&] {
-            Menu().OnCommand(1011, kButtonClicked);
+            Menu().OnCommand(IDC_OPEN_AUTO_ADJUST, kButtonClicked);
             EXPECT_EQ(main->CurrentPage(), 0);
             ASSERT_EQ(platform.desktop.messages.size(), 1u);
             EXPECT_EQ(platform.desktop.messages[0].text, Text(c.text));
@@ -151,7 +154,7 @@ TEST_F(PagesTest, ReviewModeSkipsTheChecks) {
     printer.deviceId = "DES:Other;";
     test = [&] {
         platform.desktop.messages.clear();  // the menu page's review
-        Menu().OnCommand(1012, kButtonClicked);
+        Menu().OnCommand(IDC_OPEN_CLEANING, kButtonClicked);
         EXPECT_EQ(main->CurrentPage(), 2);
     };
     Start(true);
@@ -170,8 +173,8 @@ protected:
     // Opens the cleaning page for the local printer, then runs the check.
     void OnCleaningPage(std::function<void()> check, bool review = false) {
         test = [this, check] {
-            PageDialog(0).Select(kPrinterCombo, 1);
-            Menu().OnCommand(1012, kButtonClicked);
+            PageDialog(PageId::Menu).Select(IDC_PRINTER_COMBO, 1);
+            Menu().OnCommand(IDC_OPEN_CLEANING, kButtonClicked);
             ASSERT_EQ(main->CurrentPage(), 2);
             platform.desktop.messages.clear();
             check();
@@ -202,7 +205,7 @@ const Bytes kCleaning = Join({kEnter, {'C', 'H', 2, 0, 0, 0x10}, {0x1B, 0, 0, 0}
 TEST_F(CleaningPageTest, NozzleCheckReportsAfterThePause) {
     OnCleaningPage([&] {
         const std::uint64_t pressed = platform.clock.now;
-        Cleaning().OnCommand(CleaningPage::kNozzleCheckButton, kButtonClicked);
+        Cleaning().OnCommand(IDC_NOZZLE_CHECK, kButtonClicked);
         ASSERT_EQ(Spooled(), std::vector<Bytes>{kNozzleCheck});
         EXPECT_EQ(kNozzleCheck.size(), 36u);
         ASSERT_EQ(platform.desktop.messages.size(), 1u);
@@ -230,7 +233,7 @@ TEST_F(CleaningPageTest, CleaningStatusTests) {
         printer.status = [&] { return StatusReply(c.status); };
         platform.spooler.documents.clear();
         OnCleaningPage([&] {
-            Cleaning().OnCommand(CleaningPage::kCleaningButton, kButtonClicked);
+            Cleaning().OnCommand(IDC_CLEANING, kButtonClicked);
             ASSERT_EQ(platform.desktop.messages.size(), 1u);
             EXPECT_EQ(platform.desktop.messages[0].text, Text(c.text));
             EXPECT_EQ(platform.desktop.messages[0].icon,
@@ -243,8 +246,8 @@ TEST_F(CleaningPageTest, CleaningStatusTests) {
 TEST_F(CleaningPageTest, PrinterNotReadyOrNotAnswering) {
     printer.status = [] { return StatusReply({StateRecord(2)}); };  // busy all the time
     OnCleaningPage([&] {
-        Cleaning().OnCommand(CleaningPage::kNozzleCheckButton, kButtonClicked);
-        Cleaning().OnCommand(CleaningPage::kCleaningButton, kButtonClicked);
+        Cleaning().OnCommand(IDC_NOZZLE_CHECK, kButtonClicked);
+        Cleaning().OnCommand(IDC_CLEANING, kButtonClicked);
         EXPECT_EQ(MessageTexts(), (std::vector<std::string>{Text(901), Text(901)}));
         EXPECT_TRUE(Spooled().empty());
     });
@@ -255,8 +258,8 @@ TEST_F(CleaningPageTest, ReviewModeSpoolsWithoutAskingThePrinter) {
     OnCleaningPage(
         [&] {
             printer.statusReads = 0;
-            Cleaning().OnCommand(CleaningPage::kNozzleCheckButton, kButtonClicked);
-            Cleaning().OnCommand(CleaningPage::kCleaningButton, kButtonClicked);
+            Cleaning().OnCommand(IDC_NOZZLE_CHECK, kButtonClicked);
+            Cleaning().OnCommand(IDC_CLEANING, kButtonClicked);
             EXPECT_EQ(printer.statusReads, 0);
             EXPECT_EQ(Spooled(), (std::vector<Bytes>{kNozzleCheck, kCleaning}));
         },
@@ -266,7 +269,7 @@ TEST_F(CleaningPageTest, ReviewModeSpoolsWithoutAskingThePrinter) {
 TEST_F(CleaningPageTest, SpoolFailureIsReported) {
     platform.spooler.failStartDocument = true;
     OnCleaningPage([&] {
-        Cleaning().OnCommand(CleaningPage::kCleaningButton, kButtonClicked);
+        Cleaning().OnCommand(IDC_CLEANING, kButtonClicked);
         ASSERT_EQ(platform.desktop.messages.size(), 1u);
         EXPECT_EQ(platform.desktop.messages[0].text, Text(901));
         EXPECT_EQ(platform.desktop.messages[0].icon, MessageIcon::Warning);

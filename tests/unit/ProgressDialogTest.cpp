@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/ServiceApp.h"
-#include "fakes/Fakes.h"
-#include "ui/MainWindow.h"
+#include "fakes/TestContext.h"
+#include "resources/ProgressDialogIds.h"
 #include "ui/ProgressDialog.h"
 
 namespace trelwick {
@@ -12,33 +11,31 @@ class ProgressDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
         platform.InstallSettings();
-        platform.desktop.templateControls[169] = {1158, 1159, kIdCancel};
-        main.OnInit(mainDialog);
-        app.SetMainWindow(&main);
+        platform.desktop.templateControls[IDD_PROGRESS] = {IDC_PROGRESS_PICTURE, IDC_PROGRESS_MESSAGE, kIdCancel};
+        test.context.mainWindow = mainDialog.Window();
     }
     fakes::FakeDialog& Window(const ProgressDialog& progress) {
         return *platform.desktop.modeless.at(progress.Window()).second;
     }
 
     fakes::FakePlatform platform;
-    ServiceApp app{platform.Get()};
-    MainWindow main{app};
+    fakes::TestContext test{platform};
     fakes::FakeDialog mainDialog{platform.desktop, 77};
     const Handle owner = 55;
 };
 
 TEST_F(ProgressDialogTest, StartsDisablingTheOwner) {
     const std::size_t imageListsBefore = platform.desktop.imageLists.size();
-    ProgressDialog progress(app);
+    ProgressDialog progress(test.context);
     ASSERT_NE(progress.Start("Adjusting", 60000, true, owner), 0);
     fakes::FakeDialog& window = Window(progress);
     EXPECT_EQ(window.caption, "Adjusting");
     EXPECT_TRUE(window.visible);
     EXPECT_TRUE(window.centred);
     EXPECT_EQ(window.clientSize, (Rect{0, 0, 332, 131}));
-    EXPECT_EQ(window.controls[1158].rect, (Rect{12, 11, 63, 59}));
-    EXPECT_EQ(window.controls[1159].text, app.Catalog().GetText(10200));
-    EXPECT_EQ(window.controls[kIdCancel].text, app.Catalog().GetText(10250));
+    EXPECT_EQ(window.controls[IDC_PROGRESS_PICTURE].rect, (Rect{12, 11, 63, 59}));
+    EXPECT_EQ(window.controls[IDC_PROGRESS_MESSAGE].text, test.catalog.GetText(10200));
+    EXPECT_EQ(window.controls[kIdCancel].text, test.catalog.GetText(10250));
     EXPECT_TRUE(window.controls[kIdCancel].shown);
     EXPECT_EQ(window.timers[ProgressDialog::kAnimationTimer], 1000u);
     EXPECT_EQ(window.timers[ProgressDialog::kTimeLimitTimer], 60000u);
@@ -54,7 +51,7 @@ TEST_F(ProgressDialogTest, StartsDisablingTheOwner) {
 }
 
 TEST_F(ProgressDialogTest, WithoutCancelOnlyTheTimeLimitEndsIt) {
-    ProgressDialog progress(app);
+    ProgressDialog progress(test.context);
     ASSERT_NE(progress.Start("Wait", 15000, false, owner), 0);
     fakes::FakeDialog& window = Window(progress);
     EXPECT_FALSE(window.controls[kIdCancel].shown);
@@ -69,7 +66,7 @@ TEST_F(ProgressDialogTest, WithoutCancelOnlyTheTimeLimitEndsIt) {
 }
 
 TEST_F(ProgressDialogTest, CancelEndsTheWindowAndFreesTheOwner) {
-    ProgressDialog progress(app);
+    ProgressDialog progress(test.context);
     ASSERT_NE(progress.Start("Wait", 15000, true, owner), 0);
     const Handle window = progress.Window();
     progress.OnCommand(kIdCancel, 0);
@@ -82,7 +79,7 @@ TEST_F(ProgressDialogTest, CancelEndsTheWindowAndFreesTheOwner) {
 }
 
 TEST_F(ProgressDialogTest, OwnerIsFreedWhateverDestroysTheWindow) {
-    ProgressDialog progress(app);
+    ProgressDialog progress(test.context);
     ASSERT_NE(progress.Start("Wait", 15000, false, 0), 0);
     EXPECT_FALSE(platform.desktop.IsWindowEnabled(77));  // no owner given: the main window
     EXPECT_EQ(platform.desktop.modelessParents.back(), 0u);
@@ -93,13 +90,13 @@ TEST_F(ProgressDialogTest, OwnerIsFreedWhateverDestroysTheWindow) {
 }
 
 TEST_F(ProgressDialogTest, AnimatesTwoFrames) {
-    ProgressDialog progress(app);
+    ProgressDialog progress(test.context);
     ASSERT_NE(progress.Start("Wait", 15000, false, owner), 0);
     fakes::FakeDialog& window = Window(progress);
     fakes::RecordingCanvas canvas;
     progress.OnPaint(canvas);
     progress.OnTimer(ProgressDialog::kAnimationTimer);
-    EXPECT_EQ(window.invalidated.back(), 1158);
+    EXPECT_EQ(window.invalidated.back(), IDC_PROGRESS_PICTURE);
     progress.OnPaint(canvas);
     progress.OnTimer(ProgressDialog::kAnimationTimer);
     progress.OnPaint(canvas);
@@ -114,7 +111,7 @@ TEST_F(ProgressDialogTest, AnimatesTwoFrames) {
 
 TEST_F(ProgressDialogTest, FailedCreation) {
     platform.desktop.failModeless = true;
-    ProgressDialog progress(app);
+    ProgressDialog progress(test.context);
     EXPECT_EQ(progress.Start("Wait", 15000, true, owner), 0);
     EXPECT_EQ(progress.State(), ProgressDialog::kCancelled);
     EXPECT_TRUE(platform.desktop.IsWindowEnabled(owner));

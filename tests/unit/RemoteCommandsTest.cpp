@@ -5,7 +5,7 @@
 
 #include "fakes/Fakes.h"
 #include "link/RemoteCommands.h"
-#include "sim/CommandGuards.h"
+#include "lx9/CommandGuards.h"
 
 namespace trelwick {
 namespace {

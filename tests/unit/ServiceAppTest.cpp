@@ -1,13 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "app/InkLabelList.h"
+#include "ui/InkLabelList.h"
 #include "app/ServiceApp.h"
 #include "driver/DriverMediaList.h"
 #include "driver/DriverSettingsLibrary.h"
 #include "fakes/FakeDriverModule.h"
 #include "fakes/Fakes.h"
 #include "link/LinkLibrary.h"
-#include "ui/ResourceIds.h"
+#include "resources/MainWindowIds.h"
+#include "resources/PageDialogIds.h"
 
 namespace trelwick {
 namespace {
@@ -128,7 +129,6 @@ TEST_F(ServiceAppTest, NormalRunHoldsMutexAndLinkOnlyWhileTheWindowRuns) {
         inkLabelsThere = app.InkLabels() && app.Media() && app.Papers() && app.Link() && app.DriverSettings();
         EXPECT_EQ(dialog.properties["Trelwick2"], 1u);
         EXPECT_EQ(dialog.caption, app.Catalog().GetText(0));
-        EXPECT_EQ(app.MainWindowHandle(), dialog.Window());
         dialog.End(1);
     };
     EXPECT_EQ(app.Run(), 0);
@@ -146,7 +146,7 @@ TEST_F(ServiceAppTest, SharedObjectFailures) {
     {
         fakes::FakePlatform fresh;
         fresh.InstallSettings();
-        fresh.desktop.missingBitmaps.insert(kInkLabelBitmap);
+        fresh.desktop.missingBitmaps.insert(IDB_INK_LABELS);
         ServiceApp app(fresh.Get());
         app.Run();
         ASSERT_EQ(fresh.desktop.messages.size(), 1u);
@@ -190,20 +190,6 @@ TEST_F(ServiceAppTest, ListedDrivers) {
         ServiceApp app(platform.Get());
         EXPECT_EQ(app.IsListedDriver(c.driver), c.listed);
     }
-}
-
-TEST_F(ServiceAppTest, RefreshDevModeFollowsTheSelectedPrinter) {
-    platform.spooler.devModes["Calder LX9 Local"] = {1, 2, 3};
-    ServiceApp app(platform.Get());
-    app.RefreshDevMode();
-    EXPECT_EQ(app.GetDevMode(), nullptr);
-    app.SelectPrinter("Calder LX9 Local", "ZELKA Calder LX9", "LX9USB:");
-    app.RefreshDevMode();
-    ASSERT_NE(app.GetDevMode(), nullptr);
-    EXPECT_EQ(*app.GetDevMode(), (std::vector<unsigned char>{1, 2, 3}));
-    app.SelectPrinter("Gone", "ZELKA Calder LX9", "LX9NET:");
-    app.RefreshDevMode();
-    EXPECT_EQ(app.GetDevMode(), nullptr);  // the old record is not kept
 }
 
 TEST_F(ServiceAppTest, CloseRequestAsksAndOnlyOkCloses) {

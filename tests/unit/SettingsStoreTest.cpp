@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/SettingsStore.h"
+#include "base/SettingsStore.h"
 #include "fakes/Fakes.h"
 
 namespace trelwick {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/TextCatalog.h"
+#include "base/TextCatalog.h"
 #include "fakes/Fakes.h"
 
 namespace trelwick {

@@ -7,7 +7,7 @@
 //
 // Prints "SPOOLED <printer>|<hex>" and "GDI <printer>|<document>" lines that the
 // calling script looks for in the printers' logs; exit code 0 only when all checks passed.
-#include "QlApi.h"
+#include "lx9/QlApi.h"
 #include "SnmpCodec.h"
 
 #include <windows.h>

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "Bytes.h"
-#include "CommandGuards.h"
+#include "lx9/CommandGuards.h"
 #include "FirmwareImage.h"
 
 #include <initializer_list>

@@ -1,18 +1,14 @@
-#include "app/InkLabelList.h"
+#include "ui/InkLabelList.h"
 
 #include "link/CommandChannel.h"
 #include "platform/Canvas.h"
-#include "platform/Desktop.h"
+#include "resources/PageDialogIds.h"
 
 namespace trelwick {
 
-InkLabelList::~InkLabelList() {
-    if (images_) desktop_.DestroyImageList(images_);
-}
-
 bool InkLabelList::Create() {
-    images_ = desktop_.LoadImageList(kInkLabelBitmap, kInkLabelWidth, kInkLabelCount, false);
-    return images_ != 0;
+    images_ = LoadOwnedImageList(desktop_, IDB_INK_LABELS, kInkLabelWidth, kInkLabelCount, false);
+    return static_cast<bool>(images_);
 }
 
 int InkLabelList::LabelFor(int inkSetSize, int index, bool fromFirst) {
@@ -38,7 +34,7 @@ int InkLabelList::DetectInkSet(CommandChannel& channel, const std::string& print
 void InkLabelList::Draw(Canvas& canvas, int x, int y, int index, bool fromFirst) const {
     const int label = LabelFor(inkSetSize_, index, fromFirst);
     if (label < 0 || label >= kInkLabelCount || !images_) return;
-    canvas.DrawImage(images_, label, x, y);
+    canvas.DrawImage(images_.Get(), label, x, y);
 }
 
 }  // namespace trelwick

@@ -4,22 +4,18 @@
 
 #include <string>
 
-#include "platform/Types.h"
+#include "platform/OwnedHandle.h"
 
 namespace trelwick {
 
 class Canvas;
 class CommandChannel;
-class Desktop;
-
-inline constexpr int kInkLabelBitmap = 171;
 inline constexpr int kInkLabelWidth = 38;
 inline constexpr int kInkLabelCount = 12;
 
 class InkLabelList {
 public:
     explicit InkLabelList(Desktop& desktop) : desktop_(desktop) {}
-    ~InkLabelList();
     InkLabelList(const InkLabelList&) = delete;
     InkLabelList& operator=(const InkLabelList&) = delete;
 
@@ -39,7 +35,7 @@ public:
 
 private:
     Desktop& desktop_;
-    Handle images_ = 0;
+    OwnedImageList images_;
     int inkSetSize_ = 0;
 };
 

@@ -1,4 +1,4 @@
-#include "app/MultiByte.h"
+#include "base/MultiByte.h"
 
 namespace trelwick {
 

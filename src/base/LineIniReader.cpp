@@ -1,4 +1,4 @@
-#include "app/LineIniReader.h"
+#include "base/LineIniReader.h"
 
 #include "platform/Files.h"
 

@@ -1,11 +1,11 @@
-#include "app/TextCatalog.h"
+#include "base/TextCatalog.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
 
-#include "app/LineIniReader.h"
-#include "app/MultiByte.h"
+#include "base/LineIniReader.h"
+#include "base/MultiByte.h"
 #include "platform/Desktop.h"
 #include "platform/Dialog.h"
 #include "platform/Files.h"
@@ -93,7 +93,7 @@ void TextCatalog::CreateBaseFont(const FontDescription& dialogFont) {
     baseDescription_ = dialogFont;
     ReadFontSpec(baseDescription_, kBaseFontId);
     baseFont_ = desktop_.MakeFont(baseDescription_);
-    if (baseFont_) fonts_.push_back(baseFont_);
+    if (baseFont_) fonts_.emplace_back(desktop_, baseFont_);
 }
 
 std::string TextCatalog::FontCacheKey(const FontDescription& description) {
@@ -111,12 +111,11 @@ Handle TextCatalog::GetFont(int id) {
     const Handle font = desktop_.MakeFont(description);
     if (!font) return baseFont_;
     fontCache_.emplace(key, font);
-    fonts_.push_back(font);
+    fonts_.emplace_back(desktop_, font);
     return font;
 }
 
 void TextCatalog::DeleteFonts() {
-    for (Handle font : fonts_) desktop_.FreeFont(font);
     fonts_.clear();
     fontCache_.clear();
     baseFont_ = 0;
@@ -143,12 +142,13 @@ void ApplyLayout(Dialog& dialog, const int* controlIds, const Rect* rects, int c
     }
 }
 
-// 1. Every "-" goes; an odd number of them makes the value negative.
-// 2. Digits stay; a double-byte character goes; any other character goes with all its
-//    other occurrences.
-// 3. Nothing left: "-" when negative and negatives are allowed, then "0" unless empty is
-//    allowed.
-// 4. Otherwise the value, clamped to the limits; a negative zero stays "-0".
+// What a numeric field keeps of what was typed:
+// - every "-" goes; an odd number of them makes the value negative;
+// - digits stay; a double-byte character goes; any other character goes with all its
+//   other occurrences;
+// - with nothing left: "-" when negative and negatives are allowed, then "0" unless
+//   empty is allowed;
+// - otherwise the value, clamped to the limits; a negative zero stays "-0".
 void NormalizeNumberText(std::string& text, int minimum, int maximum, bool allowEmpty) {
     int minusCount = 0;
     std::string rest;
@@ -198,6 +198,16 @@ void NormalizeNumberText(std::string& text, int minimum, int maximum, bool allow
         std::snprintf(buffer, sizeof buffer, "%lld", value);
     }
     text = buffer;
+}
+
+bool IsServedDriver(const TextCatalog& catalog, const std::string& driverName) {
+    // The count comes from an editable file; an absurd one must not keep us re-reading it.
+    constexpr int kMaxDrivers = 999;
+    const int count = std::atoi(catalog.ReadValue("Printer.ini", "PRINTER_NUM").c_str());
+    for (int i = 1; i <= count && i <= kMaxDrivers; ++i) {
+        if (catalog.ReadValue("Printer.ini", "PRINTER" + std::to_string(i)) == driverName) return true;
+    }
+    return false;
 }
 
 }  // namespace trelwick

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/OwnedHandle.h"
 #include "platform/Types.h"
 
 namespace trelwick {
 
 class Dialog;
-class Desktop;
 class Files;
 
 inline constexpr int kBaseFontId = 999999;
@@ -56,8 +56,11 @@ private:
     FontDescription baseDescription_{};
     Handle baseFont_ = 0;
     std::map<std::string, Handle> fontCache_;
-    std::vector<Handle> fonts_;
+    std::vector<OwnedFont> fonts_;
 };
+
+// Whether "Printer.ini" lists the driver among the served ones.
+bool IsServedDriver(const TextCatalog& catalog, const std::string& driverName);
 
 void ApplyLayout(Dialog& dialog, const int* controlIds, const Rect* rects, int count);
 

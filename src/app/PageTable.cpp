@@ -1,0 +1,66 @@
+#include "app/PageTable.h"
+
+#include "maintenance/CleaningPage.h"
+#include "menu/MenuPage.h"
+#include "resources/PageDialogIds.h"
+#include "ui/BasicPage.h"
+
+namespace trelwick {
+
+namespace {
+
+std::unique_ptr<FunctionPage> Menu(PageContext& context, PageNavigator& navigator, const PageInfo& info) {
+    return std::make_unique<MenuPage>(context, info, navigator);
+}
+
+std::unique_ptr<FunctionPage> Cleaning(PageContext& context, PageNavigator&, const PageInfo& info) {
+    return std::make_unique<CleaningPage>(context, info);
+}
+
+// Pages whose functions come in later versions.
+std::unique_ptr<FunctionPage> Basic(PageContext& context, PageNavigator&, const PageInfo& info) {
+    return std::make_unique<BasicPage>(context, info, false);
+}
+
+// The same, for the pages with tab controls, which keep Tab inside themselves.
+std::unique_ptr<FunctionPage> BasicKeepingTab(PageContext& context, PageNavigator&, const PageInfo& info) {
+    return std::make_unique<BasicPage>(context, info, true);
+}
+
+constexpr PageEntry kPages[] = {
+    {.info = {.page = PageId::Menu, .dialogId = IDD_MENU_PAGE, .nameText = 0, .subtitleText = 1, .pageSetup = false},
+     .create = Menu},
+    {.info = {.page = PageId::AutoAdjust, .dialogId = IDD_AUTO_ADJUST_PAGE, .nameText = 10000, .subtitleText = 10001,
+              .pageSetup = true},
+     .create = Basic},
+    {.info = {.page = PageId::Cleaning, .dialogId = IDD_CLEANING_PAGE, .nameText = 20000, .subtitleText = 20001,
+              .pageSetup = false},
+     .create = Cleaning},
+    {.info = {.page = PageId::BiAlign, .dialogId = IDD_BI_ALIGN_PAGE, .nameText = 80000, .subtitleText = 80001,
+              .pageSetup = true},
+     .create = Basic},
+    {.info = {.page = PageId::UniAlign, .dialogId = IDD_UNI_ALIGN_PAGE, .nameText = 90000, .subtitleText = 90001,
+              .pageSetup = true},
+     .create = Basic},
+    {.info = {.page = PageId::Firmware, .dialogId = IDD_FIRMWARE_PAGE, .nameText = 70000, .subtitleText = 70001,
+              .pageSetup = false},
+     .create = Basic},
+    {.info = {.page = PageId::Status, .dialogId = IDD_STATUS_PAGE, .nameText = 60000, .subtitleText = 60001,
+              .pageSetup = false},
+     .create = Basic},
+    {.info = {.page = PageId::PaperRegister, .dialogId = IDD_PAPER_REGISTER_PAGE, .nameText = 30000,
+              .subtitleText = 30001, .pageSetup = true},
+     .create = BasicKeepingTab},
+    {.info = {.page = PageId::PaperCall, .dialogId = IDD_PAPER_CALL_PAGE, .nameText = 40000, .subtitleText = 40001,
+              .pageSetup = false},
+     .create = Basic},
+    {.info = {.page = PageId::CustomFile, .dialogId = IDD_CUSTOM_FILE_PAGE, .nameText = 50000,
+              .subtitleText = 50001, .pageSetup = true},
+     .create = BasicKeepingTab},
+};
+
+}  // namespace
+
+std::span<const PageEntry> PageTable() { return kPages; }
+
+}  // namespace trelwick

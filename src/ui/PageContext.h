@@ -1,0 +1,40 @@
+// What a page or dialog of the main window may use: the platform, the texts, the launch
+// mode, the selected printer, the owner window and the two libraries, and the data the
+// program loaded at start. The application object fills it in; nothing else reaches the
+// application.
+#pragma once
+
+#include "base/AppTexts.h"
+#include "base/PrinterSelection.h"
+#include "link/LinkContext.h"
+#include "platform/Platform.h"
+
+namespace trelwick {
+
+class CustomPaperSet;
+class DriverSettingsLibrary;
+class InkLabelList;
+class LinkLibrary;
+class MediaTable;
+class TextCatalog;
+class WaitDisplay;
+
+struct PageContext {
+    Platform& platform;
+    TextCatalog& catalog;
+    LaunchMode launchMode = LaunchMode::Normal;
+    PrinterSelection& printer;
+    LinkLibrary* link = nullptr;
+    DriverSettingsLibrary* driverSettings = nullptr;
+    MediaTable* media = nullptr;
+    CustomPaperSet* papers = nullptr;
+    InkLabelList* inkLabels = nullptr;
+    // The main window while it runs: the owner of message boxes and waits.
+    Handle mainWindow = 0;
+
+    bool IsReview() const { return launchMode == LaunchMode::UiReview; }
+    // A command channel's view of this context, with the wait it may show.
+    LinkContext Link(WaitDisplay* wait = nullptr) const { return {platform, link, mainWindow, wait}; }
+};
+
+}  // namespace trelwick

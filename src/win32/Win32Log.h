@@ -1,0 +1,30 @@
+// The program's log file: "Trelwick2.log" in the user's local application data folder
+// ("ZELKA Trelwick 2"), each line stamped with the local time and also sent to
+// OutputDebugString. When the file passes its cap it becomes "Trelwick2.log.1" and a
+// new file starts, so the log never holds more than two caps.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "platform/Log.h"
+
+namespace trelwick::win32 {
+
+class Win32Log final : public Log {
+public:
+    static constexpr DWORD kCapBytes = 256 * 1024;
+
+    Win32Log();
+    void Write(const std::string& line) override;
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// The program's log for those who have no platform at hand (the dialog host).
+Log& ProgramLog();
+
+}  // namespace trelwick::win32

@@ -1,0 +1,29 @@
+// A page context over the fakes, filled in as the application fills it in, for tests
+// of one page, dialog or operation without the whole program.
+#pragma once
+
+#include "base/MultiByte.h"
+#include "base/TextCatalog.h"
+#include "fakes/Fakes.h"
+#include "ui/PageContext.h"
+
+namespace trelwick::fakes {
+
+class TestContext {
+public:
+    explicit TestContext(FakePlatform& platform, LaunchMode mode = LaunchMode::Normal)
+        : catalog(platform.files, platform.desktop, FolderOf(platform.files.ModuleFileName())),
+          context{.platform = platform.Get(), .catalog = catalog, .launchMode = mode, .printer = printer} {}
+
+    TextCatalog catalog;
+    PrinterSelection printer;
+    PageContext context;
+
+private:
+    static std::string FolderOf(const std::string& file) {
+        const std::size_t slash = FindLastBackslash(file);
+        return slash == std::string::npos ? std::string() : file.substr(0, slash);
+    }
+};
+
+}  // namespace trelwick::fakes
