@@ -110,6 +110,19 @@ void LinkClient::Drop() {
     socket_ = INVALID_SOCKET;
 }
 
+bool LinkClient::PeerClosed() {
+    if (socket_ == INVALID_SOCKET) return true;
+    const int readable = WaitReadable(socket_, 0);
+    if (readable == 0) return false;
+    if (readable > 0) {
+        char c = 0;
+        const int n = recv(socket_, &c, 1, MSG_PEEK);
+        if (n > 0 || (n < 0 && WSAGetLastError() == WSAEWOULDBLOCK)) return false;  // data waits: still open
+    }
+    Drop();
+    return true;
+}
+
 std::int32_t LinkClient::SendAll(const lx9::Bytes& bytes, int timeoutMs) {
     const std::uint64_t deadline = NowMs() + static_cast<std::uint64_t>(timeoutMs);
     std::size_t done = 0;

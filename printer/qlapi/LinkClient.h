@@ -31,6 +31,9 @@ public:
     // Returns kQlOk, kQlErrorTimeout, kQlErrorClosed or kQlErrorUnsupported.
     std::int32_t Request(std::uint8_t opcode, lx9::ByteView payload, bool wantAnswer, int timeoutMs, lx9::Bytes& answer);
     bool Usable() const { return socket_ != INVALID_SOCKET; }
+    // True (and the connection dropped) when the printer has closed it, e.g. after its
+    // idle time-out; checked without waiting before a kept connection is used again.
+    bool PeerClosed();
 
 private:
     std::int32_t SendAll(const lx9::Bytes& bytes, int timeoutMs);

@@ -3,6 +3,13 @@
 // talks to the printer over real sockets: the network channel (kind 4) is one UDP
 // datagram per request, carrying whatever the caller built; the local channel and
 // status and device-ID requests use the framed link protocol over TCP.
+//
+// Threads: every entry point may be called from any thread. The channel table and the
+// QLInitialize count are under one lock; each channel's link connection (socket,
+// sequence numbers, frame reader) and leftover reply bytes are under the channel's own
+// lock, held for one request at a time (a QLReceive takes it once per poll, so a long
+// wait does not shut other calls on the channel out). QLReceiveCancel takes no lock.
+#include "InitCount.h"
 #include "LinkClient.h"
 #include "PortConfig.h"
 #include "lx9/QlApi.h"
@@ -12,6 +19,7 @@
 #include <winspool.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -33,8 +41,10 @@ constexpr int kReceivePollMs = 50;
 struct Channel {
     std::uint32_t kind = 0;
     PortEndpoint endpoint;
-    QlConfig config;
-    SOCKET udp = INVALID_SOCKET;
+    QlConfig config;                            // connectTimeoutMs; the answer time-out is below
+    std::atomic<std::int32_t> answerTimeoutMs{3000};
+    SOCKET udp = INVALID_SOCKET;                // network kind: datagrams need no lock
+    SRWLOCK lock = SRWLOCK_INIT;                // guards link and leftover
     std::unique_ptr<LinkClient> link;
     lx9::Bytes leftover;  // reply bytes that did not fit the caller's buffer
     volatile LONG cancel = 0;
@@ -45,9 +55,21 @@ struct Channel {
     bool OffersStatus() const { return kind == kQlChannelNetwork || !endpoint.network; }
 };
 
+// Holds a channel's lock for one request.
+class ChannelLock {
+public:
+    explicit ChannelLock(Channel& channel) : lock_(channel.lock) { AcquireSRWLockExclusive(&lock_); }
+    ~ChannelLock() { ReleaseSRWLockExclusive(&lock_); }
+    ChannelLock(const ChannelLock&) = delete;
+    ChannelLock& operator=(const ChannelLock&) = delete;
+
+private:
+    SRWLOCK& lock_;
+};
+
 HMODULE g_module = nullptr;
 CRITICAL_SECTION g_lock;
-int g_initialised = 0;
+qlapi::InitCount g_init;  // under g_lock
 std::map<std::int32_t, std::shared_ptr<Channel>> g_channels;
 std::int32_t g_nextHandle = 1;
 
@@ -116,14 +138,20 @@ std::size_t OfferedChannels(const PortEndpoint& endpoint, QlChannelRecord* recor
     return 1;
 }
 
+bool Initialised() {
+    Lock lock;
+    return g_init.Active();
+}
+
 std::shared_ptr<Channel> FindChannel(std::int32_t handle) {
     Lock lock;
     const auto it = g_channels.find(handle);
     return it == g_channels.end() ? nullptr : it->second;
 }
 
+// Under the channel's lock (or before the channel is shared).
 std::int32_t EnsureLink(Channel& channel) {
-    if (channel.link && channel.link->Usable()) return kQlOk;
+    if (channel.link && channel.link->Usable() && !channel.link->PeerClosed()) return kQlOk;
     std::int32_t error = kQlOk;
     const SOCKET s = qlapi::ConnectTcp(channel.endpoint.host, channel.endpoint.linkPort, channel.config.connectTimeoutMs, error);
     if (s == INVALID_SOCKET) return error == kQlErrorTimeout ? kQlErrorConnect : error;
@@ -165,21 +193,25 @@ std::int32_t ReceiveDatagram(Channel& channel, unsigned char* buffer, std::uint3
 }
 
 std::int32_t ReceiveLink(Channel& channel, unsigned char* buffer, std::uint32_t* size, std::uint32_t wait) {
-    if (!channel.leftover.empty()) return TakeLeftover(channel, buffer, size);
-    const std::int32_t linked = EnsureLink(channel);
-    if (linked != kQlOk) return linked;
     const std::uint64_t deadline = qlapi::NowMs() + wait;
     for (;;) {
-        if (TakeCancel(channel)) return kQlErrorCancelled;
-        const std::uint64_t now = qlapi::NowMs();
-        const int left = static_cast<int>(deadline > now ? deadline - now : 0);
-        lx9::Bytes answer;
-        const std::int32_t rc = channel.link->Request(lx9::link::kReceive, {}, true, std::max(left, 100), answer);
-        if (rc == kQlErrorTimeout) return 0;
-        if (rc != kQlOk) return rc;
-        if (!answer.empty()) {
-            channel.leftover = std::move(answer);
-            return TakeLeftover(channel, buffer, size);
+        int left = 0;
+        {
+            ChannelLock lock(channel);
+            if (!channel.leftover.empty()) return TakeLeftover(channel, buffer, size);
+            if (TakeCancel(channel)) return kQlErrorCancelled;
+            const std::int32_t linked = EnsureLink(channel);
+            if (linked != kQlOk) return linked;
+            const std::uint64_t now = qlapi::NowMs();
+            left = static_cast<int>(deadline > now ? deadline - now : 0);
+            lx9::Bytes answer;
+            const std::int32_t rc = channel.link->Request(lx9::link::kReceive, {}, true, std::max(left, 100), answer);
+            if (rc == kQlErrorTimeout) return 0;
+            if (rc != kQlOk) return rc;
+            if (!answer.empty()) {
+                channel.leftover = std::move(answer);
+                return TakeLeftover(channel, buffer, size);
+            }
         }
         if (qlapi::NowMs() >= deadline) return 0;
         Sleep(static_cast<DWORD>(std::min(left, kReceivePollMs)));
@@ -203,30 +235,26 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
 
 std::int32_t QLInitialize() {
     Lock lock;
-    if (g_initialised++ > 0) return kQlOk;
+    if (!g_init.Enter()) return kQlOk;
     WSADATA data;
     if (WSAStartup(MAKEWORD(2, 2), &data) != 0) {
-        g_initialised = 0;
+        g_init.Undo();
         return kQlErrorConnect;
     }
     return kQlOk;
 }
 
+// Undoes one QLInitialize; the last one closes every channel and stops Winsock.
 std::int32_t QLRelease() {
-    std::map<std::int32_t, std::shared_ptr<Channel>> closing;
-    {
-        Lock lock;
-        if (g_initialised == 0) return kQlOk;
-        g_initialised = 0;
-        closing.swap(g_channels);
-    }
-    closing.clear();
+    Lock lock;
+    if (g_init.Leave() != qlapi::InitCount::Release::Last) return kQlOk;
+    g_channels.clear();  // a channel still in use by a call on another thread closes when that call ends
     WSACleanup();
     return kQlOk;
 }
 
 std::int32_t QLGetDeviceID(std::int32_t, const char* printer, char* buffer, std::uint32_t* size) {
-    if (!g_initialised) return kQlErrorNotInitialized;
+    if (!Initialised()) return kQlErrorNotInitialized;
     if (buffer == nullptr || size == nullptr || *size == 0) return kQlErrorArgument;
     PortEndpoint endpoint;
     QlConfig config;
@@ -250,7 +278,7 @@ std::int32_t QLGetDeviceID(std::int32_t, const char* printer, char* buffer, std:
 }
 
 std::int32_t QLGetAvailableChannel(std::int32_t, const char* printer, void* buffer, std::uint32_t* size) {
-    if (!g_initialised) return kQlErrorNotInitialized;
+    if (!Initialised()) return kQlErrorNotInitialized;
     if (size == nullptr) return kQlErrorArgument;
     PortEndpoint endpoint;
     QlConfig config;
@@ -269,10 +297,11 @@ std::int32_t QLGetAvailableChannel(std::int32_t, const char* printer, void* buff
 }
 
 std::int32_t QLOpenChannel(std::int32_t, const char* printer, std::uint32_t kind) {
-    if (!g_initialised) return kQlErrorNotInitialized;
+    if (!Initialised()) return kQlErrorNotInitialized;
     auto channel = std::make_shared<Channel>();
     const std::int32_t resolved = ResolvePrinter(printer, channel->endpoint, channel->config);
     if (resolved != kQlOk) return resolved;
+    channel->answerTimeoutMs = channel->config.answerTimeoutMs;
     QlChannelRecord records[2] = {};
     const std::size_t count = OfferedChannels(channel->endpoint, records);
     if (std::none_of(records, records + count, [kind](const QlChannelRecord& r) { return r.kind == kind; }))
@@ -287,6 +316,7 @@ std::int32_t QLOpenChannel(std::int32_t, const char* printer, std::uint32_t kind
         if (error != kQlOk) return error;
     }
     Lock lock;
+    if (!g_init.Active()) return kQlErrorNotInitialized;  // released meanwhile
     const std::int32_t handle = g_nextHandle;
     g_nextHandle = g_nextHandle >= 0x7FFFFFFF ? 1 : g_nextHandle + 1;
     g_channels[handle] = std::move(channel);
@@ -312,7 +342,7 @@ std::int32_t QLSetOption(std::int32_t handle, std::int32_t option, void* value, 
     std::int32_t ms = 0;
     std::memcpy(&ms, value, sizeof ms);
     if (ms < 1) return kQlErrorArgument;
-    channel->config.answerTimeoutMs = ms;
+    channel->answerTimeoutMs = ms;
     return kQlOk;
 }
 
@@ -324,7 +354,7 @@ std::int32_t QLGetOption(std::int32_t handle, std::int32_t option, void* value, 
         *size = sizeof(std::int32_t);
         return kQlBufferNeeded;
     }
-    const std::int32_t ms = channel->config.answerTimeoutMs;
+    const std::int32_t ms = channel->answerTimeoutMs;
     std::memcpy(value, &ms, sizeof ms);
     *size = sizeof ms;
     return kQlOk;
@@ -341,11 +371,14 @@ std::int32_t QLGetStatus(std::int32_t handle, unsigned char* buffer, std::uint32
     const auto channel = FindChannel(handle);
     if (!channel || buffer == nullptr || size == nullptr || *size == 0) return kQlErrorArgument;
     if (!channel->OffersStatus()) return kQlErrorUnsupported;
-    const std::int32_t linked = EnsureLink(*channel);
-    if (linked != kQlOk) return linked;
     lx9::Bytes answer;
-    const std::int32_t rc = channel->link->Request(lx9::link::kGetStatus, {}, true, channel->config.answerTimeoutMs, answer);
-    if (rc != kQlOk) return rc;
+    {
+        ChannelLock lock(*channel);
+        const std::int32_t linked = EnsureLink(*channel);
+        if (linked != kQlOk) return linked;
+        const std::int32_t rc = channel->link->Request(lx9::link::kGetStatus, {}, true, channel->answerTimeoutMs, answer);
+        if (rc != kQlOk) return rc;
+    }
     if (answer.empty()) return kQlErrorTimeout;
     const std::size_t n = std::min<std::size_t>(answer.size(), *size);
     std::memcpy(buffer, answer.data(), n);
@@ -360,12 +393,13 @@ std::int32_t QLSend(std::int32_t handle, const unsigned char* bytes, std::uint32
         const int n = send(channel->udp, reinterpret_cast<const char*>(bytes), static_cast<int>(count), 0);
         return n == static_cast<int>(count) ? n : kQlErrorClosed;
     }
+    ChannelLock lock(*channel);
     const std::int32_t linked = EnsureLink(*channel);
     if (linked != kQlOk) return linked;
     channel->leftover.clear();  // a new request makes an unread old reply stale
     lx9::Bytes none;
     const std::int32_t rc = channel->link->Request(lx9::link::kSend, lx9::ByteView(bytes, count), false,
-                                                   channel->config.answerTimeoutMs, none);
+                                                   channel->answerTimeoutMs, none);
     return rc == kQlOk ? static_cast<std::int32_t>(count) : rc;
 }
 

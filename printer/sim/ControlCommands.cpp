@@ -1,7 +1,7 @@
 #include "ControlCommands.h"
 
 #include <charconv>
-#include <cstdio>
+#include <cmath>
 #include <sstream>
 #include <vector>
 
@@ -16,11 +16,29 @@ std::vector<std::string> Words(std::string_view line) {
     return words;
 }
 
-bool ToInt(const std::string& text, std::int64_t& value) {
+// The whole word is a whole number within [low, high]; anything else (out of range,
+// too large for 64 bits, trailing characters) is refused.
+bool ToInt(const std::string& text, std::int64_t low, std::int64_t high, std::int64_t& value) {
     const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    return ec == std::errc() && ptr == end;
+    std::int64_t parsed = 0;
+    auto [ptr, ec] = std::from_chars(text.data(), end, parsed);
+    if (ec != std::errc() || ptr != end || parsed < low || parsed > high) return false;
+    value = parsed;
+    return true;
 }
+
+// Likewise for a decimal number (no nan, no inf, no hex floats).
+bool ToNumber(const std::string& text, double low, double high, double& value) {
+    const char* end = text.data() + text.size();
+    double parsed = 0;
+    auto [ptr, ec] = std::from_chars(text.data(), end, parsed, std::chars_format::general);
+    if (ec != std::errc() || ptr != end || !std::isfinite(parsed) || parsed < low || parsed > high) return false;
+    value = parsed;
+    return true;
+}
+
+constexpr std::int64_t kMaxLevel = 100;  // ink and maintenance levels are percentages
+constexpr std::int64_t kMaxSnMode = 9;
 
 std::string RestAfterFirstWord(std::string_view line) {
     std::size_t at = line.find_first_not_of(" \t");
@@ -68,29 +86,31 @@ ControlResult HandleControlLine(Lx9Device& device, std::string_view line, std::i
         return {"ok", false};
     }
     if (cmd == "busy") {
-        if (w.size() != 2 || !ToInt(w[1], a) || a < 0) return error("usage: busy MS");
+        if (w.size() != 2 || !ToInt(w[1], 0, kMaxBusyMs, a))
+            return error("usage: busy MS (0 to " + std::to_string(kMaxBusyMs) + ")");
         device.BusyFor(a, now);
         return {"ok", false};
     }
     if (cmd == "ink") {
-        if (w.size() != 3 || !ToInt(w[1], a) || !ToInt(w[2], b) || a < 0 || static_cast<std::size_t>(a) >= device.Inks().size())
-            return error("usage: ink INDEX LEVEL");
+        const auto inks = static_cast<std::int64_t>(device.Inks().size());
+        if (w.size() != 3 || !ToInt(w[1], 0, inks - 1, a) || !ToInt(w[2], 0, kMaxLevel, b))
+            return error("usage: ink INDEX LEVEL (index 0 to " + std::to_string(inks - 1) + ", level 0 to 100)");
         device.SetInkLevel(static_cast<std::size_t>(a), static_cast<int>(b));
         return {"ok", false};
     }
     if (cmd == "maintenance") {
-        if (w.size() != 2 || !ToInt(w[1], a)) return error("usage: maintenance LEVEL");
+        if (w.size() != 2 || !ToInt(w[1], 0, kMaxLevel, a)) return error("usage: maintenance LEVEL (0 to 100)");
         device.SetMaintenance(static_cast<int>(a));
         return {"ok", false};
     }
     if (cmd == "sn-mode") {
-        if (w.size() != 2 || !ToInt(w[1], a) || a < 0 || a > 9) return error("usage: sn-mode N");
+        if (w.size() != 2 || !ToInt(w[1], 0, kMaxSnMode, a)) return error("usage: sn-mode N (0 to 9)");
         device.SetSnMode(static_cast<int>(a));
         return {"ok", false};
     }
     if (cmd == "speed") {
         double speed = 0;
-        if (w.size() != 2 || std::sscanf(w[1].c_str(), "%lf", &speed) != 1 || speed <= 0) return error("usage: speed F");
+        if (w.size() != 2 || !ToNumber(w[1], kMinSpeed, kMaxSpeed, speed)) return error("usage: speed F (0.001 to 1000000)");
         device.SetSpeed(speed);
         return {"ok", false};
     }

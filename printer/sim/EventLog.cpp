@@ -66,6 +66,19 @@ JsonObject& JsonObject::Add(std::string_view key, bool value) {
     return *this;
 }
 
+JsonObject& JsonObject::AddHex(std::string_view key, ByteView bytes, std::size_t maxBytes) {
+    const bool cut = bytes.size() > maxBytes;
+    Key(key);
+    body_ += '"';
+    body_ += ToHex(cut ? bytes.first(maxBytes) : bytes);
+    body_ += '"';
+    if (cut) {
+        Key(std::string(key) + "_bytes");
+        body_ += std::to_string(bytes.size());
+    }
+    return *this;
+}
+
 JsonObject& JsonObject::AddRaw(std::string_view key, std::string_view json) {
     Key(key);
     body_ += json;

@@ -2,6 +2,9 @@
 // so a test reading the file sees every event as soon as it happened.
 #pragma once
 
+#include "Bytes.h"
+
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <ostream>
@@ -11,6 +14,12 @@
 namespace lx9 {
 
 std::string JsonQuote(std::string_view text);
+
+// Hex fields of the log hold at most this many bytes (twice as many hex digits), so no
+// input can make a log line long; a raw document keeps more, so that tests can compare
+// whole documents byte for byte.
+inline constexpr std::size_t kLogHexBytes = 256;
+inline constexpr std::size_t kLogRawHexBytes = 4096;
 
 // Builds the members of one JSON object in insertion order.
 class JsonObject {
@@ -24,6 +33,9 @@ public:
     JsonObject& Add(std::string_view key, std::size_t value) { return Add(key, static_cast<std::int64_t>(value)); }
     JsonObject& Add(std::string_view key, double value);
     JsonObject& Add(std::string_view key, bool value);
+    // "key":"<hex of the first maxBytes bytes>"; when that cut the bytes short, it is
+    // followed by "<key>_bytes":<total byte count>.
+    JsonObject& AddHex(std::string_view key, ByteView bytes, std::size_t maxBytes = kLogHexBytes);
     // value must already be valid JSON (an array or object built elsewhere).
     JsonObject& AddRaw(std::string_view key, std::string_view json);
     std::string Text() const { return "{" + body_ + "}"; }

@@ -14,23 +14,34 @@ Bytes EncodeFrame(std::uint8_t opcode, std::uint32_t sequence, ByteView payload)
 
 void FrameReader::Feed(ByteView bytes) {
     if (broken_) return;
+    if (start_ == buffer_.size()) {
+        buffer_.clear();
+        start_ = 0;
+    } else if (start_ >= 4096 && start_ >= buffer_.size() - start_) {
+        // Compact: what is dropped is at least as much as what is kept.
+        buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(start_));
+        start_ = 0;
+    }
     buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
 }
 
 std::optional<Frame> FrameReader::Next() {
-    if (broken_ || buffer_.size() < 4) return std::nullopt;
-    const std::uint32_t length = ReadLe32(buffer_, 0);
+    if (broken_ || Buffered() < 4) return std::nullopt;
+    const std::uint32_t length = ReadLe32(buffer_, start_);
     if (length < 5 || length > kMaxFrameLength) {
         broken_ = true;
         buffer_.clear();
+        buffer_.shrink_to_fit();
+        start_ = 0;
         return std::nullopt;
     }
-    if (buffer_.size() < 4u + length) return std::nullopt;
+    if (Buffered() < 4u + length) return std::nullopt;
+    const auto at = buffer_.begin() + static_cast<std::ptrdiff_t>(start_);
     Frame frame;
-    frame.opcode = buffer_[4];
-    frame.sequence = ReadLe32(buffer_, 5);
-    frame.payload.assign(buffer_.begin() + kHeaderSize, buffer_.begin() + 4 + length);
-    buffer_.erase(buffer_.begin(), buffer_.begin() + 4 + length);
+    frame.opcode = buffer_[start_ + 4];
+    frame.sequence = ReadLe32(buffer_, start_ + 5);
+    frame.payload.assign(at + kHeaderSize, at + 4 + length);
+    start_ += 4u + length;
     return frame;
 }
 

@@ -30,7 +30,9 @@ struct Frame {
 
 Bytes EncodeFrame(std::uint8_t opcode, std::uint32_t sequence, ByteView payload);
 
-// Collects bytes from a stream and hands out whole frames.
+// Collects bytes from a stream and hands out whole frames. Frames are read at an offset
+// into the buffer; the bytes before it are dropped only when they are at least half of
+// the buffer, so reading n bytes costs O(n) however many frames they hold.
 class FrameReader {
 public:
     void Feed(ByteView bytes);
@@ -38,10 +40,14 @@ public:
     // broken for good (the peer does not speak the protocol) and returns nothing.
     std::optional<Frame> Next();
     bool Broken() const { return broken_; }
-    std::size_t Buffered() const { return buffer_.size(); }
+    // Bytes fed and not yet handed out as frames.
+    std::size_t Buffered() const { return buffer_.size() - start_; }
+    // Bytes held in memory: the buffered ones and read ones not yet dropped.
+    std::size_t Held() const { return buffer_.size(); }
 
 private:
     Bytes buffer_;
+    std::size_t start_ = 0;  // first byte not yet handed out
     bool broken_ = false;
 };
 

@@ -98,7 +98,7 @@ std::string NormaliseFirmwareVersion(const std::string& text) {
 
 Lx9Device::Lx9Device(DeviceOptions options, EventLog* log)
     : options_(std::move(options)), log_(log), firmware_(NormaliseFirmwareVersion(options_.firmware)) {
-    if (options_.speed <= 0) options_.speed = 1.0;
+    SetSpeed(options_.speed);
     if (options_.inkSet != 4) options_.inkSet = 8;
     inks_ = DefaultInks(options_.inkSet);
     for (std::size_t i = 0; i < slots_.size(); ++i) slots_[i].record = DefaultSlotRecord(static_cast<int>(i));
@@ -106,7 +106,20 @@ Lx9Device::Lx9Device(DeviceOptions options, EventLog* log)
 }
 
 void Lx9Device::Log(std::string_view event, const JsonObject& fields) const {
+    if (muted_) {
+        ++mutedEvents_;
+        return;
+    }
     if (log_ != nullptr) log_->Write(event, fields);
+}
+
+std::int64_t Lx9Device::PrinterMs(double printerSeconds) const {
+    const double ms = printerSeconds * 1000.0 / options_.speed;
+    return ms >= static_cast<double>(kMaxBusyMs) ? kMaxBusyMs : static_cast<std::int64_t>(ms);
+}
+
+void Lx9Device::SetSpeed(double speed) {
+    options_.speed = speed >= kMinSpeed && speed <= kMaxSpeed ? speed : 1.0;
 }
 
 std::uint8_t Lx9Device::StateByte(std::int64_t now) const {
@@ -161,10 +174,10 @@ std::optional<Bytes> Lx9Device::Query(ByteView command, std::int64_t now, std::s
     std::string name;
     Bytes params;
     if (!ParseSingleCommand(command, name, params)) {
-        Log("malformed", JsonObject().Add("source", channel).Add("reason", "not one command").Add("hex", ToHex(command)));
+        Log("malformed", JsonObject().Add("source", channel).Add("reason", "not one command").AddHex("hex", command));
         return std::nullopt;
     }
-    Log("command", JsonObject().Add("source", channel).Add("name", name).Add("params", ToHex(params)));
+    Log("command", JsonObject().Add("source", channel).Add("name", name).AddHex("params", params));
     if (HasFault(Fault::Silent)) {
         Log("reply", JsonObject().Add("channel", channel).Add("answered", false).Add("why", "silent"));
         return std::nullopt;
@@ -225,7 +238,33 @@ std::string Lx9Device::AnswerEx(const Bytes& params) {
 
 void Lx9Device::ApplyStream(ByteView bytes, std::int64_t now) {
     Advance(now);
-    for (const StreamItem& item : ParseStream(bytes)) ApplyItem(item, bytes, now);
+    // Items are applied as the parser finds them, none is kept; past the first
+    // kLoggedItemsPerJob, their events are only counted (per kind, in one summary line).
+    constexpr std::size_t kKinds = static_cast<std::size_t>(StreamItem::Kind::Malformed) + 1;
+    std::array<std::size_t, kKinds> perKind{};
+    mutedEvents_ = 0;
+    std::size_t seen = 0;
+    const std::size_t items = ForEachStreamItem(bytes, [&](const StreamItem& item) {
+        ++perKind[static_cast<std::size_t>(item.kind)];
+        // A PostScript document (at most one, the last item) is always logged.
+        muted_ = ++seen > kLoggedItemsPerJob && item.kind != StreamItem::Kind::PostScript;
+        ApplyItem(item, bytes, now);
+    });
+    muted_ = false;
+    if (items > kLoggedItemsPerJob) {
+        std::string kinds = "{";
+        for (std::size_t k = 0; k < kKinds; ++k) {
+            if (perKind[k] == 0) continue;
+            if (kinds.size() > 1) kinds += ",";
+            kinds += JsonQuote(KindName(static_cast<StreamItem::Kind>(k))) + ":" + std::to_string(perKind[k]);
+        }
+        kinds += "}";
+        Log("items-counted", JsonObject()
+                                 .Add("items", items)
+                                 .Add("logged_items", kLoggedItemsPerJob)
+                                 .Add("events_not_logged", mutedEvents_)
+                                 .AddRaw("kinds", kinds));
+    }
     Advance(now);
 }
 
@@ -235,7 +274,7 @@ void Lx9Device::ApplyItem(const StreamItem& item, ByteView stream, std::int64_t 
     where.Add("offset", item.offset).Add("bytes", item.length);
     switch (item.kind) {
         case Kind::Command:
-            Log("command", JsonObject().Add("source", "raw").Add("name", item.name).Add("params", ToHex(item.params)));
+            Log("command", JsonObject().Add("source", "raw").Add("name", item.name).AddHex("params", item.params));
             ApplyCommand(item.name, item.params, now, "raw");
             return;
         case Kind::EscBar: {
@@ -255,7 +294,7 @@ void Lx9Device::ApplyItem(const StreamItem& item, ByteView stream, std::int64_t 
             if (accepted) {
                 firmware_ = fw.version;
                 busyUntil_ = 0;
-                restartUntil_ = now + static_cast<std::int64_t>(kRestartSeconds * 1000.0 / options_.speed);
+                restartUntil_ = now + PrinterMs(kRestartSeconds);
                 Log("restart", JsonObject().Add("firmware", firmware_).Add("until", restartUntil_));
             }
             return;
@@ -348,7 +387,7 @@ void Lx9Device::ApplyCommand(const std::string& name, const Bytes& params, std::
     } else if (name == "SV" || name == "LD" || name == "VI") {
         Log("setting", JsonObject().Add("command", name));
     } else {
-        Log("unknown-command", JsonObject().Add("source", source).Add("name", name).Add("params", ToHex(params)));
+        Log("unknown-command", JsonObject().Add("source", source).Add("name", name).AddHex("params", params));
     }
 }
 
@@ -361,18 +400,19 @@ void Lx9Device::Register(const Bytes& params) {
         return;
     }
     slots_[static_cast<std::size_t>(slot)] = {true, record};
-    Log("slot-registered", JsonObject().Add("slot", slot + 1).Add("name", SlotRecordName(record)).Add("record", ToHex(record)));
+    Log("slot-registered", JsonObject().Add("slot", slot + 1).Add("name", SlotRecordName(record)).AddHex("record", record));
 }
 
 void Lx9Device::KeepBusy(double printerSeconds, std::uint8_t state, std::int64_t now) {
-    const auto ms = static_cast<std::int64_t>(printerSeconds * 1000.0 / options_.speed);
-    busyUntil_ = std::max(busyUntil_, now) + ms;
+    // Busy periods add up, to at most kMaxBusyMs ahead of now.
+    const std::int64_t start = std::max(busyUntil_, now);
+    busyUntil_ = start - now >= kMaxBusyMs - PrinterMs(printerSeconds) ? now + kMaxBusyMs : start + PrinterMs(printerSeconds);
     busyState_ = state;
     Log("busy", JsonObject().Add("state", StateName(state)).Add("until", busyUntil_));
 }
 
 void Lx9Device::BusyFor(std::int64_t realMs, std::int64_t now) {
-    busyUntil_ = now + std::max<std::int64_t>(realMs, 0);
+    busyUntil_ = now + std::clamp<std::int64_t>(realMs, 0, kMaxBusyMs);
     busyState_ = kStatePrinting;
     Log("busy", JsonObject().Add("state", "printing").Add("until", busyUntil_));
     Advance(now);

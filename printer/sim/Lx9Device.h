@@ -19,6 +19,13 @@
 
 namespace lx9 {
 
+// Limits of the numbers the printer takes at run time (control port, command line).
+inline constexpr double kMinSpeed = 0.001;          // speed factor
+inline constexpr double kMaxSpeed = 1000000.0;
+inline constexpr std::int64_t kMaxBusyMs = 7LL * 24 * 3600 * 1000;  // busy or restarting ahead of now
+// Of one raw job, the first items are logged one by one; the rest are counted.
+inline constexpr std::size_t kLoggedItemsPerJob = 256;
+
 struct DeviceOptions {
     std::string model = "ZELKA Calder LX9";
     double speed = 1.0;
@@ -58,7 +65,8 @@ public:
     void SetMaintenance(int level);
     void SetSnMode(int mode) { snMode_ = mode; }
     void BusyFor(std::int64_t realMs, std::int64_t now);
-    void SetSpeed(double speed) { options_.speed = speed > 0 ? speed : 1.0; }
+    // Out of [kMinSpeed, kMaxSpeed] (or not a number): 1.
+    void SetSpeed(double speed);
     void SetFirmware(const std::string& version);
 
     // Observations.
@@ -93,6 +101,7 @@ private:
     void AddJob(const std::string& document, int seconds, int lengthMm);
     Bytes Garbage();
     void Log(std::string_view event, const JsonObject& fields = {}) const;
+    std::int64_t PrinterMs(double printerSeconds) const;
 
     DeviceOptions options_;
     EventLog* log_;
@@ -112,6 +121,9 @@ private:
     int snMode_ = 0;
     int currentSetting_ = 0;
     std::mt19937 random_{20240517u};
+    // While a long raw job is applied: events are counted instead of written.
+    bool muted_ = false;
+    mutable std::size_t mutedEvents_ = 0;
 };
 
 }  // namespace lx9

@@ -8,7 +8,7 @@ namespace lx9 {
 const char* const kSimUsage =
     "usage: lx9sim [--raw-port N] [--snmp-port N] [--link-port N] [--control-port N] [--log FILE]\n"
     "              [--model NAME] [--speed F] [--ink-set 4|8] [--firmware VERSION] [--community TEXT]\n"
-    "              [--render-dir DIR] [--fault never-ready|error|low-ink|silent|garbage]...\n"
+    "              [--render-dir DIR] [--idle-timeout SECONDS] [--fault never-ready|error|low-ink|silent|garbage]...\n"
     "       lx9sim forward HOST:PORT   (copies standard input to that TCP port)\n"
     "Ports are on 127.0.0.1; 0 or absent picks a free port (see the \"listening\" log event).\n";
 
@@ -49,7 +49,10 @@ bool ParseSimOptions(const std::vector<std::string>& args, SimOptions& o, std::s
         } else if (a == "--speed") {
             char* end = nullptr;
             o.device.speed = std::strtod(v.c_str(), &end);
-            if (end == v.c_str() || *end != '\0' || !(o.device.speed > 0)) { error = "bad speed: " + v; return false; }
+            if (end == v.c_str() || *end != '\0' || !(o.device.speed >= kMinSpeed && o.device.speed <= kMaxSpeed)) {
+                error = "bad speed (0.001 to 1000000): " + v;
+                return false;
+            }
         } else if (a == "--ink-set") {
             if (v != "4" && v != "8") { error = "ink set must be 4 or 8"; return false; }
             o.device.inkSet = v == "4" ? 4 : 8;
@@ -59,6 +62,14 @@ bool ParseSimOptions(const std::vector<std::string>& args, SimOptions& o, std::s
             o.community = v;
         } else if (a == "--render-dir") {
             o.renderDir = v;
+        } else if (a == "--idle-timeout") {
+            int seconds = -1;
+            auto [ptr, ec] = std::from_chars(v.data(), v.data() + v.size(), seconds);
+            if (ec != std::errc() || ptr != v.data() + v.size() || seconds < 0 || seconds > 86400) {
+                error = "bad idle time-out (0 to 86400 seconds): " + v;
+                return false;
+            }
+            o.idleTimeoutSeconds = seconds;
         } else if (a == "--fault") {
             Fault fault{};
             if (!ParseFault(v, fault)) { error = "unknown fault: " + v; return false; }

@@ -20,6 +20,7 @@ struct SimOptions {
     std::string logPath = "-";     // "-": standard output
     std::string community = "qorvex";
     std::string renderDir;
+    int idleTimeoutSeconds = 60;   // a connection silent this long is closed; 0: never
     DeviceOptions device;
     std::vector<Fault> faults;
 };

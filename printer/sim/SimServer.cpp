@@ -12,20 +12,23 @@
 #include <fstream>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <array>
 #include <vector>
 
 namespace lx9 {
 
 namespace {
 
-constexpr std::size_t kMaxRawJob = 256u * 1024u * 1024u;  // beyond this a job is dropped
-constexpr std::size_t kMaxLoggedHex = 1024u * 1024u;      // raw bytes written out as hex
+constexpr std::size_t kMaxRawJob = 64u * 1024u * 1024u;  // beyond this a job is dropped
 constexpr std::size_t kMaxControlLine = 4096;
-constexpr std::size_t kMaxOutput = 4u * 1024u * 1024u;   // unread answers before a client is dropped
+constexpr std::size_t kMaxOutput = 1024u * 1024u;        // unread answers before a client is dropped
+constexpr int kReadsPerRound = 16;                       // recv calls per connection and poll round
+constexpr rlim_t kReservedFds = 16;                      // standard streams, log, listeners, spare, renders
 
 void SetNonBlocking(int fd) {
     const int flags = fcntl(fd, F_GETFL, 0);
@@ -75,19 +78,34 @@ bool FindOnPath(const std::string& program) {
 }
 
 enum class ConnKind { Raw, Link, Control };
+constexpr std::size_t kKinds = 3;
+
+const char* KindText(ConnKind kind) {
+    return kind == ConnKind::Raw ? "raw" : kind == ConnKind::Link ? "link" : "control";
+}
 
 struct Conn {
     int fd = -1;
     ConnKind kind = ConnKind::Raw;
     int id = 0;
+    std::int64_t lastActive = 0;  // ms of the last byte read or written
     Bytes in;             // raw job so far, or an unfinished control line
     std::size_t rawTotal = 0;
     bool oversized = false;
     Bytes out;
+    std::size_t outSent = 0;  // bytes of out already written
     link::FrameReader frames;
     std::optional<Bytes> pendingReply;
     bool closing = false;  // close once out is written
     bool dead = false;
+};
+
+// Connections turned away over a limit: the first is logged at once, the rest at most
+// once a second, with their count.
+struct Refusals {
+    std::int64_t lastLogged = -1000000;
+    std::size_t unlogged = 0;
+    std::string why;
 };
 
 struct Render {
@@ -106,19 +124,24 @@ struct SimServer::Impl {
     std::string community;
     std::string renderDir;
     bool haveGhostscript = false;
+    ServerLimits limits;
     int rawFd = -1, snmpFd = -1, linkFd = -1, controlFd = -1;
+    int spareFd = -1;                     // given up to turn a client away when descriptors run out
+    std::int64_t acceptPausedUntil = -1;  // listening sockets are not polled before this
+    std::array<std::size_t, kKinds> openCount{};
+    std::array<Refusals, kKinds> refusals{};
     std::vector<Conn> conns;
     std::vector<Render> renders;
     int nextConnId = 1;
     bool quit = false;
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
 
-    Impl(Lx9Device& d, EventLog& l, ServerPorts p, std::string c, std::string r)
-        : device(d), log(l), requested(p), community(std::move(c)), renderDir(std::move(r)) {}
+    Impl(Lx9Device& d, EventLog& l, ServerPorts p, std::string c, std::string r, ServerLimits lim)
+        : device(d), log(l), requested(p), community(std::move(c)), renderDir(std::move(r)), limits(lim) {}
 
     ~Impl() {
         for (Conn& c : conns) close(c.fd);
-        for (int fd : {rawFd, snmpFd, linkFd, controlFd})
+        for (int fd : {rawFd, snmpFd, linkFd, controlFd, spareFd})
             if (fd >= 0) close(fd);
         for (Render& r : renders) {
             kill(r.pid, SIGTERM);
@@ -130,26 +153,85 @@ struct SimServer::Impl {
         return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
     }
 
+    // Lowers the connection limits so that every connection they allow, plus what the
+    // printer needs besides, fits the process's file limit.
+    void FitLimitsToFileLimit() {
+        rlimit fileLimit{};
+        if (getrlimit(RLIMIT_NOFILE, &fileLimit) != 0 || fileLimit.rlim_cur == RLIM_INFINITY) return;
+        const std::size_t room = fileLimit.rlim_cur > kReservedFds ? static_cast<std::size_t>(fileLimit.rlim_cur - kReservedFds) : 0;
+        limits.maxControl = std::min<std::size_t>(limits.maxControl, std::max<std::size_t>(room / 8, 1));
+        limits.maxRaw = std::min<std::size_t>(limits.maxRaw, std::max<std::size_t>(room / 4, 1));
+        const std::size_t rest = room > limits.maxControl + limits.maxRaw ? room - limits.maxControl - limits.maxRaw : 0;
+        limits.maxLink = std::min<std::size_t>(limits.maxLink, std::max<std::size_t>(rest, 1));
+    }
+
+    std::size_t Limit(ConnKind kind) const {
+        return kind == ConnKind::Raw ? limits.maxRaw : kind == ConnKind::Link ? limits.maxLink : limits.maxControl;
+    }
+
+    void NoteRefusal(ConnKind kind, const char* why) {
+        Refusals& r = refusals[static_cast<std::size_t>(kind)];
+        ++r.unlogged;
+        r.why = why;
+        LogRefusals(kind, Now());
+    }
+
+    void LogRefusals(ConnKind kind, std::int64_t now) {
+        Refusals& r = refusals[static_cast<std::size_t>(kind)];
+        if (r.unlogged == 0 || now - r.lastLogged < 1000) return;
+        log.Write("conn-refused", JsonObject().Add("kind", KindText(kind)).Add("count", r.unlogged).Add("why", r.why)
+                                      .Add("open", openCount[static_cast<std::size_t>(kind)]));
+        r.unlogged = 0;
+        r.lastLogged = now;
+    }
+
     void Accept(int listenFd, ConnKind kind) {
-        for (;;) {
-            const int fd = accept(listenFd, nullptr, nullptr);
-            if (fd < 0) return;
-            SetNonBlocking(fd);
+        // Bounded, so that a flood of connections cannot keep the loop from the others.
+        for (int round = 0; round < 4 * kReadsPerRound; ++round) {
+            const int fd = accept4(listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+            if (fd < 0) {
+                if (errno == EINTR || errno == ECONNABORTED || errno == EPROTO) continue;  // that client is gone
+                if (errno == EAGAIN || errno == EWOULDBLOCK) return;
+                // Out of descriptors or memory: the pending connection would make every poll
+                // return at once. Turn one client away with the spare descriptor, then leave
+                // the listening sockets alone for a while.
+                const int error = errno;
+                if ((error == EMFILE || error == ENFILE) && spareFd >= 0) {
+                    close(spareFd);
+                    const int turnedAway = accept(listenFd, nullptr, nullptr);
+                    if (turnedAway >= 0) close(turnedAway);
+                    spareFd = open("/dev/null", O_RDONLY | O_CLOEXEC);
+                }
+                acceptPausedUntil = Now() + limits.acceptPauseMs;
+                NoteRefusal(kind, std::strerror(error));
+                return;
+            }
+            if (openCount[static_cast<std::size_t>(kind)] >= Limit(kind)) {
+                close(fd);
+                NoteRefusal(kind, "connection limit");
+                continue;
+            }
             Conn c;
             c.fd = fd;
             c.kind = kind;
             c.id = nextConnId++;
+            c.lastActive = Now();
             const char* name = kind == ConnKind::Raw ? "raw-open" : kind == ConnKind::Link ? "link-open" : "control-open";
             log.Write(name, JsonObject().Add("conn", c.id));
+            ++openCount[static_cast<std::size_t>(kind)];
             conns.push_back(std::move(c));
         }
     }
 
     void Send(Conn& c, const Bytes& bytes) {
-        if (c.out.size() + bytes.size() > kMaxOutput) {
+        if (c.out.size() - c.outSent + bytes.size() > kMaxOutput) {
             log.Write("link-drop", JsonObject().Add("conn", c.id).Add("why", "client does not read"));
             c.dead = true;
             return;
+        }
+        if (c.outSent > 0 && c.outSent >= c.out.size() - c.outSent) {
+            c.out.erase(c.out.begin(), c.out.begin() + static_cast<std::ptrdiff_t>(c.outSent));
+            c.outSent = 0;
         }
         c.out.insert(c.out.end(), bytes.begin(), bytes.end());
     }
@@ -166,8 +248,7 @@ struct SimServer::Impl {
         char crc[16];
         std::snprintf(crc, sizeof crc, "%08x", Crc32(c.in));
         fields.Add("crc32", crc);
-        if (c.in.size() <= kMaxLoggedHex) fields.Add("hex", ToHex(c.in));
-        else fields.Add("hex_truncated", true);
+        fields.AddHex("hex", c.in, kLogRawHexBytes);
         log.Write("raw", fields);
         device.ApplyStream(c.in, now);
         c.in.clear();
@@ -175,9 +256,10 @@ struct SimServer::Impl {
 
     void ReadRaw(Conn& c) {
         std::uint8_t buf[65536];
-        for (;;) {
+        for (int round = 0; round < kReadsPerRound; ++round) {
             const ssize_t n = recv(c.fd, buf, sizeof buf, 0);
             if (n > 0) {
+                c.lastActive = Now();
                 c.rawTotal += static_cast<std::size_t>(n);
                 if (c.rawTotal > kMaxRawJob) {
                     c.oversized = true;
@@ -216,7 +298,8 @@ struct SimServer::Impl {
                 return;
             }
             case link::kSend:
-                log.Write("link", JsonObject().Add("conn", c.id).Add("op", "send").Add("hex", ToHex(frame.payload)));
+                log.Write("link", JsonObject().Add("conn", c.id).Add("op", "send").AddHex("hex", frame.payload)
+                                      .Add("bytes", frame.payload.size()));
                 c.pendingReply = device.Query(frame.payload, now, "link");
                 return;
             case link::kReceive: {
@@ -236,9 +319,10 @@ struct SimServer::Impl {
 
     void ReadLink(Conn& c) {
         std::uint8_t buf[65536];
-        for (;;) {
+        for (int round = 0; round < kReadsPerRound && !c.dead; ++round) {
             const ssize_t n = recv(c.fd, buf, sizeof buf, 0);
             if (n > 0) {
+                c.lastActive = Now();
                 c.frames.Feed(ByteView(buf, static_cast<std::size_t>(n)));
                 while (auto frame = c.frames.Next()) HandleFrame(c, *frame);
                 if (c.frames.Broken()) {
@@ -258,15 +342,17 @@ struct SimServer::Impl {
 
     void ReadControl(Conn& c) {
         std::uint8_t buf[4096];
-        for (;;) {
+        for (int round = 0; round < kReadsPerRound && !c.dead; ++round) {
             const ssize_t n = recv(c.fd, buf, sizeof buf, 0);
             if (n > 0) {
+                c.lastActive = Now();
                 c.in.insert(c.in.end(), buf, buf + n);
+                auto lineStart = c.in.begin();
                 for (;;) {
-                    auto nl = std::find(c.in.begin(), c.in.end(), std::uint8_t{'\n'});
+                    const auto nl = std::find(lineStart, c.in.end(), std::uint8_t{'\n'});
                     if (nl == c.in.end()) break;
-                    std::string line(c.in.begin(), nl);
-                    c.in.erase(c.in.begin(), nl + 1);
+                    std::string line(lineStart, nl);
+                    lineStart = nl + 1;
                     if (!line.empty() && line.back() == '\r') line.pop_back();
                     if (line.empty()) continue;
                     const ControlResult result = HandleControlLine(device, line, Now());
@@ -275,6 +361,7 @@ struct SimServer::Impl {
                     Send(c, ToBytes(result.answer + "\n"));
                     if (result.quit) quit = true;
                 }
+                c.in.erase(c.in.begin(), lineStart);
                 if (c.in.size() > kMaxControlLine) {
                     log.Write("malformed", JsonObject().Add("source", "control").Add("reason", "line too long"));
                     c.dead = true;
@@ -288,21 +375,37 @@ struct SimServer::Impl {
     }
 
     void Flush(Conn& c) {
-        while (!c.out.empty()) {
-            const ssize_t n = send(c.fd, c.out.data(), c.out.size(), MSG_NOSIGNAL);
+        while (c.outSent < c.out.size()) {
+            const ssize_t n = send(c.fd, c.out.data() + c.outSent, c.out.size() - c.outSent, MSG_NOSIGNAL);
             if (n > 0) {
-                c.out.erase(c.out.begin(), c.out.begin() + n);
+                c.outSent += static_cast<std::size_t>(n);
+                c.lastActive = Now();
                 continue;
             }
             if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;
             c.dead = true;
             return;
         }
+        c.out.clear();
+        c.outSent = 0;
+    }
+
+    // Closes connections that read and wrote nothing for the idle time-out.
+    void CloseIdle(std::int64_t now) {
+        if (limits.idleTimeoutMs <= 0) return;
+        for (Conn& c : conns) {
+            if (c.dead || now - c.lastActive < limits.idleTimeoutMs) continue;
+            JsonObject fields;
+            fields.Add("conn", c.id).Add("kind", KindText(c.kind)).Add("idle_ms", now - c.lastActive);
+            if (c.kind == ConnKind::Raw) fields.Add("bytes_dropped", c.rawTotal);
+            log.Write("idle-close", fields);
+            c.dead = true;
+        }
     }
 
     void ReadSnmp() {
         std::uint8_t buf[65536];
-        for (;;) {
+        for (int round = 0; round < 4 * kReadsPerRound; ++round) {
             sockaddr_in from{};
             socklen_t fromLen = sizeof from;
             const ssize_t n = recvfrom(snmpFd, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(&from), &fromLen);
@@ -312,14 +415,14 @@ struct SimServer::Impl {
             JsonObject fields;
             fields.Add("from_port", int{ntohs(from.sin_port)}).Add("bytes", packet.size());
             if (!request.ok) {
-                log.Write("snmp", fields.Add("ok", false).Add("error", request.error).Add("hex", ToHex(packet.first(std::min<std::size_t>(packet.size(), 512)))));
+                log.Write("snmp", fields.Add("ok", false).Add("error", request.error).AddHex("hex", packet));
                 continue;
             }
             if (request.community != community) {
                 log.Write("snmp", fields.Add("ok", false).Add("error", "wrong community").Add("community", request.community));
                 continue;
             }
-            log.Write("snmp", fields.Add("ok", true).Add("command", ToHex(request.command)));
+            log.Write("snmp", fields.Add("ok", true).AddHex("command", request.command));
             const auto reply = device.Query(request.command, Now(), "snmp");
             if (!reply) continue;
             const Bytes datagram = device.HasFault(Fault::Garbage) ? *reply : EncodeTunnelResponse(request, *reply);
@@ -379,13 +482,18 @@ struct SimServer::Impl {
 
     void RunOnce(int timeoutMs) {
         std::vector<pollfd> fds;
-        for (int fd : {rawFd, snmpFd, linkFd, controlFd}) fds.push_back({fd, POLLIN, 0});
+        const bool accepting = Now() >= acceptPausedUntil;
+        // A paused listening socket is left out (fd -1: poll ignores it).
+        for (int fd : {rawFd, snmpFd, linkFd, controlFd})
+            fds.push_back({fd == snmpFd || accepting ? fd : -1, POLLIN, 0});
         for (const Conn& c : conns) {
             short events = POLLIN;
-            if (!c.out.empty()) events = static_cast<short>(events | POLLOUT);
+            if (c.outSent < c.out.size()) events = static_cast<short>(events | POLLOUT);
             fds.push_back({c.fd, events, 0});
         }
-        const int ready = poll(fds.data(), fds.size(), renders.empty() ? timeoutMs : std::min(timeoutMs, 50));
+        int wait = renders.empty() ? timeoutMs : std::min(timeoutMs, 50);
+        if (!accepting) wait = std::min<int>(wait, static_cast<int>(std::max<std::int64_t>(acceptPausedUntil - Now(), 1)));
+        const int ready = poll(fds.data(), fds.size(), wait);
         if (ready > 0) {
             if (fds[0].revents & POLLIN) Accept(rawFd, ConnKind::Raw);
             if (fds[1].revents & POLLIN) ReadSnmp();
@@ -404,22 +512,27 @@ struct SimServer::Impl {
             }
         }
         for (Conn& c : conns)
-            if (!c.dead && !c.out.empty()) Flush(c);
+            if (!c.dead && c.outSent < c.out.size()) Flush(c);
+        const std::int64_t now = Now();
+        CloseIdle(now);
         for (auto it = conns.begin(); it != conns.end();) {
             if (it->dead) {
                 close(it->fd);
+                --openCount[static_cast<std::size_t>(it->kind)];
                 it = conns.erase(it);
             } else {
                 ++it;
             }
         }
+        for (ConnKind kind : {ConnKind::Raw, ConnKind::Link, ConnKind::Control}) LogRefusals(kind, now);
         ReapRenders();
-        device.Advance(Now());
+        device.Advance(now);
     }
 };
 
-SimServer::SimServer(Lx9Device& device, EventLog& log, ServerPorts ports, std::string community, std::string renderDir)
-    : impl_(std::make_unique<Impl>(device, log, ports, std::move(community), std::move(renderDir))) {
+SimServer::SimServer(Lx9Device& device, EventLog& log, ServerPorts ports, std::string community, std::string renderDir,
+                     ServerLimits limits)
+    : impl_(std::make_unique<Impl>(device, log, ports, std::move(community), std::move(renderDir), limits)) {
     impl_->log.SetClock([impl = impl_.get()] { return impl->Now(); });
     impl_->device.onPostScript = [impl = impl_.get()](ByteView document, int job) { impl->RenderPostScript(document, job); };
 }
@@ -440,6 +553,8 @@ bool SimServer::Start(std::string& error) {
     s.controlFd = OpenSocket(SOCK_STREAM, s.requested.control, s.bound.control, error);
     if (s.controlFd < 0) return false;
     s.haveGhostscript = !s.renderDir.empty() && FindOnPath("gs");
+    s.FitLimitsToFileLimit();
+    s.spareFd = open("/dev/null", O_RDONLY | O_CLOEXEC);
     s.log.Write("listening", JsonObject()
                                  .Add("raw_port", s.bound.raw)
                                  .Add("snmp_port", s.bound.snmp)
@@ -448,11 +563,16 @@ bool SimServer::Start(std::string& error) {
                                  .Add("model", s.device.Model())
                                  .Add("firmware", s.device.Firmware())
                                  .Add("ink_set", s.device.InkSet())
-                                 .Add("render", s.haveGhostscript));
+                                 .Add("render", s.haveGhostscript)
+                                 .Add("max_link", s.limits.maxLink)
+                                 .Add("max_raw", s.limits.maxRaw)
+                                 .Add("max_control", s.limits.maxControl)
+                                 .Add("idle_timeout_ms", s.limits.idleTimeoutMs));
     return true;
 }
 
 ServerPorts SimServer::Ports() const { return impl_->bound; }
+ServerLimits SimServer::Limits() const { return impl_->limits; }
 void SimServer::RunOnce(int timeoutMs) { impl_->RunOnce(timeoutMs); }
 bool SimServer::QuitRequested() const { return impl_->quit; }
 std::int64_t SimServer::Now() const { return impl_->Now(); }
@@ -462,7 +582,7 @@ void SimServer::Run(const std::atomic<bool>& stop) {
     // Let answers already queued (such as the "ok" to quit) reach their clients.
     for (int i = 0; i < 10; ++i) {
         bool pending = false;
-        for (const Conn& c : impl_->conns) pending = pending || !c.out.empty();
+        for (const Conn& c : impl_->conns) pending = pending || c.outSent < c.out.size();
         if (!pending) break;
         impl_->RunOnce(20);
     }

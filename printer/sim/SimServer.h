@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,15 +19,32 @@ struct ServerPorts {
     int raw = 0, snmp = 0, link = 0, control = 0;  // 0: any free port
 };
 
+// What one printer takes from careless clients. Connections over a limit are accepted
+// and closed at once (the client sees the connection end), and logged ("conn-refused",
+// at most one line a second). The limits are lowered at Start so that they fit the
+// process's file limit (RLIMIT_NOFILE) with room to spare.
+struct ServerLimits {
+    std::size_t maxLink = 64;
+    std::size_t maxRaw = 8;
+    std::size_t maxControl = 4;
+    // A connection with nothing read or written for this long is closed; 0: never.
+    std::int64_t idleTimeoutMs = 60000;
+    // When accept fails for want of descriptors or memory, the listening sockets are
+    // left alone this long (no busy loop on a pending connection).
+    std::int64_t acceptPauseMs = 250;
+};
+
 class SimServer {
 public:
-    SimServer(Lx9Device& device, EventLog& log, ServerPorts ports, std::string community, std::string renderDir);
+    SimServer(Lx9Device& device, EventLog& log, ServerPorts ports, std::string community, std::string renderDir,
+              ServerLimits limits = {});
     ~SimServer();
     SimServer(const SimServer&) = delete;
     SimServer& operator=(const SimServer&) = delete;
 
     bool Start(std::string& error);
     ServerPorts Ports() const;  // actual ports once started
+    ServerLimits Limits() const;  // as lowered to the file limit once started
     // One round of the loop: waits at most timeoutMs for something to do.
     void RunOnce(int timeoutMs);
     // Until stop is set or a control client sent "quit".

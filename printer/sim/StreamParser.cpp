@@ -44,30 +44,41 @@ bool IsCutPrefix(ByteView bytes, std::size_t at, ByteView prefix) {
 
 class Parser {
 public:
-    explicit Parser(ByteView bytes) : bytes_(bytes) {}
+    Parser(ByteView bytes, const std::function<void(const StreamItem&)>& onItem) : bytes_(bytes), onItem_(onItem) {}
 
-    std::vector<StreamItem> Run() {
+    std::size_t Run() {
         while (pos_ < bytes_.size() && !stopped_) {
             if (remote_) StepRemote(); else StepTop();
         }
         if (remote_ && !stopped_) Malformed(bytes_.size(), 0, "stream ended inside remote mode");
-        return std::move(items_);
+        Emit();
+        return count_;
     }
 
 private:
+    // The newest item stays pending until the next one starts (a run of filler or unknown
+    // bytes may still grow, and callers fill in details after Push); only it is kept.
     StreamItem& Push(StreamItem::Kind kind, std::size_t offset, std::size_t length) {
         // Runs of filler or unknown bytes become one item.
-        if ((kind == StreamItem::Kind::Filler || kind == StreamItem::Kind::Unknown) && !items_.empty() &&
-            items_.back().kind == kind && items_.back().offset + items_.back().length == offset) {
-            items_.back().length += length;
-            return items_.back();
+        if ((kind == StreamItem::Kind::Filler || kind == StreamItem::Kind::Unknown) && havePending_ &&
+            pending_.kind == kind && pending_.offset + pending_.length == offset) {
+            pending_.length += length;
+            return pending_;
         }
-        StreamItem item;
-        item.kind = kind;
-        item.offset = offset;
-        item.length = length;
-        items_.push_back(std::move(item));
-        return items_.back();
+        Emit();
+        pending_ = StreamItem{};
+        pending_.kind = kind;
+        pending_.offset = offset;
+        pending_.length = length;
+        havePending_ = true;
+        return pending_;
+    }
+
+    void Emit() {
+        if (!havePending_) return;
+        havePending_ = false;
+        ++count_;
+        onItem_(pending_);
     }
 
     void Malformed(std::size_t offset, std::size_t length, const char* why) {
@@ -206,16 +217,33 @@ private:
     }
 
     ByteView bytes_;
+    const std::function<void(const StreamItem&)>& onItem_;
     std::size_t pos_ = 0;
     bool remote_ = false;
     bool stopped_ = false;
-    std::vector<StreamItem> items_;
+    StreamItem pending_;
+    bool havePending_ = false;
+    std::size_t count_ = 0;
 };
 
 }  // namespace
 
+std::size_t ForEachStreamItem(ByteView bytes, const std::function<void(const StreamItem&)>& onItem) {
+    return Parser(bytes, onItem).Run();
+}
+
+ParsedStream ParseStream(ByteView bytes, std::size_t maxItems) {
+    ParsedStream parsed;
+    parsed.total = ForEachStreamItem(bytes, [&parsed, maxItems](const StreamItem& item) {
+        if (parsed.items.size() < maxItems) parsed.items.push_back(item);
+    });
+    return parsed;
+}
+
 std::vector<StreamItem> ParseStream(ByteView bytes) {
-    return Parser(bytes).Run();
+    std::vector<StreamItem> items;
+    ForEachStreamItem(bytes, [&items](const StreamItem& item) { items.push_back(item); });
+    return items;
 }
 
 bool ParseSingleCommand(ByteView bytes, std::string& name, Bytes& params) {

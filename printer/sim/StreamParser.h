@@ -8,6 +8,7 @@
 #include "FirmwareImage.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,18 @@ struct StreamItem {
 
 const char* KindName(StreamItem::Kind kind);
 
+// Hands each item to onItem as soon as it is complete and keeps none of them, so the
+// memory used does not grow with the number of items; returns how many there were.
+std::size_t ForEachStreamItem(ByteView bytes, const std::function<void(const StreamItem&)>& onItem);
+
+// The first maxItems items, and how many the stream holds in all.
+struct ParsedStream {
+    std::vector<StreamItem> items;
+    std::size_t total = 0;
+};
+ParsedStream ParseStream(ByteView bytes, std::size_t maxItems);
+
+// Every item (tests and small inputs; a long stream of short items makes a long list).
 std::vector<StreamItem> ParseStream(ByteView bytes);
 
 // Parses a single two-letter command (as sent over a channel): name and parameters.

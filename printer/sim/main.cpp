@@ -43,8 +43,10 @@ int main(int argc, char** argv) {
         log.SetOutput(&file);
     }
     lx9::Lx9Device device(options.device, &log);
+    lx9::ServerLimits limits;
+    limits.idleTimeoutMs = static_cast<std::int64_t>(options.idleTimeoutSeconds) * 1000;
     lx9::SimServer server(device, log, {options.rawPort, options.snmpPort, options.linkPort, options.controlPort},
-                          options.community, options.renderDir);
+                          options.community, options.renderDir, limits);
     for (lx9::Fault fault : options.faults) device.SetFault(fault, true);
     if (!server.Start(error)) {
         log.Write("error", lx9::JsonObject().Add("message", error));

@@ -199,6 +199,42 @@ std::string Exchange(Api& api, std::int32_t handle, std::uint32_t kind, const st
     return "<nothing>";
 }
 
+// Several threads ask for the status on one channel at once: every answer must be a
+// whole status reply (the channel's connection is used by one request at a time).
+struct StatusHammer {
+    Api* api;
+    std::int32_t handle;
+    int good = 0;
+    int bad = 0;
+};
+
+DWORD WINAPI HammerStatus(LPVOID parameter) {
+    auto* h = static_cast<StatusHammer*>(parameter);
+    for (int i = 0; i < 40; ++i) {
+        unsigned char status[256] = {};
+        std::uint32_t size = sizeof status;
+        const std::int32_t got = h->api->status(h->handle, status, &size);
+        if (got > 10 && std::memcmp(status, "@BDC ST2\r\n", 10) == 0) ++h->good;
+        else ++h->bad;
+    }
+    return 0;
+}
+
+void CheckThreadsShareAChannel(Api& api, const std::string& label, std::int32_t handle) {
+    StatusHammer hammers[3] = {{&api, handle}, {&api, handle}, {&api, handle}};
+    HANDLE threads[3] = {};
+    for (int i = 0; i < 3; ++i) threads[i] = CreateThread(nullptr, 0, HammerStatus, &hammers[i], 0, nullptr);
+    WaitForMultipleObjects(3, threads, TRUE, 60000);
+    int good = 0, bad = 0;
+    for (int i = 0; i < 3; ++i) {
+        CloseHandle(threads[i]);
+        good += hammers[i].good;
+        bad += hammers[i].bad;
+    }
+    Check(good == 120 && bad == 0, label + ": three threads on one channel get whole status replies (" +
+                                       std::to_string(good) + " good, " + std::to_string(bad) + " bad)");
+}
+
 void CheckPrinterLink(Api& api, const std::string& printer, bool network) {
     char id[256] = {};
     std::uint32_t idSize = sizeof id;
@@ -231,6 +267,7 @@ void CheckPrinterLink(Api& api, const std::string& printer, bool network) {
                 statusResult = api.status(handle, status, &statusSize);
             }
             Check(statusResult > 0 && StatusIsReady(status, statusSize), label + ": status ready (" + std::to_string(statusResult) + ")");
+            if (record.kind == kQlChannelLocal) CheckThreadsShareAChannel(api, label, handle);
         } else
             Check(statusResult < 0, label + ": no status on this kind (" + std::to_string(statusResult) + ")");
         const std::string reply = Exchange(api, handle, record.kind, kVi);
@@ -264,7 +301,21 @@ int RunCheck(const std::string& net, const std::string& local, const std::string
     std::uint32_t size = 0;
     Check(api.channels(1, office.c_str(), nullptr, &size) < 0 || size == 0, "office printer has no link channel");
     Check(api.channels(1, "No Such Printer", nullptr, &size) == kQlErrorNoPort, "unknown printer is refused");
+
+    // Another user of the library initialises and releases it: each QLRelease undoes one
+    // QLInitialize, so the first user's channel stays open and the library usable.
+    const std::int32_t handle = api.open(1, local.c_str(), kQlChannelLocal);
+    Check(api.initialize() == 0 && api.release() == 0, "a second QLInitialize and its QLRelease");
+    unsigned char status[256] = {};
+    std::uint32_t statusSize = sizeof status;
+    Check(handle > 0 && api.status(handle, status, &statusSize) > 0, "the channel opened before stays open");
+    size = 0;
+    Check(api.channels(1, local.c_str(), nullptr, &size) == kQlBufferNeeded, "the library stays initialised");
     Check(api.release() == 0, "QLRelease");
+    size = 0;
+    Check(api.channels(1, local.c_str(), nullptr, &size) == kQlErrorNotInitialized, "after the last QLRelease calls are refused");
+    statusSize = sizeof status;
+    Check(api.status(handle, status, &statusSize) == kQlErrorArgument, "after the last QLRelease the channel is closed");
     return g_failures == 0 ? 0 : 1;
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 namespace lx9::link {
 namespace {
 
@@ -35,6 +37,51 @@ TEST(LinkFrames, ImpossibleLengthBreaksTheReader) {
         reader.Feed(bytes);
         EXPECT_FALSE(reader.Next());
         EXPECT_TRUE(reader.Broken()) << length;
+    }
+}
+
+// 100 000 frames in one stream, fed at once and in odd-sized pieces: every frame comes
+// out once, in order, and the whole takes linear time (the former reader moved the rest
+// of its buffer for every frame: some 6 * 10^10 byte moves here, many seconds).
+TEST(LinkFrames, ManyFramesAreReadInLinearTime) {
+    constexpr std::uint32_t kFrames = 100000;
+    Bytes stream;
+    for (std::uint32_t i = 0; i < kFrames; ++i) {
+        const Bytes frame = EncodeFrame(kSend, i, Bytes(i % 7, static_cast<std::uint8_t>(i)));
+        stream.insert(stream.end(), frame.begin(), frame.end());
+    }
+    const auto start = std::chrono::steady_clock::now();
+    for (std::size_t piece : {stream.size(), std::size_t{4093}}) {
+        FrameReader reader;
+        std::uint32_t next = 0;
+        bool inOrder = true;
+        for (std::size_t at = 0; at < stream.size(); at += piece) {
+            reader.Feed(ByteView(stream).subspan(at, std::min(piece, stream.size() - at)));
+            while (auto frame = reader.Next()) {
+                inOrder = inOrder && frame->sequence == next && frame->payload.size() == next % 7;
+                ++next;
+            }
+        }
+        EXPECT_TRUE(inOrder) << "piece " << piece;
+        EXPECT_EQ(next, kFrames) << "piece " << piece;
+        EXPECT_EQ(reader.Buffered(), 0u);
+        EXPECT_FALSE(reader.Broken());
+    }
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    EXPECT_LT(elapsed.count(), 4000) << "frame reading is not linear";
+}
+
+// A reader that always holds the start of the next frame still drops what it has read.
+TEST(LinkFrames, ReadBytesAreDropped) {
+    FrameReader reader;
+    const Bytes frame = EncodeFrame(kReceive, 1, Bytes(100, 0xAB));
+    reader.Feed(ByteView(frame).first(3));
+    for (int i = 0; i < 10000; ++i) {
+        reader.Feed(ByteView(frame).subspan(3));
+        reader.Feed(ByteView(frame).first(3));
+        ASSERT_TRUE(reader.Next());
+        ASSERT_EQ(reader.Buffered(), 3u);
+        ASSERT_LT(reader.Held(), 3 * 4096u);
     }
 }
 

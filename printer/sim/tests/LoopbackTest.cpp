@@ -7,10 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <sstream>
 #include <thread>
 
@@ -45,13 +48,16 @@ protected:
         DeviceOptions options;
         options.speed = 1000;
         device_ = std::make_unique<Lx9Device>(options, &log_);
-        server_ = std::make_unique<SimServer>(*device_, log_, ServerPorts{}, "qorvex", "");
+        server_ = std::make_unique<SimServer>(*device_, log_, ServerPorts{}, "qorvex", "", Limits());
         std::string error;
         ASSERT_TRUE(server_->Start(error)) << error;
         ports_ = server_->Ports();
         thread_ = std::thread([this] { server_->Run(stop_); });
     }
-    void TearDown() override {
+    void TearDown() override { StopServer(); }
+    virtual ServerLimits Limits() const { return {}; }
+    // After this the log may be read.
+    void StopServer() {
         stop_ = true;
         if (thread_.joinable()) thread_.join();
     }
@@ -153,6 +159,154 @@ TEST_F(Loopback, SilentFaultFromTheControlPort) {
     close(fd);
     EXPECT_EQ(Control("fault silent off"), "ok");
     EXPECT_NE(Control("state?").find("\"silent\":false"), std::string::npos);
+}
+
+// ---- Careless clients.
+
+std::int64_t MsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+}
+
+// True when the peer ended the connection (within the socket's receive time-out).
+bool PeerClosed(int fd) {
+    char c = 0;
+    return recv(fd, &c, 1, 0) == 0;
+}
+
+class LoopbackLimits : public Loopback {
+protected:
+    ServerLimits Limits() const override {
+        ServerLimits limits;
+        limits.maxLink = 2;
+        limits.idleTimeoutMs = 200;
+        return limits;
+    }
+};
+
+TEST_F(LoopbackLimits, LinkConnectionsOverTheLimitAreTurnedAway) {
+    EXPECT_EQ(server_->Limits().maxLink, 2u);
+    const int a = Connect(SOCK_STREAM, ports_.link);
+    const int b = Connect(SOCK_STREAM, ports_.link);
+    ASSERT_TRUE(LinkAsk(a, link::kGetDeviceId, {}, 1));
+    ASSERT_TRUE(LinkAsk(b, link::kGetDeviceId, {}, 1));
+    const int c = Connect(SOCK_STREAM, ports_.link);
+    ASSERT_GE(c, 0);
+    EXPECT_TRUE(PeerClosed(c));
+    close(c);
+    EXPECT_EQ(Control("sn-mode 3"), "ok");  // the control port has its own limit
+    close(a);
+    // Once the printer saw the close, there is room again.
+    bool answered = false;
+    for (int attempt = 0; attempt < 20 && !answered; ++attempt) {
+        const int d = Connect(SOCK_STREAM, ports_.link);
+        answered = LinkAsk(d, link::kGetDeviceId, {}, 1).has_value();
+        close(d);
+        if (!answered) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(answered);
+    close(b);
+    StopServer();
+    EXPECT_NE(sink_.str().find("\"event\":\"conn-refused\",\"kind\":\"link\",\"count\":1,\"why\":\"connection limit\",\"open\":2"),
+              std::string::npos);
+}
+
+TEST_F(LoopbackLimits, IdleConnectionsAreClosed) {
+    const auto start = std::chrono::steady_clock::now();
+    const int idle = Connect(SOCK_STREAM, ports_.link);
+    const int busy = Connect(SOCK_STREAM, ports_.link);
+    ASSERT_GE(idle, 0);
+    ASSERT_GE(busy, 0);
+    // The busy one asks every 50 ms and stays open past the idle one's end.
+    for (int i = 0; i < 8; ++i) {
+        ASSERT_TRUE(LinkAsk(busy, link::kGetStatus, {}, static_cast<std::uint32_t>(i + 1))) << i;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(PeerClosed(idle));
+    const std::int64_t elapsed = MsSince(start);
+    EXPECT_GE(elapsed, 200);
+    EXPECT_LT(elapsed, 1500);
+    EXPECT_TRUE(LinkAsk(busy, link::kGetStatus, {}, 99));
+    close(idle);
+    close(busy);
+    StopServer();
+    EXPECT_NE(sink_.str().find("\"event\":\"idle-close\",\"conn\":1,\"kind\":\"link\""), std::string::npos);
+}
+
+// Out of file descriptors: accept fails while a client waits. The printer must not spin
+// on the listening socket; it turns the waiting client away and serves again once
+// descriptors are free.
+TEST_F(Loopback, AcceptFailingForWantOfDescriptorsDoesNotSpin) {
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit low = saved;
+    low.rlim_cur = std::min<rlim_t>(saved.rlim_cur, 256);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    std::vector<int> clients;
+    for (int i = 0; i < 4; ++i) clients.push_back(socket(AF_INET, SOCK_STREAM, 0));
+    std::vector<int> fillers;
+    for (int fd; (fd = open("/dev/null", O_RDONLY)) >= 0;) fillers.push_back(fd);
+    for (int fd : clients) {
+        timeval timeout{2, 0};
+        setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+        sockaddr_in addr = LoopbackAddress(ports_.link);
+        EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    }
+    rusage before{}, after{};
+    getrusage(RUSAGE_SELF, &before);
+    const auto start = std::chrono::steady_clock::now();
+    const bool firstTurnedAway = PeerClosed(clients[0]);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500) - std::chrono::milliseconds(MsSince(start)));
+    getrusage(RUSAGE_SELF, &after);
+    const auto cpuUs = [](const rusage& r) {
+        return (r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1000000LL + r.ru_utime.tv_usec + r.ru_stime.tv_usec;
+    };
+    const std::int64_t cpuMs = (cpuUs(after) - cpuUs(before)) / 1000;
+    const std::int64_t wallMs = MsSince(start);
+    for (int fd : fillers) close(fd);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+    EXPECT_TRUE(firstTurnedAway);
+    EXPECT_LT(cpuMs, wallMs / 5) << "CPU " << cpuMs << " ms in " << wallMs << " ms";
+    // With descriptors free again, link requests are answered.
+    const int fd = Connect(SOCK_STREAM, ports_.link);
+    EXPECT_TRUE(LinkAsk(fd, link::kGetDeviceId, {}, 1));
+    close(fd);
+    for (int c : clients) close(c);
+    StopServer();
+    EXPECT_NE(sink_.str().find("\"event\":\"conn-refused\",\"kind\":\"link\",\"count\":1,\"why\":\"Too many open files\""),
+              std::string::npos);
+}
+
+TEST_F(Loopback, LinkSendOfAWholeFrameMakesAShortLogLine) {
+    const int fd = Connect(SOCK_STREAM, ports_.link);
+    ASSERT_TRUE(LinkAsk(fd, link::kSend, Bytes(60000, 0x41), 1));
+    ASSERT_TRUE(LinkAsk(fd, link::kReceive, {}, 2));  // the send was handled before this answer
+    close(fd);
+    StopServer();
+    std::istringstream lines(sink_.str());
+    bool found = false;
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_LT(line.size(), 2 * kLogRawHexBytes + 300) << line.substr(0, 200);
+        if (line.find("\"op\":\"send\"") != std::string::npos) {
+            found = true;
+            EXPECT_NE(line.find("\"hex_bytes\":60000"), std::string::npos);
+            EXPECT_LT(line.size(), 2 * kLogHexBytes + 200);
+        }
+    }
+    EXPECT_TRUE(found);
+}
+
+TEST_F(Loopback, RawDocumentKeepsItsWholeHex) {
+    const Bytes document = Cat({kEnter, Hex("4E4302000000"), Hex("564902000001"), kExit, kEndOfJob});
+    ASSERT_EQ(document.size(), 36u);
+    const int raw = Connect(SOCK_STREAM, ports_.raw);
+    ASSERT_EQ(send(raw, document.data(), document.size(), 0), static_cast<ssize_t>(document.size()));
+    shutdown(raw, SHUT_WR);
+    EXPECT_TRUE(PeerClosed(raw));
+    close(raw);
+    StopServer();
+    // As tests/e2e/run_case.sh looks for it.
+    EXPECT_NE(sink_.str().find("\"bytes\":36,\"crc32\":\"" ), std::string::npos);
+    EXPECT_NE(sink_.str().find("\"hex\":\"" + ToHex(document) + "\"}"), std::string::npos);
 }
 
 }  // namespace
