@@ -197,7 +197,8 @@ std::int32_t CommandChannel::ReadStatus(std::int32_t handle, PrinterStatus& stat
     std::uint32_t size = sizeof buffer;
     const std::int32_t result = link_->GetStatus(handle, buffer, &size);
     if (result <= 0) return result;
-    const std::size_t received = std::min<std::size_t>(static_cast<std::size_t>(result), sizeof buffer);
+    // The library promises only "above 0 is success"; the size says what arrived.
+    const std::size_t received = std::min<std::size_t>(size, sizeof buffer);
     // The text part ends at its first zero byte; CR LF in it starts the binary block.
     const std::size_t textEnd = strnlen(reinterpret_cast<const char*>(buffer), sizeof buffer);
     for (std::size_t i = 0; i + 1 < textEnd; ++i) {

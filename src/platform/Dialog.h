@@ -119,6 +119,8 @@ public:
     // handling. True when handled (the key goes no further).
     virtual bool OnKeyDown(int /*key*/, bool /*shift*/) { return false; }
     virtual void OnLeftButtonDown() {}
+    // The window is about to be destroyed; its child windows still exist.
+    virtual void OnDestroying() {}
     // The window is being destroyed; the Dialog must not be used after this returns.
     virtual void OnDestroy() {}
 };

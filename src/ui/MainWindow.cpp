@@ -327,9 +327,15 @@ void MainWindow::OnDrawItem(int id, const DrawItem& item, Canvas& canvas) {
         canvas.DrawDottedLine(item.rect.left, item.rect.right, item.rect.top, textColor);
 }
 
+// The current page is left while it still exists, so that a page can tell the printer
+// it is done (the alignment pages send their leave command) when the program closes.
+void MainWindow::OnDestroying() {
+    if (IsPageIndex(current_)) SendToPage(current_, WM_PAGE_LEAVE);
+    current_ = -1;
+}
+
 void MainWindow::OnDestroy() {
     Desktop& desktop = context_.platform.desktop;
-    if (IsPageIndex(current_)) SendToPage(current_, WM_PAGE_LEAVE);
     for (auto& page : pages_) {
         if (page && page->Window()) desktop.DestroyWindow(page->Window());
         page.reset();

@@ -39,6 +39,7 @@ public:
     bool OnInit(Dialog& dialog) override;
     bool OnCommand(int id, int code) override;
     void OnClose() override;
+    void OnDestroying() override;
     void OnDestroy() override;
     void OnPaint(Canvas& canvas) override;
     int OnMeasureItem(int id) override;

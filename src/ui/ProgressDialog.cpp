@@ -30,7 +30,8 @@ int ProgressDialog::Start(const std::string& caption, std::uint32_t timeoutMs, b
     owner_ = owner ? owner : context_.mainWindow;
     cancellable_ = cancellable;
     state_ = kCancelled;  // while the window is being created
-    if (!platform.desktop.CreateModeless(*this, owner) || !dialog_) return 0;
+    // Owned, so that it stays over the window it disables and shares its taskbar button.
+    if (!platform.desktop.CreateModeless(*this, owner_) || !dialog_) return 0;
 
     frames_ = LoadOwnedImageList(platform.desktop, IDB_PROGRESS_ANIMATION, kFrameWidth, 2, true);
     dialog_->SetCaption(caption);

@@ -37,6 +37,33 @@ HostState* StateOf(HWND window) {
     return reinterpret_cast<HostState*>(GetWindowLongPtrA(window, DWLP_USER));
 }
 
+// The page whose dialog is being created. Windows measures a fixed owner-drawn control
+// while it creates it, before WM_INITDIALOG hands us the page.
+DialogPage*& PageBeingCreated() {
+    static DialogPage* page = nullptr;
+    return page;
+}
+
+// Sets the page being created for the length of a create call, nesting included.
+class CreatingPage {
+public:
+    explicit CreatingPage(DialogPage& page) : previous_(PageBeingCreated()) { PageBeingCreated() = &page; }
+    ~CreatingPage() { PageBeingCreated() = previous_; }
+    CreatingPage(const CreatingPage&) = delete;
+    CreatingPage& operator=(const CreatingPage&) = delete;
+
+private:
+    DialogPage* previous_;
+};
+
+bool MeasureItem(DialogPage& page, WPARAM control, LPARAM lParam) {
+    auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+    const int height = page.OnMeasureItem(static_cast<int>(control));
+    if (height <= 0) return false;
+    measure->itemHeight = static_cast<UINT>(height);
+    return true;
+}
+
 // A fault in a page must not vanish: the log names the dialog and the message.
 void LogFault(HWND window, UINT message, const char* what) noexcept {
     try {
@@ -63,7 +90,11 @@ INT_PTR CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
             return TRUE;
         }
         HostState* state = StateOf(window);
-        if (!state) return FALSE;
+        if (!state) {
+            if (message == WM_MEASUREITEM && PageBeingCreated())
+                return MeasureItem(*PageBeingCreated(), wParam, lParam) ? TRUE : FALSE;
+            return FALSE;
+        }
         switch (message) {
             case WM_COMMAND:
                 return state->page->OnCommand(LOWORD(wParam), HIWORD(wParam)) ? TRUE : FALSE;
@@ -73,13 +104,8 @@ INT_PTR CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
             case WM_TIMER:
                 state->page->OnTimer(static_cast<int>(wParam));
                 return TRUE;
-            case WM_MEASUREITEM: {
-                auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
-                const int height = state->page->OnMeasureItem(static_cast<int>(wParam));
-                if (height <= 0) return FALSE;
-                measure->itemHeight = static_cast<UINT>(height);
-                return TRUE;
-            }
+            case WM_MEASUREITEM:
+                return MeasureItem(*state->page, wParam, lParam) ? TRUE : FALSE;
             case WM_DRAWITEM: {
                 const auto* draw = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
                 DrawItem item;
@@ -108,6 +134,10 @@ INT_PTR CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
                 EndPaint(window, &paint);
                 return TRUE;
             }
+            case WM_DESTROY:
+                // The window's children still exist; at WM_NCDESTROY they are gone.
+                state->page->OnDestroying();
+                return FALSE;
             case WM_NCDESTROY:
                 state->page->OnDestroy();
                 ModelessDialogs().erase(window);
@@ -146,6 +176,9 @@ bool RouteKeyDown(const MSG& message) {
             const bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
             return state->page->OnKeyDown(static_cast<int>(message.wParam), shift);
         }
+        // A top-level window that is not ours (a message box) keeps its keys: above it
+        // is only its owner, which must not take Enter, Esc or Tab from it.
+        if ((GetWindowLongA(window, GWL_STYLE) & WS_CHILD) == 0) break;
     }
     return false;
 }
@@ -164,6 +197,7 @@ LRESULT CALLBACK MessageFilter(int code, WPARAM wParam, LPARAM lParam) {
 int RunModalDialog(HINSTANCE instance, DialogPage& page, HWND owner) {
     const bool ownHook = g_filterHook == nullptr;
     if (ownHook) g_filterHook = SetWindowsHookExA(WH_MSGFILTER, MessageFilter, nullptr, GetCurrentThreadId());
+    const CreatingPage creating(page);
     const INT_PTR result = DialogBoxParamA(instance, MAKEINTRESOURCEA(page.TemplateId()), owner, ModalProc,
                                            reinterpret_cast<LPARAM>(&page));
     if (ownHook && g_filterHook) {
@@ -176,6 +210,7 @@ int RunModalDialog(HINSTANCE instance, DialogPage& page, HWND owner) {
 HINSTANCE ProgramInstance() { return GetModuleHandleA(nullptr); }
 
 HWND CreateModelessDialog(HINSTANCE instance, DialogPage& page, HWND parent) {
+    const CreatingPage creating(page);
     return CreateDialogParamA(instance, MAKEINTRESOURCEA(page.TemplateId()), parent, ModelessProc,
                               reinterpret_cast<LPARAM>(&page));
 }

@@ -53,7 +53,7 @@ std::int32_t GetStatus(std::int32_t, unsigned char* buffer, std::uint32_t* size)
     const std::size_t n = std::min<std::size_t>(reply.size(), *size);
     std::memcpy(buffer, reply.data(), n);
     *size = static_cast<std::uint32_t>(n);
-    return static_cast<std::int32_t>(n);
+    return g_printer->statusSuccess != 0 ? g_printer->statusSuccess : static_cast<std::int32_t>(n);
 }
 
 std::int32_t Send(std::int32_t, const unsigned char* bytes, std::uint32_t count) {

@@ -35,6 +35,7 @@ struct FakePrinter {
     // The status reply at the time asked (the virtual clock's), or a fixed one.
     std::function<std::vector<unsigned char>()> status = [] { return StatusReply({StateRecord(4)}); };
     std::int32_t statusResult = 0;  // nonzero: returned instead of a reply
+    std::int32_t statusSuccess = 0;  // nonzero: returned with the reply instead of its size
     // Answers of QLReceive in order: the result and the bytes; when none are left, 0.
     std::deque<std::pair<std::int32_t, std::vector<unsigned char>>> receives;
     std::int32_t sendResult = 0;  // nonzero: returned instead of the count

@@ -251,7 +251,7 @@ int FakeDesktop::RunModal(DialogPage& page, Handle) {
     FakeDialog dialog(*this, next_++, templateControls[page.TemplateId()]);
     if (!page.OnInit(dialog)) dialog.End(-1);
     if (!dialog.ended && whileModal) whileModal(page, dialog);
-    page.OnDestroy();
+    DestroyTree(page, dialog.Window());
     return dialog.endResult;
 }
 
@@ -264,6 +264,7 @@ Handle FakeDesktop::CreateModeless(DialogPage& page, Handle parent) {
     dialog->modelessWindow = true;
     FakeDialog& ref = *dialog;
     modeless[window] = {&page, std::move(dialog)};
+    parentOf[window] = parent;
     if (!page.OnInit(ref)) DestroyWindow(window);
     return modeless.count(window) ? window : 0;
 }
@@ -274,7 +275,19 @@ void FakeDesktop::DestroyWindow(Handle window) {
     DialogPage* page = found->second.first;
     auto dialog = std::move(found->second.second);
     modeless.erase(found);
-    page->OnDestroy();
+    DestroyTree(*page, window);
+}
+
+// As Windows does: the window hears first that it goes, then its children and owned
+// windows are destroyed, and only then the window itself.
+void FakeDesktop::DestroyTree(DialogPage& page, Handle window) {
+    page.OnDestroying();
+    std::vector<Handle> children;
+    for (const auto& [child, parent] : parentOf)
+        if (parent == window && modeless.count(child)) children.push_back(child);
+    for (Handle child : children) DestroyWindow(child);
+    parentOf.erase(window);
+    page.OnDestroy();
 }
 
 void FakeDesktop::EnableWindow(Handle window, bool enable) {

@@ -149,9 +149,12 @@ public:
     std::vector<int> modalRuns;  // template ids
     // Modeless dialogs that exist, by window.
     std::map<Handle, std::pair<DialogPage*, std::unique_ptr<class FakeDialog>>> modeless;
+    void DestroyTree(DialogPage& page, Handle window);
     // The controls each dialog template holds, by template id.
     std::map<int, std::set<int>> templateControls;
     std::vector<Handle> modelessParents;
+    // The parent (or owner) each modeless window was created with.
+    std::map<Handle, Handle> parentOf;
     std::vector<int> modelessTemplates;  // in creation order
     std::set<int> refuseActivation;      // templates whose pages answer 0 to activation
     const class VirtualClock* clock = nullptr;

@@ -264,6 +264,14 @@ TEST_F(CommandChannelTest, ReadStatus) {
 
     printer.statusResult = -100;
     EXPECT_EQ(channel.ReadStatus(handle, status), -100);
+
+    // A library that answers 1 for success: the size tells what arrived.
+    printer.statusResult = 0;
+    printer.statusSuccess = 1;
+    printer.status = [] { return StatusReply({StateRecord(4)}); };
+    status = PrinterStatus();
+    EXPECT_EQ(channel.ReadStatus(handle, status), 1);
+    EXPECT_TRUE(status.IsReady());
 }
 
 TEST_F(CommandChannelTest, ReadyWaitAsksThreeTimes) {

@@ -229,6 +229,7 @@ TEST_F(MainWindowTest, DestructionLeavesAndFreesEverything) {
     ASSERT_TRUE(Init());
     main.ShowPage(PageId::Cleaning);
     platform.desktop.pageMessages.clear();
+    main.OnDestroying();  // as the host calls them: first while the pages exist
     main.OnDestroy();
     EXPECT_EQ(platform.desktop.pageMessages.size(), 1u);
     EXPECT_EQ(platform.desktop.pageMessages[0].second, WM_PAGE_LEAVE);

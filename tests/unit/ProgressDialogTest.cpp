@@ -82,7 +82,8 @@ TEST_F(ProgressDialogTest, OwnerIsFreedWhateverDestroysTheWindow) {
     ProgressDialog progress(test.context);
     ASSERT_NE(progress.Start("Wait", 15000, false, 0), 0);
     EXPECT_FALSE(platform.desktop.IsWindowEnabled(77));  // no owner given: the main window
-    EXPECT_EQ(platform.desktop.modelessParents.back(), 0u);
+    // ... which also owns the window, so it cannot fall behind it.
+    EXPECT_EQ(platform.desktop.modelessParents.back(), 77u);
     platform.desktop.DestroyWindow(progress.Window());
     EXPECT_TRUE(platform.desktop.IsWindowEnabled(77));
     progress.Finish();  // nothing left to destroy; no harm
