@@ -45,7 +45,11 @@ std::string TextCatalog::GetText(int id) const {
     std::string result;
     result.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
+        if (IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size()) {
+            // A double-byte character: its trail byte may be 0x5C and is no backslash.
+            result.push_back(text[i]);
+            result.push_back(text[++i]);
+        } else if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
             result.push_back('\n');
             ++i;
         } else {
@@ -74,10 +78,20 @@ bool TextCatalog::ReadFontSpec(FontDescription& description, int id) const {
         if (c != ' ') spec.push_back(c);
     if (spec.empty()) return false;
 
-    int numbers[4] = {0, 0, 0, 0};
-    std::sscanf(spec.c_str(), "%d,%d,%d,%d", &numbers[0], &numbers[1], &numbers[2], &numbers[3]);
-    const int size = numbers[0];
-    if (size <= 0) return false;
+    // Four numbers: size in points, bold, italic, underline. Each is read as the C library
+    // reads a long, which saturates instead of overflowing.
+    long numbers[4] = {0, 0, 0, 0};
+    const char* at = spec.c_str();
+    for (long& number : numbers) {
+        char* end = nullptr;
+        number = std::strtol(at, &end, 10);
+        if (end == at || *end != ',') break;
+        at = end + 1;
+    }
+    // A size beyond any screen font comes from a damaged file: the base font serves.
+    constexpr long kMaxPoints = 1000;
+    if (numbers[0] <= 0 || numbers[0] > kMaxPoints) return false;
+    const int size = static_cast<int>(numbers[0]);
 
     const int d = desktop_.PixelsPerInchY();
     if (d <= 0) return false;

@@ -131,12 +131,12 @@ int CustomFile::ReadEntry(int index, CustomFileEntry& entry) {
     return 0;
 }
 
-// The order of the writes keeps a failed save from spoiling a file that was readable
-// before: "MediaCount" grows only after the whole new section is written, so a section
-// left half-written is never counted. A new file gets its "Base" first (with a count of
-// 0) so that its keys stand in their usual order and the file can be opened and saved
-// into again whatever happens afterwards. The private-profile functions write each key
-// through to the file, so nothing needs flushing at the end.
+// A save never half-succeeds: the whole new file is written as a copy beside the
+// original and then takes its place in one step, so after a failure the file is byte
+// for byte what it was (and a new file does not exist at all). Editing the copy through
+// the private-profile functions keeps the other entries, unknown keys and comments.
+// Within the copy, a new file gets its "Base" first and "MediaCount" grows only after
+// the whole new section, so the keys stand in their usual order.
 int CustomFile::WriteEntry(Files& files, Clock& clock, const std::string& path, const std::string& driverName,
                            int index, const CustomFileEntry& entry) {
     const std::string model = ModelName(driverName);
@@ -160,12 +160,20 @@ int CustomFile::WriteEntry(Files& files, Clock& clock, const std::string& path, 
     std::snprintf(makeTime, sizeof makeTime, "%04d/%02d/%02d %02d:%02d:%02d", now.year, now.month, now.day, now.hour,
                   now.minute, now.second);
 
+    // Beside the file, so that the replace stays on one volume.
+    const std::string copy = path + ".tmp~";
+    files.RemoveFile(copy);
+    if (exists && !files.CopyContents(path, copy)) return -1;
+    auto fail = [&] {
+        files.RemoveFile(copy);
+        return -1;
+    };
     auto write = [&](const std::string& section, const char* key, const std::string& value) {
-        return files.WriteProfileString(path, section, key, value);
+        return files.WriteProfileString(copy, section, key, value);
     };
     if (!write(kBase, "Version", "2.00") || !write(kBase, "MakeTime", makeTime) || !write(kBase, "Model", model))
-        return -1;
-    if (!exists && !write(kBase, "MediaCount", Decimal(stored))) return -1;
+        return fail();
+    if (!exists && !write(kBase, "MediaCount", Decimal(stored))) return fail();
 
     const std::string section = SectionName(index);
     const std::pair<const char*, std::string> keys[] = {
@@ -187,9 +195,10 @@ int CustomFile::WriteEntry(Files& files, Clock& clock, const std::string& path, 
         {"SID", Decimal(entry.SID)},
     };
     for (const auto& [key, value] : keys)
-        if (!write(section, key, value)) return -1;
+        if (!write(section, key, value)) return fail();
 
-    if (count != stored && !write(kBase, "MediaCount", Decimal(count))) return -1;
+    if (count != stored && !write(kBase, "MediaCount", Decimal(count))) return fail();
+    if (!files.ReplaceInOneStep(copy, path)) return fail();
     return 0;
 }
 

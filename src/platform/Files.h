@@ -20,6 +20,12 @@ public:
     // needed; an existing key's value is replaced in place. False on failure.
     virtual bool WriteProfileString(const std::string& path, const std::string& section, const std::string& key,
                                     const std::string& value) = 0;
+    // Copies a file over another, or to a new one. False on failure.
+    virtual bool CopyContents(const std::string& from, const std::string& to) = 0;
+    // Puts source in target's place in one step, written through to the disk; source is
+    // gone afterwards. On failure target is as it was. Both must be on one volume.
+    virtual bool ReplaceInOneStep(const std::string& source, const std::string& target) = 0;
+    virtual bool RemoveFile(const std::string& path) = 0;
 };
 
 }  // namespace trelwick

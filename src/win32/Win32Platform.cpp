@@ -116,6 +116,16 @@ bool Win32Files::WriteProfileString(const std::string& path, const std::string& 
     return WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(), path.c_str()) != FALSE;
 }
 
+bool Win32Files::CopyContents(const std::string& from, const std::string& to) {
+    return CopyFileA(from.c_str(), to.c_str(), FALSE) != FALSE;
+}
+
+bool Win32Files::ReplaceInOneStep(const std::string& source, const std::string& target) {
+    return MoveFileExA(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
+}
+
+bool Win32Files::RemoveFile(const std::string& path) { return DeleteFileA(path.c_str()) != FALSE; }
+
 // ---- Registry
 
 long Win32Registry::Open(RegKey parent, const std::string& path, RegAccess access, RegKey& key) {

@@ -16,6 +16,9 @@ public:
     std::string ModuleFileName() override;
     bool WriteProfileString(const std::string& path, const std::string& section, const std::string& key,
                             const std::string& value) override;
+    bool CopyContents(const std::string& from, const std::string& to) override;
+    bool ReplaceInOneStep(const std::string& source, const std::string& target) override;
+    bool RemoveFile(const std::string& path) override;
 };
 
 class Win32Registry final : public Registry {

@@ -56,9 +56,32 @@ std::string FakeFiles::Read(const std::string& windowsPath) const {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+bool FakeFiles::CopyContents(const std::string& from, const std::string& to) {
+    if (FailStep() || from.empty() || to.empty()) return false;
+    std::error_code error;
+    return fs::copy_file(HostPath(from), HostPath(to), fs::copy_options::overwrite_existing, error) && !error;
+}
+
+bool FakeFiles::ReplaceInOneStep(const std::string& source, const std::string& target) {
+    if (FailStep() || source.empty() || target.empty()) return false;
+    std::error_code error;
+    fs::rename(HostPath(source), HostPath(target), error);
+    return !error;
+}
+
+bool FakeFiles::RemoveFile(const std::string& path) {
+    std::error_code error;
+    return !path.empty() && fs::remove(HostPath(path), error);
+}
+
+bool FakeFiles::FailStep() {
+    ++steps;
+    return failFromStep > 0 && steps >= failFromStep;
+}
+
 bool FakeFiles::WriteProfileString(const std::string& path, const std::string& section, const std::string& key,
                                    const std::string& value) {
-    if (failWrites || path.empty() || fs::is_directory(HostPath(path))) return false;
+    if (FailStep() || failWrites || path.empty() || fs::is_directory(HostPath(path))) return false;
     if (!fs::exists(HostPath(path).parent_path())) return false;
     // Lines without their CR LF.
     std::vector<std::string> lines;

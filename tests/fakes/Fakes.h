@@ -32,8 +32,15 @@ public:
     // in place. Set failWrites to make every write fail.
     bool WriteProfileString(const std::string& path, const std::string& section, const std::string& key,
                             const std::string& value) override;
+    bool CopyContents(const std::string& from, const std::string& to) override;
+    bool ReplaceInOneStep(const std::string& source, const std::string& target) override;
+    bool RemoveFile(const std::string& path) override;
     std::string Read(const std::string& windowsPath) const;
     bool failWrites = false;
+    // Each change of a file (a profile write, a copy, a replace) counts one step; the
+    // step of this number fails, and every one after it (0: none fails).
+    int failFromStep = 0;
+    int steps = 0;
 
     std::filesystem::path HostPath(const std::string& windowsPath) const;
     void Write(const std::string& windowsPath, const std::string& content);
@@ -41,6 +48,9 @@ public:
 
     std::string moduleFileName = "C:\\Program\\Trelwick2.exe";
     std::filesystem::path root;
+
+private:
+    bool FailStep();
 };
 
 class FakeRegistry final : public Registry {

@@ -28,6 +28,9 @@ public:
                             const std::string&) override {
         return false;
     }
+    bool CopyContents(const std::string&, const std::string&) override { return false; }
+    bool ReplaceInOneStep(const std::string&, const std::string&) override { return false; }
+    bool RemoveFile(const std::string&) override { return false; }
 
 private:
     std::string content_;

@@ -297,50 +297,41 @@ TEST_F(CustomFileTest, WriteEntryRefusesAndLeavesTheFile) {
 }
 
 // Fails every private-profile write after the first `allowed` ones.
-class FailingFiles final : public Files {
-public:
-    FailingFiles(fakes::FakeFiles& files, int allowed) : files_(files), allowed_(allowed) {}
-    bool Exists(const std::string& path) override { return files_.Exists(path); }
-    std::FILE* OpenRead(const std::string& path) override { return files_.OpenRead(path); }
-    std::string ModuleFileName() override { return files_.ModuleFileName(); }
-    bool WriteProfileString(const std::string& path, const std::string& section, const std::string& key,
-                            const std::string& value) override {
-        if (allowed_-- <= 0) return false;
-        return files_.WriteProfileString(path, section, key, value);
-    }
-
-private:
-    fakes::FakeFiles& files_;
-    int allowed_;
-};
-
-TEST_F(CustomFileTest, AFailedSaveLeavesTheStoredSettingsReadable) {
-    const std::string original = Base("2") + Section(1, "One") + Section(2, "Two");
-    for (int allowed = 0; allowed <= 21; ++allowed) {
-        SCOPED_TRACE(allowed);
-        files.Write(kPath, original);
-        FailingFiles failing(files, allowed);
-        const int result = CustomFile::WriteEntry(failing, clock, kPath, kDriver, 3, SampleEntry("Three"));
-        CustomFile file(files, kDriver);
-        ASSERT_EQ(file.Open(kPath), 0);
-        std::vector<std::string> names;
-        if (result == 0) {
-            EXPECT_EQ(file.MediaCount(), 3);
-            EXPECT_EQ(file.ReadNames(names, 3), 0);
-        } else {
-            EXPECT_EQ(file.MediaCount(), 2);  // a half-written section is never counted
-            EXPECT_EQ(file.ReadNames(names, 2), 0);
-            EXPECT_EQ(names, (std::vector<std::string>{"One", "Two"}));
+TEST_F(CustomFileTest, AFailedSaveLeavesTheFileAsItWas) {
+    const std::string original = Base("2") + Section(1, "One") + Section(2, "Two") + "; kept\r\n";
+    // A new entry, and one written over an existing entry: fail each step in turn.
+    for (int index : {3, 2}) {
+        for (int step = 1;; ++step) {
+            SCOPED_TRACE(index * 100 + step);
+            files.Write(kPath, original);
+            files.steps = 0;
+            files.failFromStep = step;
+            const int result = CustomFile::WriteEntry(files, clock, kPath, kDriver, index, SampleEntry("New"));
+            files.failFromStep = 0;
+            EXPECT_FALSE(files.Exists(std::string(kPath) + ".tmp~"));  // no copy left behind
+            if (result == 0) {
+                CustomFile file(files, kDriver);
+                ASSERT_EQ(file.Open(kPath), 0);
+                std::vector<std::string> names;
+                ASSERT_EQ(file.ReadNames(names, file.MediaCount()), 0);
+                EXPECT_EQ(names[static_cast<std::size_t>(index - 1)], "New");
+                EXPECT_NE(files.Read(kPath).find("; kept"), std::string::npos);
+                break;
+            }
+            EXPECT_EQ(files.Read(kPath), original);
+            ASSERT_LT(step, 40);
         }
     }
-    // A new file that got its "Base" can be saved into again.
+    // A new file that fails is not there at all, and can be saved afterwards.
     files.Remove(kPath);
-    FailingFiles failing(files, 6);
-    EXPECT_EQ(CustomFile::WriteEntry(failing, clock, kPath, kDriver, 1, SampleEntry("One")), -1);
+    files.steps = 0;
+    files.failFromStep = 6;
+    EXPECT_EQ(CustomFile::WriteEntry(files, clock, kPath, kDriver, 1, SampleEntry("One")), -1);
+    files.failFromStep = 0;
+    EXPECT_FALSE(files.Exists(kPath));
+    EXPECT_EQ(CustomFile::WriteEntry(files, clock, kPath, kDriver, 1, SampleEntry("One")), 0);
     CustomFile file(files, kDriver);
     ASSERT_EQ(file.Open(kPath), 0);
-    EXPECT_EQ(file.MediaCount(), 0);
-    EXPECT_EQ(CustomFile::WriteEntry(files, clock, kPath, kDriver, 1, SampleEntry("One")), 0);
     EXPECT_EQ(file.MediaCount(), 1);
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "base/MultiByte.h"
 #include "base/TextCatalog.h"
 #include "fakes/Fakes.h"
 
@@ -35,6 +36,15 @@ TEST_F(TextCatalogTest, TextLookup) {
     }
 }
 
+TEST_F(TextCatalogTest, LineBreaksNeverSplitADoubleByteCharacter) {
+    // 0x95 0x5C is one character in CP932; the "n" after it is a letter, not a line break.
+    platform.WriteSetting("Localize.ini", "00000008=\x95\\n\\n\n");
+    SetLeadByteTest([](unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); });
+    EXPECT_EQ(catalog.GetText(8), "\x95\\n\n");
+    SetLeadByteTest(nullptr);
+    EXPECT_EQ(catalog.GetText(8), "\x95\n\n");  // a single-byte code page has no lead bytes
+}
+
 TEST_F(TextCatalogTest, MissingFilesGiveEmptyTexts) {
     EXPECT_EQ(catalog.GetText(0), "");
     EXPECT_EQ(catalog.ReadValue("Printer.ini", "PRINTER_NUM"), "");
@@ -56,7 +66,8 @@ TEST_F(TextCatalogTest, ManualPathsAndShowManual) {
 
 TEST_F(TextCatalogTest, FontSpecs) {
     platform.WriteSetting("L_Font.ini", "00000001= 12 , 1 , 0 , 0\n00000002=0,1,0,0\n00000003=9\n"
-                                        "00000004=10,0,1,1\n00000005=\n");
+                                        "00000004=10,0,1,1\n00000005=\n"
+                                        "00000007=100000000,0,0,0\n00000008=1000,0,0,0\n00000009=1001,0,0,0\n");
     struct Case {
         int id;
         int dpi;
@@ -72,6 +83,9 @@ TEST_F(TextCatalogTest, FontSpecs) {
         {4, 96, true, -13, 400, true, true},
         {5, 96, false, 0, 0, false, false},
         {6, 96, false, 0, 0, false, false},
+        {7, 96, false, 0, 0, false, false},  // absurd sizes come from a damaged file
+        {8, 96, true, -1333, 400, false, false},
+        {9, 96, false, 0, 0, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id * 1000 + c.dpi);
