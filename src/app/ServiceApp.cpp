@@ -60,6 +60,7 @@ LaunchMode ServiceApp::ReadLaunchMode() {
 }
 
 void ServiceApp::ShowStartupError(const std::string& text) {
+    platform_.log.Write("start refused: " + text);
     platform_.desktop.ShowMessage(0, text, catalog_->GetText(kTextAppTitle), MessageIcon::Error,
                                  MessageButtons::Ok);
 }
@@ -73,6 +74,8 @@ int ServiceApp::Run() {
 
 int ServiceApp::StartUp() {
     launchMode_ = ReadLaunchMode();
+    platform_.log.Write("start: program folder \"" + GetModuleFolder() + "\", launch mode " +
+                        std::to_string(static_cast<int>(launchMode_)));
 
     if (launchMode_ != LaunchMode::UiReview && !CheckRequiredFiles()) {
         ShowStartupError(kMissingFileMessage);
@@ -104,7 +107,7 @@ int ServiceApp::StartUp() {
 
     // Without the link library every link call answers -100 and the pages report the
     // printer as not answering; the program still runs.
-    link_->Load();
+    platform_.log.Write(link_->Load() ? "link library loaded" : "link library missing or incomplete");
 
     context_.emplace(PageContext{.platform = platform_,
                                  .catalog = *catalog_,
@@ -122,6 +125,7 @@ int ServiceApp::StartUp() {
         platform_.desktop.RunModal(*mainWindow_, 0);
         link_->Unload();
     }
+    platform_.log.Write("stop");
     return 0;
 }
 

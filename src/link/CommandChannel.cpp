@@ -1,6 +1,7 @@
 #include "link/CommandChannel.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -163,6 +164,19 @@ std::int32_t CommandChannel::ReceiveTunnelled(std::int32_t handle, unsigned char
 
 std::int32_t CommandChannel::Exchange(std::int32_t handle, const unsigned char* command, std::size_t count,
                                       unsigned char* reply, std::uint32_t replySize, std::uint32_t wait) {
+    const std::int32_t result = ExchangeOnce(handle, command, count, reply, replySize, wait);
+    // The command's name and size only: a tunnelled packet carries the community string.
+    std::string name = "?";
+    if (count >= 2 && std::isupper(command[0]) && std::isupper(command[1]))
+        name.assign(reinterpret_cast<const char*>(command), 2);
+    context_.platform.log.Write("command " + name + ": " + std::to_string(count) + " bytes over the " +
+                                (kind_ == kNetworkChannel ? "network" : "local") + " channel, " +
+                                (result > 0 ? "answered" : "no answer (" + std::to_string(result) + ")"));
+    return result;
+}
+
+std::int32_t CommandChannel::ExchangeOnce(std::int32_t handle, const unsigned char* command, std::size_t count,
+                                          unsigned char* reply, std::uint32_t replySize, std::uint32_t wait) {
     std::uint32_t size = replySize;
     if (kind_ == kNetworkChannel) {
         const std::int32_t sent = SendTunnelled(handle, command, count);

@@ -65,6 +65,8 @@ public:
     bool MatchesModel(const std::string& printer, const std::string& driver);
 
 private:
+    std::int32_t ExchangeOnce(std::int32_t handle, const unsigned char* command, std::size_t count,
+                              unsigned char* reply, std::uint32_t replySize, std::uint32_t wait);
     bool IsKnownKind() const { return kind_ == kLocalChannel || kind_ == kNetworkChannel; }
 
     LinkContext context_;

@@ -92,4 +92,11 @@ int SpoolRawJob(Spooler& spooler, const std::string& printer, const unsigned cha
     return written ? 0 : -1;
 }
 
+int SpoolRawJob(Platform& platform, const std::string& printer, const unsigned char* bytes, std::size_t count) {
+    const int result = SpoolRawJob(platform.spooler, printer, bytes, count);
+    platform.log.Write("raw document to \"" + printer + "\": " + std::to_string(count) + " bytes, " +
+                       (result == 0 ? "spooled" : "refused by the spooler"));
+    return result;
+}
+
 }  // namespace trelwick

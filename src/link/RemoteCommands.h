@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/Platform.h"
+
 namespace trelwick {
 
 class Spooler;
@@ -55,5 +57,7 @@ private:
 // Spools the bytes as one raw document "TRLW Command": 0 when every byte was written,
 // else -1.
 int SpoolRawJob(Spooler& spooler, const std::string& printer, const unsigned char* bytes, std::size_t count);
+// The same, noted in the program's log with its size and result.
+int SpoolRawJob(Platform& platform, const std::string& printer, const unsigned char* bytes, std::size_t count);
 
 }  // namespace trelwick

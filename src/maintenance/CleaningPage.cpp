@@ -79,7 +79,7 @@ void CleaningPage::NozzleCheck() {
     platform.desktop.SetWaitCursor(true);
     CommandStream<128> stream;
     stream.Add(BuildEnterRemote).Add(BuildNC, 0).Add(BuildVI).Add(BuildExitRemote).Add(BuildEndOfJob);
-    const int spooled = SpoolRawJob(platform.spooler, printer, stream.Data(), stream.Size());
+    const int spooled = SpoolRawJob(platform, printer, stream.Data(), stream.Size());
     platform.clock.Sleep(kNozzleCheckPauseMs);
     platform.desktop.SetWaitCursor(false);
     // A spooler that refused the document is reported as a printer that cannot take it.
@@ -120,7 +120,7 @@ void CleaningPage::HeadCleaning() {
     }
     CommandStream<128> stream;
     stream.Add(BuildEnterRemote).AddBytes(kCleaningCommand, sizeof kCleaningCommand).Add(BuildExitRemote);
-    const int spooled = SpoolRawJob(platform.spooler, printer, stream.Data(), stream.Size());
+    const int spooled = SpoolRawJob(platform, printer, stream.Data(), stream.Size());
     Message(spooled == 0 ? kTextCleaningStarted : kTextPrinterNotReady,
             spooled == 0 ? MessageIcon::Information : MessageIcon::Warning);
 }

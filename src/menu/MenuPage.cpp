@@ -135,6 +135,8 @@ void MenuPage::OpenFunction(PageId page) {
             selection.driver = chosen.driverName;
             selection.port = chosen.portName;
             selection.devMode = context_.platform.spooler.ReadDevMode(context_.mainWindow, selection.printer);
+            context_.platform.log.Write("printer chosen: \"" + selection.printer + "\", driver \"" +
+                                        selection.driver + "\", port \"" + selection.port + "\"");
         }
     }
     // Its driver must be installed and the printer must say it is that model.

@@ -53,6 +53,11 @@ int FunctionPage::Message(int textId, MessageIcon icon, MessageButtons buttons) 
     // Pages only speak while their window exists.
     if (TRELWICK_REPORT_IF(!dialog_)) return 0;
     TextCatalog& catalog = context_.catalog;
+    const char* kind = icon == MessageIcon::Error     ? "error"
+                       : icon == MessageIcon::Warning ? "warning"
+                                                      : "information";
+    context_.platform.log.Write("page " + std::to_string(IndexOf(Id())) + ": message " + std::to_string(textId) +
+                                " (" + kind + ")");
     return dialog_->ShowMessage(catalog.GetText(textId), catalog.GetText(kTextAppTitle), icon, buttons);
 }
 

@@ -134,6 +134,14 @@ TEST_F(CommandChannelTest, CommunityIsASetting) {
     ASSERT_EQ(printer.sent.size(), 2u);
     EXPECT_EQ(printer.sent[1][6], 4);
     EXPECT_EQ(Bytes(printer.sent[1].begin() + 7, printer.sent[1].begin() + 11), Bytes({'s', 'h', 'o', 'p'}));
+
+    // The log names each command and its size, never the community.
+    ASSERT_EQ(platform.log.lines.size(), 2u);
+    EXPECT_EQ(platform.log.lines[1], "command VI: 6 bytes over the network channel, no answer (-1)");
+    for (const std::string& line : platform.log.lines) {
+        EXPECT_EQ(line.find("shop"), std::string::npos) << line;
+        EXPECT_EQ(line.find("qorvex"), std::string::npos) << line;
+    }
 }
 
 TEST_F(CommandChannelTest, TunnelledReceive) {

@@ -1,6 +1,8 @@
 // The menu page and the head cleaning page, on the fakes with a scripted printer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/ServiceApp.h"
 #include "base/SettingsStore.h"
 #include "fakes/FakeLinkModule.h"
@@ -108,6 +110,9 @@ TEST_F(PagesTest, FunctionButtonChecksAndOpensThePage) {
         EXPECT_EQ(application->Selection().port, "LX9USB:");
         // The chosen printer's document properties come with it.
         EXPECT_EQ(application->Selection().devMode, (std::vector<unsigned char>{1, 2, 3}));
+        EXPECT_NE(std::find(platform.log.lines.begin(), platform.log.lines.end(),
+                            "printer chosen: \"Calder LX9 Local\", driver \"ZELKA Calder LX9\", port \"LX9USB:\""),
+                  platform.log.lines.end());
         EXPECT_TRUE(platform.desktop.messages.empty());
     };
     Start();
@@ -286,6 +291,11 @@ TEST_F(CleaningPageTest, SpoolFailureIsReported) {
         ASSERT_EQ(platform.desktop.messages.size(), 1u);
         EXPECT_EQ(platform.desktop.messages[0].text, Text(901));
         EXPECT_EQ(platform.desktop.messages[0].icon, MessageIcon::Warning);
+        // The log tells what went out and how it ended.
+        const std::vector<std::string>& log = platform.log.lines;
+        ASSERT_GE(log.size(), 2u);
+        EXPECT_EQ(log[log.size() - 2], "raw document to \"Calder LX9 Local\": 25 bytes, refused by the spooler");
+        EXPECT_EQ(log.back(), "page 2: message 901 (warning)");
     });
 }
 
