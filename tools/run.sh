@@ -29,11 +29,21 @@ cleanup() {
 trap cleanup EXIT
 
 if [ -z "${DISPLAY:-}" ]; then
-  display=:$((90 + RANDOM % 100))
-  Xvfb "$display" -screen 0 1280x1024x24 >/dev/null 2>&1 &
+  # Xvfb picks a free display and writes its number once it takes connections.
+  mkdir -p "$LX9_WORK"
+  display_file="$LX9_WORK/xvfb-display"
+  rm -f "$display_file"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 3>"$display_file" >/dev/null 2>&1 &
   xvfb_pid=$!
-  export DISPLAY=$display
-  sleep 1
+  display=
+  for _ in $(seq 100); do
+    read -r display <"$display_file" && break  # a whole line: the number is all there
+    display=
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  [ -n "$display" ] || { echo "Xvfb did not start" >&2; exit 1; }
+  export DISPLAY=:$display
 fi
 
 wine_prefix_init

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ googletest libgtest-dev                          # native tree and tests
+  cmake ninja-build g++ googletest libgtest-dev ccache                   # native tree and tests
   clang libclang-rt-14-dev                                               # fuzz targets (libFuzzer)
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64                         # Windows tree
   wine wine64 xvfb xauth                                      # running the Windows program

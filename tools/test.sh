@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds both trees and runs every test: unit tests (with sanitizers) and the virtual
 # printer's tests natively, then the end-to-end tests of Trelwick2.exe under Wine on a
-# virtual display. Ends every process it started, also on failure.
+# virtual display. Ends every process it started, also on failure: each test script ends
+# its own virtual printers by process id (tools/lx9-env.sh); this script ends the Wine
+# processes of the test prefix.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -12,7 +14,6 @@ export TRELWICK_ROOT=$root
 cleanup() {
   source "$root/tools/wine-env.sh"
   wine_stop
-  pkill -f "$root/build/native/printer/sim/lx9sim" 2>/dev/null || true
 }
 trap cleanup EXIT
 
@@ -34,5 +35,6 @@ cmake --build build/windows -j"$jobs"
 echo "== End-to-end tests under Wine"
 source "$root/tools/wine-env.sh"
 wine_prefix_init
-xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build/windows --output-on-failure
+# The tests on the shared prefix take turns (RESOURCE_LOCK); the rest run beside them.
+xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build/windows --output-on-failure -j"$jobs"
 echo "Screenshots of the end-to-end tests: build/windows/e2e/screenshots"

@@ -13,22 +13,45 @@ if [ -x /usr/lib/wine/wine64 ]; then
 fi
 export WINE_BIN WINE=$WINE_BIN
 
-# Creates the prefix once (under a virtual display when there is none) and turns off
-# the crash dialog, which would otherwise wait for a user.
+# Creates the prefix once (under a virtual display when there is none), turns off the
+# crash dialog, which would otherwise wait for a user, and makes top-level windows
+# unmanaged (see wine_prefix_unmanaged).
 wine_prefix_init() {
-  [ -f "$WINEPREFIX/system.reg" ] && return 0
-  mkdir -p "$WINEPREFIX"
-  if [ -n "${DISPLAY:-}" ]; then
-    timeout 300 "$WINE_BIN" wineboot --init >/dev/null 2>&1
-  else
-    timeout 300 xvfb-run -a "$WINE_BIN" wineboot --init >/dev/null 2>&1
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    mkdir -p "$WINEPREFIX"
+    if [ -n "${DISPLAY:-}" ]; then
+      timeout 300 "$WINE_BIN" wineboot --init >/dev/null 2>&1
+    else
+      timeout 300 xvfb-run -a "$WINE_BIN" wineboot --init >/dev/null 2>&1
+    fi
+    timeout 60 "$WINE_BIN" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+    wine_prefix_unmanaged
+    # Nothing of the boot may outlive it: a desktop process left running would keep the
+    # display it started on, and windows of later programs would never show.
+    wineserver -k >/dev/null 2>&1
+    timeout 60 wineserver -w >/dev/null 2>&1
+  elif ! wine_prefix_is_unmanaged; then
+    # A prefix made before the value existed gets it too; wineserver saves it to
+    # user.reg when it ends, after which this check is only a file read.
+    wine_prefix_unmanaged
   fi
-  timeout 60 "$WINE_BIN" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
-  # Nothing of the boot may outlive it: a desktop process left running would keep the
-  # display it started on, and windows of later programs would never show.
-  wineserver -k >/dev/null 2>&1
-  timeout 60 wineserver -w >/dev/null 2>&1
   return 0
+}
+
+# Wine's X11 driver leaves top-level windows to the window manager by default and, when
+# such a window is hidden or destroyed, waits for the manager to confirm it: with no
+# window manager, as on the tests' virtual display, about 2 s for each start picture and
+# message box. Managed=N lets Wine place and frame its windows itself. Wine ignores the
+# value inside a virtual desktop (tools/run.sh), whose own window stays managed.
+wine_prefix_unmanaged() {
+  timeout 60 "$WINE_BIN" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
+}
+
+# True when the prefix's saved registry has Managed=N (wineserver saves it when it ends).
+wine_prefix_is_unmanaged() {
+  awk '/^\[/ { in_x11 = ($1 == "[Software\\\\Wine\\\\X11") && ($2 ~ /^Driver\]/) }
+       in_x11 && $0 == "\"Managed\"=\"N\"" { found = 1 }
+       END { exit !found }' "$WINEPREFIX/user.reg" 2>/dev/null
 }
 
 # Ends every Wine process of the prefix.
