@@ -96,7 +96,7 @@ int ServiceApp::StartUp() {
         return 1;
     }
     inkLabels_ = std::move(inkLabels);
-    driverSettings_ = std::make_unique<DriverSettingsLibrary>(platform_.modules, platform_.spooler);
+    driverSettings_ = std::make_unique<DriverSettingsLibrary>(platform_.modules, platform_.spooler, GetModuleFolder());
     link_ = std::make_unique<LinkLibrary>(platform_.modules);
     media_ = std::make_unique<MediaTable>();
     media_->Load(platform_.files, GetSettingsFolder());

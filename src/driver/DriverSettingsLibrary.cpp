@@ -6,15 +6,16 @@
 
 namespace trelwick {
 
-std::string DriverSettingsLibrary::LibraryPath(const std::string& driverFilePath) {
+std::string DriverSettingsLibrary::LibraryPath(const std::string& driverFilePath, const std::string& programFolder) {
     const std::size_t slash = FindLastBackslash(driverFilePath);
-    if (slash == std::string::npos || slash == 0) return "QSSET32.DLL";
+    if (slash == std::string::npos || slash == 0)
+        return programFolder.empty() ? "QSSET32.DLL" : programFolder + "\\QSSET32.DLL";
     return driverFilePath.substr(0, slash + 1) + "QSSET32.DLL";
 }
 
 bool DriverSettingsLibrary::Load(const std::string& printerName) {
     Unload();
-    module_ = loader_.Load(LibraryPath(spooler_.DriverFilePath(printerName)));
+    module_ = loader_.Load(LibraryPath(spooler_.DriverFilePath(printerName), programFolder_));
     if (!module_) return false;
     bool all = true;
     all &= ResolveInto(loader_, module_, "QSDM_Open", open_);

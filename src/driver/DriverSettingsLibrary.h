@@ -17,14 +17,18 @@ inline constexpr std::int32_t kDriverMissing = -7;
 
 class DriverSettingsLibrary {
 public:
-    DriverSettingsLibrary(ModuleLoader& loader, Spooler& spooler) : loader_(loader), spooler_(spooler) {}
+    // programFolder: where the library is looked for when the driver's folder is unknown.
+    DriverSettingsLibrary(ModuleLoader& loader, Spooler& spooler, std::string programFolder = {})
+        : loader_(loader), spooler_(spooler), programFolder_(std::move(programFolder)) {}
     ~DriverSettingsLibrary() { Unload(); }
     DriverSettingsLibrary(const DriverSettingsLibrary&) = delete;
     DriverSettingsLibrary& operator=(const DriverSettingsLibrary&) = delete;
 
     // The library's path: the driver file's folder (with its backslash) + "QSSET32.DLL",
     // or the bare name when the printer or its driver cannot be found.
-    static std::string LibraryPath(const std::string& driverFilePath);
+    // The library beside the printer driver, else in the program's folder: always a full
+    // path when the folders are known, never a name for the system to search.
+    static std::string LibraryPath(const std::string& driverFilePath, const std::string& programFolder = {});
 
     // True only when the library loaded and all eleven entries were found; a partial
     // set stays in use.
@@ -45,6 +49,7 @@ private:
 
     ModuleLoader& loader_;
     Spooler& spooler_;
+    std::string programFolder_;
     Handle module_ = 0;
     QSDM_OpenFn open_ = nullptr;
     QSDM_GetDriverInfoFn getDriverInfo_ = nullptr;

@@ -178,7 +178,13 @@ void Win32Registry::Close(RegKey key) {
 // ---- Modules
 
 Handle Win32ModuleLoader::Load(const std::string& path) {
-    return reinterpret_cast<Handle>(LoadLibraryA(path.c_str()));
+    // A bare name is looked for in the program's folder, then the system folder; a full
+    // path is taken as it is, its own dependencies from its folder and the system's.
+    // Never the working directory or PATH, where anyone may have put a library.
+    const bool bare = path.find_first_of("\\/") == std::string::npos;
+    const DWORD where = bare ? LOAD_LIBRARY_SEARCH_APPLICATION_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32
+                             : LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32;
+    return reinterpret_cast<Handle>(LoadLibraryExA(path.c_str(), nullptr, where));
 }
 
 void* Win32ModuleLoader::Resolve(Handle module, const char* name) {

@@ -13,6 +13,11 @@ bool SystemLeadByte(unsigned char c) { return IsDBCSLeadByte(c) != FALSE; }
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+    // Libraries come from the program's and the system's folders only, for every load of
+    // the process: the working directory and PATH are not searched.
+    SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_APPLICATION_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
+    SetDllDirectoryA("");
+
     // The 3-D look of dialog controls and the common controls the pages use.
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);

@@ -26,6 +26,9 @@ bool Start(Program& program, const std::string& exePath) {
     startup.cb = sizeof startup;
     std::string commandLine = "\"" + exePath + "\"";
     std::string folder = exePath.substr(0, exePath.find_last_of('\\'));
+    // A case may start the program from another working directory.
+    char working[MAX_PATH] = {};
+    if (GetEnvironmentVariableA("E2E_WORKING_FOLDER", working, sizeof working) > 0) folder = working;
     program.started = CreateProcessA(exePath.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                                      folder.c_str(), &startup, &program.info) != FALSE;
     return program.started;

@@ -58,7 +58,7 @@ case $variant in
   busy) printer="Calder LX9 Local" ;;
   no-driver-key) expect=905 ;;
   other-model) expect=906 ;;
-  no-link-library) expect=906 ;;
+  no-link-library|planted) expect=906 ;;
   *) echo "unknown variant $variant"; exit 2 ;;
 esac
 
@@ -73,6 +73,20 @@ if [ $needs_printers = 1 ]; then
     busy) lx9_control $sim "busy 12000" >/dev/null ;;
     other-model) lx9_control $sim "model ZELKA Calder LX7" >/dev/null ;;
     no-link-library) rm "$folder/QLAPI.DLL" ;;
+    planted)
+      # No link library beside the program; libraries of the same names wait in the
+      # working directory and on PATH. Loading either would leave the mark.
+      rm "$folder/QLAPI.DLL"
+      mkdir -p "$work/planted-cwd" "$work/planted-path"
+      for name in QLAPI.DLL QSSET32.DLL; do
+        cp "$(dirname "$driver")/planted.dll" "$work/planted-cwd/$name"
+        cp "$(dirname "$driver")/planted.dll" "$work/planted-path/$name"
+      done
+      mark="$work/planted.mark"
+      rm -f "$mark"
+      export TRELWICK_PLANT_MARK="Z:${mark//\//\\}"
+      export WINEPATH="Z:${work//\//\\}\\planted-path"
+      export E2E_WORKING_FOLDER="Z:${work//\//\\}\\planted-cwd" ;;
     no-driver-key) timeout 60 "$WINE_BIN" reg delete 'HKLM\Software\ZELKA\HLX3\Driver\ZELKA Calder LX9' /f >/dev/null 2>&1 ;;
   esac
 fi
@@ -96,5 +110,8 @@ case $variant in
     echo "ok   $printer received the nozzle check (36 bytes) and the cleaning (25 bytes) byte for byte" ;;
   low-ink)
     ! grep -q '"name":"CH"' "$LX9_WORK/$sim.log" || fail "a refused cleaning reached the printer" ;;
+  planted)
+    [ ! -e "$mark" ] || fail "a planted library was loaded by $(cat "$mark")"
+    echo "ok   no library planted in the working directory or on PATH was loaded" ;;
 esac
 exit 0

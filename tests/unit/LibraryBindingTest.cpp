@@ -124,6 +124,9 @@ TEST(DriverSettingsLibrary, LibraryPathFromDriverPath) {
         SCOPED_TRACE(c.driverPath);
         EXPECT_EQ(DriverSettingsLibrary::LibraryPath(c.driverPath), c.libraryPath);
     }
+    // Without a driver folder the program's folder serves, by its full path.
+    EXPECT_EQ(DriverSettingsLibrary::LibraryPath("wineps.drv", "C:\\Program"), "C:\\Program\\QSSET32.DLL");
+    EXPECT_EQ(DriverSettingsLibrary::LibraryPath("C:\\d\\wineps.drv", "C:\\Program"), "C:\\d\\QSSET32.DLL");
 }
 
 TEST(DriverSettingsLibrary, LoadsFromDriverFolderAndForwards) {
