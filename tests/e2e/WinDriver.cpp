@@ -194,6 +194,16 @@ void Click(HWND button) {
                  reinterpret_cast<LPARAM>(button));
 }
 
+void TypeKey(HWND window, WORD key) {
+    SetForegroundWindow(window);
+    Sleep(300);
+    INPUT input[2] = {};
+    input[0].type = input[1].type = INPUT_KEYBOARD;
+    input[0].ki.wVk = input[1].ki.wVk = key;
+    input[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, input, sizeof(INPUT));
+}
+
 std::string FirstMenuItemLook(DWORD processId, HWND window, const std::string& shotPath) {
     SetForegroundWindow(window);
     PostMessageA(window, WM_SYSCOMMAND, SC_KEYMENU, 'f');

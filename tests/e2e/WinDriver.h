@@ -58,6 +58,8 @@ std::string ComboSelectionText(HWND combo);
 bool ChooseComboItem(HWND combo, const std::string& text);
 // Clicks a button wherever it sits (its parent gets the command).
 void Click(HWND button);
+// A real key press (down and up) to the window, which is brought to the front first.
+void TypeKey(HWND window, WORD key);
 
 // Opens the window's first menu (File) as the keyboard would, and tells from the screen
 // whether its first item is drawn enabled (dark text) or grayed; "none" when no menu

@@ -122,7 +122,13 @@ void CloseRequest(e2e::Program& program, HWND main, const Args& args) {
     box = WaitMessageBox(program.Id());
     CHECK(box != nullptr, "no second close question");
     if (!box) return;
-    e2e::Press(box, IDOK);
+    // Enter, typed for real, answers with the default button (OK) even though the box
+    // belongs to the main window, which keeps Enter from closing itself.
+    e2e::TypeKey(box, VK_RETURN);
+    if (!program.WaitExit(10000)) {
+        CHECK(false, "Enter did not answer the close question");
+        if (IsWindow(box)) e2e::Press(box, IDOK);
+    }
     CHECK(program.WaitExit(10000), "still running after OK");
     CHECK(program.ExitCode() == 0, "exit code %lu", program.ExitCode());
 }
@@ -294,6 +300,9 @@ void MenuPage(const std::string& exe, const Args& args) {
     CHECK(listed.find("[Calder LX9 Network]") != std::string::npos, "network printer missing: %s", listed.c_str());
     CHECK(listed.find("[Calder LX9 Local]") != std::string::npos, "local printer missing: %s", listed.c_str());
     CHECK(listed.find("Office Laser") == std::string::npos, "a printer of another driver is listed");
+    // The page selector's items have their own height, set before the window's init.
+    const LRESULT itemHeight = SendMessageA(GetDlgItem(main, IDC_PAGE_SELECTOR), CB_GETITEMHEIGHT, 0, 0);
+    CHECK(itemHeight == 15, "page selector items are %ld pixels high", static_cast<long>(itemHeight));
 
     // The version display from the menu, closed by a click on its picture.
     PostMessageA(main, WM_COMMAND, ID_MENU_VERSION, 0);
