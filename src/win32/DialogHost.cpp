@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "resources/MainWindowIds.h"
+#include "win32/LayoutCheck.h"
 #include "win32/ScopedGdi.h"
 #include "win32/Win32Log.h"
 #include "win32/Win32Platform.h"
@@ -86,7 +87,11 @@ INT_PTR CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
             SetWindowLongPtrA(window, DWLP_USER, reinterpret_cast<LONG_PTR>(state));
             HostedWindows().insert(window);
             if (!modal) ModelessDialogs().insert(window);
-            if (!page->OnInit(state->dialog)) state->dialog.End(-1);
+            if (!page->OnInit(state->dialog)) {
+                state->dialog.End(-1);
+                return TRUE;
+            }
+            CheckTextsFit(window, page->TemplateId());
             return TRUE;
         }
         HostState* state = StateOf(window);
@@ -134,6 +139,9 @@ INT_PTR CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
                 EndPaint(window, &paint);
                 return TRUE;
             }
+            case WM_SHOWWINDOW:
+                if (wParam) CheckTextsFit(window, state->page->TemplateId());
+                return FALSE;
             case WM_DESTROY:
                 // The window's children still exist; at WM_NCDESTROY they are gone.
                 state->page->OnDestroying();

@@ -92,12 +92,18 @@ if [ $needs_printers = 1 ]; then
 fi
 
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
+# Every text of every dialog shown must fit its control.
+layout="$work/$variant.layout"
+rm -f "$layout"
+export TRELWICK2_LAYOUT_CHECK="$(winpath "$layout")"
 status=0
 timeout 240 "$WINE_BIN" "$driver" "$case" "$(winpath "$folder/Trelwick2.exe")" \
   "caption=$(text_of 0)" "text900=$(text_of 900)" "text20900=$(text_of 20900)" "text20902=$(text_of 20902)" "text10200=$(text_of 10200)" \
   "expect=$( [ -n "$expect" ] && text_of "$expect")" "printer=$printer" "page1=$(text_of 10000)" \
   "review=$review" "shots=$(winpath "$work/screenshots")" || status=$?
 [ $status = 0 ] || exit $status
+[ ! -s "$layout" ] || fail "texts that do not fit:
+$(cat "$layout")"
 
 # What the printer received.
 case $variant in

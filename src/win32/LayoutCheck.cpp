@@ -1,0 +1,79 @@
+#include "win32/LayoutCheck.h"
+
+#include <cstdio>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "win32/ScopedGdi.h"
+
+namespace trelwick::win32 {
+
+namespace {
+
+std::string ReportPath() {
+    char path[MAX_PATH] = {};
+    const DWORD length = GetEnvironmentVariableA("TRELWICK2_LAYOUT_CHECK", path, sizeof path);
+    return length > 0 && length < sizeof path ? std::string(path, length) : std::string();
+}
+
+bool IsTextStatic(HWND control) {
+    char className[16] = {};
+    GetClassNameA(control, className, sizeof className);
+    if (lstrcmpiA(className, "Static") != 0) return false;
+    const LONG type = GetWindowLongA(control, GWL_STYLE) & SS_TYPEMASK;
+    return type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT || type == SS_SIMPLE ||
+           type == SS_LEFTNOWORDWRAP;
+}
+
+std::string TextOf(HWND control) {
+    const int length = GetWindowTextLengthA(control);
+    std::string text(static_cast<std::size_t>(length) + 1, '\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextA(control, text.data(), length + 1)));
+    return text;
+}
+
+// The lines already reported in this run, so a dialog shown again adds nothing.
+std::set<std::string>& Reported() {
+    static std::set<std::string> lines;
+    return lines;
+}
+
+}  // namespace
+
+void CheckTextsFit(HWND dialog, int templateId) {
+    const std::string path = ReportPath();
+    if (path.empty()) return;
+    std::vector<HWND> controls;
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (IsTextStatic(child)) controls.push_back(child);
+
+    for (HWND control : controls) {
+        const std::string text = TextOf(control);
+        if (text.empty()) continue;
+        RECT area{};
+        GetClientRect(control, &area);
+        const ScopedWindowDC dc(control);
+        if (!dc.Get()) continue;
+        const ScopedSelect font(dc.Get(), reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0)));
+        const LONG style = GetWindowLongA(control, GWL_STYLE);
+        const LONG type = style & SS_TYPEMASK;
+        UINT format = DT_CALCRECT | DT_EXPANDTABS;
+        if (type != SS_SIMPLE && type != SS_LEFTNOWORDWRAP) format |= DT_WORDBREAK;
+        if (style & SS_NOPREFIX) format |= DT_NOPREFIX;
+        RECT needed{0, 0, area.right, 0};
+        DrawTextA(dc.Get(), text.c_str(), static_cast<int>(text.size()), &needed, format);
+        if (needed.right <= area.right && needed.bottom <= area.bottom) continue;
+
+        char line[512];
+        std::snprintf(line, sizeof line, "dialog %d control %d: needs %ldx%ld, has %ldx%ld: %.200s\r\n", templateId,
+                      GetDlgCtrlID(control), needed.right, needed.bottom, area.right, area.bottom, text.c_str());
+        if (!Reported().insert(line).second) continue;
+        if (std::FILE* report = std::fopen(path.c_str(), "ab")) {
+            std::fputs(line, report);
+            std::fclose(report);
+        }
+    }
+}
+
+}  // namespace trelwick::win32
