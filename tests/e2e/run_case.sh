@@ -113,7 +113,13 @@ case $variant in
     log="$LX9_WORK/$sim.log"
     grep -q "\"event\":\"raw\".*\"bytes\":36,.*\"hex\":\"$nozzle_check_hex\"" "$log" || fail "no 36-byte nozzle check in $log"
     grep -q "\"event\":\"raw\".*\"bytes\":25,.*\"hex\":\"$cleaning_hex\"" "$log" || fail "no 25-byte cleaning in $log"
-    echo "ok   $printer received the nozzle check (36 bytes) and the cleaning (25 bytes) byte for byte" ;;
+    echo "ok   $printer received the nozzle check (36 bytes) and the cleaning (25 bytes) byte for byte"
+    # The program's log tells what it sent, and never the SNMP community.
+    program_log=$(find "$WINEPREFIX/drive_c/users" -path '*ZELKA Trelwick 2/Trelwick2.log' 2>/dev/null | head -1)
+    [ -n "$program_log" ] || fail "no program log"
+    grep -q 'raw document to "'"$printer"'": 36 bytes, spooled' "$program_log" || fail "the log lacks the nozzle check"
+    ! grep -q 'qorvex' "$program_log" || fail "the log holds the community string"
+    echo "ok   the program's log names what was sent, without the community" ;;
   low-ink)
     ! grep -q '"name":"CH"' "$LX9_WORK/$sim.log" || fail "a refused cleaning reached the printer" ;;
   planted)
