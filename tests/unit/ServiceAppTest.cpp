@@ -266,7 +266,8 @@ TEST(ServiceAppMediaCache, LivesWhileTheMainWindowRuns) {
     platform.spooler.printers = {{"Calder LX9 Local", "ZELKA Calder LX9", "LX9USB:"}};
     fakes::ResetDriverState();
     fakes::DriverState().printers["Calder LX9 Local"].media = {{101, "Plain Paper"}, {112, "Photo Gloss"}};
-    platform.modules.modules["QSSET32.DLL"] = fakes::DriverModule();
+    // No driver folder is known: the program's own folder serves, by its full path.
+    platform.modules.modules["C:\\Program\\QSSET32.DLL"] = fakes::DriverModule();
     ServiceApp app(platform.Get());
     std::vector<int> counts;
     platform.desktop.whileModal = [&](DialogPage&, fakes::FakeDialog&) {
