@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <set>
@@ -95,6 +96,15 @@ INT_PTR CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
             case WM_LBUTTONDOWN:
                 state->page->OnLeftButtonDown();
                 return TRUE;
+            case WM_GETMINMAXINFO: {
+                int width = 0, height = 0;
+                if (!state->page->OnMinimumSize(width, height)) return FALSE;
+                reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = {width, height};
+                return TRUE;
+            }
+            case WM_SIZE:
+                state->page->OnSize(LOWORD(lParam), HIWORD(lParam));
+                return FALSE;
             case WM_PAGE_ACTIVATE:
             case WM_PAGE_LEAVE:
             case WM_PRINT_SETTINGS_CHANGED:
@@ -125,6 +135,37 @@ INT_PTR CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         LogFault(window, message, "unknown exception");
         return FALSE;
     }
+}
+
+// A control given to RouteRightClicks: its right-button release goes to the page of
+// the dialog it sits in, and its own context menu never shows.
+LRESULT CALLBACK RightClickProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                DWORD_PTR dialog) noexcept {
+    switch (message) {
+        case WM_RBUTTONUP: {
+            HWND window = reinterpret_cast<HWND>(dialog);
+            try {
+                if (HostState* state = StateOf(window)) {
+                    POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+                    ClientToScreen(control, &at);
+                    state->page->OnControlRightClick(static_cast<int>(id), {at.x, at.y});
+                }
+            } catch (const std::exception& fault) {
+                LogFault(window, message, fault.what());
+            } catch (...) {
+                LogFault(window, message, "unknown exception");
+            }
+            return 0;
+        }
+        case WM_CONTEXTMENU:
+            return 0;
+        case WM_NCDESTROY:
+            RemoveWindowSubclass(control, RightClickProc, id);
+            break;
+        default:
+            break;
+    }
+    return DefSubclassProc(control, message, wParam, lParam);
 }
 
 INT_PTR CALLBACK ModalProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -492,6 +533,56 @@ void Win32Dialog::DisableSizing() {
 }
 
 bool Win32Dialog::IsMinimised() { return IsIconic(window_) != FALSE; }
+
+bool Win32Dialog::IsVisible() { return IsWindowVisible(window_) != FALSE; }
+
+// Centred over the other window, kept inside the work area.
+void Win32Dialog::CenterOver(Handle other) {
+    RECT area{}, own{}, work{};
+    if (!other || !GetWindowRect(reinterpret_cast<HWND>(other), &area)) SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    GetWindowRect(window_, &own);
+    const int width = own.right - own.left, height = own.bottom - own.top;
+    int left = area.left + (area.right - area.left - width) / 2;
+    int top = area.top + (area.bottom - area.top - height) / 2;
+    left = std::max(static_cast<int>(work.left), std::min(left, static_cast<int>(work.right) - width));
+    top = std::max(static_cast<int>(work.top), std::min(top, static_cast<int>(work.bottom) - height));
+    SetWindowPos(window_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+int Win32Dialog::FocusedControl() {
+    HWND focus = GetFocus();
+    while (focus && GetParent(focus) != window_) focus = GetParent(focus);
+    return focus ? GetDlgCtrlID(focus) : 0;
+}
+
+void Win32Dialog::RouteRightClicks(int id) {
+    if (HWND control = GetDlgItem(window_, id))
+        SetWindowSubclass(control, RightClickProc, static_cast<UINT_PTR>(id), reinterpret_cast<DWORD_PTR>(window_));
+}
+
+void Win32Dialog::ShowPopupMenu(int menuId, int command, const std::string& text, Point at) {
+    HMENU menu = LoadMenuA(ProgramInstance(), MAKEINTRESOURCEA(menuId));
+    if (!menu) return;
+    if (HMENU popup = GetSubMenu(menu, 0)) {
+        ModifyMenuA(popup, static_cast<UINT>(command), MF_BYCOMMAND | MF_STRING, static_cast<UINT_PTR>(command),
+                    text.c_str());
+        // The menu closes on a click elsewhere only when its owner is in front.
+        SetForegroundWindow(window_);
+        TrackPopupMenu(popup, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON, at.x, at.y, 0, window_, nullptr);
+        PostMessageA(window_, WM_NULL, 0, 0);
+    }
+    DestroyMenu(menu);
+}
+
+void Win32Dialog::GetEditSelection(int id, int& start, int& end) {
+    DWORD first = 0, last = 0;
+    SendDlgItemMessageA(window_, id, EM_GETSEL, reinterpret_cast<WPARAM>(&first), reinterpret_cast<LPARAM>(&last));
+    start = static_cast<int>(first);
+    end = static_cast<int>(last);
+}
+
+void Win32Dialog::CopyEditSelection(int id) { SendDlgItemMessageA(window_, id, WM_COPY, 0, 0); }
 
 void Win32Dialog::End(int result) {
     if (modal_)
