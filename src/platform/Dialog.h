@@ -99,11 +99,10 @@ public:
     // Separate windows that come and go (the job information window).
     virtual bool IsVisible() = 0;
     virtual void CenterOver(Handle other) = 0;
-    // The control that holds the keyboard focus; 0 when none of this dialog's does.
-    virtual int FocusedControl() = 0;
-    // The control's right-button releases go to the page (OnControlRightClick) and the
-    // control's own context menu is never offered.
-    virtual void RouteRightClicks(int id) = 0;
+    // The control's key-downs and right-button releases go to the page first
+    // (OnControlKeyDown, OnControlRightClick), and the control's own context menu is
+    // never offered.
+    virtual void RouteControlInput(int id) = 0;
     // Loads a menu resource, gives one item of its first pop-up a new text and tracks that
     // pop-up at a screen point; the chosen item comes to this dialog as a command.
     virtual void ShowPopupMenu(int menuId, int command, const std::string& text, Point at) = 0;
@@ -139,7 +138,9 @@ public:
     // and the new client size after each change.
     virtual bool OnMinimumSize(int& /*width*/, int& /*height*/) { return false; }
     virtual void OnSize(int /*width*/, int /*height*/) {}
-    // A right-button release on a control given to Dialog::RouteRightClicks.
+    // Input of a control given to Dialog::RouteControlInput: a key going down (true: the
+    // control never sees it, nor the characters it makes), a right-button release.
+    virtual bool OnControlKeyDown(int /*id*/, int /*key*/) { return false; }
     virtual void OnControlRightClick(int /*id*/, Point /*at*/) {}
     // The window is being destroyed; the Dialog must not be used after this returns.
     virtual void OnDestroy() {}

@@ -14,7 +14,7 @@ constexpr int kTextCopy = 60251;
 void JobInfoEdit::Attach(Dialog& dialog, int id) {
     dialog_ = &dialog;
     id_ = id;
-    dialog.RouteRightClicks(id);
+    dialog.RouteControlInput(id);
 }
 
 void JobInfoEdit::SetText(const std::string& text) {

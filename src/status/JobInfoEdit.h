@@ -14,7 +14,7 @@ class JobInfoEdit {
 public:
     explicit JobInfoEdit(const TextCatalog& catalog) : catalog_(catalog) {}
 
-    // The edit control `id` of the dialog becomes this; it then takes its right clicks.
+    // The edit control `id` of the dialog becomes this; its keys and right clicks come here.
     void Attach(Dialog& dialog, int id);
     void Detach() { dialog_ = nullptr; }
     int Id() const { return id_; }

@@ -84,9 +84,7 @@ bool JobInfoWindow::OnCommand(int id, int /*code*/) {
 void JobInfoWindow::OnClose() { Hide(); }
 
 // The text is read-only to the keyboard: every key aimed at it stops here.
-bool JobInfoWindow::OnKeyDown(int /*key*/, bool /*shift*/) {
-    return dialog_ && dialog_->FocusedControl() == edit_.Id();
-}
+bool JobInfoWindow::OnControlKeyDown(int id, int /*key*/) { return id == edit_.Id(); }
 
 bool JobInfoWindow::OnMinimumSize(int& width, int& height) {
     width = kMinimumWidth;
@@ -94,7 +92,12 @@ bool JobInfoWindow::OnMinimumSize(int& width, int& height) {
     return true;
 }
 
-void JobInfoWindow::OnSize(int width, int height) { Layout({0, 0, width, height}); }
+void JobInfoWindow::OnSize(int width, int height) {
+    Layout({0, 0, width, height});
+    // The band above the text moves with the right edge: paint all of it again, not only
+    // the part the size change uncovered.
+    if (dialog_) dialog_->Invalidate(0);
+}
 
 void JobInfoWindow::OnControlRightClick(int id, Point at) {
     if (id == edit_.Id()) edit_.OnRightButtonUp(at);

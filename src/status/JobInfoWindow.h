@@ -37,7 +37,7 @@ public:
     bool OnInit(Dialog& dialog) override;
     bool OnCommand(int id, int code) override;
     void OnClose() override;
-    bool OnKeyDown(int key, bool shift) override;
+    bool OnControlKeyDown(int id, int key) override;
     bool OnMinimumSize(int& width, int& height) override;
     void OnSize(int width, int height) override;
     void OnControlRightClick(int id, Point at) override;

@@ -137,33 +137,52 @@ INT_PTR CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     }
 }
 
-// A control given to RouteRightClicks: its right-button release goes to the page of
-// the dialog it sits in, and its own context menu never shows.
-LRESULT CALLBACK RightClickProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                                DWORD_PTR dialog) noexcept {
-    switch (message) {
-        case WM_RBUTTONUP: {
-            HWND window = reinterpret_cast<HWND>(dialog);
-            try {
+// A control given to RouteControlInput: its key-downs and right-button releases go to
+// the page of the dialog it sits in first, and its own context menu never shows. The
+// characters of a key-down the page took are dropped too (they were made from it before
+// it came here).
+LRESULT CALLBACK ControlInputProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                  DWORD_PTR dialog) noexcept {
+    static const char* const kDroppingChars = "Trelwick2.DropChars";
+    HWND window = reinterpret_cast<HWND>(dialog);
+    try {
+        switch (message) {
+            case WM_KEYDOWN: {
+                HostState* state = StateOf(window);
+                const bool taken = state && state->page->OnControlKeyDown(static_cast<int>(id), static_cast<int>(wParam));
+                if (taken)
+                    SetPropA(control, kDroppingChars, reinterpret_cast<HANDLE>(1));
+                else
+                    RemovePropA(control, kDroppingChars);
+                if (taken) return 0;
+                break;
+            }
+            case WM_CHAR:
+            case WM_DEADCHAR:
+                if (GetPropA(control, kDroppingChars)) return 0;
+                break;
+            case WM_RBUTTONUP:
                 if (HostState* state = StateOf(window)) {
                     POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
                     ClientToScreen(control, &at);
                     state->page->OnControlRightClick(static_cast<int>(id), {at.x, at.y});
                 }
-            } catch (const std::exception& fault) {
-                LogFault(window, message, fault.what());
-            } catch (...) {
-                LogFault(window, message, "unknown exception");
-            }
-            return 0;
+                return 0;
+            case WM_CONTEXTMENU:
+                return 0;
+            case WM_NCDESTROY:
+                RemovePropA(control, kDroppingChars);
+                RemoveWindowSubclass(control, ControlInputProc, id);
+                break;
+            default:
+                break;
         }
-        case WM_CONTEXTMENU:
-            return 0;
-        case WM_NCDESTROY:
-            RemoveWindowSubclass(control, RightClickProc, id);
-            break;
-        default:
-            break;
+    } catch (const std::exception& fault) {
+        LogFault(window, message, fault.what());
+        return 0;
+    } catch (...) {
+        LogFault(window, message, "unknown exception");
+        return 0;
     }
     return DefSubclassProc(control, message, wParam, lParam);
 }
@@ -550,15 +569,9 @@ void Win32Dialog::CenterOver(Handle other) {
     SetWindowPos(window_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-int Win32Dialog::FocusedControl() {
-    HWND focus = GetFocus();
-    while (focus && GetParent(focus) != window_) focus = GetParent(focus);
-    return focus ? GetDlgCtrlID(focus) : 0;
-}
-
-void Win32Dialog::RouteRightClicks(int id) {
+void Win32Dialog::RouteControlInput(int id) {
     if (HWND control = GetDlgItem(window_, id))
-        SetWindowSubclass(control, RightClickProc, static_cast<UINT_PTR>(id), reinterpret_cast<DWORD_PTR>(window_));
+        SetWindowSubclass(control, ControlInputProc, static_cast<UINT_PTR>(id), reinterpret_cast<DWORD_PTR>(window_));
 }
 
 void Win32Dialog::ShowPopupMenu(int menuId, int command, const std::string& text, Point at) {

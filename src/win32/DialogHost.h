@@ -92,8 +92,7 @@ public:
     bool IsMinimised() override;
     bool IsVisible() override;
     void CenterOver(Handle other) override;
-    int FocusedControl() override;
-    void RouteRightClicks(int id) override;
+    void RouteControlInput(int id) override;
     void ShowPopupMenu(int menuId, int command, const std::string& text, Point at) override;
     void GetEditSelection(int id, int& start, int& end) override;
     void CopyEditSelection(int id) override;

@@ -240,8 +240,7 @@ public:
     bool IsMinimised() override { return minimised; }
     bool IsVisible() override { return visible; }
     void CenterOver(Handle other) override { centredOver.push_back(other); }
-    int FocusedControl() override { return focus > 0 ? focus : 0; }
-    void RouteRightClicks(int id) override { rightClickControls.insert(id); }
+    void RouteControlInput(int id) override { inputControls.insert(id); }
     void ShowPopupMenu(int menuId, int command, const std::string& text, Point at) override {
         popupMenus.push_back({menuId, command, text, at});
     }
@@ -288,7 +287,7 @@ public:
     bool sizingDisabled = false;
     bool minimised = false;
     std::vector<Handle> centredOver;
-    std::set<int> rightClickControls;
+    std::set<int> inputControls;
     std::vector<PopupMenu> popupMenus;
     std::map<int, std::pair<int, int>> editSelection;  // start, end
 

@@ -115,7 +115,7 @@ TEST_F(StatusPageTest, HiddenWindowsAtStartAndTheirLifetime) {
     EXPECT_EQ(JobDialog().icon, IDI_MAIN_ICON);
     EXPECT_EQ(JobDialog().controls[IDC_JOB_INFO_LABEL].text, T(60201));
     EXPECT_EQ(JobDialog().controls[kIdCancel].text, T(60250));
-    EXPECT_TRUE(JobDialog().rightClickControls.count(IDC_JOB_INFO_TEXT));
+    EXPECT_TRUE(JobDialog().inputControls.count(IDC_JOB_INFO_TEXT));
 
     // Leaving the page hides the window; the page's end takes both windows with it.
     JobDialog().visible = true;
@@ -234,6 +234,15 @@ TEST_F(StatusPageTest, PrinterSilentFromTheThirdRequest) {
     EXPECT_TRUE(JobDialog().visible);
     EXPECT_EQ(Messages(), (std::vector<std::pair<std::string, MessageIcon>>{{T(60900), MessageIcon::Warning}}));
     EXPECT_EQ(printer.closes, printer.opens);
+}
+
+TEST_F(StatusPageTest, WithoutItsWaitDialogTheReadStillRuns) {
+    Open();
+    platform.desktop.failModeless = true;
+    AnswerAll(10);
+    page->OnCommand(IDC_DISPLAY_JOB, kButtonClicked);
+    EXPECT_EQ(JobText(), Blocks(10));
+    EXPECT_TRUE(JobDialog().visible);
 }
 
 TEST_F(StatusPageTest, DisplayJobFailures) {
@@ -367,13 +376,9 @@ TEST_F(JobInfoWindowTest, CloseAndCloseBoxHideWithoutDestroying) {
 }
 
 TEST_F(JobInfoWindowTest, KeysAimedAtTheTextAreDiscarded) {
-    JobDialog().focus = IDC_JOB_INFO_TEXT;
-    for (int key : {int{'A'}, kKeyReturn, kKeyTab, kKeyEscape, 0x2E /* Delete */})
-        EXPECT_TRUE(Window().OnKeyDown(key, false)) << key;
-    EXPECT_TRUE(Window().OnKeyDown('V', true));
-    JobDialog().focus = kIdCancel;  // the Close button keeps its keys
-    EXPECT_FALSE(Window().OnKeyDown(kKeyReturn, false));
-    EXPECT_FALSE(Window().OnKeyDown(kKeyTab, false));
+    for (int key : {int{'A'}, kKeyReturn, kKeyTab, kKeyEscape, 0x2E /* Delete */, 0x08 /* Backspace */})
+        EXPECT_TRUE(Window().OnControlKeyDown(IDC_JOB_INFO_TEXT, key)) << key;
+    EXPECT_FALSE(Window().OnControlKeyDown(kIdCancel, kKeyReturn));  // no other control is held back
 }
 
 TEST_F(JobInfoWindowTest, ContextMenuCopiesTheSelection) {
