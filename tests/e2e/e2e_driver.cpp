@@ -498,22 +498,21 @@ void StatusJobWindow(const std::string& exe, const Args& args) {
           "the nozzle check is not the newest record: '%s'", newest.c_str());
     Shot(args, job, "job_information_window");
 
-    // Dragged smaller than 300 x 200 it stays at that size; larger, the text fills it.
+    // Made smaller than 300 x 200 (a drag asks the window the same minimum) it keeps that
+    // size; larger, the text fills it.
     SetWindowPos(job, nullptr, 0, 0, 120, 80, SWP_NOMOVE | SWP_NOZORDER);
     Sleep(300);
     RECT rect{};
     GetWindowRect(job, &rect);
     CHECK(rect.right - rect.left == 300 && rect.bottom - rect.top == 200, "size after shrinking %ldx%ld",
           rect.right - rect.left, rect.bottom - rect.top);
-    RECT sizing = rect;
-    sizing.right = sizing.left + 150;
-    sizing.bottom = sizing.top + 100;
-    SendMessageA(job, WM_SIZING, WMSZ_BOTTOMRIGHT, reinterpret_cast<LPARAM>(&sizing));
-    SetWindowPos(job, nullptr, 0, 0, sizing.right - sizing.left, sizing.bottom - sizing.top, SWP_NOMOVE | SWP_NOZORDER);
+    SetWindowPos(job, nullptr, 0, 0, 450, 150, SWP_NOMOVE | SWP_NOZORDER);
     Sleep(300);
     GetWindowRect(job, &rect);
-    CHECK(rect.right - rect.left >= 300 && rect.bottom - rect.top >= 200, "size after a drag %ldx%ld",
+    CHECK(rect.right - rect.left == 450 && rect.bottom - rect.top == 200, "size after a lower one %ldx%ld",
           rect.right - rect.left, rect.bottom - rect.top);
+    SetWindowPos(job, nullptr, 0, 0, 300, 200, SWP_NOMOVE | SWP_NOZORDER);
+    Sleep(300);
     Shot(args, job, "job_information_window_smallest");
     SetWindowPos(job, nullptr, 0, 0, 700, 500, SWP_NOMOVE | SWP_NOZORDER);
     Sleep(1000);
