@@ -149,12 +149,11 @@ LRESULT CALLBACK ControlInputProc(HWND control, UINT message, WPARAM wParam, LPA
         switch (message) {
             case WM_KEYDOWN: {
                 HostState* state = StateOf(window);
-                const bool taken = state && state->page->OnControlKeyDown(static_cast<int>(id), static_cast<int>(wParam));
-                if (taken)
+                if (state && state->page->OnControlKeyDown(static_cast<int>(id), static_cast<int>(wParam))) {
                     SetPropA(control, kDroppingChars, reinterpret_cast<HANDLE>(1));
-                else
-                    RemovePropA(control, kDroppingChars);
-                if (taken) return 0;
+                    return 0;
+                }
+                RemovePropA(control, kDroppingChars);
                 break;
             }
             case WM_CHAR:
