@@ -22,6 +22,15 @@ constexpr double kRestartSeconds = 60;
 constexpr int kCleaningInkCost = 3;
 constexpr int kCleaningMaintenanceCost = 2;
 constexpr std::size_t kJobHistory = 10;
+// What job records say of the prints: the loaded roll, ink per square metre of
+// patterns and of documents, the ink one head cleaning takes per colour, raw data.
+constexpr int kRollWidthMm = 1625;  // 64-inch roll
+constexpr double kPatternInkPerSquareMetreMl = 0.5;
+constexpr double kDocumentInkPerSquareMetreMl = 4.0;
+constexpr int kCleaningInkPerColourMicrolitres = 2000;
+constexpr std::size_t kRawBytesPerMicrolitre = 64;
+constexpr std::size_t kRawBytesPerSecond = 65536;
+const char* const kServiceUser = "Service";
 
 const std::string kMarker = "@BDC PS\r\n";
 
@@ -45,6 +54,36 @@ std::string HeaderValue(std::string_view document, std::string_view key) {
     std::string value(document.substr(start, end - start));
     if (value.size() >= 2 && value.front() == '(' && value.back() == ')') value = value.substr(1, value.size() - 2);
     return value;
+}
+
+int InkMicrolitres(double widthMm, double lengthMm, double mlPerSquareMetre) {
+    const double microlitres = widthMm * lengthMm / 1e6 * mlPerSquareMetre * 1000.0;
+    return microlitres >= 65535.0 ? 65535 : static_cast<int>(microlitres + 0.5);
+}
+
+// The page size of a PostScript document (its bounding box, in points), A4 without one.
+void PageSizeMm(std::string_view document, int& widthMm, int& heightMm) {
+    double llx = 0, lly = 0, urx = 0, ury = 0;
+    const std::string box = HeaderValue(document, "%%BoundingBox:");
+    if (std::sscanf(box.c_str(), "%lf %lf %lf %lf", &llx, &lly, &urx, &ury) == 4 && urx > llx && ury > lly &&
+        urx - llx < 100000 && ury - lly < 100000) {
+        widthMm = static_cast<int>((urx - llx) * 25.4 / 72.0 + 0.5);
+        heightMm = static_cast<int>((ury - lly) * 25.4 / 72.0 + 0.5);
+        return;
+    }
+    widthMm = 210;
+    heightMm = 297;
+}
+
+// The page count a document states, or the pages it holds when it states it at its end.
+int PageCount(std::string_view document) {
+    int pages = 0;
+    if (std::sscanf(HeaderValue(document, "%%Pages:").c_str(), "%d", &pages) == 1 && pages > 0) return std::min(pages, 9999);
+    pages = 0;
+    for (std::size_t at = document.find("%%Page:"); at != std::string_view::npos && pages < 9999;
+         at = document.find("%%Page:", at + 7))
+        ++pages;
+    return std::max(pages, 1);
 }
 
 JobFacts LocalTimeFacts() {
@@ -102,7 +141,6 @@ Lx9Device::Lx9Device(DeviceOptions options, EventLog* log)
     if (options_.inkSet != 4) options_.inkSet = 8;
     inks_ = DefaultInks(options_.inkSet);
     for (std::size_t i = 0; i < slots_.size(); ++i) slots_[i].record = DefaultSlotRecord(static_cast<int>(i));
-    for (const JobFacts& job : InitialJobs()) jobs_.push_back(job);
 }
 
 void Lx9Device::Log(std::string_view event, const JsonObject& fields) const {
@@ -244,8 +282,10 @@ void Lx9Device::ApplyStream(ByteView bytes, std::int64_t now) {
     std::array<std::size_t, kKinds> perKind{};
     mutedEvents_ = 0;
     std::size_t seen = 0;
+    std::size_t rawData = 0;  // print data the printer does not read as anything else
     const std::size_t items = ForEachStreamItem(bytes, [&](const StreamItem& item) {
         ++perKind[static_cast<std::size_t>(item.kind)];
+        if (item.kind == StreamItem::Kind::Unknown) rawData += item.length;
         // A PostScript document (at most one, the last item) is always logged.
         muted_ = ++seen > kLoggedItemsPerJob && item.kind != StreamItem::Kind::PostScript;
         ApplyItem(item, bytes, now);
@@ -264,6 +304,11 @@ void Lx9Device::ApplyStream(ByteView bytes, std::int64_t now) {
                                  .Add("logged_items", kLoggedItemsPerJob)
                                  .Add("events_not_logged", mutedEvents_)
                                  .AddRaw("kinds", kinds));
+    }
+    if (rawData > 0) {
+        AddRawDocumentJob(rawData);
+        KeepBusy(jobs_.front().seconds, kStatePrinting, now);
+        Log("print", JsonObject().Add("what", "raw-document").Add("bytes", rawData).Add("job", jobs_.front().number));
     }
     Advance(now);
 }
@@ -304,10 +349,11 @@ void Lx9Device::ApplyItem(const StreamItem& item, ByteView stream, std::int64_t 
             const std::string_view text = AsText(document);
             std::string title = HeaderValue(text, "%%Title:");
             const std::string pages = HeaderValue(text, "%%Pages:");
-            AddJob(title.empty() ? "PostScript document" : title, 60, 297);
-            KeepBusy(kPostScriptSeconds, kStatePrinting, now);
+            AddPostScriptJob(text);
+            KeepBusy(jobs_.front().seconds, kStatePrinting, now);
             const int job = jobs_.front().number;
-            Log("postscript", JsonObject(where).Add("title", title).Add("pages", pages).Add("job", job));
+            Log("postscript", JsonObject(where).Add("title", title).Add("pages", pages).Add("job", job)
+                                  .Add("width_mm", jobs_.front().widthMm).Add("length_mm", jobs_.front().lengthMm));
             if (onPostScript) onPostScript(document, job);
             return;
         }
@@ -349,7 +395,13 @@ void Lx9Device::ApplyCommand(const std::string& name, const Bytes& params, std::
         }
         maintenance_ -= kCleaningMaintenanceCost;
         KeepBusy(kCleaningSeconds, kStateCleaning, now);
-        Log("cleaning", JsonObject().AddRaw("ink", "[" + levels + "]").Add("maintenance", maintenance_));
+        JobFacts cleaning;
+        cleaning.user = kServiceUser;
+        cleaning.document = "Head Cleaning";
+        cleaning.inkMicrolitres = kCleaningInkPerColourMicrolitres * static_cast<int>(inks_.size());
+        cleaning.seconds = static_cast<int>(kCleaningSeconds);
+        AddJob(cleaning);
+        Log("cleaning", JsonObject().AddRaw("ink", "[" + levels + "]").Add("maintenance", maintenance_).Add("job", jobs_.front().number));
     } else if (name == "PH") {
         thickness_ = param(1);
         Log("setting", JsonObject().Add("thickness", thickness_));
@@ -419,19 +471,53 @@ void Lx9Device::BusyFor(std::int64_t realMs, std::int64_t now) {
 }
 
 void Lx9Device::AddJob(const std::string& document, int seconds, int lengthMm) {
-    JobFacts facts = clockFacts ? clockFacts() : LocalTimeFacts();
+    JobFacts facts;
+    facts.user = kServiceUser;
+    facts.document = document;
+    facts.widthMm = kRollWidthMm;
+    facts.lengthMm = lengthMm;
+    facts.inkMicrolitres = InkMicrolitres(kRollWidthMm, lengthMm, kPatternInkPerSquareMetreMl);
+    facts.seconds = seconds;
+    AddJob(facts);
+}
+
+void Lx9Device::AddJob(JobFacts facts) {
+    const JobFacts when = clockFacts ? clockFacts() : LocalTimeFacts();
+    facts.year = when.year;
+    facts.month = when.month;
+    facts.day = when.day;
+    facts.hour = when.hour;
+    facts.minute = when.minute;
     facts.number = nextJobNumber_;
     nextJobNumber_ = nextJobNumber_ >= 255 ? 1 : nextJobNumber_ + 1;
-    facts.codeA = 1;
-    facts.codeB = 1;
-    facts.media = "Roll Paper";
-    facts.document = document.substr(0, 32);
-    facts.lengthMm = lengthMm;
-    facts.widthMm = 1625;  // 64-inch roll
-    facts.heightMm = lengthMm;
-    facts.seconds = seconds;
+    facts.user = facts.user.substr(0, 16);
+    facts.document = facts.document.substr(0, 32);
     jobs_.push_front(facts);
     while (jobs_.size() > kJobHistory) jobs_.pop_back();
+}
+
+void Lx9Device::AddPostScriptJob(std::string_view document) {
+    JobFacts facts;
+    const std::string title = HeaderValue(document, "%%Title:");
+    facts.document = title.empty() ? "PostScript document" : title;
+    facts.user = HeaderValue(document, "%%For:");
+    int pageHeightMm = 0;
+    PageSizeMm(document, facts.widthMm, pageHeightMm);
+    const int pages = PageCount(document);
+    facts.lengthMm = std::min(pageHeightMm * pages, 0xFFFF);
+    facts.inkMicrolitres = InkMicrolitres(facts.widthMm, static_cast<double>(pageHeightMm) * pages, kDocumentInkPerSquareMetreMl);
+    facts.seconds = static_cast<int>(kPostScriptSeconds) * pages;
+    AddJob(facts);
+}
+
+void Lx9Device::AddRawDocumentJob(std::size_t bytes) {
+    JobFacts facts;
+    facts.document = "Raw document " + std::to_string(bytes) + " bytes";
+    const std::size_t microlitres = bytes / kRawBytesPerMicrolitre;
+    facts.inkMicrolitres = microlitres > 0xFFFF ? 0xFFFF : static_cast<int>(microlitres);
+    const std::size_t seconds = 1 + bytes / kRawBytesPerSecond;
+    facts.seconds = seconds > 0xFFFF ? 0xFFFF : static_cast<int>(seconds);
+    AddJob(facts);
 }
 
 Bytes Lx9Device::Garbage() {

@@ -98,7 +98,12 @@ private:
     std::string AnswerEx(const Bytes& params);
     void Register(const Bytes& params);
     void KeepBusy(double printerSeconds, std::uint8_t state, std::int64_t now);
+    // A remote-mode print (pattern or sheet) across the roll, lengthMm long.
     void AddJob(const std::string& document, int seconds, int lengthMm);
+    // Any other record; the number and the time of day are filled in here.
+    void AddJob(JobFacts facts);
+    void AddPostScriptJob(std::string_view document);
+    void AddRawDocumentJob(std::size_t bytes);
     Bytes Garbage();
     void Log(std::string_view event, const JsonObject& fields = {}) const;
     std::int64_t PrinterMs(double printerSeconds) const;

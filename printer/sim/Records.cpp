@@ -100,10 +100,10 @@ JobRecord BuildJobRecord(const JobFacts& f) {
     r[1] = Clamp8(f.number);
     r[3] = Clamp8(f.codeA);
     r[4] = Clamp8(f.codeB);
-    PutText(&r[7], 16, f.media, 0);
+    PutText(&r[7], 16, f.user, 0);
     PutText(&r[23], 32, f.document, 0);
-    PutBe16(&r[55], f.lengthMm);
-    PutBe16(&r[57], f.heightMm);  // U: second number of the pair
+    PutBe16(&r[55], f.inkMicrolitres);
+    PutBe16(&r[57], f.lengthMm);  // U: second number of the pair
     PutBe16(&r[59], f.widthMm);   // V: first number of the pair
     r[61] = Clamp8(f.year % 100);
     r[62] = Clamp8(f.month);
@@ -112,16 +112,6 @@ JobRecord BuildJobRecord(const JobFacts& f) {
     r[65] = Clamp8(f.minute);
     PutBe16(&r[66], f.seconds);
     return r;
-}
-
-std::vector<JobFacts> InitialJobs() {
-    // Most recent first, as the printer reports them.
-    return {
-        {41, 1, 1, "Glossy Photo", "Poster A0 proof", 1234, 841, 1189, 24, 5, 17, 14, 32, 734},
-        {40, 2, 1, "Matte Paper", "Banner 3000 mm", 1875, 1524, 3000, 24, 5, 17, 11, 5, 410},
-        {39, 1, 2, "Plain Paper", "Nozzle Check", 297, 210, 297, 24, 5, 16, 9, 48, 62},
-        {38, 255, 3, "Backlit Film", "Status Sheet", 5, 210, 297, 24, 5, 15, 16, 20, 119},
-    };
 }
 
 }  // namespace lx9

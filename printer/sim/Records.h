@@ -54,18 +54,17 @@ using JobRecord = std::array<std::uint8_t, kJobRecordSize>;
 
 struct JobFacts {
     int number = 0;            // job number shown to the operator
-    int codeA = 1;             // end code (1 done, 2 cancelled, 3 paper out, 4 error, 5 head, 255 unknown)
-    int codeB = 1;             // paper source (1 roll, 2 sheet, 3 manual)
-    std::string media;         // 16 bytes
+    int codeA = 1;             // result (1 completed, 2 cancelled, 3 stopped by an error, 4 printing, 5 waiting, 255 not printed)
+    int codeB = 1;             // paper source (1 roll 1, 2 roll 2, 3 cut sheet)
+    std::string user;          // 16 bytes: who sent the job
     std::string document;      // 32 bytes
-    int lengthMm = 0;          // printed length, shown in thousandths (metres)
-    int widthMm = 0;           // the pair: width x height in mm
-    int heightMm = 0;
-    int year = 0, month = 0, day = 0, hour = 0, minute = 0;
+    int inkMicrolitres = 0;    // ink used, shown in ml with three decimals
+    int widthMm = 0;           // print size: width x length in mm
+    int lengthMm = 0;
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0;  // when the printer took the job
     int seconds = 0;           // printing time
 };
 
 JobRecord BuildJobRecord(const JobFacts& facts);
-std::vector<JobFacts> InitialJobs();
 
 }  // namespace lx9

@@ -3,6 +3,7 @@
 #include "maintenance/CleaningPage.h"
 #include "menu/MenuPage.h"
 #include "resources/PageDialogIds.h"
+#include "status/StatusPage.h"
 #include "ui/BasicPage.h"
 
 namespace trelwick {
@@ -15,6 +16,10 @@ std::unique_ptr<FunctionPage> Menu(PageContext& context, PageNavigator& navigato
 
 std::unique_ptr<FunctionPage> Cleaning(PageContext& context, PageNavigator&, const PageInfo& info) {
     return std::make_unique<CleaningPage>(context, info);
+}
+
+std::unique_ptr<FunctionPage> Status(PageContext& context, PageNavigator&, const PageInfo& info) {
+    return std::make_unique<StatusPage>(context, info);
 }
 
 // Pages whose functions come in later versions.
@@ -47,7 +52,7 @@ constexpr PageEntry kPages[] = {
      .create = Basic},
     {.info = {.page = PageId::Status, .dialogId = IDD_STATUS_PAGE, .nameText = 60000, .subtitleText = 60001,
               .pageSetup = false},
-     .create = Basic},
+     .create = Status},
     {.info = {.page = PageId::PaperRegister, .dialogId = IDD_PAPER_REGISTER_PAGE, .nameText = 30000,
               .subtitleText = 30001, .pageSetup = true},
      .create = BasicKeepingTab},

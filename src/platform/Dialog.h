@@ -95,6 +95,21 @@ public:
     virtual void SetIcon(int iconId) = 0;
     virtual void DisableSizing() = 0;
     virtual bool IsMinimised() = 0;
+
+    // Separate windows that come and go (the job information window).
+    virtual bool IsVisible() = 0;
+    virtual void CenterOver(Handle other) = 0;
+    // The control's key-downs and right-button releases go to the page first
+    // (OnControlKeyDown, OnControlRightClick), and the control's own context menu is
+    // never offered.
+    virtual void RouteControlInput(int id) = 0;
+    // Loads a menu resource, gives one item of its first pop-up a new text and tracks that
+    // pop-up at a screen point; the chosen item comes to this dialog as a command.
+    virtual void ShowPopupMenu(int menuId, int command, const std::string& text, Point at) = 0;
+    // An edit control's selection in characters (start == end: nothing selected), and
+    // the control's own copy of it to the clipboard.
+    virtual void GetEditSelection(int id, int& start, int& end) = 0;
+    virtual void CopyEditSelection(int id) = 0;
 };
 
 class DialogPage {
@@ -119,6 +134,14 @@ public:
     // handling. True when handled (the key goes no further).
     virtual bool OnKeyDown(int /*key*/, bool /*shift*/) { return false; }
     virtual void OnLeftButtonDown() {}
+    // Resizable windows: the smallest size the window may take (false: the system's),
+    // and the new client size after each change.
+    virtual bool OnMinimumSize(int& /*width*/, int& /*height*/) { return false; }
+    virtual void OnSize(int /*width*/, int /*height*/) {}
+    // Input of a control given to Dialog::RouteControlInput: a key going down (true: the
+    // control never sees it, nor the characters it makes), a right-button release.
+    virtual bool OnControlKeyDown(int /*id*/, int /*key*/) { return false; }
+    virtual void OnControlRightClick(int /*id*/, Point /*at*/) {}
     // The window is about to be destroyed; its child windows still exist.
     virtual void OnDestroying() {}
     // The window is being destroyed; the Dialog must not be used after this returns.

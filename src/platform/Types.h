@@ -19,6 +19,13 @@ struct Rect {
     friend bool operator==(const Rect&, const Rect&) = default;
 };
 
+// A point in screen pixels.
+struct Point {
+    int x = 0;
+    int y = 0;
+    friend bool operator==(const Point&, const Point&) = default;
+};
+
 // A font as the core describes it; the platform turns it into a real font.
 // The fields follow the system's logical font record, so a description read from a
 // dialog's font goes back unchanged except where the core changes it.

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <set>
@@ -126,6 +127,15 @@ INT_PTR CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
             case WM_LBUTTONDOWN:
                 state->page->OnLeftButtonDown();
                 return TRUE;
+            case WM_GETMINMAXINFO: {
+                int width = 0, height = 0;
+                if (!state->page->OnMinimumSize(width, height)) return FALSE;
+                reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = {width, height};
+                return TRUE;
+            }
+            case WM_SIZE:
+                state->page->OnSize(LOWORD(lParam), HIWORD(lParam));
+                return FALSE;
             case WM_PAGE_ACTIVATE:
             case WM_PAGE_LEAVE:
             case WM_PRINT_SETTINGS_CHANGED:
@@ -163,6 +173,55 @@ INT_PTR CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         LogFault(window, message, "unknown exception");
         return FALSE;
     }
+}
+
+// A control given to RouteControlInput: its key-downs and right-button releases go to
+// the page of the dialog it sits in first, and its own context menu never shows. The
+// characters of a key-down the page took are dropped too (they were made from it before
+// it came here).
+LRESULT CALLBACK ControlInputProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                  DWORD_PTR dialog) noexcept {
+    static const char* const kDroppingChars = "Trelwick2.DropChars";
+    HWND window = reinterpret_cast<HWND>(dialog);
+    try {
+        switch (message) {
+            case WM_KEYDOWN: {
+                HostState* state = StateOf(window);
+                if (state && state->page->OnControlKeyDown(static_cast<int>(id), static_cast<int>(wParam))) {
+                    SetPropA(control, kDroppingChars, reinterpret_cast<HANDLE>(1));
+                    return 0;
+                }
+                RemovePropA(control, kDroppingChars);
+                break;
+            }
+            case WM_CHAR:
+            case WM_DEADCHAR:
+                if (GetPropA(control, kDroppingChars)) return 0;
+                break;
+            case WM_RBUTTONUP:
+                if (HostState* state = StateOf(window)) {
+                    POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+                    ClientToScreen(control, &at);
+                    state->page->OnControlRightClick(static_cast<int>(id), {at.x, at.y});
+                }
+                return 0;
+            case WM_CONTEXTMENU:
+                return 0;
+            case WM_NCDESTROY:
+                RemovePropA(control, kDroppingChars);
+                RemoveWindowSubclass(control, ControlInputProc, id);
+                break;
+            default:
+                break;
+        }
+    } catch (const std::exception& fault) {
+        LogFault(window, message, fault.what());
+        return 0;
+    } catch (...) {
+        LogFault(window, message, "unknown exception");
+        return 0;
+    }
+    return DefSubclassProc(control, message, wParam, lParam);
 }
 
 INT_PTR CALLBACK ModalProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -535,6 +594,50 @@ void Win32Dialog::DisableSizing() {
 }
 
 bool Win32Dialog::IsMinimised() { return IsIconic(window_) != FALSE; }
+
+bool Win32Dialog::IsVisible() { return IsWindowVisible(window_) != FALSE; }
+
+// Centred over the other window, kept inside the work area.
+void Win32Dialog::CenterOver(Handle other) {
+    RECT area{}, own{}, work{};
+    if (!other || !GetWindowRect(reinterpret_cast<HWND>(other), &area)) SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    GetWindowRect(window_, &own);
+    const int width = own.right - own.left, height = own.bottom - own.top;
+    int left = area.left + (area.right - area.left - width) / 2;
+    int top = area.top + (area.bottom - area.top - height) / 2;
+    left = std::max(static_cast<int>(work.left), std::min(left, static_cast<int>(work.right) - width));
+    top = std::max(static_cast<int>(work.top), std::min(top, static_cast<int>(work.bottom) - height));
+    SetWindowPos(window_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Win32Dialog::RouteControlInput(int id) {
+    if (HWND control = GetDlgItem(window_, id))
+        SetWindowSubclass(control, ControlInputProc, static_cast<UINT_PTR>(id), reinterpret_cast<DWORD_PTR>(window_));
+}
+
+void Win32Dialog::ShowPopupMenu(int menuId, int command, const std::string& text, Point at) {
+    HMENU menu = LoadMenuA(ProgramInstance(), MAKEINTRESOURCEA(menuId));
+    if (!menu) return;
+    if (HMENU popup = GetSubMenu(menu, 0)) {
+        ModifyMenuA(popup, static_cast<UINT>(command), MF_BYCOMMAND | MF_STRING, static_cast<UINT_PTR>(command),
+                    text.c_str());
+        // The menu closes on a click elsewhere only when its owner is in front.
+        SetForegroundWindow(window_);
+        TrackPopupMenu(popup, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON, at.x, at.y, 0, window_, nullptr);
+        PostMessageA(window_, WM_NULL, 0, 0);
+    }
+    DestroyMenu(menu);
+}
+
+void Win32Dialog::GetEditSelection(int id, int& start, int& end) {
+    DWORD first = 0, last = 0;
+    SendDlgItemMessageA(window_, id, EM_GETSEL, reinterpret_cast<WPARAM>(&first), reinterpret_cast<LPARAM>(&last));
+    start = static_cast<int>(first);
+    end = static_cast<int>(last);
+}
+
+void Win32Dialog::CopyEditSelection(int id) { SendDlgItemMessageA(window_, id, WM_COPY, 0, 0); }
 
 void Win32Dialog::End(int result) {
     if (modal_)

@@ -90,6 +90,12 @@ public:
     void SetIcon(int iconId) override;
     void DisableSizing() override;
     bool IsMinimised() override;
+    bool IsVisible() override;
+    void CenterOver(Handle other) override;
+    void RouteControlInput(int id) override;
+    void ShowPopupMenu(int menuId, int command, const std::string& text, Point at) override;
+    void GetEditSelection(int id, int& start, int& end) override;
+    void CopyEditSelection(int id) override;
 
 private:
     bool IsList(int id);

@@ -7,6 +7,7 @@
 // driver judges what the user sees, not what the program's own code computes.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -18,6 +19,8 @@
 #include "resources/MainWindowIds.h"
 #include "resources/MenuPageIds.h"
 #include "resources/ProgressDialogIds.h"
+#include "resources/JobInfoWindowIds.h"
+#include "resources/StatusPageIds.h"
 
 namespace {
 
@@ -415,6 +418,200 @@ void Remembered(const std::string& exe, const Args& args) {
     CloseProgram(again, main);
 }
 
+// ---- The printer status page and its job information window.
+
+// The whole text of a control, however long (WM_GETTEXT crosses the process boundary).
+std::string LongText(HWND control) {
+    const LRESULT length = SendMessageA(control, WM_GETTEXTLENGTH, 0, 0);
+    if (length <= 0) return {};
+    std::vector<char> text(static_cast<std::size_t>(length) + 1);
+    SendMessageTimeoutA(control, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG,
+                        2000, nullptr);
+    return text.data();
+}
+
+std::string ClipboardText() {
+    std::string text;
+    for (int attempt = 0; attempt < 20 && !OpenClipboard(nullptr); ++attempt) Sleep(100);
+    if (HANDLE data = GetClipboardData(CF_TEXT)) {
+        if (const char* chars = static_cast<const char*>(GlobalLock(data))) {
+            text = chars;
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return text;
+}
+
+void EmptyClipboardNow() {
+    if (!OpenClipboard(nullptr)) return;
+    EmptyClipboard();
+    CloseClipboard();
+}
+
+HWND WaitJobWindow(DWORD pid) {
+    return e2e::WaitWindow(pid, kWindowWait, [](HWND w) { return GetDlgItem(w, IDC_JOB_INFO_LABEL) != nullptr; });
+}
+
+// Opens the status page from the selector (the printer already checked).
+HWND ShowStatusPage(HWND main, const Args& args) {
+    HWND selector = GetDlgItem(main, IDC_PAGE_SELECTOR);
+    CHECK(e2e::ChooseComboItem(selector, Arg(args, "text60000")), "no selector item '%s'", Arg(args, "text60000").c_str());
+    Sleep(500);
+    HWND page = e2e::FindControl(main, IDC_DISPLAY_JOB);
+    CHECK(page != nullptr, "the status page did not show");
+    return page;
+}
+
+// The job window's blocks: each ends with its line end and an empty line.
+std::vector<std::string> Blocks(const std::string& text) {
+    std::vector<std::string> blocks;
+    std::size_t from = 0;
+    for (std::size_t at = text.find("\r\n\r\n"); at != std::string::npos; at = text.find("\r\n\r\n", from)) {
+        blocks.push_back(text.substr(from, at - from));
+        from = at + 4;
+    }
+    return blocks;
+}
+
+// Print a nozzle check, then Display Job: the check is the newest record, in a separate
+// window that keeps its minimum size, takes no typing and copies its selection.
+void StatusJobWindow(const std::string& exe, const Args& args) {
+    e2e::Program program;
+    HWND main = StartOnCleaningPage(program, exe, args);
+    if (!main) return;
+    e2e::Click(e2e::FindControl(main, IDC_NOZZLE_CHECK));
+    ExpectMessage(program.Id(), args, "text20902", "information", nullptr);
+    if (!ShowStatusPage(main, args)) return;
+    Shot(args, main, "status_page");
+
+    e2e::Click(e2e::FindControl(main, IDC_DISPLAY_JOB));
+    HWND wait = e2e::WaitWindow(program.Id(), 10000, [](HWND w) { return GetDlgItem(w, IDC_PROGRESS_MESSAGE) != nullptr; });
+    if (wait) CHECK(e2e::HasButton(wait, IDCANCEL), "reading the job information cannot be cancelled");
+    HWND job = WaitJobWindow(program.Id());
+    CHECK(job != nullptr, "no job information window");
+    if (!job) return;
+    Sleep(500);
+    CHECK(GetWindow(job, GW_OWNER) != main && GetParent(job) != main, "the job window belongs to the main window");
+    CHECK(e2e::TextOf(job) == Arg(args, "text60200"), "job window title '%s'", e2e::TextOf(job).c_str());
+    CHECK(e2e::ControlText(job, IDC_JOB_INFO_LABEL) == Arg(args, "text60201"), "label '%s'",
+          e2e::ControlText(job, IDC_JOB_INFO_LABEL).c_str());
+    HWND edit = GetDlgItem(job, IDC_JOB_INFO_TEXT);
+    const std::string text = LongText(edit);
+    const auto blocks = Blocks(text);
+    CHECK(blocks.size() == 10, "%zu blocks in '%s'", blocks.size(), text.c_str());
+    const std::string newest = blocks.empty() ? std::string() : blocks[0];
+    const std::string heading = Arg(args, "text60202") + " ";
+    CHECK(newest.rfind(heading, 0) == 0, "first block '%s'", newest.c_str());
+    CHECK(newest.find(" " + Arg(args, "text60203") + " : Nozzle Check\r\n") != std::string::npos,
+          "the nozzle check is not the newest record: '%s'", newest.c_str());
+    Shot(args, job, "job_information_window");
+
+    // Made smaller than 300 x 200 (a drag asks the window the same minimum) it keeps that
+    // size; larger, the text fills it.
+    SetWindowPos(job, nullptr, 0, 0, 120, 80, SWP_NOMOVE | SWP_NOZORDER);
+    Sleep(300);
+    RECT rect{};
+    GetWindowRect(job, &rect);
+    CHECK(rect.right - rect.left == 300 && rect.bottom - rect.top == 200, "size after shrinking %ldx%ld",
+          rect.right - rect.left, rect.bottom - rect.top);
+    SetWindowPos(job, nullptr, 0, 0, 450, 150, SWP_NOMOVE | SWP_NOZORDER);
+    Sleep(300);
+    GetWindowRect(job, &rect);
+    CHECK(rect.right - rect.left == 450 && rect.bottom - rect.top == 200, "size after a lower one %ldx%ld",
+          rect.right - rect.left, rect.bottom - rect.top);
+    SetWindowPos(job, nullptr, 0, 0, 300, 200, SWP_NOMOVE | SWP_NOZORDER);
+    Sleep(300);
+    Shot(args, job, "job_information_window_smallest");
+    SetWindowPos(job, nullptr, 0, 0, 700, 500, SWP_NOMOVE | SWP_NOZORDER);
+    Sleep(1000);
+    RECT client{}, editRect{};
+    GetClientRect(job, &client);
+    GetWindowRect(edit, &editRect);
+    MapWindowPoints(nullptr, job, reinterpret_cast<POINT*>(&editRect), 2);
+    CHECK(editRect.left == 0 && editRect.top == 28 && editRect.right == client.right && editRect.bottom == client.bottom,
+          "text at %ld,%ld-%ld,%ld in a client area of %ldx%ld", editRect.left, editRect.top, editRect.right,
+          editRect.bottom, client.right, client.bottom);
+    Shot(args, job, "job_information_window_large");
+
+    // Typing changes nothing.
+    SetForegroundWindow(job);
+    SendMessageA(edit, EM_SETSEL, 0, 0);
+    for (WPARAM key : {WPARAM{'X'}, WPARAM{VK_DELETE}, WPARAM{VK_RETURN}, WPARAM{VK_BACK}}) {
+        PostMessageA(edit, WM_KEYDOWN, key, 1);
+        PostMessageA(edit, WM_KEYUP, key, 0xC0000001);
+    }
+    Sleep(500);
+    CHECK(LongText(edit) == text, "typing changed the text");
+    CHECK(IsWindowVisible(job), "typing closed the window");
+
+    // The context menu's Copy puts the selection on the clipboard.
+    EmptyClipboardNow();
+    const std::size_t lineEnd = std::min(text.find("\r\n"), text.size());
+    SendMessageA(edit, EM_SETSEL, 0, static_cast<LPARAM>(lineEnd));
+    PostMessageA(edit, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(40, 20));
+    PostMessageA(edit, WM_RBUTTONUP, 0, MAKELPARAM(40, 20));
+    HWND menu = e2e::WaitWindow(program.Id(), 5000, [](HWND w) { return e2e::ClassOf(w) == "#32768"; });
+    CHECK(menu != nullptr, "no context menu");
+    if (menu) {
+        Sleep(300);
+        Shot(args, menu, "job_information_menu");
+        PostMessageA(menu, WM_KEYDOWN, VK_DOWN, 1);
+        PostMessageA(menu, WM_KEYDOWN, VK_RETURN, 1);
+        Sleep(800);
+        CHECK(!IsWindowVisible(menu), "the context menu stays open");
+    }
+    const std::string copied = ClipboardText();
+    CHECK(copied == text.substr(0, lineEnd), "clipboard '%s', selection '%s'", copied.c_str(),
+          text.substr(0, lineEnd).c_str());
+
+    // Close hides the window; Display Job brings the same window back; leaving the page hides it.
+    e2e::Press(job, IDCANCEL);
+    Sleep(500);
+    CHECK(IsWindow(job) && !IsWindowVisible(job), "Close did not hide the window");
+    PostMessageA(job, WM_CLOSE, 0, 0);
+    Sleep(300);
+    CHECK(IsWindow(job), "the close box destroyed the window");
+    e2e::Click(e2e::FindControl(main, IDC_DISPLAY_JOB));
+    CHECK(WaitJobWindow(program.Id()) == job, "Display Job did not show the same window again");
+    HWND selector = GetDlgItem(main, IDC_PAGE_SELECTOR);
+    CHECK(e2e::ChooseComboItem(selector, Arg(args, "page1")), "no selector item '%s'", Arg(args, "page1").c_str());
+    Sleep(500);
+    CHECK(IsWindow(job) && !IsWindowVisible(job), "the job window stays after leaving the page");
+    CloseProgram(program, main);
+    CHECK(!IsWindow(job), "the job window outlived the program");
+}
+
+// Print Job, Print Custom Config and Print Status: each is reported as sent (the printer's
+// log shows the selectors).
+void StatusPrintRequests(const std::string& exe, const Args& args) {
+    e2e::Program program;
+    HWND main = StartToMenu(program, exe, args, false);
+    if (!main) return;
+    HWND combo = e2e::FindControl(main, IDC_PRINTER_COMBO);
+    CHECK(combo && e2e::ChooseComboItem(combo, Arg(args, "printer")), "cannot choose %s", Arg(args, "printer").c_str());
+    e2e::Click(e2e::FindControl(main, IDC_OPEN_STATUS));
+    HWND page = nullptr;
+    for (int i = 0; i < 100 && !page; ++i) {
+        Sleep(100);
+        page = e2e::FindControl(main, IDC_PRINT_STATUS);
+    }
+    CHECK(page != nullptr, "the status page did not show");
+    if (!page) return;
+    const int buttons[] = {IDC_PRINT_JOB, IDC_PRINT_CUSTOM_CONFIG, IDC_PRINT_STATUS};
+    for (int i = 0; i < 3; ++i) {
+        e2e::Click(e2e::FindControl(main, buttons[i]));
+        if (i == 0) {
+            HWND box = WaitMessageBox(program.Id());
+            Sleep(500);
+            Shot(args, box, "print_request_sent");
+        }
+        ExpectMessage(program.Id(), args, "text60901", "information", nullptr);
+        Sleep(1500);  // the virtual printer prints a little while (a ready wait would follow)
+    }
+    CloseProgram(program, main);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -440,6 +637,8 @@ int main(int argc, char** argv) {
         {"nozzle-check-waits", [&] { NozzleCheckWaits(exe, args); }},
         {"selection-refused", [&] { SelectionRefused(exe, args); }},
         {"remembered-printer", [&] { Remembered(exe, args); }},
+        {"status-job-window", [&] { StatusJobWindow(exe, args); }},
+        {"status-print-requests", [&] { StatusPrintRequests(exe, args); }},
     };
     auto found = cases.find(name);
     if (found == cases.end()) {

@@ -59,6 +59,8 @@ case $variant in
   no-driver-key) expect=905 ;;
   other-model) expect=906 ;;
   no-link-library|planted) expect=906 ;;
+  status-network) ;;
+  status-local) printer="Calder LX9 Local" ;;
   *) echo "unknown variant $variant"; exit 2 ;;
 esac
 
@@ -96,11 +98,16 @@ winpath() { printf 'Z:%s' "${1//\//\\}"; }
 layout="$work/$variant.layout"
 rm -f "$layout"
 export TRELWICK2_LAYOUT_CHECK="$(winpath "$layout")"
+# The status page's texts, for its cases.
+status_texts=()
+case $variant in status-*)
+  for id in 60000 60200 60201 60202 60203 60901; do status_texts+=("text$id=$(text_of $id)"); done ;;
+esac
 status=0
 timeout 240 "$WINE_BIN" "$driver" "$case" "$(winpath "$folder/Trelwick2.exe")" \
   "caption=$(text_of 0)" "text900=$(text_of 900)" "text20900=$(text_of 20900)" "text20902=$(text_of 20902)" "text10200=$(text_of 10200)" \
   "expect=$( [ -n "$expect" ] && text_of "$expect")" "printer=$printer" "page1=$(text_of 10000)" \
-  "review=$review" "shots=$(winpath "$work/screenshots")" || status=$?
+  "review=$review" "shots=$(winpath "$work/screenshots")" "${status_texts[@]}" || status=$?
 [ $status = 0 ] || exit $status
 [ ! -s "$layout" ] || fail "texts that do not fit:
 $(cat "$layout")"
@@ -125,5 +132,22 @@ case $variant in
   planted)
     [ ! -e "$mark" ] || fail "a planted library was loaded by $(cat "$mark")"
     echo "ok   no library planted in the working directory or on PATH was loaded" ;;
+  status-*)
+    log="$LX9_WORK/$sim.log"
+    if [ "$case" = status-print-requests ]; then
+      # Each request as its own 30-byte document, in the order pressed: job information,
+      # custom settings, status sheet.
+      for selector in 02 04 01; do
+        hex=1b401b285208000052454d4f5445315353020000${selector}1b0000000d0a0c1b40
+        grep -q "\"event\":\"raw\".*\"bytes\":30,.*\"hex\":\"$hex\"" "$log" || fail "no print request $selector in $log"
+      done
+      got=$(grep -o '"event":"print","what":"[a-z-]*","selector":[0-9]*' "$log" | grep -o '[0-9]*$' | tr '\n' ' ')
+      [ "$got" = "2 4 1 " ] || fail "print requests logged with selectors '$got'"
+      echo "ok   $printer printed the job information (2), custom settings (4) and status sheet (1)"
+    else
+      jis=$(grep -c '"event":"command".*"name":"JI"' "$log")
+      [ "$jis" -ge 10 ] || fail "$jis job-information requests in $log"
+      echo "ok   $printer answered $jis job-information requests"
+    fi ;;
 esac
 exit 0

@@ -64,7 +64,11 @@ std::int32_t Send(std::int32_t, const unsigned char* bytes, std::uint32_t count)
 std::int32_t Receive(std::int32_t, unsigned char* buffer, std::uint32_t* size, std::uint32_t wait) {
     ++g_printer->receiveCalls;
     g_printer->receiveWaits.push_back(wait);
-    if (g_printer->receives.empty()) return 0;
+    if (g_printer->beforeReceive) g_printer->beforeReceive(g_printer->receiveCalls);
+    if (g_printer->receives.empty()) {
+        if (g_printer->clock) g_printer->clock->now += wait;
+        return 0;
+    }
     auto [result, bytes] = g_printer->receives.front();
     g_printer->receives.pop_front();
     const std::size_t n = std::min<std::size_t>(bytes.size(), *size);

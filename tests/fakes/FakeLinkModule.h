@@ -39,6 +39,10 @@ struct FakePrinter {
     // Answers of QLReceive in order: the result and the bytes; when none are left, 0.
     std::deque<std::pair<std::int32_t, std::vector<unsigned char>>> receives;
     std::int32_t sendResult = 0;  // nonzero: returned instead of the count
+    // Runs as each receive starts (1 for the first), before it answers.
+    std::function<void(int call)> beforeReceive;
+    // When set, a receive with nothing to answer waits its whole time on this clock.
+    VirtualClock* clock = nullptr;
 
     std::vector<std::vector<unsigned char>> sent;
     std::vector<std::uint32_t> openedKinds;

@@ -372,11 +372,49 @@ Handle FakeDesktop::MakeFont(const FontDescription& description) {
     return handle;
 }
 
+void FakeDesktop::FireDueTimers(std::uint64_t now) {
+    // A timer may destroy windows: collect first, then look each one up again.
+    std::vector<std::pair<Handle, int>> due;
+    for (auto& [window, entry] : modeless) {
+        for (auto& [id, at] : entry.second->timerDue) {
+            if (at <= now) due.push_back({window, id});
+        }
+    }
+    for (const auto& [window, id] : due) {
+        auto found = modeless.find(window);
+        if (found == modeless.end() || !found->second.second->timerDue.count(id)) continue;
+        FakeDialog& dialog = *found->second.second;
+        dialog.timerDue[id] = now + std::max<std::uint32_t>(dialog.timers[id], 1);
+        found->second.first->OnTimer(id);
+    }
+}
+
 // ---- FakeDialog
 
 FakeDialog::FakeDialog(FakeDesktop& desktop, Handle window, std::set<int> controlIds)
     : desktop_(desktop), window_(window) {
     for (int id : controlIds) controls[id];
+}
+
+void FakeDialog::SetTimer(int id, std::uint32_t ms) {
+    timers[id] = ms;
+    timerDue[id] = (desktop_.clock ? desktop_.clock->now : 0) + ms;
+}
+
+void FakeDialog::GetEditSelection(int id, int& start, int& end) {
+    const auto found = editSelection.find(id);
+    start = found == editSelection.end() ? 0 : found->second.first;
+    end = found == editSelection.end() ? 0 : found->second.second;
+}
+
+void FakeDialog::CopyEditSelection(int id) {
+    int start = 0, end = 0;
+    GetEditSelection(id, start, end);
+    const std::string& text = controls[id].text;
+    const auto from = static_cast<std::size_t>(std::clamp(std::min(start, end), 0, static_cast<int>(text.size())));
+    const auto to = static_cast<std::size_t>(std::clamp(std::max(start, end), 0, static_cast<int>(text.size())));
+    desktop_.clipboard = text.substr(from, to - from);
+    ++desktop_.clipboardWrites;
 }
 
 void FakeDialog::End(int result) {

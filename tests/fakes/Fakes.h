@@ -178,6 +178,10 @@ public:
     std::vector<bool> waitCursor;
     std::vector<std::pair<Handle, int>> pageMessages;
     std::vector<std::pair<Handle, bool>> enableCalls;
+    std::string clipboard;
+    int clipboardWrites = 0;
+    // Calls the due timers of the modeless dialogs (FakePump does, as time passes).
+    void FireDueTimers(std::uint64_t now);
 
 private:
     Handle next_ = 1000;
@@ -210,8 +214,11 @@ public:
     void SetProperty(const std::string& name, Handle value) override { properties[name] = value; }
     void RemoveProperty(const std::string& name) override { properties.erase(name); }
     void End(int result) override;
-    void SetTimer(int id, std::uint32_t ms) override { timers[id] = ms; }
-    void KillTimer(int id) override { timers.erase(id); }
+    void SetTimer(int id, std::uint32_t ms) override;
+    void KillTimer(int id) override {
+        timers.erase(id);
+        timerDue.erase(id);
+    }
     void Invalidate(int id) override { invalidated.push_back(id); }
     Rect ControlRect(int id) override { return controls.count(id) ? controls[id].rect : Rect{}; }
     void SetClientSize(int width, int height) override { clientSize = {0, 0, width, height}; }
@@ -244,7 +251,22 @@ public:
     void SetIcon(int iconId) override { icon = iconId; }
     void DisableSizing() override { sizingDisabled = true; }
     bool IsMinimised() override { return minimised; }
+    bool IsVisible() override { return visible; }
+    void CenterOver(Handle other) override { centredOver.push_back(other); }
+    void RouteControlInput(int id) override { inputControls.insert(id); }
+    void ShowPopupMenu(int menuId, int command, const std::string& text, Point at) override {
+        popupMenus.push_back({menuId, command, text, at});
+    }
+    void GetEditSelection(int id, int& start, int& end) override;
+    // As the edit's own copy: the selected characters go to the desktop's clipboard.
+    void CopyEditSelection(int id) override;
 
+    struct PopupMenu {
+        int menuId;
+        int command;
+        std::string text;
+        Point at;
+    };
     struct Item {
         std::string text;
         std::int32_t data;
@@ -258,6 +280,7 @@ public:
     bool ended = false;
     int endResult = 0;
     std::map<int, std::uint32_t> timers;
+    std::map<int, std::uint64_t> timerDue;  // virtual time of the next call
     std::vector<int> invalidated;
     Rect clientSize{};
     bool centred = false;
@@ -276,6 +299,10 @@ public:
     int icon = 0;
     bool sizingDisabled = false;
     bool minimised = false;
+    std::vector<Handle> centredOver;
+    std::set<int> inputControls;
+    std::vector<PopupMenu> popupMenus;
+    std::map<int, std::pair<int, int>> editSelection;  // start, end
 
 private:
     FakeDesktop& desktop_;
@@ -301,6 +328,7 @@ public:
     void DispatchPending() override {
         ++dispatches;
         clock_.now += stepMs;  // dispatching takes a little time
+        if (timers) timers->FireDueTimers(clock_.now);
     }
     void DispatchPaint() override {
         ++paintDispatches;
@@ -311,6 +339,8 @@ public:
     std::uint32_t stepMs = 10;
     int dispatches = 0;
     int paintDispatches = 0;
+    // When set, dispatching calls the timers that are due by the virtual clock.
+    FakeDesktop* timers = nullptr;
 
 private:
     VirtualClock& clock_;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdio>
 #include <sstream>
 
 namespace lx9 {
@@ -98,18 +99,82 @@ TEST_F(DeviceFixture, RegisteredSlotComesBackInNamesAndSettings) {
     EXPECT_TRUE(std::equal(record.begin(), record.end(), sent.begin() + 9));
 }
 
-TEST_F(DeviceFixture, JobInformationHasTenRecordsAndGrowsWithPrints) {
+// The job records, decoded from a "JI" reply as the status page decodes them.
+struct Job {
+    int number, result, source;
+    std::string user, document;
+    int ink, width, length, seconds;
+    std::string started;
+};
+
+Job DecodeJob(const Bytes& r) {
+    auto be16 = [&](std::size_t at) { return r[at] * 256 + r[at + 1]; };
+    auto text = [&](std::size_t at, std::size_t n) {
+        std::string out;
+        for (std::size_t i = at; i < at + n; ++i)
+            if (r[i] != 0) out.push_back(static_cast<char>(r[i]));
+        return out;
+    };
+    char started[32];
+    std::snprintf(started, sizeof started, "%02d/%02d/%02d %02d:%02d", r[61], r[62], r[63], r[64], r[65]);
+    return {r[1], r[3], r[4], text(7, 16), text(23, 32), be16(55), be16(59), be16(57), be16(66), started};
+}
+
+TEST_F(DeviceFixture, JobInformationRecordsWhatThePrinterPrinted) {
+    // A fresh printer has printed nothing: ten empty entries.
     for (int n = 0; n < 10; ++n) {
         const std::string text = Ask("4A49020001" + ToHex(Bytes{static_cast<std::uint8_t>(n)}));
-        ASSERT_EQ(text.rfind("JI:", 0), 0u);
-        EXPECT_EQ(text.size(), 3u + 136u) << "job " << n;
+        ASSERT_EQ(text, "JI:" + std::string(136, '0')) << "entry " << n;
     }
-    const Bytes before = DataAfter(Ask("4A4902000100"), "JI:");
-    device_.ApplyStream(Cat({kEnter, Hex("535302000002"), kExit, kEndOfJob}), 0);
-    const Bytes after = DataAfter(Ask("4A4902000100"), "JI:");
-    const Bytes previous = DataAfter(Ask("4A4902000101"), "JI:");
-    EXPECT_EQ(after[1], before[1] + 1);   // job number
-    EXPECT_EQ(previous, before);          // older jobs move down
+    device_.clockFacts = [] {
+        JobFacts when;
+        when.year = 2026, when.month = 5, when.day = 17, when.hour = 14, when.minute = 32;
+        return when;
+    };
+    device_.ApplyStream(Cat({kEnter, Hex("4E4302000000"), Hex("564902000001"), kExit, kEndOfJob}), 0);  // nozzle check
+    device_.ApplyStream(Cat({kEnter, Hex("434802000010"), kExit}), 100000);                              // cleaning
+    device_.ApplyStream(ToBytes("%!PS-Adobe-3.0\n%%Title: Poster proof\n%%For: anna\n%%BoundingBox: 0 0 595 842\n"
+                                "%%Pages: 2\n%%Page: 1 1\nshowpage\n%%Page: 2 2\nshowpage\n"),
+                        200000);
+    device_.ApplyStream(Cat({Bytes(5000, 0x55), kEndOfJob}), 300000);                                     // raw data
+    device_.ApplyStream(Cat({kEnter, Hex("535302000002"), kExit, kEndOfJob}), 400000);                  // job sheet
+
+    const Job expected[] = {
+        {46, 1, 1, "Service", "Job Information", 241, 1625, 297, 30, "26/05/17 14:32"},
+        {45, 1, 1, "", "Raw document 5000 bytes", 78, 0, 0, 1, "26/05/17 14:32"},
+        {44, 1, 1, "anna", "Poster proof", 499, 210, 594, 120, "26/05/17 14:32"},
+        {43, 1, 1, "Service", "Head Cleaning", 16000, 0, 0, 90, "26/05/17 14:32"},
+        {42, 1, 1, "Service", "Nozzle Check", 241, 1625, 297, 40, "26/05/17 14:32"},
+    };
+    for (std::size_t n = 0; n < 10; ++n) {
+        SCOPED_TRACE(n);
+        const Bytes record = DataAfter(Ask("4A49020001" + ToHex(Bytes{static_cast<std::uint8_t>(n)})), "JI:");
+        ASSERT_EQ(record.size(), 68u);
+        if (n >= 5) {
+            EXPECT_EQ(record, Bytes(68, 0));
+            continue;
+        }
+        const Job job = DecodeJob(record), want = expected[n];
+        EXPECT_EQ(job.number, want.number);
+        EXPECT_EQ(job.result, want.result);
+        EXPECT_EQ(job.source, want.source);
+        EXPECT_EQ(job.user, want.user);
+        EXPECT_EQ(job.document, want.document);
+        EXPECT_EQ(job.ink, want.ink);
+        EXPECT_EQ(job.width, want.width);
+        EXPECT_EQ(job.length, want.length);
+        EXPECT_EQ(job.seconds, want.seconds);
+        EXPECT_EQ(job.started, want.started);
+    }
+    // The print request is logged with its selector.
+    EXPECT_NE(logText_.str().find("\"what\":\"job-info\",\"selector\":2"), std::string::npos);
+}
+
+TEST_F(DeviceFixture, JobHistoryKeepsTheLastTen) {
+    for (int i = 0; i < 12; ++i) device_.ApplyStream(Cat({kEnter, Hex("535302000001"), kExit}), i * 100000);
+    ASSERT_EQ(device_.Jobs().size(), 10u);
+    EXPECT_EQ(DataAfter(Ask("4A4902000100"), "JI:")[1], 42 + 11);
+    EXPECT_EQ(DataAfter(Ask("4A4902000109"), "JI:")[1], 42 + 2);
 }
 
 TEST_F(DeviceFixture, BusyTimeScalesWithSpeed) {

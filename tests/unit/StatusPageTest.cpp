@@ -1,0 +1,406 @@
+// The printer status page and its job information window, on the fakes with a scripted
+// printer and the virtual clock.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "fakes/FakeLinkModule.h"
+#include "fakes/TestContext.h"
+#include "link/LinkLibrary.h"
+#include "resources/JobInfoWindowIds.h"
+#include "resources/MainWindowIds.h"
+#include "resources/ProgressDialogIds.h"
+#include "resources/StatusPageIds.h"
+#include "status/JobInfo.h"
+#include "status/StatusPage.h"
+#include "ui/ProgressDialog.h"
+
+namespace trelwick {
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+// A job record as hexadecimal text: job number n, a document name, the rest fixed.
+std::string Record(int n) {
+    std::vector<std::uint8_t> bytes(68, 0);
+    bytes[1] = static_cast<std::uint8_t>(n);
+    bytes[3] = 1;
+    bytes[4] = 2;
+    const std::string document = "Document " + std::to_string(n);
+    for (std::size_t i = 0; i < document.size(); ++i) bytes[23 + i] = static_cast<std::uint8_t>(document[i]);
+    bytes[55] = 0x04, bytes[56] = 0xD2;  // 1.234
+    bytes[61] = 26, bytes[62] = 5, bytes[63] = 17;
+    std::string text;
+    char pair[3];
+    for (std::uint8_t byte : bytes) {
+        std::snprintf(pair, sizeof pair, "%02X", byte);
+        text += pair;
+    }
+    return text;
+}
+
+Bytes Reply(const std::string& text) {
+    Bytes bytes = {'@', 'B', 'D', 'C', ' ', 'P', 'S', '\r', '\n'};
+    bytes.insert(bytes.end(), text.begin(), text.end());
+    return bytes;
+}
+
+class StatusPageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform.InstallSettings();
+        platform.spooler.printers = {{"Calder LX9 Local", "ZELKA Calder LX9", "LX9USB:"}};
+        platform.desktop.templateControls[IDD_STATUS_PAGE] = {
+            IDC_JOB_GROUP,           IDC_DISPLAY_JOB,         IDC_DISPLAY_JOB_TEXT,         IDC_PRINT_JOB,
+            IDC_PRINT_JOB_TEXT,      IDC_CUSTOM_CONFIG_GROUP, IDC_PRINT_CUSTOM_CONFIG,      IDC_PRINT_CUSTOM_CONFIG_TEXT,
+            IDC_STATUS_SHEET_GROUP,  IDC_PRINT_STATUS,        IDC_PRINT_STATUS_TEXT,        IDC_PAGE_HELP};
+        platform.desktop.templateControls[IDD_JOB_INFO] = {IDC_JOB_INFO_LABEL, kIdCancel, IDC_JOB_INFO_TEXT};
+        platform.desktop.templateControls[IDD_PROGRESS] = {IDC_PROGRESS_PICTURE, IDC_PROGRESS_MESSAGE, kIdCancel};
+        fakes::InstallFakeLink(platform.modules, printer);
+        ASSERT_TRUE(link.Load());
+        test.context.link = &link;
+        test.context.mainWindow = kMainWindow;
+        test.printer.printer = "Calder LX9 Local";
+    }
+    void Open(LaunchMode mode = LaunchMode::Normal) {
+        test.context.launchMode = mode;
+        page = std::make_unique<StatusPage>(test.context, kInfo);
+        pageWindow = platform.desktop.CreateModeless(*page, kMainWindow);
+        ASSERT_NE(pageWindow, 0u);
+        ASSERT_NE(page->JobWindow().Window(), 0u);
+    }
+    fakes::FakeDialog& Dialog(Handle window) { return *platform.desktop.modeless.at(window).second; }
+    fakes::FakeDialog& JobDialog() { return Dialog(page->JobWindow().Window()); }
+    std::string JobText() { return JobDialog().controls[IDC_JOB_INFO_TEXT].text; }
+    std::string T(int id) { return test.catalog.GetText(id); }
+    std::vector<std::pair<std::string, MessageIcon>> Messages() {
+        std::vector<std::pair<std::string, MessageIcon>> shown;
+        for (const auto& message : platform.desktop.messages) shown.push_back({message.text, message.icon});
+        return shown;
+    }
+    // The wait dialog of the read, while it shows.
+    DialogPage* ReadWait() {
+        for (auto& [window, entry] : platform.desktop.modeless)
+            if (entry.first->TemplateId() == IDD_PROGRESS) return entry.first;
+        return nullptr;
+    }
+    void AnswerAll(int count) {
+        for (int n = 0; n < count; ++n) printer.receives.push_back({1, Reply("JI:" + Record(n) + ";")});
+    }
+    std::string Blocks(int count) {
+        std::string text;
+        for (int n = 0; n < count; ++n) text += FormatJobInfo(Record(n), test.catalog) + "\r\n\r\n";
+        return text;
+    }
+
+    static constexpr Handle kMainWindow = 77;
+    const PageInfo kInfo{PageId::Status, IDD_STATUS_PAGE, 60000, 60001, false};
+    fakes::FakePlatform platform;
+    fakes::TestContext test{platform};
+    fakes::FakePrinter printer;
+    LinkLibrary link{platform.modules};
+    std::unique_ptr<StatusPage> page;
+    Handle pageWindow = 0;
+};
+
+TEST_F(StatusPageTest, HiddenWindowsAtStartAndTheirLifetime) {
+    Open();
+    const Handle owner = page->OwnerWindow();
+    const Handle job = page->JobWindow().Window();
+    // The owner has no parent; the job window is the owner's, not the page's or the main window's.
+    EXPECT_EQ(platform.desktop.modelessParents, (std::vector<Handle>{kMainWindow, 0, owner}));
+    EXPECT_FALSE(Dialog(owner).visible);
+    EXPECT_FALSE(JobDialog().visible);
+    EXPECT_EQ(JobDialog().caption, T(60200));
+    EXPECT_EQ(JobDialog().icon, IDI_MAIN_ICON);
+    EXPECT_EQ(JobDialog().controls[IDC_JOB_INFO_LABEL].text, T(60201));
+    EXPECT_EQ(JobDialog().controls[kIdCancel].text, T(60250));
+    EXPECT_TRUE(JobDialog().inputControls.count(IDC_JOB_INFO_TEXT));
+
+    // Leaving the page hides the window; the page's end takes both windows with it.
+    JobDialog().visible = true;
+    EXPECT_EQ(page->OnPageMessage(WM_PAGE_LEAVE), 0);
+    EXPECT_FALSE(JobDialog().visible);
+    platform.desktop.DestroyWindow(pageWindow);
+    EXPECT_FALSE(platform.desktop.modeless.count(job));
+    EXPECT_FALSE(platform.desktop.modeless.count(owner));
+}
+
+TEST_F(StatusPageTest, TenRecordsGiveTenBlocksEachFollowedByAnEmptyLine) {
+    Open();
+    AnswerAll(10);
+    const std::uint64_t before = platform.clock.now;
+    page->OnCommand(IDC_DISPLAY_JOB, kButtonClicked);
+
+    // Ten requests "JI" 02 00 01 n on one channel, each waiting 10 s at most.
+    ASSERT_EQ(printer.sent.size(), 10u);
+    for (unsigned char n = 0; n < 10; ++n) EXPECT_EQ(printer.sent[n], (Bytes{'J', 'I', 2, 0, 1, n}));
+    EXPECT_EQ(printer.receiveWaits, std::vector<std::uint32_t>(10, 10000));
+    EXPECT_EQ(printer.opens, 2);  // the ready check's channel and the read's
+    EXPECT_EQ(printer.closes, 2);
+
+    const std::string text = JobText();
+    EXPECT_EQ(text, Blocks(10));
+    std::size_t blocks = 0;
+    for (std::size_t at = text.find("\r\n\r\n"); at != std::string::npos; at = text.find("\r\n\r\n", at + 4)) ++blocks;
+    EXPECT_EQ(blocks, 10u);
+    EXPECT_NE(text.find(T(60202) + " 9 :"), std::string::npos);
+
+    // The wait dialog came and went; the window shows, centred on the page, with the focus.
+    EXPECT_EQ(ReadWait(), nullptr);
+    EXPECT_NE(std::count(platform.desktop.modelessTemplates.begin(), platform.desktop.modelessTemplates.end(),
+                         IDD_PROGRESS),
+              0);
+    EXPECT_TRUE(JobDialog().visible);
+    EXPECT_EQ(JobDialog().centredOver, (std::vector<Handle>{pageWindow}));
+    EXPECT_EQ(JobDialog().focus, 0);
+    EXPECT_TRUE(platform.desktop.messages.empty());
+    EXPECT_LT(platform.clock.now - before, 5000u);
+
+    // Shown again while visible: the text is replaced, the window stays where it is.
+    AnswerAll(2);
+    page->OnCommand(IDC_DISPLAY_JOB, kButtonClicked);
+    EXPECT_EQ(JobText(), Blocks(2));
+    EXPECT_EQ(JobDialog().centredOver.size(), 1u);
+}
+
+TEST_F(StatusPageTest, RepliesThatAreShortNotHexadecimalOrMissing) {
+    Open();
+    const std::string good = Record(3);
+    printer.receives = {
+        {1, Reply("JI:" + good + ";JI:FFFF")},             // cut at the first ";"
+        {1, Reply("JI:0102")},                             // short
+        {1, Reply("JI:" + std::string(136, 'Z') + ";")},   // not hexadecimal
+        {1, Reply("VI:00I01000;")},                        // no "JI:": nothing for this one
+        {1, Reply("")},                                    // only the marker
+        {1, Reply("JI:;")},                                // empty record
+    };
+    for (int n = 6; n < 10; ++n) printer.receives.push_back({1, Reply("NA;")});
+    page->OnCommand(IDC_DISPLAY_JOB, kButtonClicked);
+
+    const std::string expected = FormatJobInfo(good, test.catalog) + "\r\n\r\n" +
+                                 FormatJobInfo("0102", test.catalog) + "\r\n\r\n" +
+                                 FormatJobInfo(std::string(136, 'Z'), test.catalog) + "\r\n\r\n" +
+                                 FormatJobInfo("", test.catalog) + "\r\n\r\n";
+    EXPECT_EQ(JobText(), expected);
+    EXPECT_NE(JobText().find(" : ?"), std::string::npos);
+    EXPECT_TRUE(JobDialog().visible);
+    EXPECT_TRUE(platform.desktop.messages.empty());
+}
+
+TEST_F(StatusPageTest, CancelDuringTheThirdRequestLeavesTheWindowAsItWas) {
+    Open();
+    page->JobWindow().SetText("earlier");
+    AnswerAll(10);
+    printer.beforeReceive = [&](int call) {
+        if (call != 3) return;
+        ASSERT_NE(ReadWait(), nullptr);
+        ReadWait()->OnCommand(kIdCancel, kButtonClicked);
+    };
+    page->OnCommand(IDC_DISPLAY_JOB, kButtonClicked);
+    EXPECT_EQ(printer.sent.size(), 3u);
+    EXPECT_EQ(printer.closes, printer.opens);
+    EXPECT_EQ(JobText(), "earlier");
+    EXPECT_FALSE(JobDialog().visible);
+    EXPECT_TRUE(platform.desktop.messages.empty());
+    EXPECT_TRUE(platform.desktop.IsWindowEnabled(kMainWindow));
+}
+
+TEST_F(StatusPageTest, TimeLimitDuringTheThirdRequestShowsWhatCameBefore) {
+    Open();
+    platform.pump.timers = &platform.desktop;  // the wait dialog's time limit runs on the virtual clock
+    AnswerAll(10);
+    printer.beforeReceive = [&](int call) {
+        if (call == 3) platform.clock.now += StatusPage::kReadTimeLimitMs;  // the answer comes too late
+    };
+    page->OnCommand(IDC_DISPLAY_JOB, kButtonClicked);
+    EXPECT_EQ(printer.sent.size(), 3u);
+    EXPECT_EQ(JobText(), Blocks(2));
+    EXPECT_TRUE(JobDialog().visible);
+    EXPECT_TRUE(platform.desktop.messages.empty());
+    EXPECT_EQ(ReadWait(), nullptr);
+}
+
+TEST_F(StatusPageTest, PrinterSilentFromTheThirdRequest) {
+    Open();
+    printer.clock = &platform.clock;  // each unanswered receive waits its 10 s
+    AnswerAll(2);
+    const std::uint64_t before = platform.clock.now;
+    page->OnCommand(IDC_DISPLAY_JOB, kButtonClicked);
+    EXPECT_EQ(printer.sent.size(), 3u);
+    EXPECT_GE(platform.clock.now - before, 20000u);
+    // What was read stays readable; the warning tells that the rest is missing.
+    EXPECT_EQ(JobText(), Blocks(2));
+    EXPECT_TRUE(JobDialog().visible);
+    EXPECT_EQ(Messages(), (std::vector<std::pair<std::string, MessageIcon>>{{T(60900), MessageIcon::Warning}}));
+    EXPECT_EQ(printer.closes, printer.opens);
+}
+
+TEST_F(StatusPageTest, WithoutItsWaitDialogTheReadStillRuns) {
+    Open();
+    platform.desktop.failModeless = true;
+    AnswerAll(10);
+    page->OnCommand(IDC_DISPLAY_JOB, kButtonClicked);
+    EXPECT_EQ(JobText(), Blocks(10));
+    EXPECT_TRUE(JobDialog().visible);
+}
+
+TEST_F(StatusPageTest, DisplayJobFailures) {
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        int text;
+    } cases[] = {
+        {"not ready", [&] { printer.status = [] { return fakes::StatusReply({fakes::StateRecord(2)}); }; }, 901},
+        {"channel not opened", [&] { printer.openResult = -3; }, 901},
+        {"channel not opened after the ready check",
+         [&] {
+             printer.status = [&] {
+                 printer.openResult = -3;
+                 return fakes::StatusReply({fakes::StateRecord(4)});
+             };
+         },
+         60900},
+        {"first exchange fails", [&] { printer.sendResult = -2; }, 60900},
+        {"no link library", [&] { test.context.link = nullptr; }, 60900},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        printer = {};
+        test.context.link = &link;
+        platform.desktop.messages.clear();
+        c.arrange();
+        Open();
+        page->JobWindow().SetText("earlier");
+        page->OnCommand(IDC_DISPLAY_JOB, kButtonClicked);
+        EXPECT_EQ(Messages(), (std::vector<std::pair<std::string, MessageIcon>>{{T(c.text), MessageIcon::Warning}}));
+        EXPECT_FALSE(JobDialog().visible);
+        EXPECT_EQ(JobText(), "earlier");
+        platform.desktop.DestroyWindow(pageWindow);
+    }
+}
+
+TEST_F(StatusPageTest, ReviewModeShowsItsMessagesAndAnEmptyWindowWithoutAPrinter) {
+    test.context.link = nullptr;
+    Open(LaunchMode::UiReview);
+    EXPECT_EQ(page->OnPageMessage(WM_PAGE_ACTIVATE), 1);
+    EXPECT_EQ(Messages(), (std::vector<std::pair<std::string, MessageIcon>>{{T(60900), MessageIcon::Warning},
+                                                                           {T(60901), MessageIcon::Information}}));
+    platform.desktop.messages.clear();
+    page->JobWindow().SetText("earlier");
+    page->OnCommand(IDC_DISPLAY_JOB, kButtonClicked);
+    EXPECT_TRUE(platform.desktop.messages.empty());
+    EXPECT_TRUE(JobDialog().visible);
+    EXPECT_EQ(JobText(), "");
+}
+
+TEST_F(StatusPageTest, PrintRequestsCarryTheirSelectors) {
+    const Bytes enter = {0x1B, 0x40, 0x1B, 0x28, 0x52, 0x08, 0x00, 0x00, 'R', 'E', 'M', 'O', 'T', 'E', '1'};
+    const Bytes tail = {0x1B, 0, 0, 0, 0x0D, 0x0A, 0x0C, 0x1B, 0x40};
+    struct Case {
+        int button;
+        unsigned char selector;
+    } cases[] = {{IDC_PRINT_JOB, 0x02}, {IDC_PRINT_CUSTOM_CONFIG, 0x04}, {IDC_PRINT_STATUS, 0x01}};
+    Open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        platform.spooler.documents.clear();
+        platform.desktop.messages.clear();
+        platform.desktop.waitCursor.clear();
+        const std::uint64_t pressed = platform.clock.now;
+        page->OnCommand(c.button, kButtonClicked);
+        Bytes expected = enter;
+        expected.insert(expected.end(), {'S', 'S', 0x02, 0x00, 0x00, c.selector});
+        expected.insert(expected.end(), tail.begin(), tail.end());
+        ASSERT_EQ(platform.spooler.documents.size(), 1u);
+        EXPECT_EQ(platform.spooler.documents[0].bytes, expected);
+        EXPECT_EQ(expected.size(), 30u);
+        EXPECT_EQ(platform.spooler.documents[0].name, "TRLW Command");
+        EXPECT_EQ(platform.spooler.documents[0].printer, "Calder LX9 Local");
+        ASSERT_EQ(platform.desktop.messages.size(), 1u);
+        EXPECT_EQ(platform.desktop.messages[0].text, T(60901));
+        EXPECT_EQ(platform.desktop.messages[0].icon, MessageIcon::Information);
+        EXPECT_GE(platform.desktop.messages[0].atMs - pressed, 3000u);
+        EXPECT_EQ(platform.desktop.waitCursor, (std::vector<bool>{true, false}));
+    }
+}
+
+TEST_F(StatusPageTest, PrintRequestRefusals) {
+    Open();
+    platform.spooler.failStartDocument = true;
+    page->OnCommand(IDC_PRINT_STATUS, kButtonClicked);
+    printer.status = [] { return fakes::StatusReply({fakes::StateRecord(0)}); };
+    platform.spooler.failStartDocument = false;
+    page->OnCommand(IDC_PRINT_JOB, kButtonClicked);
+    EXPECT_EQ(Messages(), (std::vector<std::pair<std::string, MessageIcon>>{{T(901), MessageIcon::Warning},
+                                                                           {T(901), MessageIcon::Warning}}));
+    EXPECT_TRUE(platform.spooler.documents.empty());
+}
+
+class JobInfoWindowTest : public StatusPageTest {
+protected:
+    void SetUp() override {
+        StatusPageTest::SetUp();
+        Open();
+    }
+    JobInfoWindow& Window() { return page->JobWindow(); }
+};
+
+TEST_F(JobInfoWindowTest, LaysOutAtEverySizeAndKeepsItsMinimum) {
+    struct Case {
+        int width, height;
+    } cases[] = {{400, 300}, {300, 200}, {1000, 700}};
+    for (const Case& c : cases) {
+        Window().OnSize(c.width, c.height);
+        EXPECT_EQ(JobDialog().controls[IDC_JOB_INFO_TEXT].rect, (Rect{0, 28, c.width, c.height}));
+        EXPECT_EQ(JobDialog().controls[IDC_JOB_INFO_LABEL].rect, (Rect{10, 2, c.width - 75, 25}));
+        EXPECT_EQ(JobDialog().controls[kIdCancel].rect, (Rect{c.width - 70, 2, c.width - 5, 25}));
+    }
+    int width = 0, height = 0;
+    ASSERT_TRUE(Window().OnMinimumSize(width, height));
+    EXPECT_EQ(width, 300);
+    EXPECT_EQ(height, 200);
+}
+
+TEST_F(JobInfoWindowTest, CloseAndCloseBoxHideWithoutDestroying) {
+    for (int how = 0; how < 2; ++how) {
+        Window().Present(pageWindow);
+        ASSERT_TRUE(JobDialog().visible);
+        if (how == 0)
+            Window().OnCommand(kIdCancel, kButtonClicked);
+        else
+            Window().OnClose();
+        EXPECT_FALSE(JobDialog().visible);
+        EXPECT_NE(Window().Window(), 0u);
+    }
+}
+
+TEST_F(JobInfoWindowTest, KeysAimedAtTheTextAreDiscarded) {
+    for (int key : {int{'A'}, kKeyReturn, kKeyTab, kKeyEscape, 0x2E /* Delete */, 0x08 /* Backspace */})
+        EXPECT_TRUE(Window().OnControlKeyDown(IDC_JOB_INFO_TEXT, key)) << key;
+    EXPECT_FALSE(Window().OnControlKeyDown(kIdCancel, kKeyReturn));  // no other control is held back
+}
+
+TEST_F(JobInfoWindowTest, ContextMenuCopiesTheSelection) {
+    Window().SetText("Job 41 :\r\n Document : Poster");
+    Window().OnControlRightClick(IDC_JOB_INFO_TEXT, {320, 240});
+    ASSERT_EQ(JobDialog().popupMenus.size(), 1u);
+    const auto& menu = JobDialog().popupMenus[0];
+    EXPECT_EQ(menu.menuId, IDR_JOB_INFO_MENU);
+    EXPECT_EQ(menu.command, ID_JOB_INFO_COPY);
+    EXPECT_EQ(menu.text, T(60251));
+    EXPECT_EQ(menu.at, (Point{320, 240}));
+
+    // Nothing selected: the clipboard is left alone.
+    platform.desktop.clipboard = "before";
+    JobDialog().editSelection[IDC_JOB_INFO_TEXT] = {5, 5};
+    EXPECT_TRUE(Window().OnCommand(ID_JOB_INFO_COPY, 0));
+    EXPECT_EQ(platform.desktop.clipboard, "before");
+    EXPECT_EQ(platform.desktop.clipboardWrites, 0);
+    JobDialog().editSelection[IDC_JOB_INFO_TEXT] = {4, 6};
+    Window().OnCommand(ID_JOB_INFO_COPY, 0);
+    EXPECT_EQ(platform.desktop.clipboard, "41");
+}
+
+}  // namespace
+}  // namespace trelwick
