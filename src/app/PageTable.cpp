@@ -1,5 +1,6 @@
 #include "app/PageTable.h"
 
+#include "custompaper/CallPage.h"
 #include "maintenance/CleaningPage.h"
 #include "menu/MenuPage.h"
 #include "resources/PageDialogIds.h"
@@ -15,6 +16,10 @@ std::unique_ptr<FunctionPage> Menu(PageContext& context, PageNavigator& navigato
 
 std::unique_ptr<FunctionPage> Cleaning(PageContext& context, PageNavigator&, const PageInfo& info) {
     return std::make_unique<CleaningPage>(context, info);
+}
+
+std::unique_ptr<FunctionPage> PaperCall(PageContext& context, PageNavigator& navigator, const PageInfo& info) {
+    return std::make_unique<CallPage>(context, info, navigator);
 }
 
 // Pages whose functions come in later versions.
@@ -53,7 +58,7 @@ constexpr PageEntry kPages[] = {
      .create = BasicKeepingTab},
     {.info = {.page = PageId::PaperCall, .dialogId = IDD_PAPER_CALL_PAGE, .nameText = 40000, .subtitleText = 40001,
               .pageSetup = false},
-     .create = Basic},
+     .create = PaperCall},
     {.info = {.page = PageId::CustomFile, .dialogId = IDD_CUSTOM_FILE_PAGE, .nameText = 50000,
               .subtitleText = 50001, .pageSetup = true},
      .create = BasicKeepingTab},
