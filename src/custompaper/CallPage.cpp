@@ -123,7 +123,6 @@ bool CallPage::OnCommand(int id, int code) {
 }
 
 void CallPage::SelectSlot() {
-    CustomPaperSet& papers = *context_.papers;
     const int item = dialog_->Selection(IDC_CALL_SLOT_LIST);
     if (item <= 0) {
         dialog_->EnableControl(IDC_CALL_EDIT, false);
@@ -131,6 +130,7 @@ void CallPage::SelectSlot() {
         ClearValues();
         return;
     }
+    CustomPaperSet& papers = *context_.papers;
     const int slot = item - 1;
     dialog_->EnableControl(IDC_CALL_EDIT, true);
     papers.currentSlot = slot;

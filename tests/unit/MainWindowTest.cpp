@@ -52,9 +52,9 @@ TEST_F(MainWindowTest, InitialisesInOrderAndShowsTheMenuPage) {
     EXPECT_EQ(platform.desktop.modelessTemplates,
               (std::vector<int>{IDD_VERSION, IDD_MENU_PAGE, IDD_AUTO_ADJUST_PAGE, IDD_CLEANING_PAGE, IDD_BI_ALIGN_PAGE,
                                 IDD_UNI_ALIGN_PAGE, IDD_FIRMWARE_PAGE, IDD_STATUS_PAGE, IDD_PAPER_REGISTER_PAGE,
-                                IDD_PAPER_CALL_PAGE, IDD_CUSTOM_FILE_PAGE}));
+                                139, 140, IDD_PAPER_CALL_PAGE, IDD_CUSTOM_FILE_PAGE}));
     EXPECT_GE(platform.clock.now - start, 2000u);  // the start picture stayed its time
-    EXPECT_EQ(platform.desktop.modeless.size(), 10u);  // and is gone now
+    EXPECT_EQ(platform.desktop.modeless.size(), 12u);  // and is gone now; the registration page has two tab pages
     EXPECT_EQ(SelectorData(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
     EXPECT_EQ(dialog.controls[IDC_PAGE_SELECTOR].rect, (Rect{338, 15, 531, 30}));
     EXPECT_EQ(dialog.menu, IDR_MAIN_MENU);
