@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "custompaper/CallPage.h"
+#include "custompaper/RegistrationPage.h"
+#include "resources/DestinationDialogIds.h"
 #include "fakes/FakeLinkModule.h"
 #include "fakes/TestContext.h"
 #include "link/LinkLibrary.h"
@@ -169,6 +171,46 @@ TEST_F(CustomPaperPagesTest, CallPageShowsNoInventedValues) {
     EXPECT_TRUE(platform.spooler.documents.empty());
     EXPECT_EQ(Messages(), (std::vector<std::string>{Text(901)}));
     platform.desktop.DestroyWindow(window);
+}
+
+TEST_F(CustomPaperPagesTest, DestinationRegistersWholeOrNotAtAll) {
+    CustomPaperEntry entry;
+    entry.thickness = 4;
+    papers.currentSlot = 2;
+    // A busy printer, then a silent one: a warning, the dialog stays, nothing is spooled.
+    for (const int state : {2, -1}) {
+        if (state < 0)
+            printer.statusResult = -5;
+        else
+            printer.status = [state] { return fakes::StatusReply({fakes::StateRecord(static_cast<unsigned char>(state))}); };
+        DestinationDialog destination(test.context, entry);
+        platform.desktop.whileModal = [&](DialogPage& page, fakes::FakeDialog& dialog) {
+            dialog.SetText(IDC_DEST_NAME, "Backlit");
+            page.OnCommand(kIdOk, kButtonClicked);
+            EXPECT_FALSE(dialog.ended);
+        };
+        platform.desktop.RunModal(destination, 0);
+        EXPECT_TRUE(platform.spooler.documents.empty());
+        EXPECT_EQ(Messages().back(), Text(901));
+    }
+    printer.statusResult = 0;
+    printer.status = [] { return fakes::StatusReply({fakes::StateRecord(4)}); };
+    DestinationDialog destination(test.context, entry);
+    platform.desktop.whileModal = [&](DialogPage& page, fakes::FakeDialog& dialog) {
+        EXPECT_EQ(dialog.Selection(IDC_DEST_SLOT), 2);
+        EXPECT_FALSE(dialog.controls[kIdOk].enabled);  // no name yet
+        dialog.SetText(IDC_DEST_NAME, "Backlit  ");
+        page.OnCommand(IDC_DEST_NAME, kEditChange);
+        EXPECT_TRUE(dialog.controls[kIdOk].enabled);
+        page.OnCommand(kIdOk, kButtonClicked);
+    };
+    EXPECT_EQ(platform.desktop.RunModal(destination, 0), kIdOk);
+    EXPECT_EQ(destination.ChosenSlot(), 2);
+    ASSERT_EQ(platform.spooler.documents.size(), 1u);
+    const auto command = BuildRegistrationCommand(2, "Backlit  ", entry);
+    EXPECT_EQ(Bytes(platform.spooler.documents[0].bytes.begin() + 15, platform.spooler.documents[0].bytes.begin() + 122),
+              Bytes(command.begin(), command.end()));
+    EXPECT_EQ(Messages().back(), Text(30903));
 }
 
 }  // namespace
