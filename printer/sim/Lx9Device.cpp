@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 #include <ctime>
+#include <fstream>
 
 namespace lx9 {
 
@@ -141,6 +142,7 @@ Lx9Device::Lx9Device(DeviceOptions options, EventLog* log)
     if (options_.inkSet != 4) options_.inkSet = 8;
     inks_ = DefaultInks(options_.inkSet);
     for (std::size_t i = 0; i < slots_.size(); ++i) slots_[i].record = DefaultSlotRecord(static_cast<int>(i));
+    LoadSlots();
 }
 
 void Lx9Device::Log(std::string_view event, const JsonObject& fields) const {
@@ -452,7 +454,40 @@ void Lx9Device::Register(const Bytes& params) {
         return;
     }
     slots_[static_cast<std::size_t>(slot)] = {true, record};
+    SaveSlots();
     Log("slot-registered", JsonObject().Add("slot", slot + 1).Add("name", SlotRecordName(record)).AddHex("record", record));
+}
+
+// The state file: one line per registered slot, "slot NUMBER HEX-RECORD". Lines that are
+// not whole records are skipped, so a damaged file costs slots, never the start.
+void Lx9Device::LoadSlots() {
+    if (options_.stateFile.empty()) return;
+    std::ifstream in(options_.stateFile);
+    std::string word, hex;
+    int number = 0;
+    while (in >> word >> number >> hex) {
+        Bytes bytes;
+        if (word != "slot" || number < 1 || number > 10 || !FromHex(hex, bytes) || bytes.size() != kSlotRecordSize) continue;
+        SlotRecord record{};
+        std::copy(bytes.begin(), bytes.end(), record.begin());
+        slots_[static_cast<std::size_t>(number - 1)] = {true, record};
+    }
+}
+
+void Lx9Device::SaveSlots() const {
+    if (options_.stateFile.empty()) return;
+    // A whole new file replaces the old one, so a stop half-way never leaves half a file.
+    const std::string temporary = options_.stateFile + ".new";
+    {
+        std::ofstream out(temporary, std::ios::trunc);
+        for (std::size_t i = 0; i < slots_.size(); ++i)
+            if (slots_[i].registered) out << "slot " << i + 1 << ' ' << ToHex(slots_[i].record, true) << '\n';
+        if (!out) {
+            Log("state-file", JsonObject().Add("written", false).Add("path", options_.stateFile));
+            return;
+        }
+    }
+    std::rename(temporary.c_str(), options_.stateFile.c_str());
 }
 
 void Lx9Device::KeepBusy(double printerSeconds, std::uint8_t state, std::int64_t now) {

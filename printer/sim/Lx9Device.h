@@ -31,6 +31,7 @@ struct DeviceOptions {
     double speed = 1.0;
     int inkSet = 8;
     std::string firmware = "I01000";
+    std::string stateFile;  // registered slots kept here across restarts; empty: none
 };
 
 enum class Fault { NeverReady, Error, LowInk, Silent, Garbage };
@@ -97,6 +98,8 @@ private:
     std::string AnswerQuery(const std::string& name, const Bytes& params);
     std::string AnswerEx(const Bytes& params);
     void Register(const Bytes& params);
+    void LoadSlots();
+    void SaveSlots() const;
     void KeepBusy(double printerSeconds, std::uint8_t state, std::int64_t now);
     // A remote-mode print (pattern or sheet) across the roll, lengthMm long.
     void AddJob(const std::string& document, int seconds, int lengthMm);

@@ -1,5 +1,7 @@
 #include "app/PageTable.h"
 
+#include "custompaper/CallPage.h"
+#include "custompaper/RegistrationPage.h"
 #include "maintenance/CleaningPage.h"
 #include "menu/MenuPage.h"
 #include "resources/PageDialogIds.h"
@@ -20,6 +22,14 @@ std::unique_ptr<FunctionPage> Cleaning(PageContext& context, PageNavigator&, con
 
 std::unique_ptr<FunctionPage> Status(PageContext& context, PageNavigator&, const PageInfo& info) {
     return std::make_unique<StatusPage>(context, info);
+}
+
+std::unique_ptr<FunctionPage> PaperCall(PageContext& context, PageNavigator& navigator, const PageInfo& info) {
+    return std::make_unique<CallPage>(context, info, navigator);
+}
+
+std::unique_ptr<FunctionPage> PaperRegister(PageContext& context, PageNavigator&, const PageInfo& info) {
+    return std::make_unique<RegistrationPage>(context, info);
 }
 
 // Pages whose functions come in later versions.
@@ -55,10 +65,10 @@ constexpr PageEntry kPages[] = {
      .create = Status},
     {.info = {.page = PageId::PaperRegister, .dialogId = IDD_PAPER_REGISTER_PAGE, .nameText = 30000,
               .subtitleText = 30001, .pageSetup = true},
-     .create = BasicKeepingTab},
+     .create = PaperRegister},
     {.info = {.page = PageId::PaperCall, .dialogId = IDD_PAPER_CALL_PAGE, .nameText = 40000, .subtitleText = 40001,
               .pageSetup = false},
-     .create = Basic},
+     .create = PaperCall},
     {.info = {.page = PageId::CustomFile, .dialogId = IDD_CUSTOM_FILE_PAGE, .nameText = 50000,
               .subtitleText = 50001, .pageSetup = true},
      .create = BasicKeepingTab},

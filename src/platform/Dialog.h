@@ -25,6 +25,11 @@ inline constexpr int kComboCloseUp = 8;
 inline constexpr int kComboSelectionEndOk = 9;
 inline constexpr int kEditChange = 0x300;
 inline constexpr int kEditKillFocus = 0x200;
+// A tab control's new tab, and a slider's moves (the end of a move, by mouse or key,
+// is kSliderReleased), arrive as commands of the control with these codes.
+inline constexpr int kTabSelectionChange = -551;
+inline constexpr int kSliderMoved = 0x5000;
+inline constexpr int kSliderReleased = 0x5008;
 
 // Keys.
 inline constexpr int kKeyTab = 0x09;
@@ -71,6 +76,7 @@ public:
     // Items of combo boxes and list boxes, each with 32-bit item data.
     virtual int AddItem(int id, const std::string& text, std::int32_t data) = 0;  // the index, or -1
     virtual void ResetItems(int id) = 0;
+    virtual void DeleteItem(int id, int index) = 0;
     virtual int ItemCount(int id) = 0;
     virtual int Selection(int id) = 0;  // -1: none
     virtual void Select(int id, int index) = 0;
@@ -79,6 +85,13 @@ public:
     virtual std::string ItemText(int id, int index) = 0;
 
     virtual void SetButtonBitmap(int id, Handle bitmap) = 0;
+    // Sliders (tab controls take their tabs through AddItem, Selection and Select).
+    virtual void SetSliderRange(int id, int low, int high) = 0;
+    virtual void SetSliderPosition(int id, int position) = 0;
+    virtual int SliderPosition(int id) = 0;
+    // Edits: the most characters the user may type, and the caret after the text.
+    virtual void LimitText(int id, int characters) = 0;
+    virtual void CaretToEnd(int id) = 0;
     // Focus to a control, or to the window itself for id 0.
     virtual void SetFocus(int id) = 0;
     // Whether the focus sits on the page's edge tab stop: the first one with shift,

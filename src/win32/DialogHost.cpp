@@ -104,6 +104,18 @@ INT_PTR CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         switch (message) {
             case WM_COMMAND:
                 return state->page->OnCommand(LOWORD(wParam), HIWORD(wParam)) ? TRUE : FALSE;
+            case WM_NOTIFY: {
+                const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+                if (header->code != static_cast<UINT>(TCN_SELCHANGE)) return FALSE;
+                state->page->OnCommand(static_cast<int>(header->idFrom), kTabSelectionChange);
+                return TRUE;
+            }
+            case WM_HSCROLL: {
+                if (!lParam) return FALSE;
+                const int code = LOWORD(wParam) == TB_ENDTRACK ? kSliderReleased : kSliderMoved;
+                state->page->OnCommand(GetDlgCtrlID(reinterpret_cast<HWND>(lParam)), code);
+                return TRUE;
+            }
             case WM_CLOSE:
                 state->page->OnClose();
                 return TRUE;
@@ -480,7 +492,22 @@ bool Win32Dialog::IsList(int id) {
     return lstrcmpiA(name, "ListBox") == 0;
 }
 
+bool Win32Dialog::IsTab(int id) {
+    char name[32] = {};
+    GetClassNameA(GetDlgItem(window_, id), name, sizeof name);
+    return lstrcmpiA(name, WC_TABCONTROLA) == 0;
+}
+
 int Win32Dialog::AddItem(int id, const std::string& text, std::int32_t data) {
+    if (IsTab(id)) {
+        TCITEMA tab{};
+        tab.mask = TCIF_TEXT | TCIF_PARAM;
+        tab.pszText = const_cast<char*>(text.c_str());
+        tab.lParam = data;
+        const int count = static_cast<int>(SendDlgItemMessageA(window_, id, TCM_GETITEMCOUNT, 0, 0));
+        return static_cast<int>(SendDlgItemMessageA(window_, id, TCM_INSERTITEMA, static_cast<WPARAM>(count),
+                                                    reinterpret_cast<LPARAM>(&tab)));
+    }
     const bool list = IsList(id);
     const LRESULT index = SendDlgItemMessageA(window_, id, list ? LB_ADDSTRING : CB_ADDSTRING, 0,
                                               reinterpret_cast<LPARAM>(text.c_str()));
@@ -497,10 +524,15 @@ int Win32Dialog::ItemCount(int id) {
 }
 
 int Win32Dialog::Selection(int id) {
+    if (IsTab(id)) return static_cast<int>(SendDlgItemMessageA(window_, id, TCM_GETCURSEL, 0, 0));
     return static_cast<int>(SendDlgItemMessageA(window_, id, IsList(id) ? LB_GETCURSEL : CB_GETCURSEL, 0, 0));
 }
 
 void Win32Dialog::Select(int id, int index) {
+    if (IsTab(id)) {
+        SendDlgItemMessageA(window_, id, TCM_SETCURSEL, static_cast<WPARAM>(index), 0);
+        return;
+    }
     SendDlgItemMessageA(window_, id, IsList(id) ? LB_SETCURSEL : CB_SETCURSEL, static_cast<WPARAM>(index), 0);
 }
 
@@ -530,6 +562,29 @@ std::string Win32Dialog::ItemText(int id, int index) {
 void Win32Dialog::SetButtonBitmap(int id, Handle bitmap) {
     SendDlgItemMessageA(window_, id, BM_SETIMAGE, IMAGE_BITMAP, static_cast<LPARAM>(bitmap));
 }
+
+void Win32Dialog::DeleteItem(int id, int index) {
+    SendDlgItemMessageA(window_, id, IsList(id) ? LB_DELETESTRING : CB_DELETESTRING, static_cast<WPARAM>(index), 0);
+}
+
+void Win32Dialog::SetSliderRange(int id, int low, int high) {
+    SendDlgItemMessageA(window_, id, TBM_SETRANGEMIN, FALSE, low);
+    SendDlgItemMessageA(window_, id, TBM_SETRANGEMAX, TRUE, high);
+}
+
+void Win32Dialog::SetSliderPosition(int id, int position) {
+    SendDlgItemMessageA(window_, id, TBM_SETPOS, TRUE, position);
+}
+
+int Win32Dialog::SliderPosition(int id) {
+    return static_cast<int>(SendDlgItemMessageA(window_, id, TBM_GETPOS, 0, 0));
+}
+
+void Win32Dialog::LimitText(int id, int characters) {
+    SendDlgItemMessageA(window_, id, EM_LIMITTEXT, static_cast<WPARAM>(characters), 0);
+}
+
+void Win32Dialog::CaretToEnd(int id) { SendDlgItemMessageA(window_, id, EM_SETSEL, 0x7FFF, 0x7FFF); }
 
 void Win32Dialog::SetFocus(int id) {
     HWND target = id == 0 ? window_ : GetDlgItem(window_, id);

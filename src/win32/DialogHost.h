@@ -79,6 +79,12 @@ public:
     void SetItemData(int id, int index, std::int32_t data) override;
     std::string ItemText(int id, int index) override;
     void SetButtonBitmap(int id, Handle bitmap) override;
+    void DeleteItem(int id, int index) override;
+    void SetSliderRange(int id, int low, int high) override;
+    void SetSliderPosition(int id, int position) override;
+    int SliderPosition(int id) override;
+    void LimitText(int id, int characters) override;
+    void CaretToEnd(int id) override;
     void SetFocus(int id) override;
     bool IsFocusOnEdgeTabStop(bool shift) override;
     void FocusEdgeTabStop(bool last) override;
@@ -99,6 +105,7 @@ public:
 
 private:
     bool IsList(int id);
+    bool IsTab(int id);
     HWND window_;
     bool modal_;
 };

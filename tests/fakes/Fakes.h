@@ -237,6 +237,17 @@ public:
     void SetItemData(int id, int index, std::int32_t data) override;
     std::string ItemText(int id, int index) override;
     void SetButtonBitmap(int id, Handle bitmap) override { buttonBitmaps[id] = bitmap; }
+    void DeleteItem(int id, int index) override {
+        if (index < 0 || index >= ItemCount(id)) return;
+        items[id].erase(items[id].begin() + index);
+        if (selection[id] == index) selection[id] = -1;
+        else if (selection[id] > index) --selection[id];
+    }
+    void SetSliderRange(int id, int low, int high) override { sliderRanges[id] = {low, high}; }
+    void SetSliderPosition(int id, int position) override { sliders[id] = position; }
+    int SliderPosition(int id) override { return sliders.count(id) ? sliders[id] : 0; }
+    void LimitText(int id, int characters) override { textLimits[id] = characters; }
+    void CaretToEnd(int id) override { caretAtEnd.insert(id); }
     void SetFocus(int id) override { focus = id; }
     bool IsFocusOnEdgeTabStop(bool shift) override { return focus == (shift ? firstTabStop : lastTabStop); }
     void FocusEdgeTabStop(bool last) override { focus = last ? lastTabStop : firstTabStop; }
@@ -290,6 +301,10 @@ public:
     std::map<int, std::vector<Item>> items;
     std::map<int, int> selection;
     std::map<int, Handle> buttonBitmaps;
+    std::map<int, std::pair<int, int>> sliderRanges;
+    std::map<int, int> sliders;
+    std::map<int, int> textLimits;
+    std::set<int> caretAtEnd;
     int focus = 0;
     int firstTabStop = 0, lastTabStop = 0;
     int menu = 0;

@@ -5,6 +5,8 @@
 #include "base/MultiByte.h"
 #include "base/TextCatalog.h"
 #include "fakes/Fakes.h"
+#include "paper/CustomPaperSet.h"
+#include "paper/MediaTable.h"
 #include "ui/PageContext.h"
 
 namespace trelwick::fakes {
@@ -13,10 +15,14 @@ class TestContext {
 public:
     explicit TestContext(FakePlatform& platform, LaunchMode mode = LaunchMode::Normal)
         : catalog(platform.files, platform.desktop, FolderOf(platform.files.ModuleFileName())),
-          context{.platform = platform.Get(), .catalog = catalog, .launchMode = mode, .printer = printer} {}
+          context{.platform = platform.Get(), .catalog = catalog, .launchMode = mode, .printer = printer,
+                  .media = &media, .papers = &papers} {}
 
     TextCatalog catalog;
     PrinterSelection printer;
+    // Empty until a test loads it; the pages that list media types need one.
+    MediaTable media;
+    CustomPaperSet papers;
     PageContext context;
 
 private:

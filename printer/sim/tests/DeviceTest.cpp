@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+
 #include <cctype>
 #include <cstdio>
 #include <sstream>
@@ -75,6 +78,31 @@ TEST_F(DeviceFixture, MediaQueryPutsThePlatenGapWhereTheReaderLooks) {
         ASSERT_EQ(std::sscanf(text.c_str() + at + 11 + 38, "%02x", &value), 1);
         EXPECT_LE(value, 4u) << "media code " << code;
     }
+}
+
+TEST(DeviceState, RegisteredSlotsSurviveARestart) {
+    const std::string path = ::testing::TempDir() + "lx9sim-state-test.txt";
+    std::remove(path.c_str());
+    DeviceOptions options;
+    options.stateFile = path;
+    EventLog log;
+    {
+        Lx9Device device(options, &log);
+        EXPECT_FALSE(device.SlotRegistered(2));
+        device.ApplyStream(Cat({kEnter, RegistrationCommand(2, "Backlit", 0x21), kExit}), 0);
+        ASSERT_TRUE(device.SlotRegistered(2));
+    }
+    Lx9Device restarted(options, &log);
+    EXPECT_TRUE(restarted.SlotRegistered(2));
+    EXPECT_FALSE(restarted.SlotRegistered(3));
+    const Bytes sent = RegistrationCommand(2, "Backlit", 0x21);
+    EXPECT_TRUE(std::equal(restarted.Slot(2).begin(), restarted.Slot(2).end(), sent.begin() + 9));
+
+    // A damaged file costs its bad lines only.
+    { std::ofstream(path) << "slot 11 00\nslot 4 XYZ\nnonsense\n"; }
+    Lx9Device damaged(options, &log);
+    for (std::size_t slot = 0; slot < 10; ++slot) EXPECT_FALSE(damaged.SlotRegistered(slot));
+    std::remove(path.c_str());
 }
 
 TEST_F(DeviceFixture, RegisteredSlotComesBackInNamesAndSettings) {

@@ -1,0 +1,112 @@
+// The custom paper registration page (dialog 138): edits the setting of the chosen
+// printer slot (the custom paper set's current entry) on the page and its two tab
+// pages, prints the thickness pattern, and registers the setting into a slot through
+// the destination dialog.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "paper/CustomPaperSet.h"
+#include "ui/DimmedItemComboBox.h"
+#include "ui/FunctionPage.h"
+
+namespace trelwick {
+
+class RegistrationPage;
+
+// One tab page: a child dialog inside the tab control whose commands the page handles.
+class RegistrationTab : public DialogPage {
+public:
+    RegistrationTab(RegistrationPage& owner, int templateId, std::span<const PageControl> controls)
+        : owner_(owner), templateId_(templateId), controls_(controls) {}
+    int TemplateId() const override { return templateId_; }
+    bool OnInit(Dialog& dialog) override;
+    bool OnCommand(int id, int code) override;
+    void OnDestroy() override { dialog_ = nullptr; }
+    Dialog* GetDialog() const { return dialog_; }
+
+private:
+    RegistrationPage& owner_;
+    int templateId_;
+    std::span<const PageControl> controls_;
+    Dialog* dialog_ = nullptr;
+};
+
+// Dialog 167: the slot and the name to register under; registers on OK.
+class DestinationDialog : public DialogPage {
+public:
+    DestinationDialog(PageContext& context, const CustomPaperEntry& entry) : context_(context), entry_(entry) {}
+    int TemplateId() const override;
+    bool OnInit(Dialog& dialog) override;
+    bool OnCommand(int id, int code) override;
+    int ChosenSlot() const { return chosenSlot_; }
+
+private:
+    void SlotRule();
+    void NameRule();
+    void Register();
+
+    PageContext& context_;
+    const CustomPaperEntry& entry_;
+    Dialog* dialog_ = nullptr;
+    int chosenSlot_ = -1;
+};
+
+class RegistrationPage : public FunctionPage {
+public:
+    static constexpr std::uint32_t kPatternPauseMs = 3000;
+
+    RegistrationPage(PageContext& context, const PageInfo& info);
+    ~RegistrationPage() override;
+
+    bool OnCommand(int id, int code) override;
+    bool OnTabCommand(int id, int code);
+    void OnTabInit(int templateId, Dialog& dialog, std::span<const PageControl> controls);
+    int OnMeasureItem(int id) override;
+    void OnDrawItem(int id, const DrawItem& item, Canvas& canvas) override;
+    void OnDestroying() override;
+    void OnDestroy() override;
+
+    void SelectSlot();
+    void SelectMedia();
+    void ThicknessRule();
+    void ThicknessPattern();
+    void Save();
+    Dialog* FeedTab() const { return feedTab_.GetDialog(); }
+    Dialog* HandlingTab() const { return handlingTab_.GetDialog(); }
+
+protected:
+    std::span<const PageControl> Controls() const override;
+    bool HasPageKeys() const override { return false; }
+    void OnPageInit() override;
+    int OnActivate() override;
+    void OnPrintSettingsChanged() override { RefreshMarks(); }
+
+private:
+    void FillSlotList();
+    void RefreshMarks();
+    void ShowTab();
+    void TabValue(int edit);
+    void FillTabs();
+    void ReadHandlingTab(CustomPaperEntry& entry);
+    void ReadControls(CustomPaperEntry& entry);
+    int SelectedMediaKey() const;
+    void RemoveUnknownMediaItem();
+
+    CustomPaperSet& Papers() const { return *context_.papers; }
+    std::optional<DimmedItemComboBox> media_;
+    RegistrationTab feedTab_;
+    RegistrationTab handlingTab_;
+    std::string lastPrinter_;
+    CustomPaperEntry* entry_ = nullptr;
+    bool slotLoad_ = false;
+    bool updating_ = false;  // the page itself is setting a text: its change rule runs explicitly
+    bool class2_ = false;
+    // One for all pages: the platen gap list's default item is chosen once at start and
+    // again after the thickness was cleared.
+    static bool firstPlatenDefault_;
+};
+
+}  // namespace trelwick

@@ -1,0 +1,34 @@
+// The custom paper call page (dialog 137): the slot list, the chosen slot's values as
+// the printer holds them, Call and Edit.
+#pragma once
+
+#include "PageDialogIds.h"
+
+#define IDC_CALL_BUTTON 1002
+#define IDC_CALL_EDIT 1004
+#define IDC_CALL_SLOT_GROUP 1067
+#define IDC_CALL_SLOT_LIST 1068
+#define IDC_CALL_THICKNESS_LABEL 1069
+#define IDC_CALL_PLATEN_LABEL 1070
+#define IDC_CALL_LEVEL_LABEL 1071
+#define IDC_CALL_ROLLER_LABEL 1072
+#define IDC_CALL_FEED_LABEL 1073
+#define IDC_CALL_DRYING_LABEL 1074
+#define IDC_CALL_CUT_LABEL 1075
+#define IDC_CALL_AUX_LABEL 1076
+#define IDC_CALL_COLON1 1077
+#define IDC_CALL_COLON2 1078
+#define IDC_CALL_COLON3 1136
+#define IDC_CALL_COLON4 1080
+#define IDC_CALL_COLON5 1081
+#define IDC_CALL_COLON6 1082
+#define IDC_CALL_COLON7 1083
+#define IDC_CALL_COLON8 1084
+#define IDC_CALL_THICKNESS 1085
+#define IDC_CALL_PLATEN 1086
+#define IDC_CALL_LEVEL 1127
+#define IDC_CALL_ROLLER 1088
+#define IDC_CALL_FEED 1089
+#define IDC_CALL_DRYING 1090
+#define IDC_CALL_CUT 1091
+#define IDC_CALL_AUX 1092

@@ -1,0 +1,346 @@
+// The custom-paper slot record towards and from the printer, and the exchanges over a
+// scripted printer.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <optional>
+
+#include "base/MultiByte.h"
+#include "fakes/FakeLinkModule.h"
+#include "link/CommandChannel.h"
+#include "link/LinkLibrary.h"
+#include "paper/CustomPaperSet.h"
+
+namespace trelwick {
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+std::string Hex(const unsigned char* bytes, std::size_t count) {
+    std::string text;
+    char pair[3];
+    for (std::size_t i = 0; i < count; ++i) {
+        std::snprintf(pair, sizeof pair, "%02X", bytes[i]);
+        text += pair;
+    }
+    return text;
+}
+
+// The printer's settings reply for a record as the registration command carried it:
+// the reply's name field starts two bytes before the name (the record's 00 00).
+std::string SettingsReply(const std::array<unsigned char, kRegistrationCommandSize>& command) {
+    return "EX:0000001B" + Hex(command.data() + 9, 98) + ";";
+}
+
+Bytes Received(const std::string& text) {
+    Bytes bytes = {'@', 'B', 'D', 'C', ' ', 'P', 'S', '\r', '\n'};
+    bytes.insert(bytes.end(), text.begin(), text.end());
+    return bytes;
+}
+
+// One 34-byte name record: flag, spare byte, name field (two zero bytes, 30 name bytes).
+std::string NameRecord(int flag, const std::string& name) {
+    Bytes record(34, 0);
+    record[0] = static_cast<unsigned char>(flag);
+    for (std::size_t i = 0; i < 30; ++i) record[4 + i] = i < name.size() ? static_cast<unsigned char>(name[i]) : ' ';
+    return Hex(record.data(), record.size());
+}
+
+TEST(SlotRecord, RegistrationEncoding) {
+    struct Row {
+        CustomPaperEntry entry;
+        std::vector<std::pair<std::size_t, unsigned char>> bytes;  // record offset, value
+    };
+    auto entry = [](auto change) {
+        CustomPaperEntry e;
+        change(e);
+        return e;
+    };
+    const Row rows[] = {
+        {entry([](auto& e) { e.paperDraw = 0; }), {{25, 0x33}}},
+        {entry([](auto& e) { e.paperDraw = -1; }), {{25, 0x1A}}},
+        {entry([](auto& e) { e.paperDraw = -2; }), {{25, 0x10}}},
+        {entry([](auto& e) { e.paperDraw = -3; }), {{25, 0x06}}},
+        {entry([](auto& e) { e.paperDraw = -4; }), {{25, 0x04}}},
+        {entry([](auto& e) { e.paperDraw = 3; }), {{25, 0x33}}},  // no such level: standard
+        {entry([](auto& e) { e.paperCut = 0; }), {{27, 0x03}, {28, 'e'}}},
+        {entry([](auto& e) { e.paperCut = 1; }), {{27, 0x02}, {28, 'I'}}},
+        {entry([](auto& e) { e.paperCut = 2; }), {{27, 0x01}, {28, '~'}}},
+        {entry([](auto& e) { e.paperCut = 3; }), {{27, 0x06}, {28, 'e'}}},
+        {entry([](auto& e) { e.paperCut = 7; }), {{27, 0xFF}, {28, 0xFF}}},
+        {entry([](auto& e) { e.dryingTime = 50; }), {{36, 0x13}, {37, 0x88}}},
+        {entry([](auto& e) { e.dryingTime = 5; }), {{36, 0x01}, {37, 0xF4}}},
+        {entry([](auto& e) { e.paperFeed = -70; }), {{22, 0x1F}, {23, 0x1F}}},
+        {entry([](auto& e) { e.paperFeed = 70; }), {{22, 0xAB}, {23, 0xAB}}},
+        {entry([](auto& e) { e.auxMode = 1; }), {{41, 20}}},
+        {entry([](auto& e) { e.auxMode = 2; }), {{41, 30}}},
+        {entry([](auto& e) { e.auxMode = 5; }), {{41, 0}}},
+        {entry([](auto& e) {
+             e.platenGap = 3;
+             e.roller = 2;
+             e.thickness = 12;
+             e.mediaCode = 0x4D;
+         }),
+         {{19, 3}, {30, 2}, {31, 12}, {44, 0x4D}}},
+    };
+    for (const Row& row : rows) {
+        const auto command = BuildRegistrationCommand(2, "Matte 10ch", row.entry);
+        const Bytes head(command.begin(), command.begin() + 11);
+        EXPECT_EQ(head, (Bytes{0x45, 0x58, 0x67, 0x00, 0x00, 0x00, 0x00, 0x00, 0x1B, 0x03, 0x00}));
+        for (const auto& [offset, value] : row.bytes) EXPECT_EQ(command[9 + offset], value) << "offset " << offset;
+        EXPECT_EQ(command[9 + 65], 0x01);
+        EXPECT_EQ(command[9 + 66], 0x00);
+        EXPECT_EQ(command[9 + 67], 0x00);
+        // Untouched bytes stay FF.
+        for (std::size_t offset : {2u, 18u, 20u, 24u, 26u, 29u, 40u, 64u}) EXPECT_EQ(command[9 + offset], 0xFF);
+    }
+    // A 10-byte name is sent as its bytes and 20 blanks.
+    const auto command = BuildRegistrationCommand(9, "Matte 10ch", CustomPaperEntry{});
+    EXPECT_EQ(command[9], 10);
+    EXPECT_EQ(std::string(command.begin() + 77, command.end()), "Matte 10ch" + std::string(20, ' '));
+}
+
+TEST(SlotRecord, SettingsDecoding) {
+    CustomPaperEntry sent;
+    sent.platenGap = 4;
+    sent.paperFeed = -70;
+    sent.paperCut = 3;
+    sent.roller = 3;
+    sent.thickness = 16;
+    sent.dryingTime = 50;
+    sent.auxMode = 2;
+    sent.mediaCode = 0x21;
+    for (int level = 0; level >= -4; --level) {
+        sent.paperDraw = level;
+        const std::string reply = SettingsReply(BuildRegistrationCommand(0, "Glossy", sent));
+        std::string_view data;
+        ASSERT_TRUE(ReplyData(reinterpret_cast<const unsigned char*>(reply.c_str()), reply.size() + 1,
+                              "EX:0000001B", data));
+        CustomPaperEntry read;
+        ASSERT_TRUE(DecodeSettingsRecord(data, read));
+        EXPECT_EQ(read.paperDraw, level);
+        EXPECT_EQ(read.platenGap, 4);
+        EXPECT_EQ(read.paperFeed, -70);
+        EXPECT_EQ(read.paperCut, 3);
+        EXPECT_EQ(read.roller, 3);
+        EXPECT_EQ(read.thickness, 16);
+        EXPECT_EQ(read.dryingTime, 50);
+        EXPECT_EQ(read.auxMode, 2);
+        EXPECT_EQ(read.mediaCode, 0x21);
+        EXPECT_EQ(read.name, "Glossy" + std::string(24, ' '));  // the settings reply keeps the blanks
+    }
+
+    // Single bytes changed in an otherwise good record: what each decodes to, or
+    // std::nullopt for a record that is refused whole.
+    const auto good = BuildRegistrationCommand(0, "Glossy", CustomPaperEntry{});
+    struct Row {
+        std::vector<std::pair<std::size_t, unsigned char>> bytes;
+        std::optional<int> value;
+        int CustomPaperEntry::*field;
+    };
+    const Row rows[] = {
+        {{{25, 0xC8}}, std::nullopt, &CustomPaperEntry::paperDraw},  // 398 is above every limit
+        {{{25, 0x00}}, -4, &CustomPaperEntry::paperDraw},
+        {{{27, 0x03}, {28, 'e'}}, 0, &CustomPaperEntry::paperCut},
+        {{{27, 0x06}, {28, 'e'}}, 3, &CustomPaperEntry::paperCut},
+        {{{27, 0x02}, {28, 'J'}}, 0, &CustomPaperEntry::paperCut},
+        {{{27, 0x01}, {28, '~'}}, 2, &CustomPaperEntry::paperCut},
+        {{{36, 0x13}, {37, 0x88}}, 50, &CustomPaperEntry::dryingTime},
+        {{{36, 0x01}, {37, 0xF4}}, 5, &CustomPaperEntry::dryingTime},
+        {{{36, 0xFF}, {37, 0xFF}}, std::nullopt, &CustomPaperEntry::dryingTime},
+        {{{22, 0xAB}}, 70, &CustomPaperEntry::paperFeed},
+        {{{22, 0xAC}}, std::nullopt, &CustomPaperEntry::paperFeed},
+        {{{22, 0xFF}}, std::nullopt, &CustomPaperEntry::paperFeed},
+        {{{19, 0x00}}, std::nullopt, &CustomPaperEntry::platenGap},
+        {{{19, 0xFF}}, std::nullopt, &CustomPaperEntry::platenGap},
+        {{{31, 17}}, std::nullopt, &CustomPaperEntry::thickness},
+        {{{30, 4}}, std::nullopt, &CustomPaperEntry::roller},
+        {{{41, 20}}, 1, &CustomPaperEntry::auxMode},
+        {{{41, 0xFF}}, 0, &CustomPaperEntry::auxMode},
+    };
+    for (const Row& row : rows) {
+        auto command = good;
+        for (const auto& [offset, value] : row.bytes) command[9 + offset] = value;
+        const std::string reply = SettingsReply(command);
+        CustomPaperEntry read;
+        read.name = "before";
+        read.paperDraw = -2;
+        const bool decoded = DecodeSettingsRecord(std::string_view(reply).substr(11), read);
+        EXPECT_EQ(decoded, row.value.has_value()) << Hex(&row.bytes[0].second, 1);
+        if (row.value) {
+            EXPECT_EQ(read.*row.field, *row.value);
+        } else {
+            EXPECT_EQ(read.name, "before");  // nothing of a refused record is kept
+            EXPECT_EQ(read.paperDraw, -2);
+        }
+    }
+}
+
+TEST(SlotRecord, RepliesThatAreNotSettings) {
+    const std::string full = SettingsReply(BuildRegistrationCommand(0, "Glossy", CustomPaperEntry{}));
+    struct Row {
+        std::string reply;
+        bool prefixFound;
+        bool decoded;
+    };
+    const Row rows[] = {
+        {full, true, true},
+        {full.substr(0, full.size() - 3) + ";", true, false},  // one digit short
+        {"EX:0000001D" + full.substr(11), false, false},         // the names prefix
+        {"EX:NA;", false, false},
+        {"EX:0000001B;" + full.substr(11), true, false},  // cut at the first ";"
+        {"EX:0000001B" + std::string(196, 'G') + ";", true, false},
+        {"", false, false},
+    };
+    for (const Row& row : rows) {
+        unsigned char buffer[512] = {};
+        std::copy(row.reply.begin(), row.reply.end(), buffer);
+        std::string_view data;
+        EXPECT_EQ(ReplyData(buffer, sizeof buffer, "EX:0000001B", data), row.prefixFound) << row.reply;
+        CustomPaperEntry entry;
+        EXPECT_EQ(row.prefixFound && DecodeSettingsRecord(data, entry), row.decoded) << row.reply;
+    }
+}
+
+// A double-byte code page where 0x81 to 0x9F lead.
+bool TestLead(unsigned char c) { return c >= 0x81 && c <= 0x9F; }
+
+TEST(SlotRecord, NamesNeverSplitACharacter) {
+    SetLeadByteTest(&TestLead);
+    const std::string wide = "\x82\xA0";
+    // Registering: 29 bytes and a double-byte character would need 31 bytes.
+    const auto command = BuildRegistrationCommand(0, std::string(29, 'A') + wide, CustomPaperEntry{});
+    EXPECT_EQ(std::string(command.begin() + 77, command.end()), std::string(29, 'A') + " ");
+    const auto whole = BuildRegistrationCommand(0, std::string(28, 'A') + wide, CustomPaperEntry{});
+    EXPECT_EQ(std::string(whole.begin() + 77, whole.end()), std::string(28, 'A') + wide);
+
+    // Read back: a 30-byte name whose last byte is a lead byte loses that byte.
+    std::array<CustomPaperEntry, kCustomSlotCount> entries{};
+    const std::string cut = std::string(29, 'B') + "\x82";
+    ASSERT_TRUE(DecodeNameRecords(NameRecord(1, cut), 1, entries, 0));
+    EXPECT_EQ(entries[0].name, std::string(29, 'B'));
+    ASSERT_TRUE(DecodeNameRecords(NameRecord(1, std::string(28, 'B') + wide), 1, entries, 0));
+    EXPECT_EQ(entries[0].name, std::string(28, 'B') + wide);
+    EXPECT_EQ(CutName("ab" + wide + "c", 3), "ab");
+    SetLeadByteTest(nullptr);
+}
+
+class SlotExchangeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fakes::InstallFakeLink(platform.modules, printer);
+        ASSERT_TRUE(link.Load());
+    }
+    void Reply(const std::string& text) { printer.receives.push_back({static_cast<std::int32_t>(text.size() + 9), Received(text)}); }
+
+    fakes::FakePlatform platform;
+    fakes::FakePrinter printer;
+    LinkLibrary link{platform.modules};
+    CommandChannel channel{LinkContext{.platform = platform.Get(), .link = &link}};
+    CustomPaperSet set;
+};
+
+TEST_F(SlotExchangeTest, ReadAllNamesAsksFourGroups) {
+    Reply("EX:0000001D" + NameRecord(1, "Matte") + NameRecord(0, "") + NameRecord(0, "") + ";");
+    Reply("EX:0000001D" + NameRecord(0, "") + NameRecord(0, "") + NameRecord(1, "Canvas  Thick") + ";");
+    Reply("EX:0000001D" + NameRecord(0, "") + NameRecord(0, "") + NameRecord(0, "") + ";");
+    Reply("EX:0000001D" + NameRecord(1, "Last") + ";");
+    EXPECT_GT(set.ReadAllNames(channel, "P"), 0);
+    ASSERT_EQ(printer.sent.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(printer.sent[i], (Bytes{0x45, 0x58, 0x07, 0x00, 0x01, 0x00, 0x00, 0x00, 0x1D,
+                                          static_cast<unsigned char>(1 + 3 * i), 0x00}));
+    EXPECT_EQ(printer.opens, 1);
+    EXPECT_EQ(printer.closes, 1);
+    EXPECT_EQ(set.IsRegistered(0), 1);
+    EXPECT_EQ(set.Entry(0).name, "Matte");  // trailing blanks removed
+    EXPECT_EQ(set.Entry(5).name, "Canvas  Thick");
+    EXPECT_EQ(set.IsRegistered(9), 1);
+    EXPECT_EQ(set.Entry(9).name, "Last");
+    EXPECT_EQ(set.IsRegistered(1), 0);
+}
+
+TEST_F(SlotExchangeTest, ABadGroupChangesNoSlot) {
+    const std::string good = "EX:0000001D" + NameRecord(1, "Matte") + NameRecord(0, "") + NameRecord(0, "") + ";";
+    const std::string bad[] = {
+        "EX:0000001D" + NameRecord(1, "X") + NameRecord(0, "") + ";",                      // short
+        "EX:NA;",                                                                         // no prefix
+        "EX:0000001D" + NameRecord(7, "X") + NameRecord(0, "") + NameRecord(0, "") + ";",  // flag 7
+    };
+    for (const std::string& reply : bad) {
+        printer.receives.clear();
+        Reply(good);
+        Reply(reply);
+        EXPECT_EQ(set.ReadAllNames(channel, "P"), kUnreadableReply) << reply;
+        EXPECT_EQ(set.IsRegistered(0), 0);
+        EXPECT_EQ(set.Entry(0).name, "");
+    }
+    // A silent printer: the exchange's own failure.
+    printer.receives.clear();
+    EXPECT_LT(set.ReadAllNames(channel, "P"), 0);
+    printer.openResult = 0;
+    EXPECT_EQ(set.ReadAllNames(channel, "P"), -1);
+}
+
+TEST_F(SlotExchangeTest, ReadOneSlot) {
+    EXPECT_EQ(set.ReadSlotName(channel, "P", 10), -1);
+    EXPECT_EQ(set.ReadSlotDetails(channel, "P", 10), -1);
+    EXPECT_TRUE(printer.sent.empty());
+
+    Reply("EX:0000001D" + NameRecord(1, "Fine Art") + NameRecord(0, "") + NameRecord(0, "") + ";");
+    EXPECT_GT(set.ReadSlotName(channel, "P", 4), 0);
+    EXPECT_EQ(printer.sent.back()[9], 5);
+    EXPECT_EQ(set.Entry(4).name, "Fine Art");
+    EXPECT_EQ(set.IsRegistered(5), 0);
+
+    CustomPaperEntry sent;
+    sent.thickness = 7;
+    sent.dryingTime = 12;
+    set.currentSlot = 4;
+    Reply(SettingsReply(BuildRegistrationCommand(4, "Fine Art", sent)));
+    EXPECT_GT(set.ReadSlotDetails(channel, "P", -1), 0);
+    EXPECT_EQ(printer.sent.back(), (Bytes{0x45, 0x58, 0x07, 0x00, 0x01, 0x00, 0x00, 0x00, 0x1B, 0x84, 0x00}));
+    EXPECT_EQ(set.Entry(4).thickness, 7);
+    EXPECT_EQ(set.Entry(4).dryingTime, 12);
+    EXPECT_EQ(set.IsRegistered(4), 1);  // not part of the settings reply
+
+    Reply("EX:0000001B0102;");
+    EXPECT_EQ(set.ReadSlotDetails(channel, "P", 4), kUnreadableReply);
+    EXPECT_EQ(set.Entry(4).thickness, 7);
+    EXPECT_LT(set.ReadSlotDetails(channel, "P", 4), 0);  // silent
+}
+
+TEST_F(SlotExchangeTest, RegisterAndCallSpoolOneDocument) {
+    platform.spooler.printers = {{"LX9", "ZELKA Calder LX9", "LX9USB:"}};
+    CustomPaperEntry entry;
+    entry.thickness = 3;
+    set.currentSlot = 7;
+    ASSERT_EQ(set.Register(platform.Get(), "LX9", 2, "Proof", entry), 0);
+    ASSERT_EQ(platform.spooler.documents.size(), 1u);
+    const Bytes& stream = platform.spooler.documents[0].bytes;
+    ASSERT_EQ(stream.size(), 130u);
+    const auto command = BuildRegistrationCommand(2, "Proof", entry);
+    EXPECT_EQ(Bytes(stream.begin() + 15, stream.begin() + 122), Bytes(command.begin(), command.end()));
+    EXPECT_EQ(Bytes(stream.begin() + 122, stream.begin() + 124), (Bytes{'S', 'V'}));
+    EXPECT_EQ(set.IsRegistered(2), 0);  // the set learns it from the printer only
+
+    ASSERT_EQ(set.CallSlot(platform.Get(), "LX9", -1), 0);
+    ASSERT_EQ(CallStandardSetting(platform.Get(), "LX9"), 0);
+    ASSERT_EQ(platform.spooler.documents.size(), 3u);
+    for (const auto& [index, setting] : {std::pair{1, 8}, std::pair{2, 0}}) {
+        const Bytes& call = platform.spooler.documents[static_cast<std::size_t>(index)].bytes;
+        ASSERT_EQ(call.size(), 34u);
+        EXPECT_EQ(Bytes(call.begin() + 15, call.begin() + 26),
+                  (Bytes{0x45, 0x58, 0x07, 0x00, 0x00, 0x00, 0x00, 0x00, 0x1C, static_cast<unsigned char>(setting), 0x00}));
+    }
+    EXPECT_EQ(set.CallSlot(platform.Get(), "LX9", 10), -1);
+    EXPECT_EQ(set.Register(platform.Get(), "LX9", 10, "X", entry), -1);
+    EXPECT_EQ(platform.spooler.documents.size(), 3u);
+
+    platform.spooler.failStartDocument = true;
+    EXPECT_EQ(set.Register(platform.Get(), "LX9", 2, "Proof", entry), -1);
+    EXPECT_EQ(set.CallSlot(platform.Get(), "LX9", 2), -1);
+}
+
+}  // namespace
+}  // namespace trelwick
