@@ -56,7 +56,8 @@ TEST_F(TextCatalogTest, ManualPathsAndShowManual) {
 
 TEST_F(TextCatalogTest, FontSpecs) {
     platform.WriteSetting("L_Font.ini", "00000001= 12 , 1 , 0 , 0\n00000002=0,1,0,0\n00000003=9\n"
-                                        "00000004=10,0,1,1\n00000005=\n");
+                                        "00000004=10,0,1,1\n00000005=\n00000007=1000000000,0,0,0\n"
+                                        "00000008=2000000000,1,0,0\n");
     struct Case {
         int id;
         int dpi;
@@ -72,6 +73,10 @@ TEST_F(TextCatalogTest, FontSpecs) {
         {4, 96, true, -13, 400, true, true},
         {5, 96, false, 0, 0, false, false},
         {6, 96, false, 0, 0, false, false},
+        // Absurd sizes: one whose height still fits is taken, one whose does not is not.
+        {7, 96, true, -1333333333, 400, false, false},
+        {8, 96, false, 0, 0, false, false},
+        {8, 120, false, 0, 0, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id * 1000 + c.dpi);
