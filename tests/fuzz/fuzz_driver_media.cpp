@@ -5,10 +5,12 @@
 //
 // Whatever the answers: every handle opened is closed, a failed range read gives no
 // media, the list never holds more than the driver counted, and its lookups agree.
+// The last bytes also serve as the driver file's path, where the library is looked for.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -116,6 +118,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         for (DriverMediaList* list : kept) delete list;
         if (state.closes != (openResult == 0 ? state.opens : 0)) std::abort();
+
+        // The same bytes as the driver file's path the spooler reports: the library is
+        // looked for in its folder, whatever the path holds.
+        const std::string path = DriverSettingsLibrary::LibraryPath(printers);
+        const std::size_t folder = path.size() - std::string_view("QSSET32.DLL").size();
+        if (!path.ends_with("QSSET32.DLL") || (folder > 0 && (path[folder - 1] != '\\' || printers.compare(0, folder, path, 0, folder) != 0)))
+            std::abort();
     });
     return 0;
 }
