@@ -1,5 +1,6 @@
 #include "base/TextCatalog.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -95,8 +96,13 @@ bool TextCatalog::ReadFontSpec(FontDescription& description, int id) const {
 
     const int d = desktop_.PixelsPerInchY();
     if (d <= 0) return false;
+    // A size too large for a font height (the pixels do not fit, or their 96-dpi
+    // height does not) is no spec.
     const int b = MulDiv(size, d, 72);
-    description.height = -((b * 96 + d - 1) / d);
+    if (b < 0) return false;
+    const std::int64_t height = (static_cast<std::int64_t>(b) * 96 + d - 1) / d;
+    if (height > std::numeric_limits<int>::max()) return false;
+    description.height = -static_cast<int>(height);
     description.weight = numbers[1] == 1 ? 700 : 400;
     description.italic = numbers[2] == 1;
     description.underline = numbers[3] == 1;

@@ -59,7 +59,8 @@ void DriverMediaList::Rebuild(DriverSettingsLibrary& library, const std::string&
     if (library.Open(printer.c_str(), port.c_str(), 0, nullptr, &handle) != 0) return;
 
     QsMediaRangeRecord range{};
-    library.GetRange(handle, kQsItemMediaRange, &range);
+    // A failed read leaves no media, whatever the record holds.
+    if (library.GetRange(handle, kQsItemMediaRange, &range) != 0) range = QsMediaRangeRecord{};
     const std::int32_t count = range.count;
     const std::int32_t elementSize = range.elementSize;
     const std::int32_t bytes = count * elementSize;
@@ -71,7 +72,10 @@ void DriverMediaList::Rebuild(DriverSettingsLibrary& library, const std::string&
         range.count = static_cast<std::int16_t>(count);
         range.elementSize = static_cast<std::int16_t>(elementSize);
         range.ids = buffer.data();
-        library.GetRange(handle, kQsItemMediaRange, &range);
+        if (library.GetRange(handle, kQsItemMediaRange, &range) != 0) {
+            library.Close(handle);
+            return;
+        }
 
         cache.ids.reserve(static_cast<std::size_t>(count));
         for (std::int32_t i = 0; i < count; ++i)

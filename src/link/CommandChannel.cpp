@@ -77,7 +77,11 @@ std::size_t BuildTunnelPacket(const std::string& community, const unsigned char*
 std::int32_t CommandChannel::ChooseChannelKind(const std::string& printer) {
     std::uint32_t size = 0;
     std::int32_t result = link_->GetAvailableChannel(printer.c_str(), nullptr, &size);
-    if (result != kQlBufferNeeded) return result;
+    // Without a buffer no record can have come back: a count here offers nothing, and
+    // must not be taken for a channel kind (4 is the network kind).
+    if (result != kQlBufferNeeded) return std::min(result, 0);
+    // An absurd size is room that cannot be had, as if setting it aside had failed.
+    if (size > kMaxChannelBytes) return -1;
     std::vector<QlChannelRecord> records;
     try {
         records.assign(static_cast<std::size_t>(size) / sizeof(QlChannelRecord) + 1, QlChannelRecord{});

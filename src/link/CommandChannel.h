@@ -40,11 +40,17 @@ public:
     static constexpr int kMaxEmptyReceives = 2;
     static constexpr int kMaxTunnelReceives = 8;
     static constexpr std::size_t kWorkRoom = 512;
+    // Largest channel list a library may ask room for (4096 records); a larger size is
+    // taken as room that cannot be had.
+    static constexpr std::uint32_t kMaxChannelBytes = 4096 * sizeof(QlChannelRecord);
 
     explicit CommandChannel(const LinkContext& context) : context_(context), link_(context.link) {}
 
     std::int32_t Open(const std::string& printer);
     void Close(std::int32_t handle);
+    // The kind to talk over: the local kind before the network kind, among the records
+    // offered as fully usable; 0 when none is; the library's failure code, or -1 when
+    // it asks for more room than a channel list can need.
     std::int32_t ChooseChannelKind(const std::string& printer);
     std::uint32_t Kind() const { return kind_; }
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <tuple>
+#include <utility>
 
 #include "lx9/QsSet.h"
 #include "lx9/QsSetRecords.h"
@@ -24,12 +25,16 @@ FakeDriverPrinter* PrinterOf(QsdmHandle handle) {
     return &g_state.printers[found->second];
 }
 
+void Record(FakeDriverCall call) {
+    if (g_state.keepCalls) g_state.calls.push_back(std::move(call));
+}
+
 bool HasHeader(const std::uint8_t* record, std::uint32_t size) {
     return QsGet32(record) == 1 && QsGet32(record + 4) == size;
 }
 
 std::int32_t Open(const char* printer, const char*, std::int32_t mode, const void* devMode, QsdmHandle* handle) {
-    g_state.calls.push_back({"Open", 0, {}, 0});
+    Record({"Open", 0, {}, 0});
     ++g_state.opens;
     g_state.lastOpenMode = mode;
     g_state.lastOpenRecord.clear();
@@ -48,10 +53,15 @@ std::int32_t GetDriverInfo(QsdmHandle, void*, std::uint32_t*) { return 1; }
 std::int32_t GetCommandLevel(QsdmHandle) { return 1; }
 
 std::int32_t GetRange(QsdmHandle handle, std::int32_t item, void* record) {
-    g_state.calls.push_back({"GetRange", item, {}, 0});
+    Record({"GetRange", item, {}, 0});
     FakeDriverPrinter* printer = PrinterOf(handle);
     if (!printer) return kBadHandle;
     if (item != kQsItemMediaRange || !record) return kBadItem;
+    if (!g_state.rangeResults.empty()) {
+        const std::int32_t result = g_state.rangeResults.front();
+        g_state.rangeResults.pop_front();
+        if (result != 0) return result;
+    }
     auto* range = static_cast<QsMediaRangeRecord*>(record);
     std::int16_t count = static_cast<std::int16_t>(printer->media.size());
     std::int16_t elementSize = 2;
@@ -73,7 +83,7 @@ std::int32_t GetRange(QsdmHandle handle, std::int32_t item, void* record) {
 }
 
 std::int32_t GetData(QsdmHandle handle, std::int32_t item, void* record) {
-    g_state.calls.push_back({"GetData", item, {}, 0});
+    Record({"GetData", item, {}, 0});
     FakeDriverPrinter* printer = PrinterOf(handle);
     if (!printer) return kBadHandle;
     if (auto failure = g_state.getFailures.find(item); failure != g_state.getFailures.end()) return failure->second;
@@ -101,6 +111,10 @@ std::int32_t GetData(QsdmHandle handle, std::int32_t item, void* record) {
             return kBadRecord;
         for (const auto& [id, text] : printer->media) {
             if (id != name->mediaId) continue;
+            if (!g_state.namesTerminated) {
+                for (std::size_t i = 0; i < kQsMediaNameRoom; ++i) name->text[i] = text.empty() ? 'x' : text[i % text.size()];
+                return 0;
+            }
             std::strncpy(name->text, text.c_str(), kQsMediaNameRoom - 1);
             name->text[kQsMediaNameRoom - 1] = '\0';
             return 0;
@@ -136,7 +150,7 @@ std::int32_t SetData(QsdmHandle handle, std::int32_t item, void* data) {
     default: break;
     }
     if (size && bytes) call.record.assign(bytes, bytes + size);
-    g_state.calls.push_back(call);
+    Record(call);
 
     FakeDriverPrinter* printer = PrinterOf(handle);
     if (!printer) return kBadHandle;
@@ -174,7 +188,7 @@ std::int32_t ResetDc(QsdmHandle, std::uintptr_t) { return 1; }
 std::int32_t DeleteDc(QsdmHandle, std::uintptr_t) { return 1; }
 
 std::int32_t GetDevMode(QsdmHandle handle, void* buffer) {
-    g_state.calls.push_back({"GetDevMode", 0, {}, 0});
+    Record({"GetDevMode", 0, {}, 0});
     if (!PrinterOf(handle)) return 0;
     if (!buffer) return static_cast<std::int32_t>(g_state.devMode.size());
     std::memcpy(buffer, g_state.devMode.data(), g_state.devMode.size());
@@ -182,7 +196,7 @@ std::int32_t GetDevMode(QsdmHandle handle, void* buffer) {
 }
 
 std::int32_t Close(QsdmHandle handle) {
-    g_state.calls.push_back({"Close", 0, {}, 0});
+    Record({"Close", 0, {}, 0});
     if (!g_handles.erase(handle)) return kBadHandle;
     ++g_state.closes;
     return 0;

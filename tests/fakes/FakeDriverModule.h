@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <optional>
 #include <string>
@@ -40,8 +41,14 @@ struct FakeDriverState {
     std::map<std::int32_t, std::int32_t> setFailures;  // item -> result of SetData
     // Replaces the printer's own answer to item 60 (count, element size).
     std::optional<std::pair<std::int16_t, std::int16_t>> rangeReply;
+    // Results of QSDM_GetRange in order, in place of 0: a nonzero one is returned with the
+    // record left as it was. When none are left, 0.
+    std::deque<std::int32_t> rangeResults;
+    // False: a media name fills the caller's whole room with no zero after it.
+    bool namesTerminated = true;
     std::vector<unsigned char> devMode{'D', 'M'};
     std::vector<FakeDriverCall> calls;
+    bool keepCalls = true;  // false: calls are not kept (a fuzzer makes millions)
     int opens = 0, closes = 0;
     std::int32_t lastOpenMode = -1;
     std::vector<unsigned char> lastOpenRecord;

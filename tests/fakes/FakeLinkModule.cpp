@@ -14,6 +14,12 @@ std::int32_t Release() { return 0; }
 
 std::int32_t GetDeviceId(std::int32_t, const char*, char* buffer, std::uint32_t* size) {
     if (g_printer->deviceIdResult != 0) return g_printer->deviceIdResult;
+    if (!buffer || *size == 0) return -1;
+    if (!g_printer->deviceIdTerminated) {
+        const std::string& id = g_printer->deviceId;
+        for (std::uint32_t i = 0; i < *size; ++i) buffer[i] = id.empty() ? 'x' : id[i % id.size()];
+        return 0;
+    }
     const std::size_t n = std::min<std::size_t>(g_printer->deviceId.size(), *size - 1);
     std::memcpy(buffer, g_printer->deviceId.data(), n);
     buffer[n] = 0;
@@ -22,13 +28,26 @@ std::int32_t GetDeviceId(std::int32_t, const char*, char* buffer, std::uint32_t*
 }
 
 std::int32_t GetAvailableChannel(std::int32_t, const char*, void* buffer, std::uint32_t* size) {
-    const auto needed = static_cast<std::uint32_t>(g_printer->channels.size() * sizeof(QlChannelRecord));
+    const std::vector<QlChannelRecord>& channels = g_printer->channels;
+    if (!g_printer->channelAnswers.empty()) {
+        const ChannelAnswer answer = g_printer->channelAnswers.front();
+        g_printer->channelAnswers.pop_front();
+        if (buffer) {
+            const std::size_t n = std::min<std::size_t>(channels.size(), *size / sizeof(QlChannelRecord));
+            if (n > 0) std::memcpy(buffer, channels.data(), n * sizeof(QlChannelRecord));
+            g_printer->channelRecordsCopied = n;
+        }
+        *size = answer.size;
+        return answer.result;
+    }
+    const auto needed = static_cast<std::uint32_t>(channels.size() * sizeof(QlChannelRecord));
     if (!buffer || *size < needed) {
         *size = needed;
         return kQlBufferNeeded;
     }
-    std::memcpy(buffer, g_printer->channels.data(), needed);
-    return static_cast<std::int32_t>(g_printer->channels.size());
+    std::memcpy(buffer, channels.data(), needed);
+    g_printer->channelRecordsCopied = channels.size();
+    return static_cast<std::int32_t>(channels.size());
 }
 
 std::int32_t OpenChannel(std::int32_t, const char*, std::uint32_t kind) {

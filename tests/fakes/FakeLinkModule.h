@@ -27,10 +27,24 @@ StatusRecord StateRecord(unsigned char state);
 // 8-ink record carries 4, 5 and 8 at record offsets 19, 22 and 25.
 StatusRecord InkRecord(const std::vector<unsigned char>& levels);
 
+// A scripted answer of QLGetAvailableChannel: what it returns and the size it reports.
+struct ChannelAnswer {
+    std::int32_t result;
+    std::uint32_t size;
+};
+
 struct FakePrinter {
     std::string deviceId = "MFG:ZELKA;CMD:REMOTE1;MDL:Calder LX9;CLS:PRINTER;DES:ZELKA Calder LX9;";
     std::int32_t deviceIdResult = 0;
+    // False: the ID is copied to the caller's whole room with no zero after it, as a
+    // careless library may do.
+    bool deviceIdTerminated = true;
     std::vector<QlChannelRecord> channels{{kQlChannelLocal, 7}};
+    // Answers of QLGetAvailableChannel in order, in place of the honest one: the records
+    // that fit the caller's room are still copied, then the answer's size is reported and
+    // its result returned. When none are left, the honest answer.
+    std::deque<ChannelAnswer> channelAnswers;
+    std::size_t channelRecordsCopied = 0;  // by the last call that had a buffer
     std::int32_t openResult = 7;
     // The status reply at the time asked (the virtual clock's), or a fixed one.
     std::function<std::vector<unsigned char>()> status = [] { return StatusReply({StateRecord(4)}); };

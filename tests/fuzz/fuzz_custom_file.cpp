@@ -10,14 +10,16 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace trelwick;
     fuzz::MemoryFiles files(std::string(reinterpret_cast<const char*>(data), size));
-    CustomFile file(files, "ZELKA Calder LX9");
-    if (file.Open("C:\\paper.CPX") != 0) return 0;
-    const int count = file.MediaCount();
-    std::vector<std::string> names;
-    file.ReadNames(names, count);
-    for (int index = 1; index <= count && index <= 20; ++index) {
-        CustomFileEntry entry;
-        file.ReadEntry(index, entry);
-    }
+    fuzz::InBothCodePages([&] {
+        CustomFile file(files, "ZELKA Calder LX9");
+        if (file.Open("C:\\paper.CPX") != 0) return;
+        const int count = file.MediaCount();
+        std::vector<std::string> names;
+        file.ReadNames(names, count);
+        for (int index = 1; index <= count && index <= 20; ++index) {
+            CustomFileEntry entry;
+            file.ReadEntry(index, entry);
+        }
+    });
     return 0;
 }

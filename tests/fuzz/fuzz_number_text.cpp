@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "FuzzSupport.h"
 #include "base/TextCatalog.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -13,10 +14,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int minimum = static_cast<std::int8_t>(data[0]);
     const int maximum = minimum + data[1];
     const bool allowEmpty = data[2] & 1;
-    std::string text(reinterpret_cast<const char*>(data + 3), size - 3);
-    trelwick::NormalizeNumberText(text, minimum, maximum, allowEmpty);
-    if (text.empty() || text == "-" || text == "-0" || text == "0") return 0;
-    const long value = std::strtol(text.c_str(), nullptr, 10);
-    if (value < minimum || value > maximum) std::abort();
+    const std::string typed(reinterpret_cast<const char*>(data + 3), size - 3);
+    trelwick::fuzz::InBothCodePages([&] {
+        std::string text = typed;
+        trelwick::NormalizeNumberText(text, minimum, maximum, allowEmpty);
+        if (text.empty() || text == "-" || text == "-0" || text == "0") return;
+        const long value = std::strtol(text.c_str(), nullptr, 10);
+        if (value < minimum || value > maximum) std::abort();
+    });
     return 0;
 }

@@ -74,6 +74,37 @@ TEST_F(CommandChannelTest, ChoosesTheKind) {
     }
 }
 
+// A library's answers that make no sense never pick a channel the printer did not offer
+// as usable, nor make the program set aside an absurd buffer.
+TEST_F(CommandChannelTest, ChannelAnswersThatMakeNoSense) {
+    const auto local = static_cast<std::int32_t>(kLocalChannel);
+    constexpr std::uint32_t kTooLarge = CommandChannel::kMaxChannelBytes + 8;
+    struct Case {
+        const char* name;
+        std::vector<fakes::ChannelAnswer> answers;
+        std::int32_t kind;
+        std::size_t answersLeft;  // a size refused is not asked for again
+    } cases[] = {
+        {"a count without a buffer, 4 as the network kind", {{4, 0}}, 0, 0},
+        {"a count without a buffer, the local kind", {{local, 8}}, 0, 0},
+        {"a failure", {{-5, 0}}, -5, 0},
+        {"no records", {{kQlOk, 0}}, 0, 0},
+        {"a size too large", {{kQlBufferNeeded, kTooLarge}, {1, 8}}, -1, 1},
+        {"a size of 4 GiB", {{kQlBufferNeeded, 0xFFFFFFFFu}, {1, 8}}, -1, 1},
+        {"a size of zero, then one record", {{kQlBufferNeeded, 0}, {1, 8}}, 0, 0},
+        {"more records counted than fit", {{kQlBufferNeeded, 8}, {1000, 8}}, local, 0},
+        {"a failure the second time", {{kQlBufferNeeded, 8}, {-1, 8}}, -1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        printer.channels = {{kLocalChannel, 7}, {kNetworkChannel, 3}};
+        printer.channelAnswers.assign(c.answers.begin(), c.answers.end());
+        CommandChannel fresh(LinkContext{.platform = platform.Get(), .link = &link});
+        EXPECT_EQ(fresh.ChooseChannelKind("P"), c.kind);
+        EXPECT_EQ(printer.channelAnswers.size(), c.answersLeft);
+    }
+}
+
 TEST_F(CommandChannelTest, OpenRemembersTheKind) {
     printer.channels = {{4, 7}};
     EXPECT_EQ(channel.Open("P"), 7);
@@ -348,6 +379,10 @@ TEST_F(CommandChannelTest, MatchesModel) {
     printer.deviceId = "DES:ABC;";
     printer.deviceIdResult = -1;
     EXPECT_FALSE(channel.MatchesModel("P", "ABC"));
+    // An ID that fills the whole buffer with no zero after it is read up to the buffer's end.
+    printer.deviceIdResult = 0;
+    printer.deviceIdTerminated = false;
+    EXPECT_TRUE(channel.MatchesModel("P", "ABC"));
 }
 
 TEST_F(CommandChannelTest, DetectInkSet) {

@@ -3,6 +3,7 @@
 #include "driver/DriverMediaList.h"
 #include "driver/DriverSettingsLibrary.h"
 #include "fakes/FakeDriverModule.h"
+#include "lx9/QsSetRecords.h"
 
 namespace trelwick {
 namespace {
@@ -115,6 +116,38 @@ TEST_F(DriverMediaListTest, RangeRepliesThatDoNotFitGiveAnEmptyList) {
         EXPECT_EQ(list.IdAt(0), 0);
         EXPECT_EQ(DriverState().closes, closes + 1);
     }
+}
+
+TEST_F(DriverMediaListTest, AFailedRangeReadGivesAnEmptyList) {
+    struct Case {
+        const char* name;
+        std::vector<std::int32_t> results;  // of the two range reads
+        int count;
+    } cases[] = {
+        {"both read", {0, 0}, 2},
+        {"the count fails", {87}, 0},
+        {"the ids fail", {0, 13}, 0},
+        {"the ids fail with a negative code", {0, -1}, 0},
+    };
+    DriverMediaList keeper(nullptr, "", "");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string printer = std::string("read-") + c.name;
+        AddPrinter(printer, {{101, "Plain Paper"}, {102, "Bond Paper"}});
+        DriverState().rangeResults.assign(c.results.begin(), c.results.end());
+        const int closes = DriverState().closes;
+        DriverMediaList list(&library, printer, "LX9USB:");
+        EXPECT_EQ(list.Count(), c.count);
+        EXPECT_EQ(DriverState().closes, closes + 1);
+    }
+}
+
+TEST_F(DriverMediaListTest, NamesThatFillTheirRoomAreCutThere) {
+    AddPrinter("room-A", {{101, std::string(300, 'N')}});
+    DriverState().namesTerminated = false;
+    DriverMediaList list(&library, "room-A", "LX9USB:");
+    ASSERT_EQ(list.Count(), 1);
+    EXPECT_EQ(list.NameAt(0), std::string(kQsMediaNameRoom, 'N'));
 }
 
 TEST_F(DriverMediaListTest, WiderElementsAreReadOneIdEach) {

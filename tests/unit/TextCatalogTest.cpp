@@ -67,7 +67,8 @@ TEST_F(TextCatalogTest, ManualPathsAndShowManual) {
 TEST_F(TextCatalogTest, FontSpecs) {
     platform.WriteSetting("L_Font.ini", "00000001= 12 , 1 , 0 , 0\n00000002=0,1,0,0\n00000003=9\n"
                                         "00000004=10,0,1,1\n00000005=\n"
-                                        "00000007=100000000,0,0,0\n00000008=1000,0,0,0\n00000009=1001,0,0,0\n");
+                                        "00000007=100000000,0,0,0\n00000008=1000,0,0,0\n00000009=1001,0,0,0\n"
+                                        "00000010=2000000000,1,0,0\n");
     struct Case {
         int id;
         int dpi;
@@ -86,6 +87,7 @@ TEST_F(TextCatalogTest, FontSpecs) {
         {7, 96, false, 0, 0, false, false},  // absurd sizes come from a damaged file
         {8, 96, true, -1333, 400, false, false},
         {9, 96, false, 0, 0, false, false},
+        {10, 120, false, 0, 0, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id * 1000 + c.dpi);
