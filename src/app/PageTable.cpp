@@ -1,6 +1,7 @@
 #include "app/PageTable.h"
 
 #include "maintenance/CleaningPage.h"
+#include "maintenance/FirmwareUpdatePage.h"
 #include "menu/MenuPage.h"
 #include "resources/PageDialogIds.h"
 #include "ui/BasicPage.h"
@@ -15,6 +16,10 @@ std::unique_ptr<FunctionPage> Menu(PageContext& context, PageNavigator& navigato
 
 std::unique_ptr<FunctionPage> Cleaning(PageContext& context, PageNavigator&, const PageInfo& info) {
     return std::make_unique<CleaningPage>(context, info);
+}
+
+std::unique_ptr<FunctionPage> Firmware(PageContext& context, PageNavigator& navigator, const PageInfo& info) {
+    return std::make_unique<FirmwareUpdatePage>(context, info, navigator);
 }
 
 // Pages whose functions come in later versions.
@@ -44,7 +49,7 @@ constexpr PageEntry kPages[] = {
      .create = Basic},
     {.info = {.page = PageId::Firmware, .dialogId = IDD_FIRMWARE_PAGE, .nameText = 70000, .subtitleText = 70001,
               .pageSetup = false},
-     .create = Basic},
+     .create = Firmware},
     {.info = {.page = PageId::Status, .dialogId = IDD_STATUS_PAGE, .nameText = 60000, .subtitleText = 60001,
               .pageSetup = false},
      .create = Basic},

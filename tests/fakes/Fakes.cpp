@@ -43,6 +43,23 @@ std::FILE* FakeFiles::OpenRead(const std::string& path) {
     return std::fopen(HostPath(path).c_str(), "rb");
 }
 
+bool FakeFiles::FileSize(const std::string& path, std::uint64_t& size) {
+    if (auto reported = reportedSizes.find(path); reported != reportedSizes.end()) {
+        size = reported->second;
+        return true;
+    }
+    std::error_code error;
+    if (path.empty() || !fs::is_regular_file(HostPath(path), error)) return false;
+    size = fs::file_size(HostPath(path), error);
+    return !error;
+}
+
+std::FILE* FakeFiles::OpenReadExclusive(const std::string& path) {
+    ++exclusiveOpens;
+    if (lockedFiles.count(path)) return nullptr;
+    return OpenRead(path);
+}
+
 void FakeFiles::Write(const std::string& windowsPath, const std::string& content) {
     const fs::path host = HostPath(windowsPath);
     fs::create_directories(host.parent_path());
@@ -308,6 +325,37 @@ Rect FakeDesktop::BitmapArea(Handle bitmap) {
     return area == bitmapAreas.end() ? Rect{0, 0, 600, 60} : area->second;
 }
 
+bool FakeDesktop::ChooseFileToOpen(const OpenFileRequest& request, std::string& path) {
+    fileRequests.push_back(request);
+    if (fileChoices.empty()) return false;
+    const std::optional<std::string> choice = fileChoices.front();
+    fileChoices.pop_front();
+    if (!choice) return false;
+    path = *choice;
+    return true;
+}
+
+void FakeDesktop::FireDueTimers() {
+    if (!clock) return;
+    std::vector<Handle> windows;
+    for (const auto& [window, entry] : modeless) windows.push_back(window);
+    for (Handle window : windows) {
+        auto found = modeless.find(window);
+        if (found == modeless.end()) continue;  // a timer before it destroyed it
+        std::vector<int> due;
+        for (const auto& [id, at] : found->second.second->timerDue)
+            if (at <= clock->now) due.push_back(id);
+        for (int id : due) {
+            found = modeless.find(window);
+            if (found == modeless.end()) break;
+            FakeDialog& dialog = *found->second.second;
+            if (!dialog.timerDue.count(id)) continue;  // killed by an earlier tick
+            dialog.timerDue[id] = clock->now + std::max<std::uint32_t>(dialog.timers[id], 1);
+            found->second.first->OnTimer(id);
+        }
+    }
+}
+
 Handle FakeDesktop::CreateOwnedMutex(const std::string& name) {
     mutexes.insert(name);
     const Handle handle = next_++;
@@ -341,6 +389,11 @@ Handle FakeDesktop::MakeFont(const FontDescription& description) {
 FakeDialog::FakeDialog(FakeDesktop& desktop, Handle window, std::set<int> controlIds)
     : desktop_(desktop), window_(window) {
     for (int id : controlIds) controls[id];
+}
+
+void FakeDialog::SetTimer(int id, std::uint32_t ms) {
+    timers[id] = ms;
+    timerDue[id] = (desktop_.clock ? desktop_.clock->now : 0) + ms;
 }
 
 void FakeDialog::End(int result) {
@@ -440,7 +493,10 @@ void FakeSpooler::EndDocument(Handle) {
 
 // ---- FakePlatform
 
-FakePlatform::FakePlatform() { desktop.clock = &clock; }
+FakePlatform::FakePlatform() {
+    desktop.clock = &clock;
+    pump.desktop = &desktop;
+}
 
 std::string FakePlatform::SettingsPath(const std::string& fileName) const {
     return "C:\\Program\\Settings\\" + fileName;

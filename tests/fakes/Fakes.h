@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -26,6 +27,10 @@ public:
     ~FakeFiles() override;
     bool Exists(const std::string& path) override;
     std::FILE* OpenRead(const std::string& path) override;
+    // The size on disk, or the one given in reportedSizes.
+    bool FileSize(const std::string& path, std::uint64_t& size) override;
+    // Fails for the paths in lockedFiles, as for a file another program holds open.
+    std::FILE* OpenReadExclusive(const std::string& path) override;
     std::string ModuleFileName() override { return moduleFileName; }
     // Behaves as the system's private-profile writing does: a new section goes at the
     // end of the file, a new key at the end of its section, an existing key is replaced
@@ -41,6 +46,9 @@ public:
 
     std::string moduleFileName = "C:\\Program\\Trelwick2.exe";
     std::filesystem::path root;
+    std::map<std::string, std::uint64_t> reportedSizes;
+    std::set<std::string> lockedFiles;
+    int exclusiveOpens = 0;
 };
 
 class FakeRegistry final : public Registry {
@@ -131,6 +139,11 @@ public:
     void FreeFont(Handle font) override { TRELWICK_REPORT_IF(fonts.erase(font) == 0); }
     int PixelsPerInchY() override { return pixelsPerInch; }
     void OpenDocument(Handle owner, const std::string& path) override { opened.push_back({owner, path}); }
+    // Answers from fileChoices in order: a path, or nothing (Cancel); Cancel when empty.
+    bool ChooseFileToOpen(const OpenFileRequest& request, std::string& path) override;
+    // Calls OnTimer of every modeless dialog's timers that are due by the clock, and
+    // sets them again, as the system's timers repeat. The pump calls it with runTimers.
+    void FireDueTimers();
 
     std::vector<ShownMessage> messages;
     std::deque<int> answers;  // next answers; kAnswerOk when empty
@@ -143,6 +156,9 @@ public:
     int fontsMade = 0;
     int pixelsPerInch = 96;
     std::vector<std::pair<Handle, std::string>> opened;
+    std::deque<std::optional<std::string>> fileChoices;
+    std::vector<OpenFileRequest> fileRequests;
+    bool runTimers = false;
     // What runs while a modal dialog is up: the dialog is initialised, then this acts
     // on it; the dialog ends when this returns (with the result the page asked for).
     std::function<void(DialogPage&, class FakeDialog&)> whileModal;
@@ -197,8 +213,11 @@ public:
     void SetProperty(const std::string& name, Handle value) override { properties[name] = value; }
     void RemoveProperty(const std::string& name) override { properties.erase(name); }
     void End(int result) override;
-    void SetTimer(int id, std::uint32_t ms) override { timers[id] = ms; }
-    void KillTimer(int id) override { timers.erase(id); }
+    void SetTimer(int id, std::uint32_t ms) override;
+    void KillTimer(int id) override {
+        timers.erase(id);
+        timerDue.erase(id);
+    }
     void Invalidate(int id) override { invalidated.push_back(id); }
     Rect ControlRect(int id) override { return controls.count(id) ? controls[id].rect : Rect{}; }
     void SetClientSize(int width, int height) override { clientSize = {0, 0, width, height}; }
@@ -245,6 +264,7 @@ public:
     bool ended = false;
     int endResult = 0;
     std::map<int, std::uint32_t> timers;
+    std::map<int, std::uint64_t> timerDue;  // virtual time of the next tick
     std::vector<int> invalidated;
     Rect clientSize{};
     bool centred = false;
@@ -288,6 +308,7 @@ public:
     void DispatchPending() override {
         ++dispatches;
         clock_.now += stepMs;  // dispatching takes a little time
+        if (desktop && desktop->runTimers) desktop->FireDueTimers();
     }
     void DispatchPaint() override {
         ++paintDispatches;
@@ -296,6 +317,7 @@ public:
     void WaitForMessage(std::uint32_t timeoutMs) override { clock_.now += timeoutMs; }
 
     std::uint32_t stepMs = 10;
+    FakeDesktop* desktop = nullptr;
     int dispatches = 0;
     int paintDispatches = 0;
 

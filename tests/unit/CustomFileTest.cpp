@@ -302,6 +302,8 @@ public:
     FailingFiles(fakes::FakeFiles& files, int allowed) : files_(files), allowed_(allowed) {}
     bool Exists(const std::string& path) override { return files_.Exists(path); }
     std::FILE* OpenRead(const std::string& path) override { return files_.OpenRead(path); }
+    bool FileSize(const std::string& path, std::uint64_t& size) override { return files_.FileSize(path, size); }
+    std::FILE* OpenReadExclusive(const std::string& path) override { return files_.OpenReadExclusive(path); }
     std::string ModuleFileName() override { return files_.ModuleFileName(); }
     bool WriteProfileString(const std::string& path, const std::string& section, const std::string& key,
                             const std::string& value) override {
