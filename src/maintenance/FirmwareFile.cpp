@@ -54,25 +54,33 @@ FirmwareCheck CheckFirmwareFile(Files& files, const std::string& path) {
     std::uint64_t size = 0;
     // A missing file has no size and so reads as too short.
     if (!files.FileSize(path, size) || size < kFirmwareHeaderSize || size >= kFirmwareFileLimit) return check;
-    const auto count = static_cast<std::size_t>(size);
 
-    // Not initialised: every byte looked at below was read from the file first.
-    std::unique_ptr<unsigned char[]> bytes(new (std::nothrow) unsigned char[count]);
-    if (!bytes) {
+    // The file goes through one piece buffer, summed as it comes: the results are those of
+    // holding it whole, with memory that does not grow with the file.
+    std::unique_ptr<unsigned char[]> piece(new (std::nothrow) unsigned char[kFirmwareReadPiece]);
+    if (!piece) {
         check.result = kFirmwareNoMemory;
         return check;
     }
-    std::size_t read = 0;
+    unsigned char header[kFirmwareHeaderSize] = {};
+    std::uint64_t read = 0;
+    std::uint32_t sum = 0;
     if (std::FILE* file = files.OpenReadExclusive(path)) {
-        read = std::fread(bytes.get(), 1, count, file);
+        read = std::fread(header, 1, sizeof header, file);
+        bool more = read == sizeof header;
+        while (more && read < size) {
+            const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(kFirmwareReadPiece, size - read));
+            const std::size_t got = std::fread(piece.get(), 1, want, file);
+            sum += FirmwareByteSum(piece.get(), got);  // wraps as the whole sum would
+            read += got;
+            more = got == want;
+        }
         std::fclose(file);
     }
-    if (read != count || ReadLe32(bytes.get() + kLengthOffset) != count - kFirmwareHeaderSize) return check;
-    if (FirmwareByteSum(bytes.get() + kFirmwareHeaderSize, count - kFirmwareHeaderSize) !=
-        ReadLe32(bytes.get() + kChecksumOffset))
-        return check;
+    if (read != size || ReadLe32(header + kLengthOffset) != size - kFirmwareHeaderSize) return check;
+    if (sum != ReadLe32(header + kChecksumOffset)) return check;
 
-    const char* version = reinterpret_cast<const char*>(bytes.get() + kVersionOffset);
+    const char* version = reinterpret_cast<const char*>(header + kVersionOffset);
     if ((version[0] != 'I' && version[0] != 'i') || !IsDigit(version[1])) {
         check.result = kFirmwareBadVersion;
         return check;

@@ -33,8 +33,11 @@ struct FirmwareCheck {
     std::string version;  // the six characters at offset 16 when the result is 0
 };
 
-// Reads the whole file (opened for reading alone) and checks its length field, checksum
-// and version text, in that order.
+// The file is read (opened for reading alone) in pieces of this size.
+inline constexpr std::size_t kFirmwareReadPiece = 1u << 20;
+
+// Reads the whole file and checks its length field, checksum and version text, in that
+// order.
 FirmwareCheck CheckFirmwareFile(Files& files, const std::string& path);
 
 // The checksum of the data: the bytes' sum in 32 bits that wrap.
