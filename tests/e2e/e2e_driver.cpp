@@ -452,7 +452,14 @@ void BrowseTo(DWORD pid, HWND page, const std::string& path) {
     const ULONGLONG end = GetTickCount64() + 10000;
     while (IsWindow(dialog) && IsWindowVisible(dialog) && GetTickCount64() < end) Sleep(100);
     CHECK(!IsWindow(dialog) || !IsWindowVisible(dialog), "the file-open dialog stays");
-    Sleep(500);
+}
+
+// The page shows the chosen file's version, once it has checked the file.
+bool WaitFileVersion(HWND page, const std::string& version) {
+    const ULONGLONG end = GetTickCount64() + 15000;
+    while (e2e::ControlText(page, IDC_FW_FILE_VERSION) != version && GetTickCount64() < end) Sleep(100);
+    Sleep(300);
+    return e2e::ControlText(page, IDC_FW_FILE_VERSION) == version;
 }
 
 // Pure red pixels on screen where the page draws its verdict.
@@ -475,6 +482,7 @@ long RedVerdictPixels(HWND page) {
 // A file, its version shown beside the installed one, Update enabled or not, the verdict
 // in red or not.
 void ExpectChosen(HWND page, const char* name, const char* version, bool update, bool red) {
+    WaitFileVersion(page, version);
     CHECK(e2e::ControlText(page, IDC_FW_FILE_NAME) == name, "file name '%s'", e2e::ControlText(page, IDC_FW_FILE_NAME).c_str());
     CHECK(e2e::ControlText(page, IDC_FW_FILE_VERSION) == version, "file version '%s'",
           e2e::ControlText(page, IDC_FW_FILE_VERSION).c_str());
@@ -512,6 +520,7 @@ void FirmwareUpdate(const std::string& exe, const Args& args, bool printerReturn
     HWND page = OpenFirmwarePage(main, args);
     if (!page) return;
     BrowseTo(program.Id(), page, Arg(args, "newer"));
+    CHECK(WaitFileVersion(page, "I01100"), "file version '%s'", e2e::ControlText(page, IDC_FW_FILE_VERSION).c_str());
     CHECK(IsWindowEnabled(GetDlgItem(page, IDC_FW_UPDATE)), "Update disabled for a newer file");
     const ULONGLONG pressed = GetTickCount64();
     e2e::Click(GetDlgItem(page, IDC_FW_UPDATE));
@@ -533,11 +542,15 @@ void FirmwareUpdate(const std::string& exe, const Args& args, bool printerReturn
         }
         CHECK(e2e::ControlText(page, IDC_FW_INSTALLED_VERSION) == "I01100", "installed version '%s'",
               e2e::ControlText(page, IDC_FW_INSTALLED_VERSION).c_str());
+        Sleep(1000);
         Shot(args, main, "firmware_page_after_update");
     } else {
         ExpectLateMessage(program.Id(), args, "text70904", "warning", "firmware_not_back", 200000);
         ExpectLateMessage(program.Id(), args, "text70906", "warning", "firmware_still_not_ready", 90000);
+        const ULONGLONG end = GetTickCount64() + 15000;
+        while (!e2e::FindControl(main, IDC_PRINTER_COMBO) && GetTickCount64() < end) Sleep(200);
         Sleep(1000);
+        Shot(args, main, "firmware_back_on_the_menu");
         CHECK(e2e::FindControl(main, IDC_PRINTER_COMBO) != nullptr, "not back on the menu page");
         CHECK(e2e::FindControl(main, IDC_FW_UPDATE) == nullptr, "the firmware page still shows");
     }

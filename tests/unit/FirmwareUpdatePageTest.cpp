@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "app/ServiceApp.h"
 #include "base/SettingsStore.h"
 #include "fakes/FakeLinkModule.h"
 #include "fakes/TestContext.h"
@@ -14,7 +15,9 @@
 #include "maintenance/FirmwareUpdatePage.h"
 #include "resources/FirmwareUpdatePageIds.h"
 #include "resources/MainWindowIds.h"
+#include "resources/MenuPageIds.h"
 #include "resources/ProgressDialogIds.h"
+#include "ui/MainWindow.h"
 #include "ui/ProgressDialog.h"
 
 namespace trelwick {
@@ -200,6 +203,8 @@ TEST_F(FirmwarePageTest, BrowseChecksTheFileAndComparesTheVersions) {
     const std::string broken = WriteFile("C:\\Firmware\\broken.upg", damaged);
     const std::string notFirmware = WriteFile("C:\\Firmware\\other.upg", FirmwareFile("X01200", 100));
     const std::string empty = WriteFile("C:\\Firmware\\empty.upg", {});
+    const std::string locked = WriteFile("C:\\Firmware\\locked.upg", FirmwareFile("I01200", 100));
+    platform.files.lockedFiles.insert(locked);
     struct Case {
         const char* name;
         std::optional<std::string> chosen;
@@ -221,6 +226,8 @@ TEST_F(FirmwarePageTest, BrowseChecksTheFileAndComparesTheVersions) {
          false, "C:\\Firmware"},
         {"empty", empty, {M(70902, MessageIcon::Error)}, "C:\\Firmware", "old.upg", "I00900", "70007", false,
          "C:\\Firmware"},
+        {"locked by another program", locked, {M(70902, MessageIcon::Error)}, "C:\\Firmware", "old.upg", "I00900",
+         "70007", false, "C:\\Firmware"},
         {"gone", "C:\\Firmware\\gone.upg", {M(70902, MessageIcon::Error)}, "C:\\Firmware", "old.upg", "I00900",
          "70007", false, "C:\\Firmware"},
         // In a drive's root the whole path is remembered.
@@ -311,7 +318,7 @@ TEST_F(FirmwarePageTest, UpdateSendsTheFileAndConfirmsTheNewVersion) {
     EXPECT_EQ(document.bytes, expected);
     EXPECT_EQ(document.bytes.size(), file.size() + 16394);
 
-    EXPECT_EQ(Messages(), (std::vector{M(70903, MessageIcon::Information)}));
+    ASSERT_EQ(Messages(), (std::vector{M(70903, MessageIcon::Information)}));
     EXPECT_GE(platform.desktop.messages[0].atMs - pressed, FirmwareUpdatePage::kRestartPauseMs);
     // The printer was left alone for 70 s, then asked every 2 s until it was ready.
     EXPECT_EQ(readsAfterSpool, restartReads + 1);
@@ -367,7 +374,7 @@ TEST_F(FirmwarePageTest, EndingsAfterTheFileWentOut) {
         page->OnCommand(IDC_FW_UPDATE, kButtonClicked);
         std::vector<std::pair<std::string, MessageIcon>> expected;
         for (std::size_t i = 0; i < c.texts.size(); ++i) expected.push_back(M(c.texts[i], c.icons[i]));
-        EXPECT_EQ(Messages(), expected);
+        ASSERT_EQ(Messages(), expected);
         if (c.texts[0] == 70904) {
             EXPECT_GE(platform.desktop.messages[0].atMs - pressed, FirmwareUpdatePage::kRestartLimitMs);
             // The ready wait after it asks for 10 s more.
@@ -413,7 +420,7 @@ TEST_F(FirmwarePageTest, UpdateRefusals) {
         c.arrange();
         const std::uint64_t pressed = platform.clock.now;
         page->OnCommand(IDC_FW_UPDATE, kButtonClicked);
-        EXPECT_EQ(Messages(), (std::vector{M(c.text, c.icon)}));
+        ASSERT_EQ(Messages(), (std::vector{M(c.text, c.icon)}));
         // No restart wait follows a refusal.
         EXPECT_LT(platform.desktop.messages[0].atMs - pressed, 60000u);
         EXPECT_EQ(Field(IDC_FW_INSTALLED_VERSION), "I01000");
@@ -460,6 +467,46 @@ TEST_F(FirmwarePageTest, HelpOpensTheFirmwareTopic) {
     page->OnCommand(IDC_PAGE_HELP, kButtonClicked);
     ASSERT_EQ(platform.desktop.opened.size(), 1u);
     EXPECT_NE(platform.desktop.opened[0].second.find("firmware.html"), std::string::npos);
+}
+
+// In the whole program: from the menu to the firmware page, and back to the menu when
+// the printer does not return after an update.
+TEST(FirmwarePageInTheProgram, APrinterThatNeverReturnsLeavesForTheMenu) {
+    fakes::FakePlatform platform;
+    fakes::FakePrinter printer;
+    platform.InstallSettings();
+    platform.spooler.printers = {{kPrinter, "ZELKA Calder LX9", "LX9USB:"}};
+    const std::string driverKey = "HKLM\\Software\\ZELKA\\HLX3\\Driver";
+    platform.registry.keys = {"HKLM\\Software", "HKLM\\Software\\ZELKA", "HKLM\\Software\\ZELKA\\HLX3", driverKey,
+                              driverKey + "\\ZELKA Calder LX9"};
+    fakes::InstallFakeLink(platform.modules, printer);
+    platform.desktop.runTimers = true;
+    const std::string reply = "@BDC PS\r\nVI:00I01000;";
+    printer.receives.push_back({static_cast<std::int32_t>(reply.size()), Bytes(reply.begin(), reply.end())});
+    printer.status = [&] {
+        return StatusReply({StateRecord(platform.spooler.documents.empty() ? 4 : 2)});
+    };
+    platform.files.Write("C:\\fw\\new.upg", [] {
+        const Bytes file = FirmwareFile("I01100", 100);
+        return std::string(file.begin(), file.end());
+    }());
+    bool ran = false;
+    platform.desktop.whileModal = [&](DialogPage& window, fakes::FakeDialog&) {
+        auto& main = static_cast<MainWindow&>(window);
+        main.Page(PageId::Menu)->OnCommand(IDC_OPEN_FIRMWARE, kButtonClicked);
+        ASSERT_EQ(main.CurrentPage(), IndexOf(PageId::Firmware));
+        auto& page = static_cast<FirmwareUpdatePage&>(*main.Page(PageId::Firmware));
+        platform.desktop.fileChoices.push_back("C:\\fw\\new.upg");
+        page.OnCommand(IDC_FW_BROWSE, kButtonClicked);
+        page.OnCommand(IDC_FW_UPDATE, kButtonClicked);
+        EXPECT_EQ(main.CurrentPage(), IndexOf(PageId::Menu));
+        ran = true;
+    };
+    ServiceApp app(platform.Get());
+    app.Run();
+    EXPECT_TRUE(ran);
+    ASSERT_GE(platform.desktop.messages.size(), 2u);
+    EXPECT_EQ(platform.desktop.messages.back().text, app.Catalog().GetText(70906));
 }
 
 }  // namespace
