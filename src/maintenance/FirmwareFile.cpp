@@ -57,7 +57,8 @@ FirmwareCheck CheckFirmwareFile(Files& files, const std::string& path) {
 
     // The file goes through one piece buffer, summed as it comes: the results are those of
     // holding it whole, with memory that does not grow with the file.
-    std::unique_ptr<unsigned char[]> piece(new (std::nothrow) unsigned char[kFirmwareReadPiece]);
+    const auto room = static_cast<std::size_t>(std::min<std::uint64_t>(kFirmwareReadPiece, size - kFirmwareHeaderSize + 1));
+    std::unique_ptr<unsigned char[]> piece(new (std::nothrow) unsigned char[room]);
     if (!piece) {
         check.result = kFirmwareNoMemory;
         return check;
@@ -69,7 +70,7 @@ FirmwareCheck CheckFirmwareFile(Files& files, const std::string& path) {
         read = std::fread(header, 1, sizeof header, file);
         bool more = read == sizeof header;
         while (more && read < size) {
-            const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(kFirmwareReadPiece, size - read));
+            const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(room, size - read));
             const std::size_t got = std::fread(piece.get(), 1, want, file);
             sum += FirmwareByteSum(piece.get(), got);  // wraps as the whole sum would
             read += got;
