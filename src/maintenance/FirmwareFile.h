@@ -33,7 +33,7 @@ struct FirmwareCheck {
     std::string version;  // the six characters at offset 16 when the result is 0
 };
 
-// The file is read (opened for reading alone) in pieces of this size.
+// The file is read (opened for reading alone) in pieces of at most this size.
 inline constexpr std::size_t kFirmwareReadPiece = 1u << 20;
 
 // Reads the whole file and checks its length field, checksum and version text, in that
