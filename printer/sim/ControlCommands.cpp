@@ -53,7 +53,7 @@ std::string RestAfterFirstWord(std::string_view line) {
 
 const char* kHelp =
     "commands: fault NAME on|off (never-ready error low-ink silent garbage); model NAME; ink-set 4|8; busy MS; "
-    "ink INDEX LEVEL; maintenance LEVEL; sn-mode N; speed F; firmware VERSION; state?; device-id?; quit";
+    "ink INDEX LEVEL; maintenance LEVEL; sn-mode N; speed F; firmware VERSION; restart-seconds S; state?; device-id?; quit";
 
 }  // namespace
 
@@ -112,6 +112,13 @@ ControlResult HandleControlLine(Lx9Device& device, std::string_view line, std::i
         double speed = 0;
         if (w.size() != 2 || !ToNumber(w[1], kMinSpeed, kMaxSpeed, speed)) return error("usage: speed F (0.001 to 1000000)");
         device.SetSpeed(speed);
+        return {"ok", false};
+    }
+    if (cmd == "restart-seconds") {
+        double seconds = 0;
+        if (w.size() != 2 || !ToNumber(w[1], 0, static_cast<double>(kMaxBusyMs) / 1000.0, seconds))
+            return error("usage: restart-seconds S (0 to 604800)");
+        device.SetRestartSeconds(seconds);
         return {"ok", false};
     }
     if (cmd == "firmware") {

@@ -19,7 +19,6 @@ constexpr double kBiPatternSeconds = 200, kBiAllSeconds = 650;
 constexpr double kSheetSeconds = 30;
 constexpr double kPostScriptSeconds = 60;
 constexpr double kSlotSeconds = 2;
-constexpr double kRestartSeconds = 60;
 constexpr int kCleaningInkCost = 3;
 constexpr int kCleaningMaintenanceCost = 2;
 constexpr std::size_t kJobHistory = 10;
@@ -200,6 +199,11 @@ std::optional<Bytes> Lx9Device::StatusReply(std::int64_t now) {
         Log("status", JsonObject().Add("answered", false).Add("why", "silent"));
         return std::nullopt;
     }
+    // While it restarts the printer answers nothing, as when it is switched off.
+    if (StateByte(now) == kStateInitialising) {
+        Log("status", JsonObject().Add("answered", false).Add("why", "restarting"));
+        return std::nullopt;
+    }
     if (HasFault(Fault::Garbage)) {
         Log("status", JsonObject().Add("answered", true).Add("garbage", true));
         return Garbage();
@@ -341,8 +345,14 @@ void Lx9Device::ApplyItem(const StreamItem& item, ByteView stream, std::int64_t 
             if (accepted) {
                 firmware_ = fw.version;
                 busyUntil_ = 0;
-                restartUntil_ = now + PrinterMs(kRestartSeconds);
+                restartUntil_ = now + PrinterMs(restartSeconds_);
                 Log("restart", JsonObject().Add("firmware", firmware_).Add("until", restartUntil_));
+            } else {
+                // The installed firmware stays; the printer goes on as before.
+                Log("refused", JsonObject()
+                                   .Add("command", "firmware")
+                                   .Add("why", item.guardOk ? VerdictName(fw.verdict) : "guard")
+                                   .Add("firmware", firmware_));
             }
             return;
         }
@@ -570,6 +580,11 @@ void Lx9Device::SetFault(Fault fault, bool on) {
 void Lx9Device::SetFirmware(const std::string& version) {
     firmware_ = NormaliseFirmwareVersion(version);
     Log("firmware-set", JsonObject().Add("firmware", firmware_));
+}
+
+void Lx9Device::SetRestartSeconds(double seconds) {
+    restartSeconds_ = std::clamp(seconds, 0.0, static_cast<double>(kMaxBusyMs) / 1000.0);
+    Log("restart-seconds", JsonObject().Add("seconds", restartSeconds_));
 }
 
 void Lx9Device::SetModel(const std::string& model) {

@@ -23,6 +23,8 @@ namespace lx9 {
 inline constexpr double kMinSpeed = 0.001;          // speed factor
 inline constexpr double kMaxSpeed = 1000000.0;
 inline constexpr std::int64_t kMaxBusyMs = 7LL * 24 * 3600 * 1000;  // busy or restarting ahead of now
+// How long a restart after a firmware download takes, in printer seconds.
+inline constexpr double kDefaultRestartSeconds = 60;
 // Of one raw job, the first items are logged one by one; the rest are counted.
 inline constexpr std::size_t kLoggedItemsPerJob = 256;
 
@@ -69,6 +71,9 @@ public:
     // Out of [kMinSpeed, kMaxSpeed] (or not a number): 1.
     void SetSpeed(double speed);
     void SetFirmware(const std::string& version);
+    // Printer seconds of the next restarts (0 to a week); a test may make the printer
+    // stay away for as long as it needs.
+    void SetRestartSeconds(double seconds);
 
     // Observations.
     StatusSnapshot Snapshot(std::int64_t now) const;
@@ -123,6 +128,7 @@ private:
     std::int64_t busyUntil_ = 0;
     std::uint8_t busyState_ = kStatePrinting;
     std::int64_t restartUntil_ = 0;
+    double restartSeconds_ = kDefaultRestartSeconds;
     std::uint8_t lastReportedState_ = kStateReady;
     int thickness_ = 1;
     int platenGap_ = 0;

@@ -3,6 +3,7 @@
 #include "custompaper/CallPage.h"
 #include "custompaper/RegistrationPage.h"
 #include "maintenance/CleaningPage.h"
+#include "maintenance/FirmwareUpdatePage.h"
 #include "menu/MenuPage.h"
 #include "resources/PageDialogIds.h"
 #include "status/StatusPage.h"
@@ -32,6 +33,10 @@ std::unique_ptr<FunctionPage> PaperRegister(PageContext& context, PageNavigator&
     return std::make_unique<RegistrationPage>(context, info);
 }
 
+std::unique_ptr<FunctionPage> Firmware(PageContext& context, PageNavigator& navigator, const PageInfo& info) {
+    return std::make_unique<FirmwareUpdatePage>(context, info, navigator);
+}
+
 // Pages whose functions come in later versions.
 std::unique_ptr<FunctionPage> Basic(PageContext& context, PageNavigator&, const PageInfo& info) {
     return std::make_unique<BasicPage>(context, info, false);
@@ -59,7 +64,7 @@ constexpr PageEntry kPages[] = {
      .create = Basic},
     {.info = {.page = PageId::Firmware, .dialogId = IDD_FIRMWARE_PAGE, .nameText = 70000, .subtitleText = 70001,
               .pageSetup = false},
-     .create = Basic},
+     .create = Firmware},
     {.info = {.page = PageId::Status, .dialogId = IDD_STATUS_PAGE, .nameText = 60000, .subtitleText = 60001,
               .pageSetup = false},
      .create = Status},

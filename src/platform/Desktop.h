@@ -11,6 +11,15 @@ namespace trelwick {
 
 class DialogPage;
 
+// What the system's file-open dialog is asked for.
+struct OpenFileRequest {
+    // Pairs of description and pattern separated by "|", ending with "||".
+    std::string filter;
+    std::string defaultExtension;  // without the dot
+    std::string initialFolder;
+    bool hideReadOnly = true;
+};
+
 enum class MessageIcon { None, Error, Warning, Information, Question };
 enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
 
@@ -73,6 +82,9 @@ public:
 
     // Opens a document with the shell verb "open".
     virtual void OpenDocument(Handle owner, const std::string& path) = 0;
+    // The system's file-open dialog, without an owner: true with the chosen full path,
+    // false when the user cancelled.
+    virtual bool ChooseFileToOpen(const OpenFileRequest& request, std::string& path) = 0;
 };
 
 }  // namespace trelwick

@@ -2,6 +2,7 @@
 // with backslashes as on Windows.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -14,6 +15,12 @@ public:
     virtual bool Exists(const std::string& path) = 0;
     // Opens the file for binary reading; nullptr on failure. The caller closes it.
     virtual std::FILE* OpenRead(const std::string& path) = 0;
+    // The file's size in bytes; false when it is missing or not a file.
+    virtual bool FileSize(const std::string& path, std::uint64_t& size) = 0;
+    // Opens an existing file for binary reading, front to back, with no sharing: while it
+    // is open no one else may open it, and a file another program holds open cannot be
+    // opened. nullptr on failure. The caller closes it.
+    virtual std::FILE* OpenReadExclusive(const std::string& path) = 0;
     // Full path of the running program file.
     virtual std::string ModuleFileName() = 0;
     // The system's private-profile writing: creates the file, the section or the key as

@@ -1,10 +1,14 @@
 #include "win32/Win32Platform.h"
 
 #include <commctrl.h>
+#include <commdlg.h>
+#include <fcntl.h>
+#include <io.h>
 #include <shellapi.h>
 #include <winspool.h>
 
 #include <cstring>
+#include <vector>
 
 #include "base/Report.h"
 #include "win32/DialogHost.h"
@@ -104,6 +108,29 @@ bool Win32Files::Exists(const std::string& path) {
 }
 
 std::FILE* Win32Files::OpenRead(const std::string& path) { return std::fopen(path.c_str(), "rb"); }
+
+bool Win32Files::FileSize(const std::string& path, std::uint64_t& size) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return false;
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return false;
+    size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    return true;
+}
+
+std::FILE* Win32Files::OpenReadExclusive(const std::string& path) {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return nullptr;
+    // From here the descriptor, then the stream, owns the handle.
+    const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_RDONLY | _O_BINARY);
+    if (descriptor == -1) {
+        CloseHandle(file);
+        return nullptr;
+    }
+    std::FILE* stream = _fdopen(descriptor, "rb");
+    if (!stream) _close(descriptor);
+    return stream;
+}
 
 std::string Win32Files::ModuleFileName() {
     char buffer[MAX_PATH] = {};
@@ -326,6 +353,30 @@ int Win32Desktop::PixelsPerInchY() {
 
 void Win32Desktop::OpenDocument(Handle owner, const std::string& path) {
     ShellExecuteA(ToHwnd(owner), "open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+bool Win32Desktop::ChooseFileToOpen(const OpenFileRequest& request, std::string& path) {
+    // The filter's "|" separators become the zeros the dialog reads.
+    std::string filter = request.filter;
+    for (char& c : filter)
+        if (c == '|') c = '\0';
+    filter.push_back('\0');
+    std::vector<char> file(1024, '\0');
+    OPENFILENAMEA dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = nullptr;
+    dialog.hInstance = instance_;
+    dialog.lpstrFilter = filter.c_str();
+    dialog.nFilterIndex = 1;
+    dialog.lpstrFile = file.data();
+    dialog.nMaxFile = static_cast<DWORD>(file.size());
+    dialog.lpstrInitialDir = request.initialFolder.empty() ? nullptr : request.initialFolder.c_str();
+    dialog.lpstrDefExt = request.defaultExtension.empty() ? nullptr : request.defaultExtension.c_str();
+    // The program's own folder stays its current folder whatever the user browses.
+    dialog.Flags = OFN_EXPLORER | OFN_NOCHANGEDIR | (request.hideReadOnly ? OFN_HIDEREADONLY : 0);
+    if (!GetOpenFileNameA(&dialog)) return false;
+    path.assign(file.data());
+    return !path.empty();
 }
 
 // ---- Time and messages

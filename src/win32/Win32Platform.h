@@ -13,6 +13,8 @@ class Win32Files final : public Files {
 public:
     bool Exists(const std::string& path) override;
     std::FILE* OpenRead(const std::string& path) override;
+    bool FileSize(const std::string& path, std::uint64_t& size) override;
+    std::FILE* OpenReadExclusive(const std::string& path) override;
     std::string ModuleFileName() override;
     bool WriteProfileString(const std::string& path, const std::string& section, const std::string& key,
                             const std::string& value) override;
@@ -67,6 +69,7 @@ public:
     void FreeFont(Handle font) override;
     int PixelsPerInchY() override;
     void OpenDocument(Handle owner, const std::string& path) override;
+    bool ChooseFileToOpen(const OpenFileRequest& request, std::string& path) override;
 
 private:
     HINSTANCE instance_;

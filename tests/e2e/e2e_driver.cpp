@@ -16,6 +16,7 @@
 
 #include "WinDriver.h"
 #include "resources/CleaningPageIds.h"
+#include "resources/FirmwareUpdatePageIds.h"
 #include "resources/MainWindowIds.h"
 #include "resources/MenuPageIds.h"
 #include "resources/ProgressDialogIds.h"
@@ -609,6 +610,154 @@ void StatusPrintRequests(const std::string& exe, const Args& args) {
         ExpectMessage(program.Id(), args, "text60901", "information", nullptr);
         Sleep(1500);  // the virtual printer prints a little while (a ready wait would follow)
     }
+// ---- Firmware update page
+
+// Waits for a message box that may come late (a printer's restart), then judges it.
+bool ExpectLateMessage(DWORD pid, const Args& args, const std::string& textKey, const char* icon, const char* shot,
+                       DWORD timeoutMs) {
+    if (!e2e::WaitWindow(pid, timeoutMs, [](HWND w) { return e2e::IsMessageBox(w); })) {
+        CHECK(false, "no message box for %s within %lu ms", textKey.c_str(), timeoutMs);
+        return false;
+    }
+    return ExpectMessage(pid, args, textKey, icon, shot);
+}
+
+// Opens the firmware page for the chosen printer and waits until it shows the installed
+// version (read from the printer at activation); the page, or nullptr.
+HWND OpenFirmwarePage(HWND main, const Args& args) {
+    HWND combo = e2e::FindControl(main, IDC_PRINTER_COMBO);
+    CHECK(combo && e2e::ChooseComboItem(combo, Arg(args, "printer")), "cannot choose %s", Arg(args, "printer").c_str());
+    e2e::Click(e2e::FindControl(main, IDC_OPEN_FIRMWARE));
+    HWND installed = nullptr;
+    const ULONGLONG end = GetTickCount64() + 60000;
+    while (GetTickCount64() < end) {
+        installed = e2e::FindControl(main, IDC_FW_INSTALLED_VERSION);
+        if (installed && !e2e::TextOf(installed).empty() && IsWindowEnabled(main)) break;
+        Sleep(200);
+    }
+    CHECK(installed != nullptr, "the firmware page did not show");
+    if (!installed) return nullptr;
+    CHECK(e2e::TextOf(installed) == Arg(args, "installed"), "installed version '%s'", e2e::TextOf(installed).c_str());
+    return GetParent(installed);
+}
+
+// Chooses a file in the system's file-open dialog that Browse shows.
+void BrowseTo(DWORD pid, HWND page, const std::string& path) {
+    e2e::Click(GetDlgItem(page, IDC_FW_BROWSE));
+    HWND dialog = e2e::WaitWindow(pid, kWindowWait, [](HWND w) {
+        return e2e::ClassOf(w) == "#32770" && !e2e::IsMessageBox(w) && (GetDlgItem(w, 1148) || GetDlgItem(w, 1152));
+    });
+    CHECK(dialog != nullptr, "no file-open dialog");
+    if (!dialog) return;
+    HWND name = GetDlgItem(dialog, 1148) ? GetDlgItem(dialog, 1148) : GetDlgItem(dialog, 1152);  // cmb13 or edt1
+    SendMessageA(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+    e2e::Press(dialog, IDOK);
+    const ULONGLONG end = GetTickCount64() + 10000;
+    while (IsWindow(dialog) && IsWindowVisible(dialog) && GetTickCount64() < end) Sleep(100);
+    CHECK(!IsWindow(dialog) || !IsWindowVisible(dialog), "the file-open dialog stays");
+}
+
+// The page shows the chosen file's version, once it has checked the file.
+bool WaitFileVersion(HWND page, const std::string& version) {
+    const ULONGLONG end = GetTickCount64() + 15000;
+    while (e2e::ControlText(page, IDC_FW_FILE_VERSION) != version && GetTickCount64() < end) Sleep(100);
+    Sleep(300);
+    return e2e::ControlText(page, IDC_FW_FILE_VERSION) == version;
+}
+
+// Pure red pixels on screen where the page draws its verdict.
+long RedVerdictPixels(HWND page) {
+    RECT rect{};
+    GetWindowRect(GetDlgItem(page, IDC_FW_VERDICT), &rect);
+    RedrawWindow(page, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    Sleep(300);
+    HDC screen = GetDC(nullptr);
+    long red = 0;
+    for (LONG y = rect.top; y < rect.bottom; ++y)
+        for (LONG x = rect.left; x < rect.right; ++x) {
+            const COLORREF c = GetPixel(screen, x, y);
+            if (GetRValue(c) > 200 && GetGValue(c) < 60 && GetBValue(c) < 60) ++red;
+        }
+    ReleaseDC(nullptr, screen);
+    return red;
+}
+
+// A file, its version shown beside the installed one, Update enabled or not, the verdict
+// in red or not.
+void ExpectChosen(HWND page, const char* name, const char* version, bool update, bool red) {
+    WaitFileVersion(page, version);
+    CHECK(e2e::ControlText(page, IDC_FW_FILE_NAME) == name, "file name '%s'", e2e::ControlText(page, IDC_FW_FILE_NAME).c_str());
+    CHECK(e2e::ControlText(page, IDC_FW_FILE_VERSION) == version, "file version '%s'",
+          e2e::ControlText(page, IDC_FW_FILE_VERSION).c_str());
+    CHECK(IsWindowEnabled(GetDlgItem(page, IDC_FW_UPDATE)) == (update ? TRUE : FALSE), "Update %s",
+          update ? "disabled" : "enabled");
+    const long redPixels = RedVerdictPixels(page);
+    CHECK(red ? redPixels > 20 : redPixels == 0, "verdict with %ld red pixels", redPixels);
+}
+
+// A damaged file is refused; an older one shows the verdict in red and keeps Update off;
+// a newer one enables it.
+void FirmwareFiles(const std::string& exe, const Args& args) {
+    e2e::Program program;
+    HWND main = StartToMenu(program, exe, args, false);
+    if (!main) return;
+    HWND page = OpenFirmwarePage(main, args);
+    if (!page) return;
+    CHECK(!IsWindowEnabled(GetDlgItem(page, IDC_FW_UPDATE)), "Update enabled without a file");
+    BrowseTo(program.Id(), page, Arg(args, "broken"));
+    ExpectMessage(program.Id(), args, "text70902", "error", "firmware_damaged_file");
+    BrowseTo(program.Id(), page, Arg(args, "older"));
+    ExpectChosen(page, "old.upg", "I00900", false, true);
+    Shot(args, main, "firmware_page_older_file");
+    BrowseTo(program.Id(), page, Arg(args, "newer"));
+    ExpectChosen(page, "new.upg", "I01100", true, false);
+    Shot(args, main, "firmware_page_newer_file");
+    CloseProgram(program, main);
+}
+
+// Update with a newer file: the wait dialog, the printer's restart, the new version.
+void FirmwareUpdate(const std::string& exe, const Args& args, bool printerReturns) {
+    e2e::Program program;
+    HWND main = StartToMenu(program, exe, args, false);
+    if (!main) return;
+    HWND page = OpenFirmwarePage(main, args);
+    if (!page) return;
+    BrowseTo(program.Id(), page, Arg(args, "newer"));
+    CHECK(WaitFileVersion(page, "I01100"), "file version '%s'", e2e::ControlText(page, IDC_FW_FILE_VERSION).c_str());
+    CHECK(IsWindowEnabled(GetDlgItem(page, IDC_FW_UPDATE)), "Update disabled for a newer file");
+    const ULONGLONG pressed = GetTickCount64();
+    e2e::Click(GetDlgItem(page, IDC_FW_UPDATE));
+    HWND wait = e2e::WaitWindow(program.Id(), 30000, [](HWND w) {
+        return GetDlgItem(w, IDC_PROGRESS_MESSAGE) != nullptr && e2e::TextOf(w) != "";
+    });
+    CHECK(wait != nullptr, "no wait dialog");
+    if (wait) {
+        Sleep(1500);
+        Shot(args, wait, "firmware_updating");
+        CHECK(e2e::TextOf(wait) == Arg(args, "text70110"), "wait dialog caption '%s'", e2e::TextOf(wait).c_str());
+        CHECK(!e2e::HasButton(wait, IDCANCEL), "the restart wait offers Cancel");
+        CHECK(!IsWindowEnabled(main), "the main window stays usable during the restart");
+    }
+    if (printerReturns) {
+        if (ExpectLateMessage(program.Id(), args, "text70903", "information", "firmware_updated", 150000)) {
+            const ULONGLONG took = GetTickCount64() - pressed;
+            CHECK(took >= 70000, "the update was confirmed after %llu ms", took);
+        }
+        CHECK(e2e::ControlText(page, IDC_FW_INSTALLED_VERSION) == "I01100", "installed version '%s'",
+              e2e::ControlText(page, IDC_FW_INSTALLED_VERSION).c_str());
+        Sleep(1000);
+        Shot(args, main, "firmware_page_after_update");
+    } else {
+        ExpectLateMessage(program.Id(), args, "text70904", "warning", "firmware_not_back", 200000);
+        ExpectLateMessage(program.Id(), args, "text70906", "warning", "firmware_still_not_ready", 90000);
+        const ULONGLONG end = GetTickCount64() + 15000;
+        while (!e2e::FindControl(main, IDC_PRINTER_COMBO) && GetTickCount64() < end) Sleep(200);
+        Sleep(1000);
+        Shot(args, main, "firmware_back_on_the_menu");
+        CHECK(e2e::FindControl(main, IDC_PRINTER_COMBO) != nullptr, "not back on the menu page");
+        CHECK(e2e::FindControl(main, IDC_FW_UPDATE) == nullptr, "the firmware page still shows");
+    }
+    CHECK(IsWindowEnabled(main), "the main window stays disabled");
     CloseProgram(program, main);
 }
 
@@ -639,6 +788,9 @@ int main(int argc, char** argv) {
         {"remembered-printer", [&] { Remembered(exe, args); }},
         {"status-job-window", [&] { StatusJobWindow(exe, args); }},
         {"status-print-requests", [&] { StatusPrintRequests(exe, args); }},
+        {"firmware-files", [&] { FirmwareFiles(exe, args); }},
+        {"firmware-update", [&] { FirmwareUpdate(exe, args, true); }},
+        {"firmware-not-back", [&] { FirmwareUpdate(exe, args, false); }},
     };
     auto found = cases.find(name);
     if (found == cases.end()) {

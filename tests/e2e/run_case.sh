@@ -61,6 +61,8 @@ case $variant in
   no-link-library|planted) expect=906 ;;
   status-network) ;;
   status-local) printer="Calder LX9 Local" ;;
+  firmware-files|firmware-update) ;;
+  firmware-not-back) printer="Calder LX9 Local" ;;
   *) echo "unknown variant $variant"; exit 2 ;;
 esac
 
@@ -89,6 +91,10 @@ if [ $needs_printers = 1 ]; then
       export TRELWICK_PLANT_MARK="Z:${mark//\//\\}"
       export WINEPATH="Z:${work//\//\\}\\planted-path"
       export E2E_WORKING_FOLDER="Z:${work//\//\\}\\planted-cwd" ;;
+    # At speed 50: still restarting when the page first asks, 70 s after the file went
+    # out (76 s); or never back within the test.
+    firmware-update) lx9_control $sim "restart-seconds 3800" >/dev/null ;;
+    firmware-not-back) lx9_control $sim "restart-seconds 604800" >/dev/null ;;
     no-driver-key) timeout 60 "$WINE_BIN" reg delete 'HKLM\Software\ZELKA\HLX3\Driver\ZELKA Calder LX9' /f >/dev/null 2>&1 ;;
   esac
 fi
@@ -103,11 +109,28 @@ status_texts=()
 case $variant in status-*)
   for id in 60000 60200 60201 60202 60203 60901; do status_texts+=("text$id=$(text_of $id)"); done ;;
 esac
+
+# Firmware files written by the firmware file tool, and the texts the firmware page shows.
+extra=()
+driver_timeout=240
+case $variant in
+  firmware-*)
+    mkdir -p "$folder/Firmware"
+    upg() { python3 "$TRELWICK_ROOT/tools/make_upg.py" "$folder/Firmware/$1" "${@:2}" || fail "make_upg.py $*"; }
+    upg new.upg --version I01100 --size 200K
+    upg old.upg --version I00900 --size 100K
+    upg broken.upg --version I01200 --size 100K --break wrong-checksum
+    extra=("installed=I01000" "newer=$(winpath "$folder/Firmware/new.upg")" "older=$(winpath "$folder/Firmware/old.upg")"
+           "broken=$(winpath "$folder/Firmware/broken.upg")")
+    for id in 70110 70902 70903 70904 70906; do extra+=("text$id=$(text_of $id)"); done
+    driver_timeout=420 ;;
+esac
+
 status=0
-timeout 240 "$WINE_BIN" "$driver" "$case" "$(winpath "$folder/Trelwick2.exe")" \
+timeout $driver_timeout "$WINE_BIN" "$driver" "$case" "$(winpath "$folder/Trelwick2.exe")" \
   "caption=$(text_of 0)" "text900=$(text_of 900)" "text20900=$(text_of 20900)" "text20902=$(text_of 20902)" "text10200=$(text_of 10200)" \
   "expect=$( [ -n "$expect" ] && text_of "$expect")" "printer=$printer" "page1=$(text_of 10000)" \
-  "review=$review" "shots=$(winpath "$work/screenshots")" "${status_texts[@]}" || status=$?
+  "review=$review" "shots=$(winpath "$work/screenshots")" "${status_texts[@]}" "${extra[@]}" || status=$?
 [ $status = 0 ] || exit $status
 [ ! -s "$layout" ] || fail "texts that do not fit:
 $(cat "$layout")"
@@ -127,6 +150,14 @@ case $variant in
     grep -q 'raw document to "'"$printer"'": 36 bytes, spooled' "$program_log" || fail "the log lacks the nozzle check"
     ! grep -q 'qorvex' "$program_log" || fail "the log holds the community string"
     echo "ok   the program's log names what was sent, without the community" ;;
+  firmware-update)
+    # The stream byte for byte: filler, ESC } with its guard, the file.
+    expected=$(python3 -c 'import sys, zlib; d = b"\x11" * 16384 + bytes.fromhex("1b7d010500" "4657a93c0b") + open(sys.argv[1], "rb").read(); print(len(d), "%08x" % zlib.crc32(d))' "$folder/Firmware/new.upg")
+    log="$LX9_WORK/$sim.log"
+    grep -q "\"event\":\"raw\",.*\"bytes\":${expected% *},\"crc32\":\"${expected#* }\"" "$log" || fail "no firmware stream of ${expected% *} bytes, crc32 ${expected#* }"
+    grep -q '"event":"firmware",.*"verdict":"ok","version":"I01100".*"accepted":true' "$log" || fail "the firmware was not accepted"
+    grep -q '"event":"status","answered":false,"why":"restarting"' "$log" || fail "the page did not ask while the printer restarted"
+    echo "ok   $printer took the firmware stream (${expected% *} bytes) and restarted with I01100" ;;
   low-ink)
     ! grep -q '"name":"CH"' "$LX9_WORK/$sim.log" || fail "a refused cleaning reached the printer" ;;
   planted)

@@ -43,6 +43,23 @@ std::FILE* FakeFiles::OpenRead(const std::string& path) {
     return std::fopen(HostPath(path).c_str(), "rb");
 }
 
+bool FakeFiles::FileSize(const std::string& path, std::uint64_t& size) {
+    if (auto reported = reportedSizes.find(path); reported != reportedSizes.end()) {
+        size = reported->second;
+        return true;
+    }
+    std::error_code error;
+    if (path.empty() || !fs::is_regular_file(HostPath(path), error)) return false;
+    size = fs::file_size(HostPath(path), error);
+    return !error;
+}
+
+std::FILE* FakeFiles::OpenReadExclusive(const std::string& path) {
+    ++exclusiveOpens;
+    if (lockedFiles.count(path)) return nullptr;
+    return OpenRead(path);
+}
+
 void FakeFiles::Write(const std::string& windowsPath, const std::string& content) {
     const fs::path host = HostPath(windowsPath);
     fs::create_directories(host.parent_path());
@@ -344,6 +361,16 @@ Rect FakeDesktop::BitmapArea(Handle bitmap) {
     return area == bitmapAreas.end() ? Rect{0, 0, 600, 60} : area->second;
 }
 
+bool FakeDesktop::ChooseFileToOpen(const OpenFileRequest& request, std::string& path) {
+    fileRequests.push_back(request);
+    if (fileChoices.empty()) return false;
+    const std::optional<std::string> choice = fileChoices.front();
+    fileChoices.pop_front();
+    if (!choice) return false;
+    path = *choice;
+    return true;
+}
+
 Handle FakeDesktop::CreateOwnedMutex(const std::string& name) {
     mutexes.insert(name);
     const Handle handle = next_++;
@@ -514,7 +541,9 @@ void FakeSpooler::EndDocument(Handle) {
 
 // ---- FakePlatform
 
-FakePlatform::FakePlatform() { desktop.clock = &clock; }
+FakePlatform::FakePlatform() {
+    desktop.clock = &clock;
+}
 
 std::string FakePlatform::SettingsPath(const std::string& fileName) const {
     return "C:\\Program\\Settings\\" + fileName;

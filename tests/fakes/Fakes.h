@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -26,6 +27,10 @@ public:
     ~FakeFiles() override;
     bool Exists(const std::string& path) override;
     std::FILE* OpenRead(const std::string& path) override;
+    // The size on disk, or the one given in reportedSizes.
+    bool FileSize(const std::string& path, std::uint64_t& size) override;
+    // Fails for the paths in lockedFiles, as for a file another program holds open.
+    std::FILE* OpenReadExclusive(const std::string& path) override;
     std::string ModuleFileName() override { return moduleFileName; }
     // Behaves as the system's private-profile writing does: a new section goes at the
     // end of the file, a new key at the end of its section, an existing key is replaced
@@ -48,6 +53,9 @@ public:
 
     std::string moduleFileName = "C:\\Program\\Trelwick2.exe";
     std::filesystem::path root;
+    std::map<std::string, std::uint64_t> reportedSizes;
+    std::set<std::string> lockedFiles;
+    int exclusiveOpens = 0;
 
 private:
     bool FailStep();
@@ -141,6 +149,8 @@ public:
     void FreeFont(Handle font) override { TRELWICK_REPORT_IF(fonts.erase(font) == 0); }
     int PixelsPerInchY() override { return pixelsPerInch; }
     void OpenDocument(Handle owner, const std::string& path) override { opened.push_back({owner, path}); }
+    // Answers from fileChoices in order: a path, or nothing (Cancel); Cancel when empty.
+    bool ChooseFileToOpen(const OpenFileRequest& request, std::string& path) override;
 
     std::vector<ShownMessage> messages;
     std::deque<int> answers;  // next answers; kAnswerOk when empty
@@ -153,6 +163,8 @@ public:
     int fontsMade = 0;
     int pixelsPerInch = 96;
     std::vector<std::pair<Handle, std::string>> opened;
+    std::deque<std::optional<std::string>> fileChoices;
+    std::vector<OpenFileRequest> fileRequests;
     // What runs while a modal dialog is up: the dialog is initialised, then this acts
     // on it; the dialog ends when this returns (with the result the page asked for).
     std::function<void(DialogPage&, class FakeDialog&)> whileModal;

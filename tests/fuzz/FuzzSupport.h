@@ -47,6 +47,12 @@ public:
         if (data.empty()) return std::fopen("/dev/null", "rb");
         return fmemopen(data.data(), data.size(), "rb");
     }
+    bool FileSize(const std::string& path, std::uint64_t& size) override {
+        auto found = byPath_.find(path);
+        size = (found == byPath_.end() ? content_ : found->second).size();
+        return true;
+    }
+    std::FILE* OpenReadExclusive(const std::string& path) override { return OpenRead(path); }
     std::string ModuleFileName() override { return "C:\\Program\\Trelwick2.exe"; }
     bool WriteProfileString(const std::string&, const std::string&, const std::string&,
                             const std::string&) override {

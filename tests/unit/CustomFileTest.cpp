@@ -296,7 +296,6 @@ TEST_F(CustomFileTest, WriteEntryRefusesAndLeavesTheFile) {
     }
 }
 
-// Fails every private-profile write after the first `allowed` ones.
 TEST_F(CustomFileTest, AFailedSaveLeavesTheFileAsItWas) {
     const std::string original = Base("2") + Section(1, "One") + Section(2, "Two") + "; kept\r\n";
     // A new entry, and one written over an existing entry: fail each step in turn.

@@ -231,6 +231,47 @@ TEST_F(DeviceFixture, FirmwareStreamRestartsWithTheFilesVersion) {
     EXPECT_EQ(Ask("564902000100", 600), "VI:00I02030");    // 60 s at speed 100
 }
 
+TEST_F(DeviceFixture, RestartingPrinterIsSilentThenReadyWithTheNewVersion) {
+    ASSERT_EQ(HandleControlLine(device_, "restart-seconds 120", 0).answer, "ok");
+    device_.ApplyStream(Cat({Bytes(16384, 0x11), FirmwareHeader(), MakeFirmwareFile("I01100", Bytes(64, 3))}), 0);
+    // 120 printer seconds at speed 100: 1.2 s.
+    for (std::int64_t now : {1, 600, 1199}) {
+        EXPECT_FALSE(device_.StatusReply(now).has_value()) << now;
+        EXPECT_EQ(Ask("564902000100", now), "<none>") << now;
+    }
+    const auto status = device_.StatusReply(1200);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(device_.Snapshot(1200).state, kStateReady);
+    EXPECT_EQ(Ask("564902000100", 1200), "VI:00I01100");
+    EXPECT_NE(logText_.str().find("\"why\":\"restarting\""), std::string::npos);
+}
+
+TEST_F(DeviceFixture, BrokenFirmwareIsRefusedAndTheVersionStays) {
+    const Bytes good = MakeFirmwareFile("I02000", Bytes(100, 9));
+    const std::uint8_t wrongGuard[5] = {0, 0, 0, 0, 0};
+    struct Case {
+        const char* why;
+        Bytes stream;
+    } cases[] = {
+        {"guard", Cat({FirmwareHeader(wrongGuard), good})},
+        {"bad-checksum", [&] { Bytes s = Cat({FirmwareHeader(), good}); s.back() ^= 1; return s; }()},
+        {"truncated", Cat({FirmwareHeader(), Bytes(good.begin(), good.end() - 1)})},
+        {"too-short", Cat({FirmwareHeader(), Bytes(good.begin(), good.begin() + 31)})},
+        {"bad-version", Cat({FirmwareHeader(), MakeFirmwareFile("X02000", Bytes(100, 9))})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        logText_.str("");
+        device_.ApplyStream(Cat({Bytes(16384, 0x11), c.stream}), 0);
+        EXPECT_EQ(device_.Firmware(), "I01000");
+        EXPECT_EQ(device_.StateByte(1), kStateReady);
+        EXPECT_EQ(Ask("564902000100", 1), "VI:00I01000");
+        const std::string log = logText_.str();
+        EXPECT_NE(log.find("\"event\":\"refused\",\"command\":\"firmware\",\"why\":\"" + std::string(c.why) + "\""),
+                  std::string::npos) << log;
+    }
+}
+
 TEST_F(DeviceFixture, FirmwareWithAWrongGuardIsIgnored) {
     const std::uint8_t wrong[5] = {0, 0, 0, 0, 0};
     device_.ApplyStream(Cat({FirmwareHeader(wrong), MakeFirmwareFile("I09090", Bytes(10, 1))}), 0);

@@ -1,0 +1,296 @@
+#include "maintenance/FirmwareUpdatePage.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+#include "base/MultiByte.h"
+#include "base/SettingsStore.h"
+#include "base/TextCatalog.h"
+#include "link/CommandChannel.h"
+#include "link/RemoteCommands.h"
+#include "maintenance/FirmwareFile.h"
+#include "resources/FirmwareUpdatePageIds.h"
+#include "ui/ProgressDialog.h"
+
+namespace trelwick {
+
+namespace {
+
+constexpr PageControl kControls[] = {
+    {IDC_FW_FILE_LABEL, {20, 34, 150, 54}, 70002},
+    {IDC_FW_FILE_NAME, {160, 34, 444, 54}, -1},
+    {IDC_FW_BROWSE, {460, 30, 580, 56}, 70101},
+    {IDC_FW_VERSION_GROUP, {20, 82, 580, 202}, 70003},
+    {IDC_FW_INSTALLED_LABEL, {40, 114, 290, 134}, 70004},
+    {IDC_FW_INSTALLED_VERSION, {300, 114, 560, 134}, -1},
+    {IDC_FW_FILE_VERSION_LABEL, {40, 152, 290, 172}, 70005},
+    {IDC_FW_FILE_VERSION, {300, 152, 560, 172}, -1},
+    {IDC_FW_VERDICT, {20, 214, 580, 240}, -1},
+    {IDC_FW_UPDATE, {460, 300, 580, 326}, 70102},
+    {IDC_PAGE_HELP, {11, 360, 124, 382}, 70100},
+};
+
+constexpr int kHelpTopic = 7;
+
+// "VI" asking for the installed version: parameter length 2, parameters 01 00.
+constexpr unsigned char kVersionQuery[6] = {'V', 'I', 0x02, 0x00, 0x01, 0x00};
+constexpr std::uint32_t kReplyRoom = 512;
+constexpr std::uint32_t kReplyWaitMs = 10000;
+
+constexpr const char* kFilter = "UPG File(*.UPG)|*.UPG||";
+constexpr const char* kExtension = "UPG";
+constexpr const char* kFirstFolder = "C:\\";
+constexpr const char* kFolderValue = "FwPath";
+// Up to here a last backslash belongs to the drive ("C:\"): such a path is kept whole.
+constexpr std::size_t kRootBackslashEnd = 3;
+constexpr std::size_t kVersionFieldRoom = 15;
+
+constexpr int kTextReading = 70000;
+constexpr int kTextUnknownVersion = 70009;
+constexpr int kTextUpdating = 70110;
+constexpr int kTextVersionUnread = 70900;
+constexpr int kTextNotFirmware = 70901;
+constexpr int kTextFileDamaged = 70902;
+constexpr int kTextUpdated = 70903;
+constexpr int kTextNotBackInTime = 70904;
+constexpr int kTextVersionDiffers = 70905;
+constexpr int kTextStillNotReady = 70906;
+
+constexpr Color kOlderFileColor = Rgb(255, 0, 0);
+
+}  // namespace
+
+std::string ReadFirmwareVersion(const LinkContext& link, const std::string& printer) {
+    CommandChannel channel(link);
+    unsigned char reply[kReplyRoom] = {};
+    if (channel.Transact(printer, kVersionQuery, sizeof kVersionQuery, reply, sizeof reply, kReplyWaitMs) <= 0) return {};
+    return ParseFirmwareVersionReply(reply, sizeof reply);
+}
+
+std::span<const PageControl> FirmwareUpdatePage::Controls() const { return kControls; }
+
+void FirmwareUpdatePage::OnPageInit() {
+    dialog_->SetText(IDC_FW_INSTALLED_VERSION, "");
+    dialog_->SetText(IDC_FW_FILE_VERSION, "");
+    dialog_->SetText(IDC_FW_VERDICT, std::to_string(kNoVerdict));
+    dialog_->ShowControl(IDC_FW_VERDICT, false);
+    dialog_->EnableControl(IDC_FW_UPDATE, false);
+}
+
+bool FirmwareUpdatePage::OnCommand(int id, int code) {
+    switch (id) {
+        case IDC_FW_BROWSE: Browse(); return true;
+        case IDC_FW_UPDATE: Update(); return true;
+        case IDC_PAGE_HELP:
+            context_.catalog.ShowManual(context_.mainWindow, IndexOf(PageId::Firmware), kHelpTopic);
+            return true;
+        default: return FunctionPage::OnCommand(id, code);
+    }
+}
+
+int FirmwareUpdatePage::OnActivate() {
+    Platform& platform = context_.platform;
+    TextCatalog& catalog = context_.catalog;
+    platform.desktop.SetWaitCursor(true);
+    std::string installed;
+    {
+        ProgressDialog wait(context_);
+        wait.Start(catalog.GetText(kTextReading), kActivationLimitMs, false, 0);
+        wait.Pump();
+        installed = ReadFirmwareVersion(context_.Link(), context_.printer.printer);
+        wait.Finish();
+    }
+    dialog_->SetText(IDC_FW_INSTALLED_VERSION, installed);
+    if (!installed.empty()) {
+        CompareVersions();
+    } else {
+        if (!context_.IsReview()) Message(kTextVersionUnread, MessageIcon::Warning);
+        CompareVersions();  // finds no installed version: no verdict, Update disabled
+        dialog_->SetText(IDC_FW_INSTALLED_VERSION, catalog.GetText(kTextUnknownVersion));
+    }
+    if (context_.IsReview()) {
+        Review({{kTextVersionUnread, MessageIcon::Warning},
+                {kTextFileDamaged, MessageIcon::Error},
+                {kTextNotFirmware, MessageIcon::Error},
+                {kTextNotBackInTime, MessageIcon::Warning},
+                {kTextStillNotReady, MessageIcon::Warning},
+                {kTextUpdated, MessageIcon::Information},
+                {kTextVersionDiffers, MessageIcon::Warning}});
+    }
+    platform.desktop.SetWaitCursor(false);
+    return 1;
+}
+
+void FirmwareUpdatePage::CompareVersions() {
+    const FirmwareVerdict verdict =
+        CompareFirmwareVersions(dialog_->GetText(IDC_FW_INSTALLED_VERSION).substr(0, kVersionFieldRoom),
+                                dialog_->GetText(IDC_FW_FILE_VERSION).substr(0, kVersionFieldRoom));
+    dialog_->EnableControl(IDC_FW_UPDATE, verdict.updateAllowed);
+    dialog_->SetText(IDC_FW_VERDICT, std::to_string(verdict.text));
+    dialog_->Invalidate(0);
+}
+
+int FirmwareUpdatePage::Verdict() {
+    const std::string text = dialog_ ? dialog_->GetText(IDC_FW_VERDICT) : std::string();
+    char* end = nullptr;
+    const long verdict = std::strtol(text.c_str(), &end, 10);
+    return text.empty() || *end != '\0' ? kNoVerdict : static_cast<int>(verdict);
+}
+
+void FirmwareUpdatePage::OnPaint(Canvas& canvas) {
+    if (!dialog_) return;
+    TextCatalog& catalog = context_.catalog;
+    const int verdict = Verdict();
+    // An older file is the one verdict that forbids the update: it stands out in red.
+    const Color color = verdict == kVerdictInstalledNewer ? kOlderFileColor : canvas.CurrentTextColor();
+    canvas.DrawText(catalog.GetText(verdict), dialog_->ControlRect(IDC_FW_VERDICT), catalog.GetFont(verdict), color,
+                    TextAlign::Right);
+}
+
+void FirmwareUpdatePage::Browse() {
+    Platform& platform = context_.platform;
+    const std::string folder =
+        SettingsStore(platform.registry, kRegCurrentUser, kSettingsKey).ReadString(kSettingsSection, kFolderValue);
+    const OpenFileRequest request{.filter = kFilter,
+                                  .defaultExtension = kExtension,
+                                  .initialFolder = folder.empty() ? kFirstFolder : folder,
+                                  .hideReadOnly = true};
+    std::string chosen;
+    if (!platform.desktop.ChooseFileToOpen(request, chosen)) return;
+
+    const FirmwareCheck check = CheckFirmwareFile(platform.files, chosen);
+    if (check.result == kFirmwareBadVersion) {
+        Message(kTextNotFirmware, MessageIcon::Error);
+        return;
+    }
+    if (check.result != kFirmwareFileOk) {
+        Message(kTextFileDamaged, MessageIcon::Error);
+        return;
+    }
+    path_ = chosen;
+    dialog_->SetText(IDC_FW_FILE_VERSION, check.version);
+    CompareVersions();
+    const std::size_t slash = FindLastBackslash(chosen);
+    dialog_->SetText(IDC_FW_FILE_NAME, slash == std::string::npos ? chosen : chosen.substr(slash + 1));
+    const bool inFolder = slash != std::string::npos && slash > kRootBackslashEnd;
+    SettingsStore(platform.registry, kRegCurrentUser, kSettingsKey)
+        .WriteString(kSettingsSection, kFolderValue, inFolder ? chosen.substr(0, slash) : chosen);
+}
+
+int FirmwareUpdatePage::SendFirmware(const std::string& installed) {
+    Platform& platform = context_.platform;
+    std::FILE* file = platform.files.OpenReadExclusive(path_);
+    if (!file) return kTextPrinterNotReady;
+    std::uint64_t size = 0;
+    if (!platform.files.FileSize(path_, size)) {
+        std::fclose(file);
+        return kTextPrinterNotReady;
+    }
+    // The filler and the download header, then the file; nothing else goes out, so no
+    // byte of the stream is left unset, whichever prefix the installed version asks for.
+    const std::size_t prefix = FirmwareStreamPrefixSize(installed);
+    std::unique_ptr<unsigned char[]> stream;
+    if (size < kFirmwareFileLimit) stream.reset(new (std::nothrow) unsigned char[prefix + size]);
+    if (!stream) {
+        std::fclose(file);
+        return kTextCannotStart;
+    }
+    const auto count = static_cast<std::size_t>(size);
+    const std::size_t header = WriteFirmwareStreamPrefix(installed, stream.get(), prefix);
+    const std::size_t read = std::fread(stream.get() + header, 1, count, file);
+    std::fclose(file);
+    if (read != count) return kTextPrinterNotReady;
+    if (SpoolRawJob(platform.spooler, context_.printer.printer, stream.get(), header + count) != 0)
+        return kTextPrinterNotReady;
+    return 0;
+}
+
+void FirmwareUpdatePage::Update() {
+    Platform& platform = context_.platform;
+    TextCatalog& catalog = context_.catalog;
+    const std::string& printer = context_.printer.printer;
+    ProgressDialog readyWait(context_);
+    CommandChannel channel(context_.Link(&readyWait));
+    // Not ready stops here; no link library (-1) lets the file go to the spooler.
+    if (!context_.IsReview() && channel.WaitReady(printer, true, 0) == 0) {
+        Message(kTextPrinterNotReady, MessageIcon::Warning);
+        return;
+    }
+    const int refused = SendFirmware(dialog_->GetText(IDC_FW_INSTALLED_VERSION));
+    if (refused != 0) {
+        Message(refused, refused == kTextCannotStart ? MessageIcon::Error : MessageIcon::Warning);
+        return;
+    }
+
+    int state = WaitDisplay::kRunning;
+    {
+        ProgressDialog wait(context_);
+        wait.Start(catalog.GetText(kTextUpdating), kRestartLimitMs, false, 0);
+        const std::uint64_t start = platform.clock.NowMs();
+        while (platform.clock.NowMs() - start < kRestartPauseMs) {
+            wait.Pump();
+            platform.clock.Sleep(1);
+        }
+        state = WatchForReturn(wait, channel);
+        wait.Finish();
+    }
+    if (state != WaitDisplay::kRunning) {
+        Message(kTextNotBackInTime, MessageIcon::Warning);
+        if (channel.WaitReady(printer, false, 0) == 0) {
+            Message(kTextStillNotReady, MessageIcon::Warning);
+            navigator_.ShowPage(PageId::Menu);
+            return;
+        }
+    }
+
+    const std::string version = ReadFirmwareVersion(context_.Link(), printer);
+    dialog_->SetText(IDC_FW_INSTALLED_VERSION, version);
+    CompareVersions();
+    if (version.empty()) dialog_->SetText(IDC_FW_INSTALLED_VERSION, catalog.GetText(kTextUnknownVersion));
+    if (version == dialog_->GetText(IDC_FW_FILE_VERSION))
+        Message(kTextUpdated, MessageIcon::Information);
+    else
+        Message(kTextVersionDiffers, MessageIcon::Warning);
+}
+
+int FirmwareUpdatePage::WatchForReturn(ProgressDialog& wait, CommandChannel& channel) {
+    Platform& platform = context_.platform;
+    const std::string& printer = context_.printer.printer;
+    std::int32_t handle = 0;
+    bool asked = false;
+    std::uint64_t lastRead = 0;
+    int state = WaitDisplay::kRunning;
+    for (;;) {
+        if (handle <= 0) {
+            handle = channel.Open(printer);
+            if (handle <= 0) {
+                handle = 0;
+                platform.clock.Sleep(kOpenRetryMs);
+            }
+        }
+        if (handle > 0 && (!asked || platform.clock.NowMs() - lastRead > kStatusIntervalMs)) {
+            PrinterStatus status;
+            if (channel.ReadStatus(handle, status) > 0 && status.IsReady()) {
+                state = wait.State();
+                break;
+            }
+            lastRead = platform.clock.NowMs();
+            asked = true;
+        }
+        state = wait.Pump();
+        if (state != WaitDisplay::kRunning) break;
+        // Until the next status read the page waits for messages rather than spinning.
+        if (handle > 0) {
+            const std::uint64_t since = platform.clock.NowMs() - lastRead;
+            const std::uint64_t left = since > kStatusIntervalMs ? 0 : kStatusIntervalMs - since + 1;
+            platform.pump.WaitForMessage(static_cast<std::uint32_t>(std::min<std::uint64_t>(left, 100)));
+        }
+    }
+    if (handle > 0) channel.Close(handle);
+    return state;
+}
+
+}  // namespace trelwick

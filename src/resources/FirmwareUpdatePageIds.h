@@ -1,0 +1,17 @@
+// The firmware update page (dialog 135): the chosen file, the installed and the file's
+// versions with the verdict between them, and the Update button.
+#pragma once
+
+#include "PageDialogIds.h"
+
+#define IDC_FW_BROWSE 1001
+#define IDC_FW_FILE_LABEL 1059
+#define IDC_FW_FILE_NAME 1060
+#define IDC_FW_VERSION_GROUP 1061
+#define IDC_FW_INSTALLED_LABEL 1062
+#define IDC_FW_FILE_VERSION_LABEL 1063
+#define IDC_FW_INSTALLED_VERSION 1064
+#define IDC_FW_FILE_VERSION 1065
+#define IDC_FW_UPDATE 1066
+// Hidden: holds the verdict's text id; the verdict is painted in its rectangle.
+#define IDC_FW_VERDICT 1138
