@@ -21,8 +21,8 @@ namespace trelwick {
 namespace {
 
 constexpr PageControl kControls[] = {
-    {IDC_REG_NAME_LABEL, {20, 15, 150, 35}, 30002},
-    {IDC_REG_SLOT_LIST, {155, 12, 455, 232}, -1},
+    {IDC_REG_NAME_LABEL, {20, 15, 190, 35}, 30002},
+    {IDC_REG_SLOT_LIST, {195, 12, 495, 232}, -1},
     {IDC_REG_FRAME_TOP, {20, 46, 580, 48}, -1},
     {IDC_REG_FRAME_BOTTOM, {20, 348, 580, 350}, -1},
     {IDC_REG_FRAME_LEFT, {20, 46, 22, 350}, -1},

@@ -610,6 +610,9 @@ void StatusPrintRequests(const std::string& exe, const Args& args) {
         ExpectMessage(program.Id(), args, "text60901", "information", nullptr);
         Sleep(1500);  // the virtual printer prints a little while (a ready wait would follow)
     }
+    CloseProgram(program, main);
+}
+
 // ---- Firmware update page
 
 // Waits for a message box that may come late (a printer's restart), then judges it.
