@@ -94,20 +94,6 @@ std::string TrimTrailingBlanks(std::string text) {
     return text;
 }
 
-void ApplyControls(Dialog& dialog, TextCatalog& catalog, std::span<const PageControl> controls) {
-    std::vector<int> ids, texts;
-    std::vector<Rect> rects;
-    for (const PageControl& control : controls) {
-        ids.push_back(control.id);
-        rects.push_back(control.rect);
-        texts.push_back(control.text);
-    }
-    const int count = static_cast<int>(controls.size());
-    ApplyLayout(dialog, ids.data(), rects.data(), count);
-    catalog.ApplyFonts(dialog, ids.data(), texts.data(), count);
-    catalog.ApplyTexts(dialog, ids.data(), texts.data(), count);
-}
-
 }  // namespace
 
 bool RegistrationPage::firstPlatenDefault_ = true;
@@ -549,10 +535,7 @@ void RegistrationPage::ThicknessPattern() {
     {
         ProgressDialog wait(context_);
         CommandChannel channel(context_.Link(&wait));
-        if (channel.WaitReady(printer, true, 0) == 0) {
-            Message(kTextPrinterNotReady, MessageIcon::Warning);
-            return;
-        }
+        if (!PrinterReady(channel)) return;
     }
     platform.desktop.SetWaitCursor(true);
     CommandStream<128> stream;

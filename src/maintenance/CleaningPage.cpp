@@ -72,10 +72,7 @@ void CleaningPage::NozzleCheck() {
     ProgressDialog wait(context_);
     CommandChannel channel(context_.Link(&wait));
     // Not ready stops here; no link library (-1) lets the pattern go to the spooler.
-    if (!context_.IsReview() && channel.WaitReady(printer, true, 0) == 0) {
-        Message(kTextPrinterNotReady, MessageIcon::Warning);
-        return;
-    }
+    if (!PrinterReady(channel)) return;
     platform.desktop.SetWaitCursor(true);
     CommandStream<128> stream;
     stream.Add(BuildEnterRemote).Add(BuildNC, 0).Add(BuildVI).Add(BuildExitRemote).Add(BuildEndOfJob);
@@ -93,10 +90,7 @@ void CleaningPage::HeadCleaning() {
     ProgressDialog wait(context_);
     CommandChannel channel(context_.Link(&wait));
     if (!context_.IsReview()) {
-        if (channel.WaitReady(printer, true, 0) == 0) {
-            Message(kTextPrinterNotReady, MessageIcon::Warning);
-            return;
-        }
+        if (!PrinterReady(channel)) return;
         const std::int32_t handle = channel.Open(printer);
         if (handle <= 0) {
             Message(kTextPrinterNotReady, MessageIcon::Warning);

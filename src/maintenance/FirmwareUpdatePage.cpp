@@ -215,10 +215,7 @@ void FirmwareUpdatePage::Update() {
     ProgressDialog readyWait(context_);
     CommandChannel channel(context_.Link(&readyWait));
     // Not ready stops here; no link library (-1) lets the file go to the spooler.
-    if (!context_.IsReview() && channel.WaitReady(printer, true, 0) == 0) {
-        Message(kTextPrinterNotReady, MessageIcon::Warning);
-        return;
-    }
+    if (!PrinterReady(channel)) return;
     const int refused = SendFirmware(dialog_->GetText(IDC_FW_INSTALLED_VERSION));
     if (refused != 0) {
         Message(refused, refused == kTextCannotStart ? MessageIcon::Error : MessageIcon::Warning);

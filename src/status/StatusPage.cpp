@@ -85,10 +85,7 @@ void StatusPage::DisplayJob() {
     const std::string& printer = context_.printer.printer;
     ProgressDialog readyWait(context_);
     CommandChannel channel(context_.Link(&readyWait));
-    if (!context_.IsReview() && channel.WaitReady(printer, true, 0) == 0) {
-        Message(kTextPrinterNotReady, MessageIcon::Warning);
-        return;
-    }
+    if (!PrinterReady(channel)) return;
 
     ProgressDialog progress(context_);
     // Without its window the read still runs; it just cannot be cancelled.
@@ -132,10 +129,7 @@ void StatusPage::PrintRequest(int selector) {
     const std::string& printer = context_.printer.printer;
     ProgressDialog wait(context_);
     CommandChannel channel(context_.Link(&wait));
-    if (!context_.IsReview() && channel.WaitReady(printer, true, 0) == 0) {
-        Message(kTextPrinterNotReady, MessageIcon::Warning);
-        return;
-    }
+    if (!PrinterReady(channel)) return;
     platform.desktop.SetWaitCursor(true);
     const unsigned char request[6] = {'S', 'S', 0x02, 0x00, 0x00, static_cast<unsigned char>(selector)};
     CommandStream<128> stream;

@@ -4,30 +4,39 @@
 
 #include "base/Report.h"
 #include "base/TextCatalog.h"
+#include "link/CommandChannel.h"
 #include "resources/MainWindowIds.h"
 
 namespace trelwick {
+
+void ApplyControls(Dialog& dialog, TextCatalog& catalog, std::span<const PageControl> controls) {
+    if (controls.empty()) return;
+    std::vector<int> ids, texts;
+    std::vector<Rect> rects;
+    for (const PageControl& control : controls) {
+        ids.push_back(control.id);
+        rects.push_back(control.rect);
+        texts.push_back(control.text);
+    }
+    const int count = static_cast<int>(controls.size());
+    ApplyLayout(dialog, ids.data(), rects.data(), count);
+    catalog.ApplyFonts(dialog, ids.data(), texts.data(), count);
+    catalog.ApplyTexts(dialog, ids.data(), texts.data(), count);
+}
 
 bool FunctionPage::OnInit(Dialog& dialog) {
     dialog_ = &dialog;
     height_ = PageHeight();
     dialog.SetClientSize(kPageWidth, height_);
-    const std::span<const PageControl> controls = Controls();
-    if (!controls.empty()) {
-        std::vector<int> ids, texts;
-        std::vector<Rect> rects;
-        for (const PageControl& control : controls) {
-            ids.push_back(control.id);
-            rects.push_back(control.rect);
-            texts.push_back(control.text);
-        }
-        const int count = static_cast<int>(controls.size());
-        ApplyLayout(dialog, ids.data(), rects.data(), count);
-        context_.catalog.ApplyFonts(dialog, ids.data(), texts.data(), count);
-        context_.catalog.ApplyTexts(dialog, ids.data(), texts.data(), count);
-    }
+    ApplyControls(dialog, context_.catalog, Controls());
     OnPageInit();
     return true;
+}
+
+bool FunctionPage::PrinterReady(CommandChannel& channel) {
+    if (context_.IsReview() || channel.WaitReady(context_.printer.printer, true, 0) != 0) return true;
+    Message(kTextPrinterNotReady, MessageIcon::Warning);
+    return false;
 }
 
 // A page never closes on Enter or Esc.

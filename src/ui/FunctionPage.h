@@ -34,6 +34,11 @@ struct PageControl {
     int text;  // also the font id; -1 keeps the text and gives the base font
 };
 
+// Places the controls, then gives them their fonts and texts.
+void ApplyControls(Dialog& dialog, TextCatalog& catalog, std::span<const PageControl> controls);
+
+class CommandChannel;
+
 class FunctionPage : public DialogPage {
 public:
     FunctionPage(PageContext& context, const PageInfo& info) : context_(context), info_(info) {}
@@ -68,6 +73,9 @@ protected:
     virtual void OnLeave() {}
     virtual void OnPrintSettingsChanged() {}
 
+    // The ready wait before printer work, with the wait dialog: true when the printer is
+    // ready (or cannot be asked: no link library, review mode); otherwise text 901 shows.
+    bool PrinterReady(CommandChannel& channel);
     // A message box over the page with caption text 0.
     int Message(int textId, MessageIcon icon, MessageButtons buttons = MessageButtons::Ok);
     // The review sequence: every message the page can end with, in order.
