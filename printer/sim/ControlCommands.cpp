@@ -71,7 +71,7 @@ ControlResult HandleControlLine(Lx9Device& device, std::string_view line, std::i
         Fault fault{};
         if (w.size() != 3 || !ParseFault(w[1], fault) || (w[2] != "on" && w[2] != "off"))
             return error("usage: fault never-ready|error|low-ink|silent|garbage on|off");
-        device.SetFault(fault, w[2] == "on");
+        device.SetFault(fault, w[2] == "on", now);
         return {"ok", false};
     }
     if (cmd == "model") {

@@ -430,6 +430,10 @@ void Lx9Device::ApplyCommand(const std::string& name, const Bytes& params, std::
         Log("print", JsonObject().Add("what", uni ? "uni-alignment" : "bi-alignment").Add("pattern", plain).Add("job", jobs_.front().number));
     } else if (name == "DA") {
         Log("setting", JsonObject().Add("alignment_direction", param(1)).Add("alignment_head", param(2)).Add("alignment_value", param(3)));
+        KeepAlignmentValue(param(1), param(2), param(3));
+    } else if (name == "SV") {
+        savedAlignment_ = alignment_;
+        Log("setting", JsonObject().Add("command", name).Add("alignment_saved", true));
     } else if (name == "SS") {
         const int selector = param(1);
         const char* what = selector == 1 ? "status-sheet" : selector == 2 ? "job-info" : selector == 4 ? "custom-settings" : "sheet";
@@ -448,7 +452,7 @@ void Lx9Device::ApplyCommand(const std::string& name, const Bytes& params, std::
         currentSetting_ = n;
         KeepBusy(kSlotSeconds, kStatePrinting, now);
         Log("setting-called", JsonObject().Add("setting", n));
-    } else if (name == "SV" || name == "LD" || name == "VI") {
+    } else if (name == "LD" || name == "VI") {
         Log("setting", JsonObject().Add("command", name));
     } else {
         Log("unknown-command", JsonObject().Add("source", source).Add("name", name).AddHex("params", params));
@@ -506,6 +510,15 @@ void Lx9Device::KeepBusy(double printerSeconds, std::uint8_t state, std::int64_t
     busyUntil_ = start - now >= kMaxBusyMs - PrinterMs(printerSeconds) ? now + kMaxBusyMs : start + PrinterMs(printerSeconds);
     busyState_ = state;
     Log("busy", JsonObject().Add("state", StateName(state)).Add("until", busyUntil_));
+}
+
+void Lx9Device::KeepAlignmentValue(int direction, int head, int value) {
+    const int row = head >> 4, column = head & 0x0F;
+    if ((direction != 0x00 && direction != 0x10) || head < 0 || row > 3 || column > 7 || value < 0) {
+        Log("refused", JsonObject().Add("command", "DA").Add("direction", direction).Add("head", head));
+        return;
+    }
+    alignment_[direction == 0x10 ? 1 : 0][static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] = value;
 }
 
 void Lx9Device::BusyFor(std::int64_t realMs, std::int64_t now) {
@@ -572,9 +585,15 @@ Bytes Lx9Device::Garbage() {
     return out;
 }
 
-void Lx9Device::SetFault(Fault fault, bool on) {
+void Lx9Device::SetFault(Fault fault, bool on, std::int64_t now) {
     faults_[static_cast<std::size_t>(fault)] = on;
     Log("fault", JsonObject().Add("name", FaultName(fault)).Add("on", on));
+    // An error ends whatever the printer was doing: once it is cleared the printer is
+    // ready, not still busy with the broken job.
+    if (fault == Fault::Error && on && busyUntil_ > now) {
+        busyUntil_ = now;
+        Log("job-ended", JsonObject().Add("why", "error"));
+    }
 }
 
 void Lx9Device::SetFirmware(const std::string& version) {
@@ -637,6 +656,21 @@ std::string Lx9Device::StateJson(std::int64_t now) const {
         jobs += JsonObject().Add("number", jobs_[i].number).Add("document", jobs_[i].document).Text();
     }
     jobs += "]";
+    // Bi-directional rows have eight heads (columns 0 to 7), uni-directional seven (1 to 7).
+    auto grid = [](const AlignmentGrid& values) {
+        std::string text = "{";
+        for (int direction = 0; direction < 2; ++direction) {
+            text += direction == 0 ? "\"bi\":[" : ",\"uni\":[";
+            for (std::size_t row = 0; row < 4; ++row) {
+                text += row ? ",[" : "[";
+                for (std::size_t column = direction == 0 ? 0 : 1; column < 8; ++column)
+                    text += (column > (direction == 0 ? 0u : 1u) ? "," : "") + std::to_string(values[static_cast<std::size_t>(direction)][row][column]);
+                text += "]";
+            }
+            text += "]";
+        }
+        return text + "}";
+    };
     return JsonObject()
         .Add("state", StateName(snapshot.state))
         .Add("state_byte", int{snapshot.state})
@@ -654,6 +688,8 @@ std::string Lx9Device::StateJson(std::int64_t now) const {
         .AddRaw("faults", faults)
         .AddRaw("slots", slots)
         .AddRaw("jobs", jobs)
+        .AddRaw("alignment", grid(alignment_))
+        .AddRaw("saved_alignment", grid(savedAlignment_))
         .Text();
 }
 

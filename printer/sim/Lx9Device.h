@@ -60,7 +60,8 @@ public:
     void Advance(std::int64_t now);
 
     // Run-time switches (control port and start-up options).
-    void SetFault(Fault fault, bool on);
+    // Switching the error on at `now` ends the job the printer was busy with.
+    void SetFault(Fault fault, bool on, std::int64_t now = 0);
     bool HasFault(Fault fault) const { return faults_[static_cast<std::size_t>(fault)]; }
     void SetModel(const std::string& model);
     void SetInkSet(int inkSet);
@@ -85,6 +86,11 @@ public:
     bool SlotRegistered(std::size_t slot) const { return slots_.at(slot).registered; }
     const SlotRecord& Slot(std::size_t slot) const { return slots_.at(slot).record; }
     const std::deque<JobFacts>& Jobs() const { return jobs_; }
+    // Head alignment values by direction (0 bi, 1 uni), pattern row and head column;
+    // 0 where none came. Received: the last "DA" values; saved: those kept by "SV".
+    using AlignmentGrid = std::array<std::array<std::array<int, 8>, 4>, 2>;
+    const AlignmentGrid& ReceivedAlignment() const { return alignment_; }
+    const AlignmentGrid& SavedAlignment() const { return savedAlignment_; }
     std::string StateJson(std::int64_t now) const;
 
     // Called with each PostScript document and its job number (rendering lives outside).
@@ -106,6 +112,7 @@ private:
     void LoadSlots();
     void SaveSlots() const;
     void KeepBusy(double printerSeconds, std::uint8_t state, std::int64_t now);
+    void KeepAlignmentValue(int direction, int head, int value);
     // A remote-mode print (pattern or sheet) across the roll, lengthMm long.
     void AddJob(const std::string& document, int seconds, int lengthMm);
     // Any other record; the number and the time of day are filled in here.
@@ -134,6 +141,8 @@ private:
     int platenGap_ = 0;
     int snMode_ = 0;
     int currentSetting_ = 0;
+    AlignmentGrid alignment_{};
+    AlignmentGrid savedAlignment_{};
     std::mt19937 random_{20240517u};
     // While a long raw job is applied: events are counted instead of written.
     bool muted_ = false;

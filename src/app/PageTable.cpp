@@ -2,6 +2,8 @@
 
 #include "custompaper/CallPage.h"
 #include "custompaper/RegistrationPage.h"
+#include "maintenance/AlignmentPage.h"
+#include "maintenance/AutoAdjustmentPage.h"
 #include "maintenance/CleaningPage.h"
 #include "maintenance/FirmwareUpdatePage.h"
 #include "menu/MenuPage.h"
@@ -37,6 +39,18 @@ std::unique_ptr<FunctionPage> Firmware(PageContext& context, PageNavigator& navi
     return std::make_unique<FirmwareUpdatePage>(context, info, navigator);
 }
 
+std::unique_ptr<FunctionPage> AutoAdjust(PageContext& context, PageNavigator&, const PageInfo& info) {
+    return std::make_unique<AutoAdjustmentPage>(context, info);
+}
+
+std::unique_ptr<FunctionPage> BiAlign(PageContext& context, PageNavigator&, const PageInfo& info) {
+    return std::make_unique<AlignmentPage>(context, info, AlignmentPage::kBiSetup);
+}
+
+std::unique_ptr<FunctionPage> UniAlign(PageContext& context, PageNavigator&, const PageInfo& info) {
+    return std::make_unique<AlignmentPage>(context, info, AlignmentPage::kUniSetup);
+}
+
 // Pages whose functions come in later versions.
 std::unique_ptr<FunctionPage> Basic(PageContext& context, PageNavigator&, const PageInfo& info) {
     return std::make_unique<BasicPage>(context, info, false);
@@ -52,16 +66,16 @@ constexpr PageEntry kPages[] = {
      .create = Menu},
     {.info = {.page = PageId::AutoAdjust, .dialogId = IDD_AUTO_ADJUST_PAGE, .nameText = 10000, .subtitleText = 10001,
               .pageSetup = true},
-     .create = Basic},
+     .create = AutoAdjust},
     {.info = {.page = PageId::Cleaning, .dialogId = IDD_CLEANING_PAGE, .nameText = 20000, .subtitleText = 20001,
               .pageSetup = false},
      .create = Cleaning},
     {.info = {.page = PageId::BiAlign, .dialogId = IDD_BI_ALIGN_PAGE, .nameText = 80000, .subtitleText = 80001,
               .pageSetup = true},
-     .create = Basic},
+     .create = BiAlign},
     {.info = {.page = PageId::UniAlign, .dialogId = IDD_UNI_ALIGN_PAGE, .nameText = 90000, .subtitleText = 90001,
               .pageSetup = true},
-     .create = Basic},
+     .create = UniAlign},
     {.info = {.page = PageId::Firmware, .dialogId = IDD_FIRMWARE_PAGE, .nameText = 70000, .subtitleText = 70001,
               .pageSetup = false},
      .create = Firmware},

@@ -52,6 +52,13 @@ public:
     virtual void MoveControl(int id, const Rect& rect) = 0;
     virtual void EnableControl(int id, bool enable) = 0;
     virtual void ShowControl(int id, bool show) = 0;
+    // An edit control that shows its text but takes no typing.
+    virtual void SetReadOnly(int id, bool readOnly) = 0;
+    // Puts an edit control's caret after its last character.
+    virtual void MoveCaretToEnd(int id) = 0;
+    // Check boxes.
+    virtual bool IsChecked(int id) = 0;
+    virtual void SetChecked(int id, bool checked) = 0;
     // A message box owned by this dialog.
     virtual int ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon,
                            MessageButtons buttons) = 0;

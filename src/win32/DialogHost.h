@@ -56,6 +56,10 @@ public:
     void MoveControl(int id, const Rect& rect) override;
     void EnableControl(int id, bool enable) override;
     void ShowControl(int id, bool show) override;
+    void SetReadOnly(int id, bool readOnly) override;
+    void MoveCaretToEnd(int id) override;
+    bool IsChecked(int id) override;
+    void SetChecked(int id, bool checked) override;
     int ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon,
                     MessageButtons buttons) override;
     void SetProperty(const std::string& name, Handle value) override;

@@ -9,12 +9,15 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <vector>
 #include <string>
 
 #include "WinDriver.h"
+#include "resources/AlignmentPageIds.h"
+#include "resources/AutoAdjustmentPageIds.h"
 #include "resources/CleaningPageIds.h"
 #include "resources/FirmwareUpdatePageIds.h"
 #include "resources/MainWindowIds.h"
@@ -764,6 +767,186 @@ void FirmwareUpdate(const std::string& exe, const Args& args, bool printerReturn
     CloseProgram(program, main);
 }
 
+// ---- Head adjustment pages
+
+// Picks the printer on the menu page and opens a page by its menu button; the main
+// window once the page's probe control shows, else nullptr.
+HWND StartOnPage(e2e::Program& program, const std::string& exe, const Args& args, int openButton, int probe) {
+    HWND main = StartToMenu(program, exe, args, false);
+    if (!main) return nullptr;
+    HWND combo = e2e::FindControl(main, IDC_PRINTER_COMBO);
+    CHECK(combo && e2e::ChooseComboItem(combo, Arg(args, "printer")), "cannot choose %s", Arg(args, "printer").c_str());
+    e2e::Click(e2e::FindControl(main, openButton));
+    const ULONGLONG end = GetTickCount64() + kWindowWait;
+    while (GetTickCount64() < end) {
+        if (e2e::FindControl(main, probe) && IsWindowEnabled(main)) return main;
+        Sleep(100);
+    }
+    CHECK(false, "the page with control %d did not show", probe);
+    return nullptr;
+}
+
+// Types into an edit control as the keyboard would end up: the page hears the change.
+void TypeInto(HWND main, int id, const char* text) {
+    HWND edit = e2e::FindControl(main, id);
+    CHECK(edit != nullptr, "no edit control %d", id);
+    if (edit) SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+}
+
+void CheckBox(HWND main, int id) {
+    HWND box = e2e::FindControl(main, id);
+    CHECK(box != nullptr, "no check box %d", id);
+    if (!box) return;
+    SendMessageA(box, BM_SETCHECK, BST_CHECKED, 0);
+    SendMessageA(GetParent(box), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(box));
+}
+
+// A long operation: the wait dialog with the operation's text and Cancel; the main
+// window is disabled while it shows. The dialog, or nullptr.
+HWND ExpectOperationWait(DWORD pid, HWND main, const Args& args, const std::string& textKey, const char* shot) {
+    HWND wait = e2e::WaitWindow(pid, kWindowWait, [](HWND w) { return GetDlgItem(w, IDC_PROGRESS_MESSAGE) != nullptr; });
+    CHECK(wait != nullptr, "no wait dialog for %s", textKey.c_str());
+    if (!wait) return nullptr;
+    Sleep(1000);
+    if (shot) Shot(args, wait, shot);
+    CHECK(e2e::TextOf(wait) == Arg(args, textKey), "wait dialog caption '%s'", e2e::TextOf(wait).c_str());
+    CHECK(e2e::HasButton(wait, IDCANCEL), "the wait offers no Cancel");
+    CHECK(!IsWindowEnabled(main), "the main window stays usable during the wait");
+    return wait;
+}
+
+// The printer works by itself for a while; the result comes after the completion wait.
+bool ExpectResult(DWORD pid, const Args& args, const std::string& textKey, const char* icon, const char* shot) {
+    const ULONGLONG end = GetTickCount64() + 150000;
+    while (GetTickCount64() < end) {
+        for (HWND w : e2e::WindowsOf(pid)) {
+            if (e2e::IsMessageBox(w)) return ExpectMessage(pid, args, textKey, icon, shot);
+        }
+        Sleep(250);
+    }
+    CHECK(false, "no result message %s", textKey.c_str());
+    return false;
+}
+
+// One sensor alignment (uni-directional #1) and one automatic nozzle check, each from
+// Start through the wait dialog to text 10900.
+void AutoAdjust(const std::string& exe, const Args& args) {
+    e2e::Program program;
+    HWND main = StartOnPage(program, exe, args, IDC_OPEN_AUTO_ADJUST, IDC_BI_AUTO_START);
+    if (!main) return;
+    HWND mediaList = e2e::FindControl(main, IDC_MEDIA_TYPE);
+    const auto media = e2e::ComboItems(mediaList);
+    CHECK(media.size() > 1 && media[0] == Arg(args, "text10140"), "media list of %zu items", media.size());
+    CHECK(!IsWindowEnabled(e2e::FindControl(main, IDC_UNI_AUTO_START)), "Start enabled before a pattern is chosen");
+    TypeInto(main, IDC_THICKNESS, "5");
+    CheckBox(main, IDC_UNI_AUTO_PATTERN1);
+    Sleep(300);
+    CHECK(e2e::ComboSelectionText(e2e::FindControl(main, IDC_PLATEN_GAP)) == Arg(args, "text10153"),
+          "platen gap '%s'", e2e::ComboSelectionText(e2e::FindControl(main, IDC_PLATEN_GAP)).c_str());
+    CHECK(IsWindowEnabled(e2e::FindControl(main, IDC_UNI_AUTO_START)), "Start stays disabled");
+    Shot(args, main, "auto_adjust_page");
+
+    e2e::Click(e2e::FindControl(main, IDC_UNI_AUTO_START));
+    ExpectOperationWait(program.Id(), main, args, "text10110", "auto_adjust_wait");
+    ExpectResult(program.Id(), args, "text10900", "information", "auto_adjust_done");
+    CHECK(IsWindowEnabled(main), "the main window stays disabled after the wait");
+
+    e2e::Click(e2e::FindControl(main, IDC_AUTO_NOZZLE_START));
+    ExpectOperationWait(program.Id(), main, args, "text10130", nullptr);
+    ExpectResult(program.Id(), args, "text10900", "information", nullptr);
+    CloseProgram(program, main);
+}
+
+// Cancel in the wait dialog: text 10902, the main window usable again.
+void AutoAdjustCancel(const std::string& exe, const Args& args) {
+    e2e::Program program;
+    HWND main = StartOnPage(program, exe, args, IDC_OPEN_AUTO_ADJUST, IDC_BI_AUTO_START);
+    if (!main) return;
+    TypeInto(main, IDC_THICKNESS, "5");
+    CheckBox(main, IDC_BI_AUTO_PATTERN2);
+    Sleep(300);
+    e2e::Click(e2e::FindControl(main, IDC_BI_AUTO_START));
+    HWND wait = ExpectOperationWait(program.Id(), main, args, "text10120", nullptr);
+    if (wait) e2e::Press(wait, IDCANCEL);
+    ExpectMessage(program.Id(), args, "text10902", "warning", "auto_adjust_cancelled");
+    CHECK(IsWindowEnabled(main), "the main window stays disabled after Cancel");
+    CloseProgram(program, main);
+}
+
+// A cell of an alignment grid: its column's control id plus the pattern row (0 to 3).
+int Cell(int column, int row) { return column + row; }
+
+// Print and Save on both alignment pages; leaving each sends the leave command.
+void Alignment(const std::string& exe, const Args& args) {
+    e2e::Program program;
+    HWND main = StartOnPage(program, exe, args, IDC_OPEN_BI_ALIGN, IDC_ALIGN_PRINT);
+    if (!main) return;
+    Sleep(1000);
+    Shot(args, main, "bi_align_page");
+    TypeInto(main, IDC_THICKNESS, "3");
+    CheckBox(main, IDC_ALIGN_PATTERN1);
+    TypeInto(main, Cell(IDC_ALIGN_COLUMN1, 0), "12");  // clamped to 9
+    TypeInto(main, Cell(IDC_ALIGN_COLUMN8, 0), "0");   // clamped to 1
+    Sleep(300);
+    CHECK(e2e::ControlText(GetParent(e2e::FindControl(main, IDC_ALIGN_PRINT)), Cell(IDC_ALIGN_COLUMN1, 0)) == "9",
+          "a value above 9 was not clamped");
+    e2e::Click(e2e::FindControl(main, IDC_ALIGN_PRINT));
+    ExpectMessage(program.Id(), args, "text80902", "information", "bi_align_printed");
+    TypeInto(main, Cell(IDC_ALIGN_COLUMN1, 0), "7");
+    e2e::Click(e2e::FindControl(main, IDC_ALIGN_SAVE));
+    ExpectMessage(program.Id(), args, "text80903", "information", nullptr);
+
+    // To the uni-directional page through the selector: the bi-directional page is left.
+    HWND selector = GetDlgItem(main, IDC_PAGE_SELECTOR);
+    CHECK(e2e::ChooseComboItem(selector, Arg(args, "page9")), "no selector item '%s'", Arg(args, "page9").c_str());
+    Sleep(1500);
+    CHECK(e2e::FindControl(main, Cell(IDC_ALIGN_COLUMN1, 0)) == nullptr, "the bi-directional grid still shows");
+    Shot(args, main, "uni_align_page");
+    TypeInto(main, IDC_THICKNESS, "3");
+    CheckBox(main, IDC_ALIGN_PATTERN3);
+    TypeInto(main, Cell(IDC_ALIGN_COLUMN2, 2), "12");
+    TypeInto(main, Cell(IDC_ALIGN_COLUMN8, 2), "0");
+    Sleep(300);
+    e2e::Click(e2e::FindControl(main, IDC_ALIGN_PRINT));
+    ExpectMessage(program.Id(), args, "text80902", "information", nullptr);
+    TypeInto(main, Cell(IDC_ALIGN_COLUMN2, 2), "7");
+    e2e::Click(e2e::FindControl(main, IDC_ALIGN_SAVE));
+    ExpectMessage(program.Id(), args, "text80903", "information", "uni_align_saved");
+
+    CHECK(e2e::ChooseComboItem(selector, Arg(args, "page2")), "no selector item '%s'", Arg(args, "page2").c_str());
+    Sleep(1500);
+    CloseProgram(program, main);
+}
+
+// The program closed while an alignment page shows: the page is left all the same.
+void AlignmentClose(const std::string& exe, const Args& args) {
+    e2e::Program program;
+    HWND main = StartOnPage(program, exe, args, IDC_OPEN_UNI_ALIGN, IDC_ALIGN_PRINT);
+    if (!main) return;
+    CloseProgram(program, main);
+}
+
+// For the benchmark: an alignment is started and left waiting; a marker file tells the
+// script when the wait began, and after the given seconds the wait is cancelled.
+void BenchWait(const std::string& exe, const Args& args) {
+    e2e::Program program;
+    HWND main = StartOnPage(program, exe, args, IDC_OPEN_AUTO_ADJUST, IDC_BI_AUTO_START);
+    if (!main) return;
+    TypeInto(main, IDC_THICKNESS, "5");
+    CheckBox(main, IDC_UNI_AUTO_PATTERN1);
+    Sleep(300);
+    e2e::Click(e2e::FindControl(main, IDC_UNI_AUTO_START));
+    HWND wait = e2e::WaitWindow(program.Id(), kWindowWait, [](HWND w) { return GetDlgItem(w, IDC_PROGRESS_MESSAGE) != nullptr; });
+    CHECK(wait != nullptr, "no wait dialog");
+    if (!wait) return;
+    if (FILE* marker = std::fopen(Arg(args, "marker").c_str(), "w")) std::fclose(marker);
+    Sleep(static_cast<DWORD>(std::atoi(Arg(args, "seconds").c_str())) * 1000);
+    CHECK(IsWindow(wait), "the wait ended before its time");
+    e2e::Press(wait, IDCANCEL);
+    ExpectMessage(program.Id(), args, "text10902", "warning", nullptr);
+    CloseProgram(program, main);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -794,6 +977,11 @@ int main(int argc, char** argv) {
         {"firmware-files", [&] { FirmwareFiles(exe, args); }},
         {"firmware-update", [&] { FirmwareUpdate(exe, args, true); }},
         {"firmware-not-back", [&] { FirmwareUpdate(exe, args, false); }},
+        {"auto-adjust", [&] { AutoAdjust(exe, args); }},
+        {"auto-adjust-cancel", [&] { AutoAdjustCancel(exe, args); }},
+        {"alignment", [&] { Alignment(exe, args); }},
+        {"alignment-close", [&] { AlignmentClose(exe, args); }},
+        {"bench-wait", [&] { BenchWait(exe, args); }},
     };
     auto found = cases.find(name);
     if (found == cases.end()) {

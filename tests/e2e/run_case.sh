@@ -43,6 +43,33 @@ nozzle_check_hex=1b401b285208000052454d4f5445314e4302000000564902000001 # enter,
 nozzle_check_hex=${nozzle_check_hex}1b0000000d0a0c1b40                     # exit, end of job
 cleaning_hex=1b401b285208000052454d4f5445314348020000101b000000        # enter, CH, exit
 
+# What the head adjustment cases must have sent, byte for byte (hex as the log shows it).
+check_adjustment() {  # variant log sim
+  local enter=1b401b285208000052454d4f544531 exit=1b000000 eoj=0d0a0c1b40 da bi uni
+  sent() { grep -q "\"event\":\"raw\".*\"hex\":\"$1\"" "$2" || fail "$3 did not arrive as expected"; }
+  case $1 in
+    auto-adjust)  # thickness 5, standard platen gap (3), uni-directional #1; then the nozzle check
+      sent "${enter}504802000005534e030000010344540300001001${exit}${eoj}" "$2" "the uni-directional alignment"
+      sent "${enter}4e4302000001${exit}${eoj}" "$2" "the automatic nozzle check"
+      grep -q '"event":"state","from":"printing","to":"ready"' "$2" || fail "the printer never finished" ;;
+    alignment)
+      da() { local d=$1 first=$2 n=$3 v0=$4 vn=$5 k out=; for ((k = 0; k < n; k++)); do
+               local v=05; ((k == 0)) && v=$v0; ((k == n - 1)) && v=$vn
+               out+=$(printf '44410400%s%s%02x%s' 00 "$d" $((first + k)) "$v"); done; printf '%s' "$out"; }
+      bi="${enter}504802000003534e0300000103"
+      sent "${bi}$(da 00 0 8 09 01)44540300000081${exit}${eoj}" "$2" "the bi-directional print"
+      sent "${bi}$(da 00 0 8 07 05)53560000${exit}" "$2" "the bi-directional save"
+      sent "${bi}$(da 10 33 7 09 01)44540300001013${exit}${eoj}" "$2" "the uni-directional print"
+      sent "${bi}$(da 10 33 7 07 05)53560000${exit}" "$2" "the uni-directional save"
+      [ "$(grep -c '"name":"LD"' "$2")" -ge 2 ] || fail "leaving the alignment pages did not send LD twice"
+      lx9_control "$3" "state?" | grep -q '"saved_alignment":{"bi":\[\[7,5,5,5,5,5,5,5\],.*"uni":\[\[0,0,0,0,0,0,0\],\[0,0,0,0,0,0,0\],\[7,5,5,5,5,5,5\]' \
+        || fail "the saved values are not in the printer: $(lx9_control "$3" "state?")" ;;
+    alignment-close)
+      grep -q '"name":"LD"' "$2" || fail "closing the program on an alignment page did not send LD" ;;
+  esac
+  echo "ok   $1: the printer received what the pages sent"
+}
+
 wine_prefix_init
 printer="Calder LX9 Network"
 expect=
@@ -63,6 +90,8 @@ case $variant in
   status-local) printer="Calder LX9 Local" ;;
   firmware-files|firmware-update) ;;
   firmware-not-back) printer="Calder LX9 Local" ;;
+  auto-adjust|auto-adjust-cancel) printer="Calder LX9 Local" ;;
+  alignment|alignment-close) ;;
   *) echo "unknown variant $variant"; exit 2 ;;
 esac
 
@@ -126,11 +155,15 @@ case $variant in
     driver_timeout=420 ;;
 esac
 
+# Texts and page names of the head adjustment cases.
+adjust_args=()
+for id in 10110 10120 10130 10140 10153 10900 10902 80902 80903; do adjust_args+=("text$id=$(text_of $id)"); done
+adjust_args+=("page2=$(text_of 20000)" "page9=$(text_of 90000)")
 status=0
 timeout $driver_timeout "$WINE_BIN" "$driver" "$case" "$(winpath "$folder/Trelwick2.exe")" \
   "caption=$(text_of 0)" "text900=$(text_of 900)" "text20900=$(text_of 20900)" "text20902=$(text_of 20902)" "text10200=$(text_of 10200)" \
   "expect=$( [ -n "$expect" ] && text_of "$expect")" "printer=$printer" "page1=$(text_of 10000)" \
-  "review=$review" "shots=$(winpath "$work/screenshots")" "${status_texts[@]}" "${extra[@]}" || status=$?
+  "review=$review" "shots=$(winpath "$work/screenshots")" "${status_texts[@]}" "${extra[@]}" "${adjust_args[@]}" || status=$?
 [ $status = 0 ] || exit $status
 [ ! -s "$layout" ] || fail "texts that do not fit:
 $(cat "$layout")"
@@ -180,5 +213,6 @@ case $variant in
       [ "$jis" -ge 10 ] || fail "$jis job-information requests in $log"
       echo "ok   $printer answered $jis job-information requests"
     fi ;;
+  auto-adjust|alignment|alignment-close) check_adjustment "$variant" "$LX9_WORK/$sim.log" "$sim" ;;
 esac
 exit 0

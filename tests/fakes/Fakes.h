@@ -208,6 +208,9 @@ public:
         Rect rect{};
         bool enabled = true;
         bool shown = true;
+        bool readOnly = false;
+        int caretMovesToEnd = 0;
+        bool checked = false;
     };
     FakeDialog(FakeDesktop& desktop, Handle window, std::set<int> controlIds = {});
 
@@ -221,6 +224,10 @@ public:
     void MoveControl(int id, const Rect& rect) override { controls[id].rect = rect; }
     void EnableControl(int id, bool enable) override { controls[id].enabled = enable; }
     void ShowControl(int id, bool show) override { controls[id].shown = show; }
+    void SetReadOnly(int id, bool readOnly) override { controls[id].readOnly = readOnly; }
+    void MoveCaretToEnd(int id) override { ++controls[id].caretMovesToEnd; }
+    bool IsChecked(int id) override { return controls.count(id) && controls[id].checked; }
+    void SetChecked(int id, bool checked) override { controls[id].checked = checked; }
     int ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon,
                     MessageButtons buttons) override;
     void SetProperty(const std::string& name, Handle value) override { properties[name] = value; }
@@ -356,14 +363,21 @@ public:
         ++dispatches;
         clock_.now += stepMs;  // dispatching takes a little time
         if (timers) timers->FireDueTimers(clock_.now);
+        if (onDispatch) onDispatch();
     }
     void DispatchPaint() override {
         ++paintDispatches;
         clock_.now += stepMs;
     }
-    void WaitForMessage(std::uint32_t timeoutMs) override { clock_.now += timeoutMs; }
+    void WaitForMessage(std::uint32_t timeoutMs) override {
+        ++waits;
+        clock_.now += timeoutMs;
+    }
 
     std::uint32_t stepMs = 10;
+    int waits = 0;
+    // What the window system delivers while messages are dispatched (timers, clicks).
+    std::function<void()> onDispatch;
     int dispatches = 0;
     int paintDispatches = 0;
     // When set, dispatching calls the timers that are due by the virtual clock.

@@ -1,5 +1,6 @@
 // What the printer sends back: status blocks, job-information records, and replies to
-// commands over both channel kinds (cut into receives by the fuzzer's bytes).
+// commands over both channel kinds (cut into receives by the fuzzer's bytes), the SN
+// setting and a media type's platen gap among them.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -8,6 +9,7 @@
 #include "FuzzSupport.h"
 #include "base/TextCatalog.h"
 #include "fakes/FakeLinkModule.h"
+#include "link/AdjustmentCommands.h"
 #include "link/CommandChannel.h"
 #include "link/LinkLibrary.h"
 #include "status/JobInfo.h"
@@ -29,6 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
         const std::string_view text(reinterpret_cast<const char*>(data), size);
         FormatJobInfo(text, *catalog);
+        SnSettingFromReply(data, size);
+        PlatenGapFromReply(data, size);
 
         // The bytes as replies: the first byte picks the channel kind and the cut.
         if (size < 2) return;
@@ -47,6 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const unsigned char ex[11] = {'E', 'X', 7, 0, 1, 0, 0, 0, 0x1D, 1, 0};
         unsigned char reply[512] = {};
         channel.Transact("P", ex, sizeof ex, reply, sizeof reply, 10000);
+        ReadSnSetting(channel, "P");
+        QueryMediaPlatenGap(channel, "P", data[1]);
         const std::int32_t handle = channel.Open("P");
         channel.ReadStatus(handle, status);
         channel.Close(handle);

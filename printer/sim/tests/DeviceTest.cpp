@@ -287,6 +287,66 @@ TEST_F(DeviceFixture, SilentAndGarbageFaults) {
     EXPECT_EQ(Ask("564902000100"), "<no marker>");
 }
 
+TEST_F(DeviceFixture, AlignmentsAndTheAutomaticNozzleCheckKeepThePrinterBusy) {
+    struct Case {
+        const char* what;
+        const char* command;
+        std::int64_t busyMs;  // printer seconds / speed 100
+    } cases[] = {
+        {"uni pattern #1", "44540300001001", 1500},
+        {"uni pattern #3, print form", "44540300001013", 1500},
+        {"uni, all patterns", "44540300001000", 5000},
+        {"bi pattern #4", "44540300000004", 2000},
+        {"bi, all patterns", "44540300000000", 6500},
+        {"automatic nozzle check", "4E4302000001", 1200},
+    };
+    std::int64_t now = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        now += 100000;
+        device_.ApplyStream(Cat({kEnter, Hex(c.command), kExit, kEndOfJob}), now);
+        EXPECT_EQ(device_.StateByte(now + c.busyMs - 1), kStatePrinting);
+        EXPECT_EQ(device_.StateByte(now + c.busyMs), kStateReady);
+    }
+}
+
+TEST_F(DeviceFixture, TheErrorSwitchEndsTheJobInTheErrorState) {
+    device_.ApplyStream(Cat({kEnter, Hex("44540300000000"), kExit, kEndOfJob}), 0);
+    EXPECT_EQ(HandleControlLine(device_, "fault error on", 1000).answer, "ok");
+    EXPECT_EQ(device_.StateByte(1001), kStateError);
+    HandleControlLine(device_, "fault error off", 2000);
+    EXPECT_EQ(device_.StateByte(2001), kStateReady);  // not back to the aborted alignment
+    EXPECT_NE(logText_.str().find("\"event\":\"job-ended\""), std::string::npos);
+}
+
+TEST_F(DeviceFixture, SnAnswerFollowsTheControlSetting) {
+    for (int mode : {0, 1, 3, 9}) {
+        ASSERT_EQ(HandleControlLine(device_, "sn-mode " + std::to_string(mode), 0).answer, "ok");
+        EXPECT_EQ(Ask("534E02000101"), "SN:01" + std::to_string(mode));
+    }
+}
+
+TEST_F(DeviceFixture, AlignmentValuesAreKeptAndSaved) {
+    Bytes values;
+    for (int k = 0; k < 7; ++k) values = Cat({values, Command("DA", {0x00, 0x10, static_cast<std::uint8_t>(0x21 + k), static_cast<std::uint8_t>(k + 1)})});
+    const Bytes bi = Command("DA", {0x00, 0x00, 0x37, 9});
+    const Bytes bad = Command("DA", {0x00, 0x10, 0x48, 3});  // no fifth row
+    device_.ApplyStream(Cat({kEnter, values, bi, bad, Hex("53560000"), kExit}), 0);
+    EXPECT_EQ(device_.SavedAlignment()[1][2][1], 1);
+    EXPECT_EQ(device_.SavedAlignment()[1][2][7], 7);
+    EXPECT_EQ(device_.SavedAlignment()[0][3][7], 9);
+    const std::string state = device_.StateJson(0);
+    EXPECT_NE(state.find("\"uni\":[[0,0,0,0,0,0,0],[0,0,0,0,0,0,0],[1,2,3,4,5,6,7],[0,0,0,0,0,0,0]]"), std::string::npos)
+        << state;
+    EXPECT_NE(state.find("\"saved_alignment\":{\"bi\":[[0,0,0,0,0,0,0,0],[0,0,0,0,0,0,0,0],[0,0,0,0,0,0,0,0],[0,0,0,0,0,0,0,9]]"),
+              std::string::npos) << state;
+    // Print sends values without saving them.
+    device_.ApplyStream(Cat({kEnter, Command("DA", {0x00, 0x10, 0x01, 4}), kExit}), 0);
+    EXPECT_EQ(device_.ReceivedAlignment()[1][0][1], 4);
+    EXPECT_EQ(device_.SavedAlignment()[1][0][1], 0);
+    EXPECT_NE(logText_.str().find("\"command\":\"DA\""), std::string::npos);  // the bad record, refused
+}
+
 TEST(DeviceId, DescribesTheModel) {
     DeviceOptions options;
     options.model = "ZELKA Calder LX9";

@@ -1,0 +1,288 @@
+#include "maintenance/AlignmentPage.h"
+
+#include <cstdlib>
+
+#include "base/TextCatalog.h"
+#include "link/CommandChannel.h"
+#include "link/RemoteCommands.h"
+#include "resources/AlignmentPageIds.h"
+#include "ui/InkLabelList.h"
+#include "ui/ProgressDialog.h"
+
+namespace trelwick {
+
+namespace {
+
+// The eight cell columns; a page's grid starts at its setup's first column.
+constexpr int kCellColumns[8] = {IDC_ALIGN_COLUMN1, IDC_ALIGN_COLUMN2, IDC_ALIGN_COLUMN3, IDC_ALIGN_COLUMN4,
+                                 IDC_ALIGN_COLUMN5, IDC_ALIGN_COLUMN6, IDC_ALIGN_COLUMN7, IDC_ALIGN_COLUMN8};
+constexpr int kPatternBoxes[4] = {IDC_ALIGN_PATTERN1, IDC_ALIGN_PATTERN2, IDC_ALIGN_PATTERN3, IDC_ALIGN_PATTERN4};
+
+// Grid geometry: each cell under its ink label, one row per pattern.
+constexpr int kGridTop = 115;
+constexpr int kRowHeight = 30;
+constexpr int kCellWidth = 38;
+constexpr int kCellHeight = 22;
+
+constexpr int kTextSnSetting = 80900;
+constexpr int kTextNoThickness = 80901;
+constexpr int kTextPrinted = 80902;
+constexpr int kTextSaved = 80903;
+
+// Each direction's page has its own: the next thickness typed chooses the default
+// platen gap (once per program run).
+bool g_firstGapDefault[2] = {true, true};
+
+bool& FirstGapDefault(AlignDirection direction) { return g_firstGapDefault[direction == AlignDirection::Uni ? 1 : 0]; }
+
+}  // namespace
+
+const AlignmentPageSetup AlignmentPage::kBiSetup{
+    .direction = AlignDirection::Bi,
+    .columns = 8,
+    .firstColumn = 0,
+    .labelLeft = 106,
+    .labelsFromFirst = true,
+    .labelTexts = {80002, 80003, 80004, 80005, 80010},
+    .patternTexts = {80006, 80007, 80008, 80009},
+    .saveText = 80102,
+    .printText = 80101,
+    .helpText = 80100,
+    .waitText = 80000,
+    .paper = {.firstMediaText = 80110, .gapTexts = {80130, 80131, 80132, 80133, 80134}, .markExcluded = false},
+    .helpTopic = 8,
+};
+
+const AlignmentPageSetup AlignmentPage::kUniSetup{
+    .direction = AlignDirection::Uni,
+    .columns = 7,
+    .firstColumn = 1,
+    .labelLeft = 135,
+    .labelsFromFirst = false,
+    .labelTexts = {90002, 90003, 90004, 90005, 90010},
+    .patternTexts = {90006, 90007, 90008, 90009},
+    .saveText = 90102,
+    .printText = 90101,
+    .helpText = 90100,
+    .waitText = 90000,
+    .paper = {.firstMediaText = 90110, .gapTexts = {90130, 90131, 90132, 90133, 90134}, .markExcluded = false},
+    .helpTopic = 9,
+};
+
+AlignmentPage::AlignmentPage(PageContext& context, const PageInfo& info, const AlignmentPageSetup& setup)
+    : FunctionPage(context, info), setup_(setup), paper_(context, setup.paper, FirstGapDefault(setup.direction)) {
+    const int* labels = setup.labelTexts;
+    controls_ = {
+        {IDC_MEDIA_LABEL, {20, 14, 130, 30}, labels[0]},
+        {IDC_MEDIA_TYPE, {130, 10, 390, 210}, -1},
+        {IDC_THICKNESS_LABEL, {20, 46, 130, 62}, labels[1]},
+        {IDC_THICKNESS, {130, 42, 180, 64}, -1},
+        {IDC_THICKNESS_UNIT, {186, 46, 280, 62}, labels[2]},
+        {IDC_PLATEN_GAP_LABEL, {290, 46, 380, 62}, labels[3]},
+        {IDC_PLATEN_GAP, {380, 42, 570, 160}, -1},
+        {IDC_ALIGN_GRID_LABEL, {20, 88, setup.labelLeft - 4, 104}, labels[4]},
+    };
+    for (int row = 0; row < kRows; ++row) {
+        const int top = kGridTop + kRowHeight * row;
+        controls_.push_back({kPatternBoxes[row], {20, top + 2, 96, top + 20}, setup.patternTexts[row]});
+        for (int k = 0; k < setup.columns; ++k) {
+            const int left = setup.labelLeft + kLabelSpacing * k;
+            controls_.push_back({CellId(row, k), {left, top, left + kCellWidth, top + kCellHeight}, -1});
+        }
+    }
+    controls_.push_back({IDC_ALIGN_PRINT, {372, 252, 472, 278}, setup.printText});
+    controls_.push_back({IDC_ALIGN_SAVE, {484, 252, 584, 278}, setup.saveText});
+    controls_.push_back({IDC_PAGE_HELP, {11, 360, 124, 382}, setup.helpText});
+}
+
+int AlignmentPage::CellId(int row, int column) const {
+    return kCellColumns[setup_.firstColumn + column] + row;
+}
+
+void AlignmentPage::OnPageInit() {
+    paper_.Attach(*dialog_);
+    cells_.clear();
+    for (int row = 0; row < kRows; ++row) {
+        for (int k = 0; k < setup_.columns; ++k) dialog_->SetText(CellId(row, k), std::to_string(kStartValue));
+    }
+    cells_.reserve(static_cast<std::size_t>(kRows * setup_.columns));
+    for (int row = 0; row < kRows; ++row) {
+        for (int k = 0; k < setup_.columns; ++k) cells_.emplace_back(*dialog_, CellId(row, k));
+    }
+    ApplyEnablingRule();
+    paper_.ClearClass2();
+}
+
+void AlignmentPage::OnDestroy() {
+    cells_.clear();
+    paper_.Detach();
+    FunctionPage::OnDestroy();
+}
+
+int AlignmentPage::OnActivate() {
+    Desktop& desktop = context_.platform.desktop;
+    desktop.SetWaitCursor(true);
+    ProgressDialog wait(context_);
+    wait.Start(context_.catalog.GetText(setup_.waitText), kListWaitLimitMs, false, 0);
+    wait.Pump();
+    if (paper_.PrinterChanged()) {
+        paper_.BuildMediaList(wait);
+        paper_.ApplyMediaRule();
+        ApplyEnablingRule();
+        // The labels above the grid follow the printer's ink set.
+        if (context_.inkLabels) {
+            CommandChannel channel(context_.Link());
+            context_.inkLabels->DetectInkSet(channel, context_.printer.printer);
+        }
+        if (dialog_) dialog_->Invalidate(0);
+    } else {
+        OnPrintSettingsChanged();
+    }
+    wait.Finish();
+    desktop.SetWaitCursor(false);
+    if (context_.IsReview()) {
+        Review({{kTextNoThickness, MessageIcon::Warning},
+                {kTextSnSetting, MessageIcon::Warning},
+                {kTextPrinted, MessageIcon::Information},
+                {kTextSaved, MessageIcon::Information}});
+    }
+    return 1;
+}
+
+void AlignmentPage::OnPrintSettingsChanged() {
+    paper_.Remark();
+    paper_.ApplyMediaRule();
+    ApplyEnablingRule();
+}
+
+// The printer leaves its alignment mode when the operator moves on.
+void AlignmentPage::OnLeave() {
+    if (context_.IsReview()) return;
+    CommandStream<128> stream;
+    stream.Add(BuildEnterRemote).Add(BuildLD).Add(BuildExitRemote);
+    SpoolRawJob(context_.platform.spooler, context_.printer.printer, stream.Data(), stream.Size());
+}
+
+AlignmentValueEdit* AlignmentPage::CellOf(int id) {
+    for (AlignmentValueEdit& cell : cells_)
+        if (cell.Id() == id) return &cell;
+    return nullptr;
+}
+
+bool AlignmentPage::OnCommand(int id, int code) {
+    switch (id) {
+        case IDC_ALIGN_PRINT: Print(); return true;
+        case IDC_ALIGN_SAVE: Save(); return true;
+        case IDC_ALIGN_PATTERN1: case IDC_ALIGN_PATTERN2: case IDC_ALIGN_PATTERN3: case IDC_ALIGN_PATTERN4:
+            ApplyEnablingRule();
+            return true;
+        case IDC_MEDIA_TYPE:
+            if (paper_.OnMediaCommand(code)) ApplyEnablingRule();
+            return true;
+        case IDC_THICKNESS:
+            if (code != kEditChange) return false;
+            paper_.ApplyThicknessRule();
+            ApplyEnablingRule();
+            return true;
+        case IDC_PAGE_HELP:
+            context_.catalog.ShowManual(context_.mainWindow, IndexOf(Id()), setup_.helpTopic);
+            return true;
+        default: break;
+    }
+    if (AlignmentValueEdit* cell = CellOf(id)) {
+        if (code == kEditChange) cell->OnChange();
+        else if (code == kEditKillFocus) cell->OnKillFocus();
+        return true;
+    }
+    return FunctionPage::OnCommand(id, code);
+}
+
+bool AlignmentPage::RowChecked(int row) const { return dialog_ && dialog_->IsChecked(kPatternBoxes[row]); }
+
+void AlignmentPage::ApplyEnablingRule() {
+    if (!dialog_) return;
+    bool any = false;
+    for (int row = 0; row < kRows; ++row) {
+        const bool checked = RowChecked(row);
+        any = any || checked;
+        for (int k = 0; k < setup_.columns; ++k) dialog_->EnableControl(CellId(row, k), checked);
+    }
+    const bool enabled = paper_.HasThickness() && any && paper_.MediaAllowsStart();
+    dialog_->EnableControl(IDC_ALIGN_PRINT, enabled);
+    dialog_->EnableControl(IDC_ALIGN_SAVE, enabled);
+}
+
+int AlignmentPage::CellValue(int row, int column) const {
+    const std::size_t index = static_cast<std::size_t>(row * setup_.columns + column);
+    const std::string text = dialog_->GetText(CellId(row, column));
+    const int value = std::atoi(text.c_str());
+    if (value >= 1 && value <= 9 && text.find_first_not_of("0123456789") == std::string::npos) return value;
+    return index < cells_.size() ? cells_[index].LastValid() : kStartValue;
+}
+
+void AlignmentPage::ResetCells() {
+    for (int row = 0; row < kRows; ++row) {
+        for (int k = 0; k < setup_.columns; ++k) dialog_->SetText(CellId(row, k), std::to_string(kStartValue));
+    }
+    for (AlignmentValueEdit& cell : cells_) cell.OnChange();
+}
+
+void AlignmentPage::Send(bool print) {
+    if (!dialog_) return;
+    if (!paper_.HasThickness()) {
+        Message(kTextNoThickness, MessageIcon::Warning);
+        return;
+    }
+    const int thickness = paper_.Thickness();
+    Platform& platform = context_.platform;
+    const std::string& printer = context_.printer.printer;
+    ProgressDialog wait(context_);
+    CommandChannel channel(context_.Link(&wait));
+    // Not ready stops here; no link library (-1) lets the operation go on.
+    if (!context_.IsReview() && channel.WaitReady(printer, true, 0) == 0) {
+        Message(kTextPrinterNotReady, MessageIcon::Warning);
+        return;
+    }
+    platform.desktop.SetWaitCursor(true);
+    const int gap = ReadSnSetting(channel, printer) == 2 ? paper_.PlatenGapValue(channel) : -2;
+    if (gap == -2) {
+        Message(kTextSnSetting, MessageIcon::Warning);
+    } else if (gap < 0) {
+        Message(kTextPrinterNotReady, MessageIcon::Warning);
+    } else {
+        CommandStream<512> stream;
+        stream.Add(BuildEnterRemote).Add(BuildPH, thickness).Add(BuildSN, gap);
+        for (int row = 0; row < kRows; ++row) {
+            if (!RowChecked(row)) continue;
+            int values[8] = {};
+            for (int k = 0; k < setup_.columns; ++k) values[k] = CellValue(row, k);
+            stream.Add(BuildAlignmentValueCommands, setup_.direction, row, static_cast<const int*>(values),
+                       setup_.columns);
+        }
+        if (print) {
+            for (int row = 0; row < kRows; ++row)
+                if (RowChecked(row)) stream.Add(BuildPatternCommand, setup_.direction, row + 1, PatternForm::Print);
+            stream.Add(BuildExitRemote).Add(BuildEndOfJob);
+        } else {
+            stream.Add(BuildSV).Add(BuildExitRemote);
+        }
+        const int spooled = SpoolRawJob(platform.spooler, printer, stream.Data(), stream.Size());
+        platform.clock.Sleep(kSpoolPauseMs);
+        if (spooled == 0) {
+            ResetCells();
+            Message(print ? kTextPrinted : kTextSaved, MessageIcon::Information);
+        } else {
+            // A refused document is reported, as a printer that cannot take it.
+            Message(kTextPrinterNotReady, MessageIcon::Warning);
+        }
+    }
+    platform.desktop.SetWaitCursor(false);
+}
+
+void AlignmentPage::OnPaint(Canvas& canvas) {
+    if (!context_.inkLabels) return;
+    for (int k = 0; k < setup_.columns; ++k)
+        context_.inkLabels->Draw(canvas, setup_.labelLeft + kLabelSpacing * k, kLabelTop, k, setup_.labelsFromFirst);
+}
+
+}  // namespace trelwick

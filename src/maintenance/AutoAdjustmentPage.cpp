@@ -1,0 +1,251 @@
+#include "maintenance/AutoAdjustmentPage.h"
+
+#include "base/TextCatalog.h"
+#include "link/CommandChannel.h"
+#include "link/CompletionWait.h"
+#include "link/RemoteCommands.h"
+#include "resources/AutoAdjustmentPageIds.h"
+#include "ui/ProgressDialog.h"
+
+namespace trelwick {
+
+namespace {
+
+constexpr PageControl kControls[] = {
+    {IDC_AUTO_PAPER_HEADING, {20, 26, 580, 44}, 10008},
+    {IDC_MEDIA_LABEL, {20, 54, 140, 70}, 10017},
+    {IDC_MEDIA_TYPE, {140, 50, 400, 250}, -1},
+    {IDC_THICKNESS_LABEL, {20, 86, 140, 102}, 10018},
+    {IDC_THICKNESS, {140, 82, 190, 104}, -1},
+    {IDC_THICKNESS_UNIT, {196, 86, 290, 102}, 10019},
+    {IDC_PLATEN_GAP_LABEL, {300, 86, 390, 102}, 10020},
+    {IDC_PLATEN_GAP, {390, 82, 570, 200}, -1},
+    {IDC_BI_AUTO_GROUP, {16, 114, 200, 266}, 10004},
+    {IDC_BI_AUTO_START, {56, 234, 160, 258}, 10102},
+    {IDC_BI_AUTO_TEXT, {26, 132, 192, 182}, 10005},
+    {IDC_BI_AUTO_PATTERN1, {30, 186, 104, 204}, 10009},
+    {IDC_BI_AUTO_PATTERN2, {112, 186, 186, 204}, 10010},
+    {IDC_BI_AUTO_PATTERN3, {30, 208, 104, 226}, 10011},
+    {IDC_BI_AUTO_PATTERN4, {112, 208, 186, 226}, 10012},
+    {IDC_UNI_AUTO_GROUP, {208, 114, 392, 266}, 10002},
+    {IDC_UNI_AUTO_START, {248, 234, 352, 258}, 10101},
+    {IDC_UNI_AUTO_TEXT, {218, 132, 384, 182}, 10003},
+    {IDC_UNI_AUTO_PATTERN1, {222, 186, 296, 204}, 10013},
+    {IDC_UNI_AUTO_PATTERN2, {304, 186, 378, 204}, 10014},
+    {IDC_UNI_AUTO_PATTERN3, {222, 208, 296, 226}, 10015},
+    {IDC_UNI_AUTO_PATTERN4, {304, 208, 378, 226}, 10016},
+    {IDC_AUTO_NOZZLE_GROUP, {400, 114, 584, 266}, 10006},
+    {IDC_AUTO_NOZZLE_START, {440, 234, 544, 258}, 10103},
+    {IDC_AUTO_NOZZLE_TEXT, {410, 132, 576, 226}, 10007},
+    {IDC_PAGE_HELP, {11, 360, 124, 382}, 10100},
+};
+
+constexpr int kBiPatterns[4] = {IDC_BI_AUTO_PATTERN1, IDC_BI_AUTO_PATTERN2, IDC_BI_AUTO_PATTERN3, IDC_BI_AUTO_PATTERN4};
+constexpr int kUniPatterns[4] = {IDC_UNI_AUTO_PATTERN1, IDC_UNI_AUTO_PATTERN2, IDC_UNI_AUTO_PATTERN3,
+                                 IDC_UNI_AUTO_PATTERN4};
+
+constexpr PaperChoiceSetup kPaperSetup{
+    .firstMediaText = 10140, .gapTexts = {10150, 10151, 10152, 10153, 10154}, .markExcluded = true};
+
+constexpr int kHelpTopic = 1;
+// The frame drawn around the paper and the three operations.
+constexpr Rect kFrame{8, 17, 592, 275};
+constexpr Color kFrameColor = Rgb(128, 128, 128);
+
+constexpr int kTextListWait = 80000;
+constexpr int kTextUniWait = 10110;
+constexpr int kTextBiWait = 10120;
+constexpr int kTextNozzleWait = 10130;
+constexpr int kTextDone = 10900;
+constexpr int kTextFailed = 10901;
+constexpr int kTextStopped = 10902;
+constexpr int kTextSnSetting = 80900;
+constexpr int kTextNoThickness = 80901;
+
+// The next thickness typed chooses the default platen gap (once per program run).
+bool g_firstGapDefault = true;
+
+const int (&PatternBoxes(AlignDirection direction))[4] {
+    return direction == AlignDirection::Uni ? kUniPatterns : kBiPatterns;
+}
+
+}  // namespace
+
+AutoAdjustmentPage::AutoAdjustmentPage(PageContext& context, const PageInfo& info)
+    : FunctionPage(context, info), paper_(context, kPaperSetup, g_firstGapDefault) {}
+
+std::span<const PageControl> AutoAdjustmentPage::Controls() const { return kControls; }
+
+void AutoAdjustmentPage::OnPageInit() {
+    paper_.Attach(*dialog_);
+    paper_.ClearClass2();
+    ApplyStartRules();
+}
+
+void AutoAdjustmentPage::OnDestroy() {
+    paper_.Detach();
+    FunctionPage::OnDestroy();
+}
+
+int AutoAdjustmentPage::OnActivate() {
+    if (paper_.PrinterChanged()) {
+        Desktop& desktop = context_.platform.desktop;
+        desktop.SetWaitCursor(true);
+        ProgressDialog wait(context_);
+        wait.Start(context_.catalog.GetText(kTextListWait), kListWaitLimitMs, false, 0);
+        wait.Pump();
+        paper_.BuildMediaList(wait);
+        paper_.ApplyMediaRule();
+        ApplyStartRules();
+        wait.Finish();
+        desktop.SetWaitCursor(false);
+    } else {
+        OnPrintSettingsChanged();
+    }
+    if (context_.IsReview()) {
+        Review({{kTextDone, MessageIcon::Information},
+                {kTextStopped, MessageIcon::Warning},
+                {kTextFailed, MessageIcon::Error}});
+    }
+    return 1;
+}
+
+void AutoAdjustmentPage::OnPrintSettingsChanged() {
+    paper_.Remark();
+    paper_.ApplyMediaRule();
+    ApplyStartRules();
+}
+
+bool AutoAdjustmentPage::OnCommand(int id, int code) {
+    switch (id) {
+        case IDC_BI_AUTO_START: StartAlignment(AlignDirection::Bi); return true;
+        case IDC_UNI_AUTO_START: StartAlignment(AlignDirection::Uni); return true;
+        case IDC_AUTO_NOZZLE_START: StartNozzleCheck(); return true;
+        case IDC_BI_AUTO_PATTERN1: case IDC_BI_AUTO_PATTERN2: case IDC_BI_AUTO_PATTERN3: case IDC_BI_AUTO_PATTERN4:
+        case IDC_UNI_AUTO_PATTERN1: case IDC_UNI_AUTO_PATTERN2: case IDC_UNI_AUTO_PATTERN3: case IDC_UNI_AUTO_PATTERN4:
+            ApplyStartRules();
+            return true;
+        case IDC_MEDIA_TYPE:
+            if (paper_.OnMediaCommand(code)) ApplyStartRules();
+            return true;
+        case IDC_THICKNESS:
+            if (code != kEditChange) return false;
+            paper_.ApplyThicknessRule();
+            ApplyStartRules();
+            return true;
+        case IDC_PAGE_HELP:
+            context_.catalog.ShowManual(context_.mainWindow, IndexOf(PageId::AutoAdjust), kHelpTopic);
+            return true;
+        default: return FunctionPage::OnCommand(id, code);
+    }
+}
+
+void AutoAdjustmentPage::CheckedPatterns(AlignDirection direction, bool (&checked)[4]) const {
+    const int(&boxes)[4] = PatternBoxes(direction);
+    for (int i = 0; i < 4; ++i) checked[i] = dialog_ && dialog_->IsChecked(boxes[i]);
+}
+
+void AutoAdjustmentPage::ApplyStartRules() {
+    if (!dialog_) return;
+    const bool paperReady = paper_.HasThickness() && paper_.MediaAllowsStart();
+    for (AlignDirection direction : {AlignDirection::Bi, AlignDirection::Uni}) {
+        bool checked[4];
+        CheckedPatterns(direction, checked);
+        const bool any = checked[0] || checked[1] || checked[2] || checked[3];
+        dialog_->EnableControl(direction == AlignDirection::Bi ? IDC_BI_AUTO_START : IDC_UNI_AUTO_START,
+                               paperReady && any);
+    }
+    dialog_->EnableControl(IDC_AUTO_NOZZLE_START, true);
+}
+
+std::uint32_t AutoAdjustmentPage::AlignmentLimit(AlignDirection direction, const bool (&checked)[4]) {
+    const TimeLimits& limits = direction == AlignDirection::Uni ? kUniLimits : kBiLimits;
+    if (checked[0] && checked[1] && checked[2] && checked[3]) return limits.all;
+    std::uint32_t sum = 0;
+    for (int i = 0; i < 4; ++i)
+        if (checked[i]) sum += limits.pattern[i];
+    return sum;
+}
+
+void AutoAdjustmentPage::StartAlignment(AlignDirection direction) {
+    Platform& platform = context_.platform;
+    const std::string& printer = context_.printer.printer;
+    ProgressDialog wait(context_);
+    CommandChannel channel(context_.Link(&wait));
+    // Not ready stops here; no link library (-1) lets the operation go on.
+    if (!context_.IsReview() && channel.WaitReady(printer, true, 0) == 0) {
+        Message(kTextPrinterNotReady, MessageIcon::Warning);
+        return;
+    }
+    if (!paper_.HasThickness()) {
+        Message(kTextNoThickness, MessageIcon::Warning);
+        return;
+    }
+    const int thickness = paper_.Thickness();
+    if (ReadSnSetting(channel, printer) != 2) {
+        Message(kTextSnSetting, MessageIcon::Warning);
+        return;
+    }
+    const int gap = paper_.PlatenGapValue(channel);
+    if (gap < 0) {
+        Message(kTextPrinterNotReady, MessageIcon::Warning);
+        return;
+    }
+
+    bool checked[4];
+    CheckedPatterns(direction, checked);
+    CommandStream<512> stream;
+    stream.Add(BuildEnterRemote).Add(BuildPH, thickness).Add(BuildSN, gap);
+    if (checked[0] && checked[1] && checked[2] && checked[3]) {
+        stream.Add(BuildPatternCommand, direction, 0, PatternForm::Plain);
+    } else {
+        for (int i = 0; i < 4; ++i)
+            if (checked[i]) stream.Add(BuildPatternCommand, direction, i + 1, PatternForm::Plain);
+    }
+    stream.Add(BuildExitRemote).Add(BuildEndOfJob);
+
+    const int waitText = direction == AlignDirection::Uni ? kTextUniWait : kTextBiWait;
+    wait.Start(context_.catalog.GetText(waitText), AlignmentLimit(direction, checked), true, 0);
+    int result = kSpoolFailed;
+    if (SpoolRawJob(platform.spooler, printer, stream.Data(), stream.Size()) == 0)
+        result = CompletionWait::Run(platform, channel, printer, wait);
+    wait.Finish();
+    ShowResult(result);
+}
+
+void AutoAdjustmentPage::StartNozzleCheck() {
+    Platform& platform = context_.platform;
+    const std::string& printer = context_.printer.printer;
+    ProgressDialog wait(context_);
+    CommandChannel channel(context_.Link(&wait));
+    if (!context_.IsReview() && channel.WaitReady(printer, true, 0) == 0) {
+        Message(kTextPrinterNotReady, MessageIcon::Warning);
+        return;
+    }
+    wait.Start(context_.catalog.GetText(kTextNozzleWait), kNozzleCheckLimitMs, true, 0);
+    CommandStream<512> stream;
+    stream.Add(BuildEnterRemote).Add(BuildNC, 1).Add(BuildExitRemote).Add(BuildEndOfJob);
+    int result = kSpoolFailed;
+    if (SpoolRawJob(platform.spooler, printer, stream.Data(), stream.Size()) == 0)
+        result = CompletionWait::Run(platform, channel, printer, wait);
+    wait.Finish();
+    ShowResult(result);
+}
+
+void AutoAdjustmentPage::ShowResult(int result) {
+    switch (result) {
+        case CompletionWait::kDone: Message(kTextDone, MessageIcon::Information); break;
+        case CompletionWait::kCancelled:
+        case CompletionWait::kTimedOut: Message(kTextStopped, MessageIcon::Warning); break;
+        default: Message(kTextFailed, MessageIcon::Error); break;
+    }
+}
+
+void AutoAdjustmentPage::OnPaint(Canvas& canvas) {
+    canvas.FillRect({kFrame.left, kFrame.top, kFrame.right, kFrame.top + 1}, kFrameColor);
+    canvas.FillRect({kFrame.left, kFrame.bottom - 1, kFrame.right, kFrame.bottom}, kFrameColor);
+    canvas.FillRect({kFrame.left, kFrame.top, kFrame.left + 1, kFrame.bottom}, kFrameColor);
+    canvas.FillRect({kFrame.right - 1, kFrame.top, kFrame.right, kFrame.bottom}, kFrameColor);
+}
+
+}  // namespace trelwick

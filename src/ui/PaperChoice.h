@@ -1,0 +1,88 @@
+// The paper the operator says is loaded, as the head adjustment pages ask for it:
+// media type (an owner-drawn list whose unusable media are grey), thickness in 0.1 mm,
+// and platen gap. Turns the choice into the values the printer is sent.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/Dialog.h"
+#include "resources/PaperChoiceIds.h"
+#include "ui/DimmedItemComboBox.h"
+#include "ui/PageContext.h"
+
+namespace trelwick {
+
+class CommandChannel;
+class WaitDisplay;
+
+struct PaperChoiceSetup {
+    int firstMediaText;  // the list's first item, "no media type"
+    // The platen gap items: the printer's own gap, then the widest to the narrowest.
+    std::array<int, 5> gapTexts;
+    // Media types excluded from the automatic adjustment are unavailable (grey).
+    bool markExcluded;
+};
+
+class PaperChoice {
+public:
+    static constexpr int kMediaItemHeight = 15;
+    static constexpr int kMinThickness = 1;
+    static constexpr int kMaxThickness = 16;
+
+    // firstGapDefault: the page's process-wide flag; while set, the next thickness
+    // chooses the default platen gap instead of keeping the choice before.
+    PaperChoice(PageContext& context, const PaperChoiceSetup& setup, bool& firstGapDefault)
+        : context_(context), setup_(setup), firstGapDefault_(firstGapDefault) {}
+
+    void Attach(Dialog& dialog);
+    void Detach();
+
+    // Whether the media list was built for another printer than the selected one.
+    bool PrinterChanged() const { return listedPrinter_ != context_.printer.printer; }
+    // Rebuilds the media list for the selected printer, pumping the wait after each
+    // media type the driver offers; leaves item 0 selected.
+    void BuildMediaList(WaitDisplay& wait);
+    // Renews the class-2 flag and the unavailable marks after the driver's settings
+    // changed.
+    void Remark();
+    // A media type was chosen: its thickness and the printer's own platen gap.
+    void ApplyMediaRule();
+    // The thickness text changed: normalised, and the platen gaps it allows offered.
+    void ApplyThicknessRule();
+
+    bool Class2() const { return class2_; }
+    void ClearClass2() { class2_ = false; }
+    bool HasThickness() const;
+    int Thickness() const;
+    // The media id of the selected item; 0 for the first item or no selection.
+    int SelectedMedia() const;
+    // The media condition of the Start, Print and Save buttons: no media named, or an
+    // available media type selected.
+    bool MediaAllowsStart() const;
+    // The platen gap value to send; -1 when the printer's own gap for the media could
+    // not be learned.
+    int PlatenGapValue(CommandChannel& channel);
+
+    // The media list's owner-drawn items and its notifications. OnMediaCommand returns
+    // true when the selection changed (the page then applies its enabling rule).
+    int MeasureItem(int id) const { return id == IDC_MEDIA_TYPE ? kMediaItemHeight : 0; }
+    bool Draw(int id, const DrawItem& item, Canvas& canvas) const;
+    bool OnMediaCommand(int code);
+
+private:
+    bool MarkFor(int media) const;
+    void MarkItems();
+
+    PageContext& context_;
+    PaperChoiceSetup setup_;
+    bool& firstGapDefault_;
+    Dialog* dialog_ = nullptr;
+    std::optional<DimmedItemComboBox> media_;
+    std::string listedPrinter_;
+    bool class2_ = false;
+};
+
+}  // namespace trelwick

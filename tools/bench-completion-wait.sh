@@ -1,0 +1,139 @@
+#!/usr/bin/env bash
+# The program's CPU use while it waits for the printer to finish a long operation: the
+# completion wait of the automatic adjustment page, measured from /proc/PID/stat of the
+# program's Wine process over 60 s while a virtual printer works on a sensor alignment.
+# Beside it, the prefix's wineserver over the same time: under Wine a program's message
+# calls are served there, so a loop that keeps asking costs CPU in both.
+# For comparison, the same completion wait run by a small program of ours
+# (bench_completion_wait.exe) with and without the rest between its passes; without it,
+# the wait is the loop that asks again at once.
+#
+# Needs the Windows tree (build/windows) and the native lx9sim (build/native).
+# Usage: tools/bench-completion-wait.sh [seconds]      (60 by default)
+# Exit 0 when the program stays at or under 2 % of one core.
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+export TRELWICK_ROOT=$root
+if [ -z "${DISPLAY:-}" ]; then
+  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+fi
+seconds=${1:-60}
+goal=2
+win=$root/build/windows
+export LX9SIM=$root/build/native/printer/sim/lx9sim
+for f in "$win/program/Trelwick2.exe" "$win/tests/e2e/e2e_driver.exe" "$win/tests/e2e/bench_completion_wait.exe" "$LX9SIM"; do
+  [ -e "$f" ] || { echo "missing $f: build the windows and native trees first"; exit 2; }
+done
+source "$root/tools/wine-env.sh"
+work=$root/build/bench-completion-wait
+export LX9_WORK=$work/printers
+source "$root/tools/lx9-env.sh"
+
+started=()
+cleanup() {
+  local pid
+  for pid in "${started[@]}"; do kill "$pid" 2>/dev/null; done
+  lx9_stop
+  wine_stop
+}
+trap cleanup EXIT
+
+folder=$work/program
+rm -rf "$work"
+mkdir -p "$folder"
+cp -r "$win/program"/. "$folder"/
+cp "$win/tests/e2e/e2e_driver.exe" "$win/tests/e2e/bench_completion_wait.exe" "$folder"/
+wine_prefix_init
+# Printer durations at their real length: a uni-directional pattern takes 150 s.
+lx9_install "$folder" --speed 1 >"$work/install.log" 2>&1 || { echo "printer installation failed"; exit 1; }
+printer="Calder LX9 Local"
+
+winpath() { printf 'Z:%s' "${1//\//\\}"; }
+text_of() {  # id: as the program's catalog finds it
+  local key text
+  key=$(printf '00%06d' "$1")
+  text=$(grep -a -m1 "^$key=" "$folder/Settings/Localize.ini" | cut -d= -f2- | tr -d '\r')
+  [ -n "$text" ] || text=$(grep -a -m1 "^$key=" "$folder/Settings/L_Const.ini" | cut -d= -f2- | tr -d '\r')
+  printf '%s' "$text"
+}
+
+# The Linux processes of this prefix whose command line names the program (Windows
+# programs and the wineserver); wrappers such as timeout are left out.
+wine_pids() {
+  local p
+  for p in /proc/[0-9]*; do
+    readlink "$p/exe" 2>/dev/null | grep -q wine || continue
+    tr '\0' ' ' <"$p/cmdline" 2>/dev/null | grep -q "$1" || continue
+    tr '\0' ' ' <"$p/cmdline" 2>/dev/null | grep -q "e2e_driver" && continue
+    tr '\0' '\n' <"$p/environ" 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX" || continue
+    printf '%s,' "${p#/proc/}"
+  done
+}
+
+# Percent of one core that each group of processes used over the seconds given (user +
+# system time), all measured over the same interval; a process that ends in between
+# is left out. Groups are comma-separated pid lists.
+cpu_percent() {  # seconds group...
+  python3 - "$@" <<'PY'
+import os, sys, time
+seconds, groups = float(sys.argv[1]), [[p for p in g.split(",") if p] for g in sys.argv[2:]]
+tick = os.sysconf("SC_CLK_TCK")
+def used(pid):
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            text = f.read()
+    except OSError:
+        return None
+    fields = text[text.rindex(")") + 2:].split()
+    return int(fields[11]) + int(fields[12])
+before, start = [[used(p) for p in g] for g in groups], time.monotonic()
+time.sleep(seconds)
+after, took = [[used(p) for p in g] for g in groups], time.monotonic() - start
+out = []
+for b, a in zip(before, after):
+    ticks = sum(y - x for x, y in zip(b, a) if x is not None and y is not None)
+    out.append(f"{ticks / tick / took * 100:.2f}")
+print(" ".join(out))
+PY
+}
+
+echo "== Trelwick2.exe: a uni-directional sensor alignment, ${seconds} s of its completion wait"
+marker=$work/waiting
+(cd "$folder" && timeout $((seconds + 200)) "$WINE_BIN" ./e2e_driver.exe bench-wait "$(winpath "$folder/Trelwick2.exe")" \
+  "printer=$printer" "caption=$(text_of 0)" "text10902=$(text_of 10902)" \
+  "marker=$(winpath "$marker")" "seconds=$((seconds + 10))") >"$work/driver.log" 2>&1 &
+driver=$!
+started+=("$driver")
+for _ in $(seq 600); do [ -e "$marker" ] && break; sleep 0.2; done
+[ -e "$marker" ] || { echo "the wait did not start:"; cat "$work/driver.log"; exit 1; }
+sleep 3
+pids=$(wine_pids Trelwick2.exe)
+[ -n "$pids" ] || { echo "no Trelwick2.exe process"; exit 1; }
+read -r program server < <(cpu_percent "$seconds" "$pids" "$(wine_pids wineserver)")
+echo "   Trelwick2.exe (pid ${pids%,}): $program % of a core; the prefix's wineserver meanwhile: $server %"
+wait "$driver"
+grep -q "^PASS" "$work/driver.log" || { echo "the driver failed:"; cat "$work/driver.log"; exit 1; }
+
+declare -A figure servers
+for mode in rest spin; do
+  echo "== bench_completion_wait.exe, ${mode}: ${seconds} s of the same wait"
+  lx9_control local "busy $(( (seconds + 60) * 1000 ))" >/dev/null
+  (cd "$folder" && timeout $((seconds + 60)) "$WINE_BIN" ./bench_completion_wait.exe "$printer" $((seconds + 8)) "$mode") \
+    >"$work/bench-$mode.log" 2>&1 &
+  bench=$!
+  started+=("$bench")
+  sleep 4
+  pids=$(wine_pids bench_completion_wait.exe)
+  [ -n "$pids" ] || { echo "no bench process"; cat "$work/bench-$mode.log"; exit 1; }
+  read -r "figure[$mode]" "servers[$mode]" < <(cpu_percent "$seconds" "$pids" "$(wine_pids wineserver)")
+  wait "$bench"
+  echo "   $(tail -1 "$work/bench-$mode.log" | tr -d '\r'): ${figure[$mode]} % of a core; wineserver ${servers[$mode]} %"
+done
+
+echo
+printf '%-56s %9s %11s\n' "completion wait, ${seconds} s under Wine" "process" "wineserver"
+printf '%-56s %8s%% %10s%%\n' "Trelwick2.exe (rests between passes)" "$program" "$server"
+printf '%-56s %8s%% %10s%%\n' "the same wait in bench_completion_wait.exe, resting" "${figure[rest]}" "${servers[rest]}"
+printf '%-56s %8s%% %10s%%\n' "the same wait without the rest (a spinning loop)" "${figure[spin]}" "${servers[spin]}"
+printf 'goal: at most %s %% of a core for the program (percent of one core)\n' "$goal"
+python3 -c "import sys; sys.exit(0 if float('$program') <= $goal else 1)"
