@@ -51,12 +51,8 @@ std::unique_ptr<FunctionPage> UniAlign(PageContext& context, PageNavigator&, con
     return std::make_unique<AlignmentPage>(context, info, AlignmentPage::kUniSetup);
 }
 
-// Pages whose functions come in later versions.
-std::unique_ptr<FunctionPage> Basic(PageContext& context, PageNavigator&, const PageInfo& info) {
-    return std::make_unique<BasicPage>(context, info, false);
-}
-
-// The same, for the pages with tab controls, which keep Tab inside themselves.
+// The custom file page, whose functions come in a later version; its tab controls keep
+// Tab inside the page.
 std::unique_ptr<FunctionPage> BasicKeepingTab(PageContext& context, PageNavigator&, const PageInfo& info) {
     return std::make_unique<BasicPage>(context, info, true);
 }

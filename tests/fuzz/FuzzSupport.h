@@ -71,12 +71,17 @@ private:
 class NoFiles final : public Files {
 public:
     bool Exists(const std::string&) override { return false; }
+    bool FileSize(const std::string&, std::uint64_t&) override { return false; }
     std::FILE* OpenRead(const std::string&) override { return nullptr; }
+    std::FILE* OpenReadExclusive(const std::string&) override { return nullptr; }
     std::string ModuleFileName() override { return "C:\\Program\\Trelwick2.exe"; }
     bool WriteProfileString(const std::string&, const std::string&, const std::string&,
                             const std::string&) override {
         return false;
     }
+    bool CopyContents(const std::string&, const std::string&) override { return false; }
+    bool ReplaceInOneStep(const std::string&, const std::string&) override { return false; }
+    bool RemoveFile(const std::string&) override { return false; }
 };
 
 }  // namespace trelwick::fuzz
