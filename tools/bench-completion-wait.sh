@@ -60,19 +60,29 @@ text_of() {  # id: as the program's catalog finds it
 # The Linux processes of this prefix whose command line names the program (Windows
 # programs and the wineserver); wrappers such as timeout are left out.
 wine_pids() {
-  local p
-  for p in /proc/[0-9]*; do
-    readlink "$p/exe" 2>/dev/null | grep -q wine || continue
-    tr '\0' ' ' <"$p/cmdline" 2>/dev/null | grep -q "$1" || continue
-    tr '\0' ' ' <"$p/cmdline" 2>/dev/null | grep -q "e2e_driver" && continue
-    tr '\0' '\n' <"$p/environ" 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX" || continue
-    printf '%s,' "${p#/proc/}"
-  done
+  python3 - "$1" "$WINEPREFIX" <<'PY'
+import os, sys
+name, prefix = sys.argv[1], ("WINEPREFIX=" + sys.argv[2]).encode()
+found = []
+for pid in filter(str.isdigit, os.listdir("/proc")):
+    try:
+        if "wine" not in os.readlink(f"/proc/{pid}/exe"):
+            continue
+        with open(f"/proc/{pid}/cmdline", "rb") as f:
+            command = f.read().replace(b"\0", b" ").decode(errors="replace")
+        with open(f"/proc/{pid}/environ", "rb") as f:
+            environment = f.read().split(b"\0")
+    except OSError:
+        continue
+    if name in command and "e2e_driver" not in command and prefix in environment:
+        found.append(pid)
+print(",".join(found))
+PY
 }
 
 # Percent of one core that each group of processes used over the seconds given (user +
 # system time), all measured over the same interval; a process that ends in between
-# is left out. Groups are comma-separated pid lists.
+# gives n/a. Groups are comma-separated pid lists.
 cpu_percent() {  # seconds group...
   python3 - "$@" <<'PY'
 import os, sys, time
@@ -91,8 +101,10 @@ time.sleep(seconds)
 after, took = [[used(p) for p in g] for g in groups], time.monotonic() - start
 out = []
 for b, a in zip(before, after):
-    ticks = sum(y - x for x, y in zip(b, a) if x is not None and y is not None)
-    out.append(f"{ticks / tick / took * 100:.2f}")
+    # A process that was not there for the whole time gives no figure.
+    whole = b and all(x is not None and y is not None for x, y in zip(b, a))
+    ticks = sum(y - x for x, y in zip(b, a)) if whole else 0
+    out.append(f"{ticks / tick / took * 100:.2f}" if whole else "n/a")
 print(" ".join(out))
 PY
 }
@@ -117,8 +129,8 @@ grep -q "^PASS" "$work/driver.log" || { echo "the driver failed:"; cat "$work/dr
 declare -A figure servers
 for mode in rest spin; do
   echo "== bench_completion_wait.exe, ${mode}: ${seconds} s of the same wait"
-  lx9_control local "busy $(( (seconds + 60) * 1000 ))" >/dev/null
-  (cd "$folder" && timeout $((seconds + 60)) "$WINE_BIN" ./bench_completion_wait.exe "$printer" $((seconds + 8)) "$mode") \
+  lx9_control local "busy $(( (seconds + 80) * 1000 ))" >/dev/null
+  (cd "$folder" && timeout $((seconds + 80)) "$WINE_BIN" ./bench_completion_wait.exe "$printer" $((seconds + 20)) "$mode") \
     >"$work/bench-$mode.log" 2>&1 &
   bench=$!
   started+=("$bench")
@@ -127,7 +139,7 @@ for mode in rest spin; do
   [ -n "$pids" ] || { echo "no bench process"; cat "$work/bench-$mode.log"; exit 1; }
   read -r "figure[$mode]" "servers[$mode]" < <(cpu_percent "$seconds" "$pids" "$(wine_pids wineserver)")
   wait "$bench"
-  echo "   $(tail -1 "$work/bench-$mode.log" | tr -d '\r'): ${figure[$mode]} % of a core; wineserver ${servers[$mode]} %"
+  echo "   $(tail -1 "$work/bench-$mode.log" | tr -d '\r'): ${figure[$mode]} % of a core (pid ${pids}); wineserver ${servers[$mode]} %"
 done
 
 echo
