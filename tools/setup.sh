@@ -10,6 +10,7 @@ packages=(
   wine wine64 xvfb xauth                                      # running the Windows program
   python3 python3-pil fonts-dejavu-core                                  # the artwork tool
   imagemagick tshark ghostscript                                         # screenshots, packet and page checks
+  nsis                                                                   # the Windows installer
 )
 
 missing=()
