@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -22,6 +23,7 @@
 #include "resources/FirmwareUpdatePageIds.h"
 #include "resources/MainWindowIds.h"
 #include "resources/MenuPageIds.h"
+#include "resources/PageDialogIds.h"
 #include "resources/ProgressDialogIds.h"
 #include "resources/JobInfoWindowIds.h"
 #include "resources/StatusPageIds.h"
@@ -947,6 +949,94 @@ void BenchWait(const std::string& exe, const Args& args) {
     CloseProgram(program, main);
 }
 
+// Answers every message box of the program until none has come for a while: a page
+// opened in review mode shows all of its messages first.
+void AnswerMessages(DWORD pid) {
+    const ULONGLONG end = GetTickCount64() + 60000;
+    ULONGLONG quiet = GetTickCount64() + 1500;
+    while (GetTickCount64() < quiet && GetTickCount64() < end) {
+        for (HWND w : e2e::WindowsOf(pid)) {
+            if (!e2e::IsMessageBox(w)) continue;
+            e2e::Press(w, e2e::HasButton(w, IDOK) ? IDOK : IDYES);
+            quiet = GetTickCount64() + 1500;
+            Sleep(300);
+        }
+        Sleep(100);
+    }
+}
+
+std::vector<std::string> Lines(const std::string& path) {
+    std::vector<std::string> lines;
+    if (FILE* file = std::fopen(path.c_str(), "rb")) {
+        char buffer[1024];
+        while (std::fgets(buffer, sizeof buffer, file)) {
+            std::string line = buffer;
+            while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+            lines.push_back(line);
+        }
+        std::fclose(file);
+    }
+    return lines;
+}
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+// The help button of a page asks the shell to open that page's manual file. The prefix
+// opens .html files with this driver's record-open, which writes down what it was given.
+void HelpButtons(const std::string& exe, const Args& args) {
+    const std::string record = Arg(args, "record");
+    const std::string manual = Arg(args, "folder") + "\\Manual\\";
+    e2e::Program program;
+    CHECK(e2e::Start(program, exe), "cannot start %s", exe.c_str());
+    HWND main = nullptr;
+    const ULONGLONG end = GetTickCount64() + kWindowWait;
+    while (!main && GetTickCount64() < end) {
+        for (HWND w : e2e::WindowsOf(program.Id())) {
+            if (e2e::IsMessageBox(w)) e2e::Press(w, IDOK);
+            else if (GetDlgItem(w, IDC_PAGE_SELECTOR) && IsWindowVisible(w)) main = w;
+        }
+        Sleep(100);
+    }
+    CHECK(main != nullptr, "no main window");
+    if (!main) return;
+    AnswerMessages(program.Id());
+
+    struct Visit { const char* pageKey; const char* file; };
+    const Visit visits[] = {{nullptr, "menu.html"}, {"page2", "cleaning.html"}, {"page9", "unidir_alignment.html"}};
+    std::size_t opened = 0;
+    for (const Visit& visit : visits) {
+        if (visit.pageKey) {
+            // Posted, not sent: the page shows its review messages while it is being opened,
+            // and this driver must be free to answer them.
+            HWND selector = GetDlgItem(main, IDC_PAGE_SELECTOR);
+            const auto items = e2e::ComboItems(selector);
+            const auto item = std::find(items.begin(), items.end(), Arg(args, visit.pageKey));
+            CHECK(item != items.end(), "no selector item '%s'", Arg(args, visit.pageKey).c_str());
+            if (item == items.end()) continue;
+            SendMessageA(selector, CB_SETCURSEL, static_cast<WPARAM>(item - items.begin()), 0);
+            PostMessageA(main, WM_COMMAND, MAKEWPARAM(IDC_PAGE_SELECTOR, CBN_SELCHANGE), reinterpret_cast<LPARAM>(selector));
+            Sleep(500);
+            AnswerMessages(program.Id());
+        }
+        HWND help = e2e::FindControl(main, IDC_PAGE_HELP);
+        CHECK(help != nullptr, "no help button for %s", visit.file);
+        if (!help) continue;
+        e2e::Click(help);
+        ++opened;
+        std::vector<std::string> lines;
+        const ULONGLONG until = GetTickCount64() + 15000;
+        while ((lines = Lines(record)).size() < opened && GetTickCount64() < until) Sleep(100);
+        CHECK(lines.size() == opened, "%zu files opened after %zu help buttons", lines.size(), opened);
+        if (lines.size() != opened) break;
+        CHECK(Lower(lines.back()) == Lower(manual + visit.file), "help opened '%s', not %s", lines.back().c_str(),
+              (manual + visit.file).c_str());
+    }
+    CloseProgram(program, main);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -955,6 +1045,15 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string name = argv[1];
+    // Stands in for the program that opens documents: writes down the file it was given.
+    if (name == "record-open") {
+        if (argc < 4) return 2;
+        FILE* record = std::fopen(argv[2], "ab");
+        if (!record) return 1;
+        std::fprintf(record, "%s\n", argv[3]);
+        std::fclose(record);
+        return 0;
+    }
     const std::string exe = argv[2];
     Args args;
     for (int i = 3; i < argc; ++i) {
@@ -982,6 +1081,7 @@ int main(int argc, char** argv) {
         {"alignment", [&] { Alignment(exe, args); }},
         {"alignment-close", [&] { AlignmentClose(exe, args); }},
         {"bench-wait", [&] { BenchWait(exe, args); }},
+        {"help-buttons", [&] { HelpButtons(exe, args); }},
     };
     auto found = cases.find(name);
     if (found == cases.end()) {

@@ -92,6 +92,7 @@ case $variant in
   firmware-not-back) printer="Calder LX9 Local" ;;
   auto-adjust|auto-adjust-cancel) printer="Calder LX9 Local" ;;
   alignment|alignment-close) ;;
+  help) printf 'Ope=U\r\n' > "$settings/Setting_Launch.ini"; needs_printers=0; review=1 ;;
   *) echo "unknown variant $variant"; exit 2 ;;
 esac
 
@@ -159,6 +160,24 @@ esac
 adjust_args=()
 for id in 10110 10120 10130 10140 10153 10900 10902 80902 80903; do adjust_args+=("text$id=$(text_of $id)"); done
 adjust_args+=("page2=$(text_of 20000)" "page9=$(text_of 90000)")
+# The help buttons: .html files open with the driver's record-open, which writes down
+# the file the program asked for. The prefix's own association is put back afterwards.
+if [ "$variant" = help ]; then
+  record="$work/help.opened"
+  rm -f "$record" "$work/html-association.reg"
+  timeout 60 "$WINE_BIN" reg export 'HKCR\.html' "$(winpath "$work/html-association.reg")" >/dev/null 2>&1
+  restore_html() {
+    timeout 60 "$WINE_BIN" reg delete 'HKCR\.html' /f >/dev/null 2>&1
+    timeout 60 "$WINE_BIN" reg delete 'HKCR\Trelwick2ManualCheck' /f >/dev/null 2>&1
+    [ -f "$work/html-association.reg" ] && timeout 60 "$WINE_BIN" reg import "$(winpath "$work/html-association.reg")" >/dev/null 2>&1
+    cleanup
+  }
+  trap restore_html EXIT
+  timeout 60 "$WINE_BIN" reg add 'HKCR\.html' /ve /d Trelwick2ManualCheck /f >/dev/null 2>&1
+  timeout 60 "$WINE_BIN" reg add 'HKCR\Trelwick2ManualCheck\shell\open\command' /ve \
+    /d "\"$(winpath "$driver")\" record-open \"$(winpath "$record")\" \"%1\"" /f >/dev/null 2>&1 || fail "cannot set the .html association"
+  extra+=("record=$(winpath "$record")" "folder=$(winpath "$folder")")
+fi
 status=0
 timeout $driver_timeout "$WINE_BIN" "$driver" "$case" "$(winpath "$folder/Trelwick2.exe")" \
   "caption=$(text_of 0)" "text900=$(text_of 900)" "text20900=$(text_of 20900)" "text20902=$(text_of 20902)" "text10200=$(text_of 10200)" \
