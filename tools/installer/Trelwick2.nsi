@@ -40,6 +40,11 @@ OutFile "${OUT_FILE}"
 InstallDir "$PROGRAMFILES64\${FOLDER_NAME}"
 InstallDirRegKey HKLM "${UNINSTALL_KEY}" "InstallLocation"
 ShowInstDetails show
+BrandingText "${PRODUCT} ${VERSION}"
+!ifdef ICON
+  Icon "${ICON}"
+  UninstallIcon "${ICON}"
+!endif
 ShowUninstDetails show
 
 VIProductVersion "${VERSION}.0"
