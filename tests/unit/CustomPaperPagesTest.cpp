@@ -180,6 +180,19 @@ TEST_F(CustomPaperPagesTest, CallPageShowsNoInventedValues) {
     platform.desktop.DestroyWindow(window);
 }
 
+// Review mode has no printer: the page opens all the same and shows every message it can
+// end with, in order.
+TEST_F(CustomPaperPagesTest, CallPageReviewSequence) {
+    test.context.launchMode = LaunchMode::UiReview;
+    CallPage page(test.context, callInfo, navigator);
+    const Handle window = platform.desktop.CreateModeless(page, 0);
+    printer.statusResult = -5;
+    EXPECT_EQ(page.OnPageMessage(0x500), 1);
+    EXPECT_EQ(Messages(), (std::vector<std::string>{Text(40900), Text(40901), Text(40903), Text(40902), Text(40904)}));
+    EXPECT_TRUE(platform.spooler.documents.empty());
+    platform.desktop.DestroyWindow(window);
+}
+
 TEST_F(CustomPaperPagesTest, DestinationRegistersWholeOrNotAtAll) {
     CustomPaperEntry entry;
     entry.thickness = 4;
@@ -412,6 +425,16 @@ TEST_F(RegistrationPageTest, AnEmptySlotStartsFromTheValuesOnScreen) {
     Type(IDC_REG_THICKNESS, "3");
     EXPECT_EQ(empty.thickness, 3);
     EXPECT_EQ(papers.Entry(2).thickness, 10);
+}
+
+TEST_F(RegistrationPageTest, ReviewSequence) {
+    test.context.launchMode = LaunchMode::UiReview;
+    printer.statusResult = -5;
+    EXPECT_EQ(page->OnPageMessage(0x500), 1);
+    std::vector<std::string> expected;
+    for (const int id : {30901, 30900, 30902, 30903, 30904, 50950, 50951, 50952, 50953, 50954, 30905})
+        expected.push_back(Text(id));
+    EXPECT_EQ(Messages(), expected);
 }
 
 TEST_F(RegistrationPageTest, ThicknessPatternOnlyReportsWhatWasSpooled) {
