@@ -370,14 +370,20 @@ TEST_F(RegistrationPageTest, PlatenGapKeptWhereTheListAllowsIt) {
 }
 
 TEST_F(RegistrationPageTest, RegisteredSlotShownAsThePrinterHoldsIt) {
-    // A media code the table lacks: the extra item, key 0. A gap the thickness does not
+    // A media code the table lacks, or one of a media type the driver does not offer:
+    // one extra item, key 0, however often the slot is read. A gap the thickness does not
     // allow: the only one left, stored back.
-    SelectSlot3(99);
+    const int listed = Page().ItemCount(IDC_REG_MEDIA_LIST);
+    for (const int code : {99, media.MediaCodeOf(110, -1), 99}) {
+        SCOPED_TRACE(code);
+        SelectSlot3(code);
+        EXPECT_EQ(Page().ItemCount(IDC_REG_MEDIA_LIST), listed + 1);
+        const int unknown = Page().Selection(IDC_REG_MEDIA_LIST);
+        ASSERT_GE(unknown, 0);
+        EXPECT_EQ(Page().ItemText(IDC_REG_MEDIA_LIST, unknown), Text(30120));
+        EXPECT_EQ(KeyOf(Page().ItemData(IDC_REG_MEDIA_LIST, unknown)), 0);
+    }
     EXPECT_TRUE(Messages().empty());
-    const int unknown = Page().Selection(IDC_REG_MEDIA_LIST);
-    ASSERT_GE(unknown, 0);
-    EXPECT_EQ(Page().ItemText(IDC_REG_MEDIA_LIST, unknown), Text(30120));
-    EXPECT_EQ(KeyOf(Page().ItemData(IDC_REG_MEDIA_LIST, unknown)), 0);
     EXPECT_EQ(Page().GetText(IDC_REG_THICKNESS), "10");
     EXPECT_EQ(Page().Selection(IDC_REG_PLATEN_LIST), 0);
     EXPECT_EQ(Feed().GetText(IDC_FEED_VALUE), "-12");
@@ -392,9 +398,8 @@ TEST_F(RegistrationPageTest, RegisteredSlotShownAsThePrinterHoldsIt) {
     EXPECT_EQ(shown.mediaKey, 0);
 
     // A real media type: the extra item goes, the media's own thickness comes.
-    const int items = Page().ItemCount(IDC_REG_MEDIA_LIST);
     Choose(IDC_REG_MEDIA_LIST, MediaItem(120));
-    EXPECT_EQ(Page().ItemCount(IDC_REG_MEDIA_LIST), items - 1);
+    EXPECT_EQ(Page().ItemCount(IDC_REG_MEDIA_LIST), listed);
     EXPECT_EQ(MediaItem(0), -1);
     EXPECT_EQ(Page().ItemText(IDC_REG_MEDIA_LIST, Page().Selection(IDC_REG_MEDIA_LIST)), "Matte Paper");
     EXPECT_EQ(shown.mediaKey, 120);
