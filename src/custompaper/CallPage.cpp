@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "base/TextCatalog.h"
+#include "custompaper/SlotNamesWait.h"
 #include "link/CommandChannel.h"
 #include "paper/CustomPaperSet.h"
 #include "resources/CallPageIds.h"
@@ -64,7 +65,6 @@ constexpr int kTextAskCall = 40901;
 constexpr int kTextSlotCalled = 40902;
 constexpr int kTextStandardCalled = 40903;
 constexpr int kTextCallFailed = 40904;
-constexpr std::uint32_t kWaitLimitMs = 60000;
 
 }  // namespace
 
@@ -78,26 +78,14 @@ void CallPage::OnPageInit() {
 }
 
 int CallPage::OnActivate() {
-    Platform& platform = context_.platform;
-    CustomPaperSet& papers = *context_.papers;
-    platform.desktop.SetWaitCursor(true);
-    ProgressDialog wait(context_);
-    wait.Start(context_.catalog.GetText(kTextWait), kWaitLimitMs, false, 0);
-    wait.Pump();
-    const auto fail = [&] {
-        wait.Finish();
-        platform.desktop.SetWaitCursor(false);
+    SlotNamesWait wait(context_, kTextWait);
+    if (!wait.ReadNames()) {
         Message(kTextUnreadable, MessageIcon::Warning);
         return 0;
-    };
-    CommandChannel channel(context_.Link());
-    const std::string& printer = context_.printer.printer;
-    if (channel.WaitReady(printer, false, context_.mainWindow) != 1 && !context_.IsReview()) return fail();
-    if (papers.ReadAllNames(channel, printer) < 0 && !context_.IsReview()) return fail();
-    dialog_->Select(IDC_CALL_SLOT_LIST, papers.currentSlot + 1);
+    }
+    dialog_->Select(IDC_CALL_SLOT_LIST, context_.papers->currentSlot + 1);
     SelectSlot();
     wait.Finish();
-    platform.desktop.SetWaitCursor(false);
     if (context_.IsReview()) {
         Message(kTextUnreadable, MessageIcon::Warning);
         Message(kTextAskCall, MessageIcon::Information, MessageButtons::YesNo);

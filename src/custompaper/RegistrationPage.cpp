@@ -7,6 +7,7 @@
 
 #include "base/Report.h"
 #include "base/TextCatalog.h"
+#include "custompaper/SlotNamesWait.h"
 #include "driver/DriverContext.h"
 #include "driver/DriverMediaList.h"
 #include "link/CommandChannel.h"
@@ -87,7 +88,6 @@ constexpr int kTextRegistered = 30903;
 constexpr int kTextNotRegistered = 30904;
 constexpr int kTextPatternPrinted = 30905;
 constexpr int kTextUnknownMedia = 30120;
-constexpr std::uint32_t kWaitLimitMs = 60000;
 
 std::string TrimTrailingBlanks(std::string text) {
     while (!text.empty() && text.back() == ' ') text.pop_back();
@@ -131,7 +131,7 @@ void RegistrationPage::OnPageInit() {
     Desktop& desktop = context_.platform.desktop;
     for (RegistrationTab* tab : {&feedTab_, &handlingTab_}) {
         desktop.CreateModeless(*tab, dialog_->Window());
-        if (Dialog* page = tab->GetDialog()) page->Place(kTabArea);
+        if (Dialog* page = tab->GetDialog()) page->PlaceOver(kTabArea, IDC_REG_TABS);
     }
     ShowTab();
     // Their dialogs come with the sample prints.
@@ -184,12 +184,8 @@ void RegistrationPage::OnDestroy() {
 }
 
 int RegistrationPage::OnActivate() {
-    Platform& platform = context_.platform;
     const MediaTable& table = *context_.media;
-    platform.desktop.SetWaitCursor(true);
-    ProgressDialog wait(context_);
-    wait.Start(context_.catalog.GetText(kTextWait), kWaitLimitMs, false, 0);
-    wait.Pump();
+    SlotNamesWait wait(context_, kTextWait);
     const std::string& printer = context_.printer.printer;
     bool rebuilt = false;
     if (printer != lastPrinter_) {
@@ -211,15 +207,10 @@ int RegistrationPage::OnActivate() {
     } else {
         RefreshMarks();
     }
-    const auto fail = [&] {
-        wait.Finish();
-        platform.desktop.SetWaitCursor(false);
+    if (!wait.ReadNames()) {
         Message(kTextUnreadable, MessageIcon::Warning);
         return 0;
-    };
-    CommandChannel channel(context_.Link());
-    if (channel.WaitReady(printer, false, context_.mainWindow) != 1 && !context_.IsReview()) return fail();
-    if (Papers().ReadAllNames(channel, printer) < 0 && !context_.IsReview()) return fail();
+    }
     FillSlotList();
     dialog_->Select(IDC_REG_SLOT_LIST, Papers().currentSlot);
     SelectSlot();
@@ -233,7 +224,6 @@ int RegistrationPage::OnActivate() {
         if (Dialog* handling = HandlingTab()) handling->Select(IDC_ROLLER_LIST, entry_->roller);
     }
     wait.Finish();
-    platform.desktop.SetWaitCursor(false);
     if (context_.IsReview()) {
         Message(kTextUnreadable, MessageIcon::Warning);
         Message(kTextNoMedia, MessageIcon::Warning);

@@ -170,18 +170,14 @@ AlignmentValueEdit* AlignmentPage::CellOf(int id) {
 }
 
 bool AlignmentPage::OnCommand(int id, int code) {
+    if (const PaperCommand paper = paper_.OnCommand(id, code); paper != PaperCommand::Other) {
+        if (paper == PaperCommand::Changed) ApplyEnablingRule();
+        return true;
+    }
     switch (id) {
         case IDC_ALIGN_PRINT: Print(); return true;
         case IDC_ALIGN_SAVE: Save(); return true;
         case IDC_ALIGN_PATTERN1: case IDC_ALIGN_PATTERN2: case IDC_ALIGN_PATTERN3: case IDC_ALIGN_PATTERN4:
-            ApplyEnablingRule();
-            return true;
-        case IDC_MEDIA_TYPE:
-            if (paper_.OnMediaCommand(code)) ApplyEnablingRule();
-            return true;
-        case IDC_THICKNESS:
-            if (code != kEditChange) return false;
-            paper_.ApplyThicknessRule();
             ApplyEnablingRule();
             return true;
         case IDC_PAGE_HELP:

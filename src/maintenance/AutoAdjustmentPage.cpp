@@ -117,20 +117,16 @@ void AutoAdjustmentPage::OnPrintSettingsChanged() {
 }
 
 bool AutoAdjustmentPage::OnCommand(int id, int code) {
+    if (const PaperCommand paper = paper_.OnCommand(id, code); paper != PaperCommand::Other) {
+        if (paper == PaperCommand::Changed) ApplyStartRules();
+        return true;
+    }
     switch (id) {
         case IDC_BI_AUTO_START: StartAlignment(AlignDirection::Bi); return true;
         case IDC_UNI_AUTO_START: StartAlignment(AlignDirection::Uni); return true;
         case IDC_AUTO_NOZZLE_START: StartNozzleCheck(); return true;
         case IDC_BI_AUTO_PATTERN1: case IDC_BI_AUTO_PATTERN2: case IDC_BI_AUTO_PATTERN3: case IDC_BI_AUTO_PATTERN4:
         case IDC_UNI_AUTO_PATTERN1: case IDC_UNI_AUTO_PATTERN2: case IDC_UNI_AUTO_PATTERN3: case IDC_UNI_AUTO_PATTERN4:
-            ApplyStartRules();
-            return true;
-        case IDC_MEDIA_TYPE:
-            if (paper_.OnMediaCommand(code)) ApplyStartRules();
-            return true;
-        case IDC_THICKNESS:
-            if (code != kEditChange) return false;
-            paper_.ApplyThicknessRule();
             ApplyStartRules();
             return true;
         case IDC_PAGE_HELP:

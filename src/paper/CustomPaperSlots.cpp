@@ -37,6 +37,7 @@ constexpr std::size_t kRoller = 30;
 constexpr std::size_t kThickness = 31;
 constexpr std::size_t kDryingHigh = 36, kDryingLow = 37;
 constexpr std::size_t kAuxMode = 41;
+constexpr unsigned char kAuxCode1 = 0x20, kAuxCode2 = 0x30;  // the three-way choice's second and third item
 constexpr std::size_t kMediaCode = 44;
 constexpr std::size_t kEndFlag = 65;
 constexpr std::size_t kNameField = 66;  // 32 bytes in a reply: two zero bytes, then the 30 name bytes
@@ -180,7 +181,7 @@ bool DecodeSettingsRecord(std::string_view data, CustomPaperEntry& entry) {
     decoded.roller = record[kRoller];
     decoded.thickness = record[kThickness];
     decoded.dryingTime = (record[kDryingHigh] * 256 + record[kDryingLow]) / 100;
-    decoded.auxMode = record[kAuxMode] == 20 ? 1 : record[kAuxMode] == 30 ? 2 : 0;
+    decoded.auxMode = record[kAuxMode] == kAuxCode1 ? 1 : record[kAuxMode] == kAuxCode2 ? 2 : 0;
     decoded.name = FieldName(record + kNameField);
     decoded.mediaCode = record[kMediaCode];
     // The pages offer nothing outside these ranges; a record beyond them is not a setting.
@@ -216,7 +217,7 @@ std::array<unsigned char, kRegistrationCommandSize> BuildRegistrationCommand(int
     const int ms = entry.dryingTime * 100;
     record[kDryingHigh] = static_cast<unsigned char>((ms >> 8) & 0xFF);
     record[kDryingLow] = static_cast<unsigned char>(ms & 0xFF);
-    record[kAuxMode] = entry.auxMode == 1 ? 20 : entry.auxMode == 2 ? 30 : 0;
+    record[kAuxMode] = entry.auxMode == 1 ? kAuxCode1 : entry.auxMode == 2 ? kAuxCode2 : 0;
     record[kMediaCode] = static_cast<unsigned char>(entry.mediaCode & 0xFF);
     record[kEndFlag] = 0x01;
     const std::string sent = CutName(name, kSlotNameBytes);

@@ -78,6 +78,10 @@ public:
     virtual void Show(bool show) = 0;
     // Places the window (a child page) in its parent's client area.
     virtual void Place(const Rect& rect) = 0;
+    // Places the window over a control of its parent (a tab page over its tab control):
+    // just above that control, so it shows on top of it and comes right before it when
+    // Tab moves the focus.
+    virtual void PlaceOver(const Rect& rect, int parentControlId) = 0;
     virtual Rect ClientArea() = 0;
 
     // Items of combo boxes and list boxes, each with 32-bit item data.

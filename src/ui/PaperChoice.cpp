@@ -184,6 +184,17 @@ bool PaperChoice::Draw(int id, const DrawItem& item, Canvas& canvas) const {
     return true;
 }
 
+PaperCommand PaperChoice::OnCommand(int id, int code) {
+    switch (id) {
+        case IDC_MEDIA_TYPE: return OnMediaCommand(code) ? PaperCommand::Changed : PaperCommand::Handled;
+        case IDC_THICKNESS:
+            if (code != kEditChange) return PaperCommand::Other;
+            ApplyThicknessRule();
+            return PaperCommand::Changed;
+        default: return PaperCommand::Other;
+    }
+}
+
 bool PaperChoice::OnMediaCommand(int code) {
     if (!dialog_ || !media_) return false;
     if (code == kComboSelectionChange) {

@@ -18,6 +18,10 @@ namespace trelwick {
 class CommandChannel;
 class WaitDisplay;
 
+// What a command meant to the paper choice: not one of its controls, one of them with
+// nothing changed, or a changed choice (the page applies its own rules again).
+enum class PaperCommand { Other, Handled, Changed };
+
 struct PaperChoiceSetup {
     int firstMediaText;  // the list's first item, "no media type"
     // The platen gap items: the printer's own gap, then the widest to the narrowest.
@@ -66,13 +70,15 @@ public:
     // not be learned.
     int PlatenGapValue(CommandChannel& channel);
 
-    // The media list's owner-drawn items and its notifications. OnMediaCommand returns
-    // true when the selection changed (the page then applies its enabling rule).
+    // The media list's owner-drawn items.
     int MeasureItem(int id) const { return id == IDC_MEDIA_TYPE ? kMediaItemHeight : 0; }
     bool Draw(int id, const DrawItem& item, Canvas& canvas) const;
-    bool OnMediaCommand(int code);
+    // The commands of the media list and the thickness edit.
+    PaperCommand OnCommand(int id, int code);
 
 private:
+    // True when the media selection changed.
+    bool OnMediaCommand(int code);
     bool MarkFor(int media) const;
     void MarkItems();
 

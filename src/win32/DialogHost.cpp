@@ -480,6 +480,16 @@ void Win32Dialog::Place(const Rect& rect) {
     SetWindowPos(window_, nullptr, rect.left, rect.top, rect.Width(), rect.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+void Win32Dialog::PlaceOver(const Rect& rect, int parentControlId) {
+    // Children are created below their older siblings: without this the control, drawn
+    // above the window, would hide it.
+    HWND control = GetDlgItem(GetParent(window_), parentControlId);
+    HWND above = control ? GetWindow(control, GW_HWNDPREV) : nullptr;
+    UINT flags = SWP_NOACTIVATE;
+    if (above == window_) flags |= SWP_NOZORDER;
+    SetWindowPos(window_, above ? above : HWND_TOP, rect.left, rect.top, rect.Width(), rect.Height(), flags);
+}
+
 Rect Win32Dialog::ClientArea() {
     RECT rect{};
     GetClientRect(window_, &rect);

@@ -6,6 +6,7 @@
 // Expected texts come from the caller (read from the installed settings files), so the
 // driver judges what the user sees, not what the program's own code computes.
 #include <windows.h>
+#include <commctrl.h>
 
 #include <algorithm>
 #include <cctype>
@@ -19,12 +20,15 @@
 #include "WinDriver.h"
 #include "resources/AlignmentPageIds.h"
 #include "resources/AutoAdjustmentPageIds.h"
+#include "resources/CallPageIds.h"
 #include "resources/CleaningPageIds.h"
+#include "resources/DestinationDialogIds.h"
 #include "resources/FirmwareUpdatePageIds.h"
 #include "resources/MainWindowIds.h"
 #include "resources/MenuPageIds.h"
 #include "resources/PageDialogIds.h"
 #include "resources/ProgressDialogIds.h"
+#include "resources/RegistrationPageIds.h"
 #include "resources/JobInfoWindowIds.h"
 #include "resources/StatusPageIds.h"
 
@@ -949,6 +953,7 @@ void BenchWait(const std::string& exe, const Args& args) {
     CloseProgram(program, main);
 }
 
+<<<<<<< HEAD
 // Answers every message box of the program until none has come for a while: a page
 // opened in review mode shows all of its messages first.
 void AnswerMessages(DWORD pid) {
@@ -1034,6 +1039,152 @@ void HelpButtons(const std::string& exe, const Args& args) {
         CHECK(Lower(lines.back()) == Lower(manual + visit.file), "help opened '%s', not %s", lines.back().c_str(),
               (manual + visit.file).c_str());
     }
+=======
+// ---- Custom paper pages
+
+// Selects an item by position and tells the owner as a user's choice would: a list whose
+// items draw themselves holds no texts to choose by.
+void ChooseComboIndex(HWND combo, int index) {
+    SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    SendMessageA(GetParent(combo), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(combo), CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(combo));
+}
+
+bool Choose(HWND combo, const std::string& text) {
+    const bool chosen = combo && e2e::ChooseComboItem(combo, text);
+    CHECK(chosen, "no item '%s' in list %d", text.c_str(), combo ? GetDlgCtrlID(combo) : 0);
+    return chosen;
+}
+
+// A question with Yes and No: its text and icon, answered Yes.
+void AnswerYes(DWORD pid, const Args& args, const std::string& textKey, const char* icon, const char* shot) {
+    HWND box = WaitMessageBox(pid);
+    CHECK(box != nullptr, "no question %s", textKey.c_str());
+    if (!box) return;
+    if (shot) Shot(args, box, shot);
+    CHECK(Normalize(e2e::MessageBoxText(box)) == Unescape(Arg(args, textKey)), "%s: text '%s'", textKey.c_str(),
+          e2e::MessageBoxText(box).c_str());
+    CHECK(e2e::MessageBoxIcon(box) == icon, "%s: icon %s", textKey.c_str(), e2e::MessageBoxIcon(box).c_str());
+    CHECK(e2e::HasButton(box, IDYES) && e2e::HasButton(box, IDNO), "%s: no Yes and No", textKey.c_str());
+    e2e::Press(box, IDYES);
+    Sleep(300);
+}
+
+// Waits until a control shows the text; true when it did.
+bool WaitText(HWND control, const std::string& text, DWORD timeoutMs) {
+    const ULONGLONG end = GetTickCount64() + timeoutMs;
+    while (GetTickCount64() < end) {
+        if (e2e::TextOf(control) == text) return true;
+        Sleep(200);
+    }
+    return false;
+}
+
+// A setting made on the registration page, registered into slot 3 under a name through
+// the destination dialog; the call page reads it back from the printer and calls it, then
+// calls the standard setting. The printer's log tells what arrived (run_case.sh).
+void CustomPaper(const std::string& exe, const Args& args) {
+    e2e::Program program;
+    HWND main = StartOnPage(program, exe, args, IDC_OPEN_PAPER_REGISTER, IDC_REG_SAVE);
+    if (!main) return;
+    const DWORD pid = program.Id();
+    const std::string name = Arg(args, "slotname");
+
+    // Media first: its default thickness would replace a thickness typed before.
+    Choose(e2e::FindControl(main, IDC_REG_MEDIA_LIST), "Matte Paper");
+    TypeInto(main, IDC_REG_THICKNESS, "4");
+    Sleep(300);
+    HWND platen = e2e::FindControl(main, IDC_REG_PLATEN_LIST);
+    CHECK(e2e::ComboItems(platen).size() == 3, "%zu platen gaps at thickness 4", e2e::ComboItems(platen).size());
+    Choose(platen, Arg(args, "text30132"));
+    TypeInto(main, IDC_FEED_VALUE, "-12");
+    TypeInto(main, IDC_DRYING_VALUE, "25");
+    Sleep(500);
+    Shot(args, main, "registration_page_feed_tab");
+
+    SendMessageA(e2e::FindControl(main, IDC_REG_TABS), TCM_SETCURFOCUS, 1, 0);
+    Sleep(500);
+    HWND cut = e2e::FindControl(main, IDC_CUT_LIST);
+    CHECK(cut != nullptr, "the paper handling tab does not show");
+    if (!cut) return;
+    HWND handling = GetParent(cut);
+    CHECK(e2e::FindControl(main, IDC_FEED_VALUE) == nullptr, "the paper feed tab still shows");
+    Choose(cut, Arg(args, "text30141"));
+    Choose(GetDlgItem(handling, IDC_ROLLER_LIST), Arg(args, "text30152"));
+    Choose(GetDlgItem(handling, IDC_AUX_LIST), Arg(args, "text30162"));
+    HWND level = GetDlgItem(handling, IDC_LEVEL_SLIDER);
+    SendMessageA(level, TBM_SETPOS, TRUE, 3);
+    SendMessageA(handling, WM_HSCROLL, MAKEWPARAM(TB_ENDTRACK, 0), reinterpret_cast<LPARAM>(level));
+    Sleep(500);
+    Shot(args, main, "registration_page_handling_tab");
+
+    e2e::Click(e2e::FindControl(main, IDC_REG_SAVE));
+    HWND destination = e2e::WaitWindow(pid, kWindowWait, [](HWND w) { return GetDlgItem(w, IDC_DEST_NAME) != nullptr; });
+    CHECK(destination != nullptr, "no destination dialog");
+    if (!destination) return;
+    CHECK(e2e::TextOf(destination) == Arg(args, "text30600"), "destination caption '%s'", e2e::TextOf(destination).c_str());
+    CHECK(!IsWindowEnabled(GetDlgItem(destination, IDOK)), "OK enabled without a name");
+    Choose(GetDlgItem(destination, IDC_DEST_SLOT), "#3");
+    SendMessageA(GetDlgItem(destination, IDC_DEST_NAME), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(name.c_str()));
+    Sleep(300);
+    CHECK(IsWindowEnabled(GetDlgItem(destination, IDOK)), "OK disabled with a name");
+    Shot(args, destination, "destination_dialog");
+    e2e::Press(destination, IDOK);
+    ExpectLateMessage(pid, args, "text30903", "information", "registered", 60000);
+    const ULONGLONG closing = GetTickCount64() + 10000;
+    while (IsWindow(destination) && GetTickCount64() < closing) Sleep(100);
+    CHECK(!IsWindow(destination), "the destination dialog stays open");
+    // The name as read back from the printer.
+    HWND slots = e2e::FindControl(main, IDC_REG_SLOT_LIST);
+    const ULONGLONG listed = GetTickCount64() + 10000;
+    while (GetTickCount64() < listed && (e2e::ComboItems(slots).size() < 3 || e2e::ComboItems(slots)[2] != "#3 " + name))
+        Sleep(200);
+    const auto items = e2e::ComboItems(slots);
+    CHECK(items.size() == 10 && items[2] == "#3 " + name, "slot 3 listed as '%s'", items.size() > 2 ? items[2].c_str() : "");
+
+    // The call page: slot 3 with the values the printer holds.
+    CHECK(Choose(GetDlgItem(main, IDC_PAGE_SELECTOR), Arg(args, "text40000")), "no call page in the selector");
+    HWND callList = nullptr;
+    const ULONGLONG shown = GetTickCount64() + kWindowWait;
+    while (GetTickCount64() < shown && !(callList && IsWindowEnabled(main))) {
+        Sleep(200);
+        callList = e2e::FindControl(main, IDC_CALL_SLOT_LIST);
+    }
+    CHECK(callList != nullptr, "the call page did not show");
+    if (!callList) return;
+    ChooseComboIndex(callList, 3);
+    HWND call = GetParent(callList);
+    const std::pair<int, std::string> values[] = {
+        {IDC_CALL_THICKNESS, "4 " + Arg(args, "text40011")},  {IDC_CALL_PLATEN, Arg(args, "text40122")},
+        {IDC_CALL_LEVEL, Arg(args, "text40133")},             {IDC_CALL_ROLLER, Arg(args, "text40142")},
+        {IDC_CALL_FEED, "-12 " + Arg(args, "text40012")},     {IDC_CALL_DRYING, "25 " + Arg(args, "text40013")},
+        {IDC_CALL_CUT, Arg(args, "text40151")},               {IDC_CALL_AUX, Arg(args, "text40162")}};
+    WaitText(GetDlgItem(call, IDC_CALL_THICKNESS), values[0].second, 10000);
+    for (const auto& [id, text] : values)
+        CHECK(e2e::ControlText(call, id) == text, "value %d '%s', expected '%s'", id, e2e::ControlText(call, id).c_str(),
+              text.c_str());
+    CHECK(IsWindowEnabled(GetDlgItem(call, IDC_CALL_BUTTON)) && IsWindowEnabled(GetDlgItem(call, IDC_CALL_EDIT)),
+          "Call or Edit disabled on a registered slot");
+    Sleep(300);
+    Shot(args, main, "call_page_slot3");
+    SendMessageA(callList, CB_SHOWDROPDOWN, TRUE, 0);
+    Sleep(500);
+    Shot(args, main, "call_page_list");
+    SendMessageA(callList, CB_SHOWDROPDOWN, FALSE, 0);
+
+    e2e::Click(GetDlgItem(call, IDC_CALL_BUTTON));
+    AnswerYes(pid, args, "text40901", "information", "call_question");
+    ExpectLateMessage(pid, args, "text40902", "information", nullptr, 60000);
+
+    // The standard setting: no values, Edit off, Call on.
+    ChooseComboIndex(callList, 0);
+    Sleep(300);
+    CHECK(e2e::ControlText(call, IDC_CALL_THICKNESS).empty(), "values shown for the standard setting");
+    CHECK(!IsWindowEnabled(GetDlgItem(call, IDC_CALL_EDIT)), "Edit enabled on the standard setting");
+    e2e::Click(GetDlgItem(call, IDC_CALL_BUTTON));
+    AnswerYes(pid, args, "text40901", "information", nullptr);
+    ExpectLateMessage(pid, args, "text40903", "information", "standard_called", 60000);
+>>>>>>> slots-finish
     CloseProgram(program, main);
 }
 
@@ -1081,7 +1232,11 @@ int main(int argc, char** argv) {
         {"alignment", [&] { Alignment(exe, args); }},
         {"alignment-close", [&] { AlignmentClose(exe, args); }},
         {"bench-wait", [&] { BenchWait(exe, args); }},
+<<<<<<< HEAD
         {"help-buttons", [&] { HelpButtons(exe, args); }},
+=======
+        {"custom-paper", [&] { CustomPaper(exe, args); }},
+>>>>>>> slots-finish
     };
     auto found = cases.find(name);
     if (found == cases.end()) {

@@ -70,6 +70,31 @@ check_adjustment() {  # variant log sim
   echo "ok   $1: the printer received what the pages sent"
 }
 
+# What the custom paper case registered: the 107-byte command with slot 3's record, as
+# the pages set it (Matte Paper, code 12; thickness 4, platen gap 2, feed -12, drying 25,
+# double cut, medium roller, level -3, the third three-way choice), in one document
+# between the remote-mode sequences and with the save command; then the calls.
+check_custom_paper() {  # log sim
+  local record command
+  record=$(python3 - <<'PY'
+r = bytearray([3, 0]) + b"\xff" * 64 + b"\0\0" + b"Backlit Film".ljust(30)
+r[19] = 2; r[22] = r[23] = 101 - 12; r[25] = 6; r[27:29] = b"\x01~"; r[30] = 2; r[31] = 4
+r[36:38] = (2500).to_bytes(2, "big"); r[41] = 0x30; r[44] = 12; r[65] = 1
+print(r.hex())
+PY
+)
+  command=45586700000000001b$record
+  grep -q "\"event\":\"raw\".*\"bytes\":130,.*\"hex\":\"1b401b285208000052454d4f544531${command}535600001b000000\"" "$1" \
+    || fail "no 130-byte registration document with the expected record in $1"
+  grep -q "\"event\":\"slot-registered\",\"slot\":3,\"name\":\"Backlit Film\",\"record\":\"$record\"" "$1" \
+    || fail "slot 3 was not registered with the expected record"
+  lx9_control "$2" "state?" | grep -q '{"slot":3,"registered":true,"name":"Backlit Film"}' \
+    || fail "slot 3 is not stored in the printer: $(lx9_control "$2" "state?")"
+  got=$(grep -o '"event":"setting-called","setting":[0-9]*' "$1" | grep -o '[0-9]*$' | tr '\n' ' ')
+  [ "$got" = "3 0 " ] || fail "settings called: '$got'"
+  echo "ok   the printer stored slot 3 (107-byte command, byte for byte) and was called for slot 3, then the standard setting"
+}
+
 wine_prefix_init
 printer="Calder LX9 Network"
 expect=
@@ -93,6 +118,7 @@ case $variant in
   auto-adjust|auto-adjust-cancel) printer="Calder LX9 Local" ;;
   alignment|alignment-close) ;;
   help) printf 'Ope=U\r\n' > "$settings/Setting_Launch.ini"; needs_printers=0; review=1 ;;
+  custom-paper) ;;
   *) echo "unknown variant $variant"; exit 2 ;;
 esac
 
@@ -154,6 +180,14 @@ case $variant in
            "broken=$(winpath "$folder/Firmware/broken.upg")")
     for id in 70110 70902 70903 70904 70906; do extra+=("text$id=$(text_of $id)"); done
     driver_timeout=420 ;;
+esac
+
+# The custom paper case: its slot's name and the texts of its pages.
+case $variant in custom-paper)
+  extra=("slotname=Backlit Film")
+  for id in 30132 30141 30152 30162 30600 30903 40000 40011 40012 40013 40122 40133 40142 40151 40162 40901 40902 40903; do
+    extra+=("text$id=$(text_of $id)")
+  done ;;
 esac
 
 # Texts and page names of the head adjustment cases.
@@ -233,5 +267,6 @@ case $variant in
       echo "ok   $printer answered $jis job-information requests"
     fi ;;
   auto-adjust|alignment|alignment-close) check_adjustment "$variant" "$LX9_WORK/$sim.log" "$sim" ;;
+  custom-paper) check_custom_paper "$LX9_WORK/$sim.log" "$sim" ;;
 esac
 exit 0

@@ -244,6 +244,7 @@ public:
     void CenterOverParent() override { centred = true; }
     void Show(bool show) override { visible = show; }
     void Place(const Rect& rect) override { placement = rect; }
+    void PlaceOver(const Rect& rect, int) override { placement = rect; }
     Rect ClientArea() override { return clientSize; }
     int AddItem(int id, const std::string& text, std::int32_t data) override;
     void ResetItems(int id) override { items[id].clear(); selection[id] = -1; }

@@ -3,14 +3,21 @@
 
 #include <cstdio>
 
+#include <optional>
+
 #include "custompaper/CallPage.h"
 #include "custompaper/RegistrationPage.h"
-#include "resources/DestinationDialogIds.h"
+#include "driver/DriverMediaList.h"
+#include "driver/DriverSettingsLibrary.h"
+#include "fakes/FakeDriverModule.h"
 #include "fakes/FakeLinkModule.h"
 #include "fakes/TestContext.h"
 #include "link/LinkLibrary.h"
 #include "paper/CustomPaperSet.h"
+#include "paper/MediaTable.h"
 #include "resources/CallPageIds.h"
+#include "resources/DestinationDialogIds.h"
+#include "resources/RegistrationPageIds.h"
 
 namespace trelwick {
 namespace {
@@ -173,6 +180,19 @@ TEST_F(CustomPaperPagesTest, CallPageShowsNoInventedValues) {
     platform.desktop.DestroyWindow(window);
 }
 
+// Review mode has no printer: the page opens all the same and shows every message it can
+// end with, in order.
+TEST_F(CustomPaperPagesTest, CallPageReviewSequence) {
+    test.context.launchMode = LaunchMode::UiReview;
+    CallPage page(test.context, callInfo, navigator);
+    const Handle window = platform.desktop.CreateModeless(page, 0);
+    printer.statusResult = -5;
+    EXPECT_EQ(page.OnPageMessage(0x500), 1);
+    EXPECT_EQ(Messages(), (std::vector<std::string>{Text(40900), Text(40901), Text(40903), Text(40902), Text(40904)}));
+    EXPECT_TRUE(platform.spooler.documents.empty());
+    platform.desktop.DestroyWindow(window);
+}
+
 TEST_F(CustomPaperPagesTest, DestinationRegistersWholeOrNotAtAll) {
     CustomPaperEntry entry;
     entry.thickness = 4;
@@ -211,6 +231,253 @@ TEST_F(CustomPaperPagesTest, DestinationRegistersWholeOrNotAtAll) {
     EXPECT_EQ(Bytes(platform.spooler.documents[0].bytes.begin() + 15, platform.spooler.documents[0].bytes.begin() + 122),
               Bytes(command.begin(), command.end()));
     EXPECT_EQ(Messages().back(), Text(30903));
+}
+
+// ---- The registration page
+
+// The page over a driver with three media types and the installed media table; slot 3
+// registered in the printer.
+class RegistrationPageTest : public CustomPaperPagesTest {
+protected:
+    void SetUp() override {
+        CustomPaperPagesTest::SetUp();
+        fakes::ResetDriverState();
+        fakes::DriverState().printers["LX9"].media = {{101, "Plain Paper"}, {120, "Matte Paper"}, {140, "Clear Film"}};
+        platform.spooler.driverPaths["LX9"] = "C:\\drivers\\3\\wineps.drv";
+        platform.modules.modules["C:\\drivers\\3\\QSSET32.DLL"] = fakes::DriverModule();
+        ASSERT_TRUE(driver.Load("LX9"));
+        // The media name cache is the process's: start it afresh and hold it.
+        { DriverMediaList reset(&driver, "(reset)", ""); }
+        keeper.emplace(nullptr, "", "");
+        media.Load(platform.files, test.catalog.SettingsFolder());
+        ASSERT_TRUE(media.IsValid());
+        test.context.driverSettings = &driver;
+        test.context.media = &media;
+        page.emplace(test.context, PageInfo{PageId::PaperRegister, IDD_PAPER_REGISTER_PAGE, 30000, 30001, true});
+        window = platform.desktop.CreateModeless(*page, 0);
+        NamesReplies();
+        ASSERT_EQ(page->OnPageMessage(0x500), 1);
+        ASSERT_TRUE(Messages().empty());
+    }
+    void TearDown() override { platform.desktop.DestroyWindow(window); }
+
+    fakes::FakeDialog& Page() { return Dialog(window); }
+    fakes::FakeDialog& Feed() { return static_cast<fakes::FakeDialog&>(*page->FeedTab()); }
+    fakes::FakeDialog& Handling() { return static_cast<fakes::FakeDialog&>(*page->HandlingTab()); }
+    void Type(int id, const std::string& text) {
+        Page().SetText(id, text);
+        page->OnCommand(id, kEditChange);
+    }
+    // A media item's key, without the unavailable mark.
+    static int KeyOf(std::int32_t data) { return static_cast<int>(static_cast<std::uint32_t>(data) & ~kItemMark); }
+    void Choose(int id, int index) {
+        Page().Select(id, index);
+        page->OnCommand(id, kComboSelectionChange);
+    }
+    std::vector<std::string> Items(int id) {
+        std::vector<std::string> texts;
+        for (int i = 0; i < Page().ItemCount(id); ++i) texts.push_back(Page().ItemText(id, i));
+        return texts;
+    }
+    int MediaItem(int key) {
+        for (int i = 0; i < Page().ItemCount(IDC_REG_MEDIA_LIST); ++i)
+            if (KeyOf(Page().ItemData(IDC_REG_MEDIA_LIST, i)) == key) return i;
+        return -1;
+    }
+    // Slot 3 as the printer holds it.
+    CustomPaperEntry Slot3(int mediaCode) {
+        CustomPaperEntry entry;
+        entry.mediaCode = mediaCode;
+        entry.thickness = 10;
+        entry.platenGap = 3;
+        entry.paperFeed = -12;
+        entry.dryingTime = 25;
+        entry.paperCut = 2;
+        entry.roller = 2;
+        entry.paperDraw = -3;
+        entry.auxMode = 1;
+        return entry;
+    }
+    void SelectSlot3(int mediaCode) {
+        SettingsReply(Slot3(mediaCode));
+        Choose(IDC_REG_SLOT_LIST, 2);
+    }
+
+    DriverSettingsLibrary driver{platform.modules, platform.spooler};
+    std::optional<DriverMediaList> keeper;
+    MediaTable media;
+    std::optional<RegistrationPage> page;
+    Handle window = 0;
+};
+
+TEST_F(RegistrationPageTest, ThicknessDecidesThePlatenGaps) {
+    const std::vector<std::string> all = {Text(30131), Text(30132), Text(30133), Text(30134)};
+    for (int thickness = 1; thickness <= 16; ++thickness) {
+        SCOPED_TRACE(thickness);
+        Type(IDC_REG_THICKNESS, std::to_string(thickness));
+        const std::ptrdiff_t present = thickness <= 2 ? 4 : thickness <= 6 ? 3 : 1;
+        EXPECT_EQ(Items(IDC_REG_PLATEN_LIST), std::vector<std::string>(all.begin(), all.begin() + present));
+        EXPECT_TRUE(Page().controls[IDC_REG_PLATEN_LIST].enabled);
+        EXPECT_EQ(papers.Entry(-1).thickness, thickness);
+    }
+    // Out of range typing is corrected on screen; an empty thickness turns the list off
+    // and leaves the setting's thickness alone.
+    const struct {
+        const char* typed;
+        const char* shown;
+        int thickness;
+    } typed[] = {{"0", "1", 1}, {"25", "16", 16}, {"", "", 16}};
+    for (const auto& row : typed) {
+        Type(IDC_REG_THICKNESS, row.typed);
+        EXPECT_EQ(Page().GetText(IDC_REG_THICKNESS), row.shown) << row.typed;
+        EXPECT_EQ(Page().controls[IDC_REG_PLATEN_LIST].enabled, *row.shown != 0) << row.typed;
+        EXPECT_EQ(papers.Entry(-1).thickness, row.thickness) << row.typed;
+    }
+}
+
+TEST_F(RegistrationPageTest, PlatenGapKeptWhereTheListAllowsIt) {
+    // Each step: a thickness typed (or, with none, a gap chosen), then the gap selected
+    // and stored.
+    const struct {
+        const char* thickness;
+        int choose;
+        int selected;
+    } steps[] = {
+        {"", -1, -1},   // cleared: the next thickness takes the default item
+        {"4", -1, 2},   // the default item
+        {"2", 3, 3},    // the operator's choice among four
+        {"5", -1, 2},   // beyond the last of three: the last
+        {"9", -1, 0},   // the only one
+        {"2", -1, 0},   // the stored gap, not the default
+        {"", -1, -1},
+        {"12", -1, 0},  // no default item among one: the first
+        {"", -1, -1},
+        {"1", -1, 2},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(std::string(step.thickness) + " " + std::to_string(step.choose));
+        const int gapBefore = papers.Entry(-1).platenGap;
+        Type(IDC_REG_THICKNESS, step.thickness);
+        if (step.choose >= 0) Choose(IDC_REG_PLATEN_LIST, step.choose);
+        if (step.selected < 0) {
+            EXPECT_FALSE(Page().controls[IDC_REG_PLATEN_LIST].enabled);
+            EXPECT_EQ(papers.Entry(-1).platenGap, gapBefore);
+            continue;
+        }
+        EXPECT_EQ(Page().Selection(IDC_REG_PLATEN_LIST), step.selected);
+        EXPECT_EQ(papers.Entry(-1).platenGap, step.selected + 1);
+    }
+}
+
+TEST_F(RegistrationPageTest, RegisteredSlotShownAsThePrinterHoldsIt) {
+    // A media code the table lacks, or one of a media type the driver does not offer:
+    // one extra item, key 0, however often the slot is read. A gap the thickness does not
+    // allow: the only one left, stored back.
+    const int listed = Page().ItemCount(IDC_REG_MEDIA_LIST);
+    for (const int code : {99, media.MediaCodeOf(110, -1), 99}) {
+        SCOPED_TRACE(code);
+        SelectSlot3(code);
+        EXPECT_EQ(Page().ItemCount(IDC_REG_MEDIA_LIST), listed + 1);
+        const int unknown = Page().Selection(IDC_REG_MEDIA_LIST);
+        ASSERT_GE(unknown, 0);
+        EXPECT_EQ(Page().ItemText(IDC_REG_MEDIA_LIST, unknown), Text(30120));
+        EXPECT_EQ(KeyOf(Page().ItemData(IDC_REG_MEDIA_LIST, unknown)), 0);
+    }
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(Page().GetText(IDC_REG_THICKNESS), "10");
+    EXPECT_EQ(Page().Selection(IDC_REG_PLATEN_LIST), 0);
+    EXPECT_EQ(Feed().GetText(IDC_FEED_VALUE), "-12");
+    EXPECT_EQ(Feed().SliderPosition(IDC_FEED_SLIDER), -12);
+    EXPECT_EQ(Feed().GetText(IDC_DRYING_VALUE), "25");
+    EXPECT_EQ(Handling().Selection(IDC_CUT_LIST), 2);
+    EXPECT_EQ(Handling().Selection(IDC_ROLLER_LIST), 2);
+    EXPECT_EQ(Handling().Selection(IDC_AUX_LIST), 1);
+    EXPECT_EQ(Handling().SliderPosition(IDC_LEVEL_SLIDER), 3);
+    const CustomPaperEntry& shown = papers.Entry(2);
+    EXPECT_EQ(shown.platenGap, 1);
+    EXPECT_EQ(shown.mediaKey, 0);
+
+    // A real media type: the extra item goes, the media's own thickness comes.
+    Choose(IDC_REG_MEDIA_LIST, MediaItem(120));
+    EXPECT_EQ(Page().ItemCount(IDC_REG_MEDIA_LIST), listed);
+    EXPECT_EQ(MediaItem(0), -1);
+    EXPECT_EQ(Page().ItemText(IDC_REG_MEDIA_LIST, Page().Selection(IDC_REG_MEDIA_LIST)), "Matte Paper");
+    EXPECT_EQ(shown.mediaKey, 120);
+    EXPECT_EQ(shown.mediaCode, media.MediaCodeOf(120, -1));
+    EXPECT_EQ(Page().GetText(IDC_REG_THICKNESS), std::to_string(shown.thickness));
+    EXPECT_NE(shown.thickness, 10);
+}
+
+TEST_F(RegistrationPageTest, AnEmptySlotStartsFromTheValuesOnScreen) {
+    SelectSlot3(media.MediaCodeOf(120, -1));
+    Choose(IDC_REG_SLOT_LIST, 5);
+    const CustomPaperEntry& empty = papers.Entry(5);
+    EXPECT_EQ(papers.currentSlot, 5);
+    EXPECT_EQ(empty.registered, 0);
+    EXPECT_EQ(empty.mediaKey, 120);
+    EXPECT_EQ(empty.mediaCode, media.MediaCodeOf(120, -1));
+    CustomPaperEntry expected = Slot3(empty.mediaCode);
+    expected.platenGap = 1;  // as shown for thickness 10
+    EXPECT_EQ(empty.thickness, expected.thickness);
+    EXPECT_EQ(empty.platenGap, expected.platenGap);
+    EXPECT_EQ(empty.paperFeed, expected.paperFeed);
+    EXPECT_EQ(empty.dryingTime, expected.dryingTime);
+    EXPECT_EQ(empty.paperCut, expected.paperCut);
+    EXPECT_EQ(empty.roller, expected.roller);
+    EXPECT_EQ(empty.paperDraw, expected.paperDraw);
+    EXPECT_EQ(empty.auxMode, expected.auxMode);
+    // Editing it changes it, not the registered slot.
+    Type(IDC_REG_THICKNESS, "3");
+    EXPECT_EQ(empty.thickness, 3);
+    EXPECT_EQ(papers.Entry(2).thickness, 10);
+}
+
+TEST_F(RegistrationPageTest, ReviewSequence) {
+    test.context.launchMode = LaunchMode::UiReview;
+    printer.statusResult = -5;
+    EXPECT_EQ(page->OnPageMessage(0x500), 1);
+    std::vector<std::string> expected;
+    for (const int id : {30901, 30900, 30902, 30903, 30904, 50950, 50951, 50952, 50953, 50954, 30905})
+        expected.push_back(Text(id));
+    EXPECT_EQ(Messages(), expected);
+}
+
+TEST_F(RegistrationPageTest, ThicknessPatternOnlyReportsWhatWasSpooled) {
+    const Bytes pattern = {0x1B, 0x40, 0x1B, 0x28, 0x52, 0x08, 0x00, 0x00, 0x52, 0x45, 0x4D, 0x4F, 0x54, 0x45, 0x31,
+                           'S',  'S',  0x02, 0x00, 0x00, 0x03, 0x1B, 0x00, 0x00, 0x00, 0x0D, 0x0A, 0x0C, 0x1B, 0x40};
+    const struct {
+        const char* name;
+        unsigned char state;
+        bool spoolFails;
+        std::size_t documents;
+        std::vector<std::pair<int, MessageIcon>> messages;
+    } cases[] = {
+        {"ready", 4, false, 1, {{30905, MessageIcon::Information}}},
+        {"spool fails", 4, true, 0, {}},
+        {"busy", 2, false, 0, {{901, MessageIcon::Warning}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform.desktop.messages.clear();
+        platform.spooler.documents.clear();
+        platform.spooler.failStartDocument = c.spoolFails;
+        printer.status = [state = c.state] { return fakes::StatusReply({fakes::StateRecord(state)}); };
+        const std::uint64_t pressed = platform.clock.now;
+        page->OnCommand(IDC_REG_THICKNESS_PATTERN, kButtonClicked);
+        std::size_t complete = 0;
+        for (const auto& document : platform.spooler.documents) complete += document.ended ? 1 : 0;
+        EXPECT_EQ(complete, c.documents);
+        if (c.documents) {
+            EXPECT_EQ(platform.spooler.documents[0].bytes, pattern);
+            EXPECT_GE(platform.clock.now - pressed, RegistrationPage::kPatternPauseMs);
+        }
+        std::vector<std::pair<int, MessageIcon>> shown;
+        for (const auto& message : platform.desktop.messages)
+            for (const int id : {30905, 901})
+                if (message.text == Text(id)) shown.push_back({id, message.icon});
+        EXPECT_EQ(shown.size(), platform.desktop.messages.size());
+        EXPECT_EQ(shown, c.messages);
+    }
 }
 
 }  // namespace

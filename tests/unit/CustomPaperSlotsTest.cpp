@@ -72,8 +72,8 @@ TEST(SlotRecord, RegistrationEncoding) {
         {entry([](auto& e) { e.dryingTime = 5; }), {{36, 0x01}, {37, 0xF4}}},
         {entry([](auto& e) { e.paperFeed = -70; }), {{22, 0x1F}, {23, 0x1F}}},
         {entry([](auto& e) { e.paperFeed = 70; }), {{22, 0xAB}, {23, 0xAB}}},
-        {entry([](auto& e) { e.auxMode = 1; }), {{41, 20}}},
-        {entry([](auto& e) { e.auxMode = 2; }), {{41, 30}}},
+        {entry([](auto& e) { e.auxMode = 1; }), {{41, 0x20}}},
+        {entry([](auto& e) { e.auxMode = 2; }), {{41, 0x30}}},
         {entry([](auto& e) { e.auxMode = 5; }), {{41, 0}}},
         {entry([](auto& e) {
              e.platenGap = 3;
@@ -155,7 +155,9 @@ TEST(SlotRecord, SettingsDecoding) {
         {{{19, 0xFF}}, std::nullopt, &CustomPaperEntry::platenGap},
         {{{31, 17}}, std::nullopt, &CustomPaperEntry::thickness},
         {{{30, 4}}, std::nullopt, &CustomPaperEntry::roller},
-        {{{41, 20}}, 1, &CustomPaperEntry::auxMode},
+        {{{41, 0x20}}, 1, &CustomPaperEntry::auxMode},
+        {{{41, 0x30}}, 2, &CustomPaperEntry::auxMode},
+        {{{41, 30}}, 0, &CustomPaperEntry::auxMode},  // decimal 30 is no code
         {{{41, 0xFF}}, 0, &CustomPaperEntry::auxMode},
     };
     for (const Row& row : rows) {
