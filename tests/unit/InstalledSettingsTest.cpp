@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "app/ServiceApp.h"
@@ -42,14 +43,16 @@ TEST(InstalledSettings, FilesAreReadableByTheProgram) {
     EXPECT_TRUE(media.IsValid());
     EXPECT_GE(media.Count(), 20);
 
-    // Every manual the catalog names is installed with the program.
+    // Every manual the catalog names is written from the manual's page list.
+    std::ifstream list(std::string(TRELWICK_SOURCE_DIR) + "/manuals/pages.txt");
+    ASSERT_TRUE(list.good());
+    const std::string pages((std::istreambuf_iterator<char>(list)), std::istreambuf_iterator<char>());
     for (int page = 0; page <= 9; ++page) {
         const std::string path = app.Catalog().GetManualPath(page, 0);
         ASSERT_FALSE(path.empty()) << "page " << page;
         const std::string relative = path.substr(app.GetModuleFolder().size() + 1);
         ASSERT_EQ(relative.rfind("Manual\\", 0), 0u) << relative;
-        std::ifstream manual(std::string(TRELWICK_SOURCE_DIR) + "/manuals/" + relative.substr(7));
-        EXPECT_TRUE(manual.good()) << relative;
+        EXPECT_NE(pages.find("\n[" + relative.substr(7) + "]"), std::string::npos) << relative;
     }
 }
 
