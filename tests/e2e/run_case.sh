@@ -92,6 +92,7 @@ case $variant in
   firmware-not-back) printer="Calder LX9 Local" ;;
   auto-adjust|auto-adjust-cancel) printer="Calder LX9 Local" ;;
   alignment|alignment-close) ;;
+  custom-file) printer="Calder LX9 Local" ;;
   *) echo "unknown variant $variant"; exit 2 ;;
 esac
 
@@ -155,15 +156,35 @@ case $variant in
     driver_timeout=420 ;;
 esac
 
+# The custom file page: a file saved by the program, then read and edited by Python's
+# configparser between the two runs of the driver.
+case $variant in
+  custom-file)
+    mkdir -p "$folder/Files"
+    custom_file="$folder/Files/Shop.CPX"
+    extra=("file=$(winpath "$custom_file")")
+    for id in 50110 50600 50904; do extra+=("text$id=$(text_of $id)"); done ;;
+esac
+
 # Texts and page names of the head adjustment cases.
 adjust_args=()
 for id in 10110 10120 10130 10140 10153 10900 10902 80902 80903; do adjust_args+=("text$id=$(text_of $id)"); done
 adjust_args+=("page2=$(text_of 20000)" "page9=$(text_of 90000)")
+run_driver() {  # driver case
+  timeout $driver_timeout "$WINE_BIN" "$driver" "$1" "$(winpath "$folder/Trelwick2.exe")" \
+    "caption=$(text_of 0)" "text900=$(text_of 900)" "text20900=$(text_of 20900)" "text20902=$(text_of 20902)" "text10200=$(text_of 10200)" \
+    "expect=$( [ -n "$expect" ] && text_of "$expect")" "printer=$printer" "page1=$(text_of 10000)" \
+    "review=$review" "shots=$(winpath "$work/screenshots")" "${status_texts[@]}" "${extra[@]}" "${adjust_args[@]}"
+}
 status=0
-timeout $driver_timeout "$WINE_BIN" "$driver" "$case" "$(winpath "$folder/Trelwick2.exe")" \
-  "caption=$(text_of 0)" "text900=$(text_of 900)" "text20900=$(text_of 20900)" "text20902=$(text_of 20902)" "text10200=$(text_of 10200)" \
-  "expect=$( [ -n "$expect" ] && text_of "$expect")" "printer=$printer" "page1=$(text_of 10000)" \
-  "review=$review" "shots=$(winpath "$work/screenshots")" "${status_texts[@]}" "${extra[@]}" "${adjust_args[@]}" || status=$?
+if [ "$variant" = custom-file ]; then
+  run_driver custom-file-save || status=$?
+  [ $status = 0 ] || exit $status
+  python3 "$here/custom_file_check.py" check-and-edit "$custom_file" || fail "the saved custom file, read by configparser"
+  run_driver custom-file-reopen || status=$?
+else
+  run_driver "$case" || status=$?
+fi
 [ $status = 0 ] || exit $status
 [ ! -s "$layout" ] || fail "texts that do not fit:
 $(cat "$layout")"
@@ -213,6 +234,11 @@ case $variant in
       [ "$jis" -ge 10 ] || fail "$jis job-information requests in $log"
       echo "ok   $printer answered $jis job-information requests"
     fi ;;
+  custom-file)
+    # The thickness pattern: enter remote, SS 00 03, exit remote, end of job.
+    grep -q "\"event\":\"raw\".*\"hex\":\"1b401b285208000052454d4f5445315353020000031b0000000d0a0c1b40\"" "$LX9_WORK/$sim.log" \
+      || fail "no thickness pattern in $LX9_WORK/$sim.log"
+    echo "ok   $printer printed the thickness pattern" ;;
   auto-adjust|alignment|alignment-close) check_adjustment "$variant" "$LX9_WORK/$sim.log" "$sim" ;;
 esac
 exit 0
