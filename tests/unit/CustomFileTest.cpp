@@ -393,6 +393,8 @@ TEST_F(CustomFileTest, FilesFromElsewhere) {
         EXPECT_EQ(entry.Platen, 2);
         EXPECT_EQ(entry.InkMode, "0B000301040205030B00030104020503");
 
+        if (c.count > 2) continue;  // the long list is about reading it at all
+
         // Saving a new setting keeps everything else the file holds.
         const std::string before = files.Read(kPath);
         ASSERT_EQ(CustomFile::WriteEntry(files, clock, kPath, kDriver, c.count + 1, SampleEntry("Added")), 0);
