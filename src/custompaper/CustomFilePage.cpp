@@ -46,29 +46,29 @@ constexpr PageControl kControls[] = {
 constexpr Rect kTabArea = {34, 192, 566, 348};
 
 constexpr PageControl kAdjustControls[] = {
-    {IDC_CF_QUALITY_LABEL, {8, 7, 128, 25}, 50010},
-    {IDC_CF_QUALITY_LIST, {132, 4, 335, 120}, -1},
+    {IDC_CF_QUALITY_LABEL, {8, 7, 168, 25}, 50010},
+    {IDC_CF_QUALITY_LIST, {172, 4, 340, 120}, -1},
     {IDC_CF_QUALITY_DETAIL, {420, 3, 526, 27}, 50104},
-    {IDC_CF_DENSITY_LABEL, {8, 37, 128, 55}, 50011},
-    {IDC_CF_DENSITY_SLIDER, {128, 32, 335, 58}, -1},
-    {IDC_CF_DENSITY_VALUE, {340, 34, 395, 56}, -1},
+    {IDC_CF_DENSITY_LABEL, {8, 37, 168, 55}, 50011},
+    {IDC_CF_DENSITY_SLIDER, {168, 32, 340, 58}, -1},
+    {IDC_CF_DENSITY_VALUE, {345, 34, 397, 56}, -1},
     {IDC_CF_DENSITY_DETAIL, {420, 33, 526, 57}, 50105},
-    {IDC_CF_DENSITY_LOW, {134, 58, 184, 73}, 50012},
-    {IDC_CF_DENSITY_HIGH, {279, 58, 329, 73}, 50013},
-    {IDC_CF_DENSITY_UNIT, {340, 58, 415, 73}, 50014},
-    {IDC_CF_FEED_LABEL, {8, 79, 128, 97}, 50015},
-    {IDC_CF_FEED_SLIDER, {128, 74, 335, 100}, -1},
-    {IDC_CF_FEED_VALUE, {340, 76, 395, 98}, -1},
+    {IDC_CF_DENSITY_LOW, {174, 58, 224, 73}, 50012},
+    {IDC_CF_DENSITY_HIGH, {284, 58, 334, 73}, 50013},
+    {IDC_CF_DENSITY_UNIT, {345, 58, 415, 73}, 50014},
+    {IDC_CF_FEED_LABEL, {8, 79, 168, 97}, 50015},
+    {IDC_CF_FEED_SLIDER, {168, 74, 340, 100}, -1},
+    {IDC_CF_FEED_VALUE, {345, 76, 397, 98}, -1},
     {IDC_CF_FEED_DETAIL, {420, 75, 526, 99}, 50106},
-    {IDC_CF_FEED_LOW, {134, 100, 184, 115}, 50016},
-    {IDC_CF_FEED_HIGH, {279, 100, 329, 115}, 50017},
-    {IDC_CF_FEED_UNIT, {340, 100, 415, 115}, 50018},
-    {IDC_CF_DRYING_LABEL, {8, 121, 128, 139}, 50019},
-    {IDC_CF_DRYING_SLIDER, {128, 116, 335, 142}, -1},
-    {IDC_CF_DRYING_VALUE, {340, 118, 395, 140}, -1},
-    {IDC_CF_DRYING_LOW, {134, 142, 184, 157}, 50020},
-    {IDC_CF_DRYING_HIGH, {279, 142, 329, 157}, 50021},
-    {IDC_CF_DRYING_UNIT, {340, 142, 415, 157}, 50022},
+    {IDC_CF_FEED_LOW, {174, 100, 224, 115}, 50016},
+    {IDC_CF_FEED_HIGH, {284, 100, 334, 115}, 50017},
+    {IDC_CF_FEED_UNIT, {345, 100, 415, 115}, 50018},
+    {IDC_CF_DRYING_LABEL, {8, 121, 168, 139}, 50019},
+    {IDC_CF_DRYING_SLIDER, {168, 116, 340, 142}, -1},
+    {IDC_CF_DRYING_VALUE, {345, 118, 397, 140}, -1},
+    {IDC_CF_DRYING_LOW, {174, 142, 224, 157}, 50020},
+    {IDC_CF_DRYING_HIGH, {284, 142, 334, 157}, 50021},
+    {IDC_CF_DRYING_UNIT, {345, 142, 415, 157}, 50022},
 };
 
 constexpr PageControl kHandlingControls[] = {
@@ -172,7 +172,7 @@ void CustomFilePage::OnPageInit() {
     Desktop& desktop = context_.platform.desktop;
     for (PaperTab* tab : {&adjustTab_, &handlingTab_}) {
         desktop.CreateModeless(*tab, dialog_->Window());
-        if (Dialog* page = tab->GetDialog()) page->Place(kTabArea);
+        if (Dialog* page = tab->GetDialog()) page->PlaceOver(kTabArea, IDC_CF_TABS);
     }
     ShowTab();
     dialog_->AddItem(IDC_CF_NAME_LIST, catalog.GetText(kTextNewSetting), 0);

@@ -116,7 +116,7 @@ void RegistrationPage::OnPageInit() {
     Desktop& desktop = context_.platform.desktop;
     for (PaperTab* tab : {&feedTab_, &handlingTab_}) {
         desktop.CreateModeless(*tab, dialog_->Window());
-        if (Dialog* page = tab->GetDialog()) page->Place(kTabArea);
+        if (Dialog* page = tab->GetDialog()) page->PlaceOver(kTabArea, IDC_REG_TABS);
     }
     ShowTab();
     // Their dialogs come with the sample prints.

@@ -78,6 +78,9 @@ public:
     virtual void Show(bool show) = 0;
     // Places the window (a child page) in its parent's client area.
     virtual void Place(const Rect& rect) = 0;
+    // Places a child page over one of its parent's controls (a tab control): the page
+    // shows above that control and comes right after it in the Tab order.
+    virtual void PlaceOver(const Rect& rect, int controlId) = 0;
     virtual Rect ClientArea() = 0;
 
     // Items of combo boxes and list boxes, each with 32-bit item data.

@@ -248,6 +248,10 @@ public:
     void CenterOverParent() override { centred = true; }
     void Show(bool show) override { visible = show; }
     void Place(const Rect& rect) override { placement = rect; }
+    void PlaceOver(const Rect& rect, int controlId) override {
+        placement = rect;
+        placedOver = controlId;
+    }
     Rect ClientArea() override { return clientSize; }
     int AddItem(int id, const std::string& text, std::int32_t data) override;
     void ResetItems(int id) override { items[id].clear(); selection[id] = -1; }
@@ -321,6 +325,7 @@ public:
     bool visible = false;
     bool modelessWindow = false;
     Rect placement{};
+    int placedOver = 0;
     std::map<int, std::vector<Item>> items;
     std::map<int, int> selection;
     std::map<int, Handle> buttonBitmaps;

@@ -152,6 +152,10 @@ TEST_F(CustomFilePageTest, NewSettingAndResetValues) {
     EXPECT_EQ(dialog.Selection(IDC_CF_NAME_LIST), 0);
     EXPECT_FALSE(dialog.controls[IDC_CF_PLATEN_LIST].enabled);
     EXPECT_EQ(Data(Adjust(), IDC_CF_QUALITY_LIST), (std::vector<std::int32_t>{1, 2, 3, 4}));
+    // Both tab pages lie over the tab control, the first one shown.
+    EXPECT_EQ(std::make_pair(Adjust().placedOver, Handling().placedOver), std::make_pair(IDC_CF_TABS, IDC_CF_TABS));
+    EXPECT_TRUE(Adjust().visible);
+    EXPECT_FALSE(Handling().visible);
 }
 
 TEST_F(CustomFilePageTest, ThicknessAndPlatenGapRules) {
