@@ -472,6 +472,26 @@ TEST_F(CustomFilePageTest, SavingFromThePage) {
     EXPECT_TRUE(Messages().empty());
 }
 
+// The media list follows the driver's configuration: restricted media types turn grey
+// in quality class 2 after the page setup, and back again.
+TEST_F(CustomFilePageTest, MediaMarksFollowTheDriver) {
+    Open();
+    struct Step {
+        std::int32_t qualityWord;
+        std::vector<std::int32_t> data;
+    } steps[] = {
+        {256, {101, 110, 122, 130}},
+        {7, {101, 110, Marked(122), Marked(130)}},
+        {4, {101, 110, 122, 130}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.qualityWord);
+        Driver().qualityWord = step.qualityWord;
+        page->OnPageMessage(WM_PRINT_SETTINGS_CHANGED);
+        EXPECT_EQ(Data(dialog, IDC_CF_MEDIA_LIST), step.data);
+    }
+}
+
 TEST_F(CustomFilePageTest, ReviewSequence) {
     Open(LaunchMode::UiReview);
     std::vector<std::pair<std::string, MessageIcon>> shown;
