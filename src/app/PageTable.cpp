@@ -1,6 +1,7 @@
 #include "app/PageTable.h"
 
 #include "custompaper/CallPage.h"
+#include "custompaper/CustomFilePage.h"
 #include "custompaper/RegistrationPage.h"
 #include "maintenance/AlignmentPage.h"
 #include "maintenance/AutoAdjustmentPage.h"
@@ -9,7 +10,6 @@
 #include "menu/MenuPage.h"
 #include "resources/PageDialogIds.h"
 #include "status/StatusPage.h"
-#include "ui/BasicPage.h"
 
 namespace trelwick {
 
@@ -51,10 +51,8 @@ std::unique_ptr<FunctionPage> UniAlign(PageContext& context, PageNavigator&, con
     return std::make_unique<AlignmentPage>(context, info, AlignmentPage::kUniSetup);
 }
 
-// The custom file page, whose functions come in a later version; its tab controls keep
-// Tab inside the page.
-std::unique_ptr<FunctionPage> BasicKeepingTab(PageContext& context, PageNavigator&, const PageInfo& info) {
-    return std::make_unique<BasicPage>(context, info, true);
+std::unique_ptr<FunctionPage> CustomFileCreator(PageContext& context, PageNavigator&, const PageInfo& info) {
+    return std::make_unique<CustomFilePage>(context, info);
 }
 
 constexpr PageEntry kPages[] = {
@@ -86,7 +84,7 @@ constexpr PageEntry kPages[] = {
      .create = PaperCall},
     {.info = {.page = PageId::CustomFile, .dialogId = IDD_CUSTOM_FILE_PAGE, .nameText = 50000,
               .subtitleText = 50001, .pageSetup = true},
-     .create = BasicKeepingTab},
+     .create = CustomFileCreator},
 };
 
 }  // namespace

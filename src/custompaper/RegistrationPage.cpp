@@ -9,9 +9,7 @@
 #include "base/TextCatalog.h"
 #include "custompaper/SlotNamesWait.h"
 #include "driver/DriverContext.h"
-#include "driver/DriverMediaList.h"
 #include "link/CommandChannel.h"
-#include "link/RemoteCommands.h"
 #include "paper/MediaTable.h"
 #include "resources/DestinationDialogIds.h"
 #include "resources/RegistrationPageIds.h"
@@ -98,19 +96,6 @@ std::string TrimTrailingBlanks(std::string text) {
 
 bool RegistrationPage::firstPlatenDefault_ = true;
 
-// ---- tab pages
-
-bool RegistrationTab::OnInit(Dialog& dialog) {
-    dialog_ = &dialog;
-    owner_.OnTabInit(templateId_, dialog, controls_);
-    return true;
-}
-
-bool RegistrationTab::OnCommand(int id, int code) {
-    if (id == kIdOk || id == kIdCancel) return true;  // Enter and Esc never close a tab page
-    return owner_.OnTabCommand(id, code);
-}
-
 // ---- the page
 
 RegistrationPage::RegistrationPage(PageContext& context, const PageInfo& info)
@@ -129,7 +114,7 @@ void RegistrationPage::OnPageInit() {
     dialog_->AddItem(IDC_REG_TABS, catalog.GetText(kTextTabHandling), 1);
     dialog_->Select(IDC_REG_TABS, 0);
     Desktop& desktop = context_.platform.desktop;
-    for (RegistrationTab* tab : {&feedTab_, &handlingTab_}) {
+    for (PaperTab* tab : {&feedTab_, &handlingTab_}) {
         desktop.CreateModeless(*tab, dialog_->Window());
         if (Dialog* page = tab->GetDialog()) page->PlaceOver(kTabArea, IDC_REG_TABS);
     }
@@ -174,7 +159,7 @@ void RegistrationPage::ShowTab() {
 
 void RegistrationPage::OnDestroying() {
     Desktop& desktop = context_.platform.desktop;
-    for (RegistrationTab* tab : {&feedTab_, &handlingTab_})
+    for (PaperTab* tab : {&feedTab_, &handlingTab_})
         if (Dialog* page = tab->GetDialog()) desktop.DestroyWindow(page->Window());
 }
 
@@ -184,24 +169,12 @@ void RegistrationPage::OnDestroy() {
 }
 
 int RegistrationPage::OnActivate() {
-    const MediaTable& table = *context_.media;
     SlotNamesWait wait(context_, kTextWait);
     const std::string& printer = context_.printer.printer;
     bool rebuilt = false;
     if (printer != lastPrinter_) {
         lastPrinter_ = printer;
-        dialog_->ResetItems(IDC_REG_MEDIA_LIST);
-        const DriverMediaList list(context_.driverSettings, context_.printer);
-        DriverContext driver(context_.driverSettings, context_.printer);
-        class2_ = driver.GetQualityClass() == 2;
-        for (int i = 0; i < list.Count(); ++i) {
-            const int id = list.IdAt(i);
-            if (table.IdOf(id) != -1) {
-                const int item = dialog_->AddItem(IDC_REG_MEDIA_LIST, list.NameAt(i), id);
-                if (item >= 0 && class2_ && table.HasClass2Restriction(id)) media_->SetItemMark(item, kItemMark);
-            }
-            wait.Pump();
-        }
+        class2_ = FillMediaList(context_, *media_, wait.Progress());
         dialog_->Select(IDC_REG_MEDIA_LIST, 0);
         rebuilt = true;
     } else {
@@ -325,23 +298,9 @@ void RegistrationPage::TabValue(int edit) {
     Dialog* feed = FeedTab();
     if (!feed) return;
     const bool isFeed = edit == IDC_FEED_VALUE;
-    const int slider = isFeed ? IDC_FEED_SLIDER : IDC_DRYING_SLIDER;
-    const std::string text = feed->GetText(edit);
-    std::string normal = text;
-    NormalizeNumberText(normal, isFeed ? -70 : 0, isFeed ? 70 : 50, true);
-    if (normal != text) {
-        updating_ = true;
-        feed->SetText(edit, normal);
-        updating_ = false;
-        feed->CaretToEnd(edit);
-    }
-    if (normal.empty() || normal == "-") {
-        feed->SetSliderPosition(slider, 0);
-        return;
-    }
-    const int value = std::atoi(normal.c_str());
-    feed->SetSliderPosition(slider, value);
-    if (entry_) (isFeed ? entry_->paperFeed : entry_->dryingTime) = value;
+    const std::optional<int> value = ApplySliderValue(*feed, edit, isFeed ? IDC_FEED_SLIDER : IDC_DRYING_SLIDER,
+                                                      isFeed ? -70 : 0, isFeed ? 70 : 50, updating_);
+    if (value && entry_) (isFeed ? entry_->paperFeed : entry_->dryingTime) = *value;
 }
 
 int RegistrationPage::SelectedMediaKey() const {
@@ -471,52 +430,18 @@ void RegistrationPage::SelectMedia() {
 }
 
 void RegistrationPage::ThicknessRule() {
-    const std::string text = dialog_->GetText(IDC_REG_THICKNESS);
-    std::string normal = text;
-    NormalizeNumberText(normal, 1, 16, true);
-    if (normal != text) {
-        updating_ = true;
-        dialog_->SetText(IDC_REG_THICKNESS, normal);
-        updating_ = false;
-        dialog_->CaretToEnd(IDC_REG_THICKNESS);
-    }
-    if (normal.empty()) {
-        dialog_->EnableControl(IDC_REG_PLATEN_LIST, false);
-        firstPlatenDefault_ = true;
-        return;
-    }
-    dialog_->EnableControl(IDC_REG_PLATEN_LIST, true);
-    const int wanted = entry_ ? std::max(0, entry_->platenGap - 1) : 0;
-    const int thickness = std::atoi(normal.c_str());
-    dialog_->ResetItems(IDC_REG_PLATEN_LIST);
-    const TextCatalog& catalog = context_.catalog;
-    dialog_->AddItem(IDC_REG_PLATEN_LIST, catalog.GetText(30131), 0);
-    if (thickness <= 6) {
-        dialog_->AddItem(IDC_REG_PLATEN_LIST, catalog.GetText(30132), 1);
-        dialog_->AddItem(IDC_REG_PLATEN_LIST, catalog.GetText(30133), 2);
-    }
-    if (thickness <= 2) dialog_->AddItem(IDC_REG_PLATEN_LIST, catalog.GetText(30134), 3);
-    const int count = dialog_->ItemCount(IDC_REG_PLATEN_LIST);
-    if (firstPlatenDefault_ && !slotLoad_)
-        dialog_->Select(IDC_REG_PLATEN_LIST, count >= 3 ? 2 : 0);
-    else
-        dialog_->Select(IDC_REG_PLATEN_LIST, std::min(wanted, count - 1));
-    firstPlatenDefault_ = false;
-    if (entry_) {
-        entry_->thickness = thickness;
+    const std::optional<int> thickness =
+        ApplyThicknessRule(*dialog_, context_.catalog, {IDC_REG_THICKNESS, IDC_REG_PLATEN_LIST, 30131},
+                           firstPlatenDefault_, slotLoad_, entry_ ? entry_->platenGap - 1 : 0, updating_);
+    if (thickness && entry_) {
+        entry_->thickness = *thickness;
         entry_->platenGap = dialog_->Selection(IDC_REG_PLATEN_LIST) + 1;
     }
 }
 
 void RegistrationPage::RefreshMarks() {
     if (!media_ || !context_.media) return;
-    DriverContext driver(context_.driverSettings, context_.printer);
-    class2_ = driver.GetQualityClass() == 2;
-    for (int i = 0; i < dialog_->ItemCount(IDC_REG_MEDIA_LIST); ++i) {
-        const int key = media_->ValueOf(i);
-        if (context_.media->IdOf(key) == -1) continue;
-        media_->SetItemMark(i, class2_ && context_.media->HasClass2Restriction(key) ? kItemMark : 0);
-    }
+    class2_ = RefreshMediaMarks(context_, *media_);
 }
 
 void RegistrationPage::ThicknessPattern() {
@@ -528,10 +453,7 @@ void RegistrationPage::ThicknessPattern() {
         if (!PrinterReady(channel)) return;
     }
     platform.desktop.SetWaitCursor(true);
-    CommandStream<128> stream;
-    stream.Add(BuildEnterRemote).Add(BuildSS).Add(BuildExitRemote).Add(BuildEndOfJob);
-    const int spooled = SpoolRawJob(platform, printer, stream.Data(), stream.Size());
-    platform.clock.Sleep(kPatternPauseMs);
+    const int spooled = SpoolThicknessPattern(platform, printer);
     platform.desktop.SetWaitCursor(false);
     if (spooled == 0) Message(kTextPatternPrinted, MessageIcon::Information);
 }

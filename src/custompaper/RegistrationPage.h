@@ -9,30 +9,11 @@
 #include <string>
 
 #include "paper/CustomPaperSet.h"
+#include "custompaper/PaperSettingControls.h"
 #include "ui/DimmedItemComboBox.h"
 #include "ui/FunctionPage.h"
 
 namespace trelwick {
-
-class RegistrationPage;
-
-// One tab page: a child dialog inside the tab control whose commands the page handles.
-class RegistrationTab : public DialogPage {
-public:
-    RegistrationTab(RegistrationPage& owner, int templateId, std::span<const PageControl> controls)
-        : owner_(owner), templateId_(templateId), controls_(controls) {}
-    int TemplateId() const override { return templateId_; }
-    bool OnInit(Dialog& dialog) override;
-    bool OnCommand(int id, int code) override;
-    void OnDestroy() override { dialog_ = nullptr; }
-    Dialog* GetDialog() const { return dialog_; }
-
-private:
-    RegistrationPage& owner_;
-    int templateId_;
-    std::span<const PageControl> controls_;
-    Dialog* dialog_ = nullptr;
-};
 
 // Dialog 167: the slot and the name to register under; registers on OK.
 class DestinationDialog : public DialogPage {
@@ -54,16 +35,16 @@ private:
     int chosenSlot_ = -1;
 };
 
-class RegistrationPage : public FunctionPage {
+class RegistrationPage : public FunctionPage, private PaperTabOwner {
 public:
-    static constexpr std::uint32_t kPatternPauseMs = 3000;
+    static constexpr std::uint32_t kPatternPauseMs = kThicknessPatternPauseMs;
 
     RegistrationPage(PageContext& context, const PageInfo& info);
     ~RegistrationPage() override;
 
     bool OnCommand(int id, int code) override;
-    bool OnTabCommand(int id, int code);
-    void OnTabInit(int templateId, Dialog& dialog, std::span<const PageControl> controls);
+    bool OnTabCommand(int id, int code) override;
+    void OnTabInit(int templateId, Dialog& dialog, std::span<const PageControl> controls) override;
     int OnMeasureItem(int id) override;
     void OnDrawItem(int id, const DrawItem& item, Canvas& canvas) override;
     void OnDestroying() override;
@@ -97,8 +78,8 @@ private:
 
     CustomPaperSet& Papers() const { return *context_.papers; }
     std::optional<DimmedItemComboBox> media_;
-    RegistrationTab feedTab_;
-    RegistrationTab handlingTab_;
+    PaperTab feedTab_;
+    PaperTab handlingTab_;
     std::string lastPrinter_;
     CustomPaperEntry* entry_ = nullptr;
     bool slotLoad_ = false;

@@ -22,6 +22,7 @@ public:
 
     // Keeps the wait dialog alive during other work.
     void Pump() { dialog_.Pump(); }
+    ProgressDialog& Progress() { return dialog_; }
     // The ready wait for the selected printer (the main window waits; no wait dialog of
     // its own), then the names of all ten slots into the custom paper set. False when the
     // printer is not ready or the names cannot be read, except in review mode, which has

@@ -63,13 +63,39 @@ std::string CustomFile::CutName(const std::string& name) {
     return name.substr(0, end);
 }
 
+// The same lines as LineIniReader::FindKeyInSection sees: a section starts at a line that
+// is "[", its name and "]" exactly; a key line is the key, "=" and the value.
+bool CustomFile::Load() {
+    loaded_ = true;
+    sections_.reset();
+    LineIniReader reader(files_);
+    if (!reader.Open(fileName_)) return false;
+    Sections sections;
+    std::map<std::string, std::string>* current = nullptr;
+    std::string line;
+    while (reader.ReadLine(line) == 0) {
+        if (!line.empty() && line[0] == '[') {
+            current = line.size() >= 2 && line.back() == ']' ? &sections[line.substr(1, line.size() - 2)] : nullptr;
+            continue;
+        }
+        if (!current) continue;
+        const std::size_t equals = line.find('=');
+        if (equals == std::string::npos || equals == 0) continue;
+        current->emplace(line.substr(0, equals), line.substr(equals + 1));
+    }
+    sections_ = std::move(sections);
+    return true;
+}
+
 int CustomFile::ReadValue(const std::string& section, const std::string& key, std::string& value) {
     if (fileName_.empty()) return -1;
-    LineIniReader reader(files_);
-    if (!reader.Open(fileName_)) return -1;
-    std::string found;
-    if (reader.FindKeyInSection(section, key, found) != 0) return -1;
-    value = found;
+    if (!loaded_) Load();
+    if (!sections_) return -1;
+    const auto found = sections_->find(section);
+    if (found == sections_->end()) return -1;
+    const auto entry = found->second.find(key);
+    if (entry == found->second.end()) return -1;
+    value = entry->second;
     return 0;
 }
 
@@ -82,6 +108,8 @@ int CustomFile::ReadInt(const std::string& section, const std::string& key, std:
 
 int CustomFile::Open(const std::string& path) {
     fileName_ = path;
+    loaded_ = false;
+    sections_.reset();
     std::string model;
     if (ReadValue(kBase, "Model", model) != 0 || model != ModelName(driverName_)) {
         fileName_.clear();

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,14 +38,16 @@ struct CustomFileEntry {
 class CustomFile {
 public:
     static constexpr std::size_t kNameBytes = 16;
-    // Highest entry index read or written. Counts come from files anyone may edit; a
-    // list of settings longer than this is not a custom file we made.
-    static constexpr int kMaxEntries = 999;
+    // Highest entry index read or written: four digits of "Media%02d". Counts come from
+    // files anyone may edit; a list of settings longer than this is not a custom file.
+    static constexpr int kMaxEntries = 9999;
 
     // driverName: the selected printer's driver, whose model a file must name.
     CustomFile(Files& files, std::string driverName) : files_(files), driverName_(std::move(driverName)) {}
 
-    // 0 when the file's "Model" is ours; otherwise -1 and no file is kept.
+    // 0 when the file's "Model" is ours; otherwise -1 and no file is kept. The file is
+    // read once, at the first read after Open; the reads after it look in what was read
+    // (a list of thousands of settings would otherwise read the file thousands of times).
     int Open(const std::string& path);
     const std::string& FileName() const { return fileName_; }
 
@@ -73,9 +77,15 @@ public:
 private:
     int ReadInt(const std::string& section, const std::string& key, std::int32_t& value);
 
+    // Sections by name, each with its keys; the first line of a key in its section wins.
+    using Sections = std::map<std::string, std::map<std::string, std::string>>;
+    bool Load();
+
     Files& files_;
     std::string driverName_;
     std::string fileName_;
+    std::optional<Sections> sections_;  // the file as read; nothing when it could not be read
+    bool loaded_ = false;
 };
 
 }  // namespace trelwick

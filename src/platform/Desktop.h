@@ -11,7 +11,7 @@ namespace trelwick {
 
 class DialogPage;
 
-// What the system's file-open dialog is asked for.
+// What the system's file-open or file-save dialog is asked for.
 struct OpenFileRequest {
     // Pairs of description and pattern separated by "|", ending with "||".
     std::string filter;
@@ -85,6 +85,10 @@ public:
     // The system's file-open dialog, without an owner: true with the chosen full path,
     // false when the user cancelled.
     virtual bool ChooseFileToOpen(const OpenFileRequest& request, std::string& path) = 0;
+    // The system's file-save dialog, owned by the window: true with the chosen full path
+    // (which may not exist yet), false when the user cancelled. It asks nothing about an
+    // existing file; the caller decides what saving into it means.
+    virtual bool ChooseFileToSave(Handle owner, const OpenFileRequest& request, std::string& path) = 0;
 };
 
 }  // namespace trelwick

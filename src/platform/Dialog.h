@@ -81,7 +81,7 @@ public:
     // Places the window over a control of its parent (a tab page over its tab control):
     // just above that control, so it shows on top of it and comes right before it when
     // Tab moves the focus.
-    virtual void PlaceOver(const Rect& rect, int parentControlId) = 0;
+    virtual void PlaceOver(const Rect& rect, int controlId) = 0;
     virtual Rect ClientArea() = 0;
 
     // Items of combo boxes and list boxes, each with 32-bit item data.

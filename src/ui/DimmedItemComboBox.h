@@ -19,6 +19,7 @@ public:
     DimmedItemComboBox(Dialog& dialog, int id) : dialog_(dialog), id_(id) {}
 
     int Id() const { return id_; }
+    Dialog& GetDialog() const { return dialog_; }
     // mark is 0 or kItemMark; the owner's value in the low 31 bits stays as it is.
     void SetItemMark(int index, std::uint32_t mark);
     // Index -1 (no item) answers the control's error value, which counts as marked.

@@ -480,14 +480,14 @@ void Win32Dialog::Place(const Rect& rect) {
     SetWindowPos(window_, nullptr, rect.left, rect.top, rect.Width(), rect.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void Win32Dialog::PlaceOver(const Rect& rect, int parentControlId) {
-    // Children are created below their older siblings: without this the control, drawn
-    // above the window, would hide it.
-    HWND control = GetDlgItem(GetParent(window_), parentControlId);
+void Win32Dialog::PlaceOver(const Rect& rect, int controlId) {
+    // A new child window starts below its older siblings, where the control would paint
+    // over it: it goes right above the control instead (the window after which it is
+    // inserted is the one just above the control).
+    HWND control = GetDlgItem(GetParent(window_), controlId);
     HWND above = control ? GetWindow(control, GW_HWNDPREV) : nullptr;
-    UINT flags = SWP_NOACTIVATE;
-    if (above == window_) flags |= SWP_NOZORDER;
-    SetWindowPos(window_, above ? above : HWND_TOP, rect.left, rect.top, rect.Width(), rect.Height(), flags);
+    if (above == window_) above = GetWindow(window_, GW_HWNDPREV);
+    SetWindowPos(window_, above ? above : HWND_TOP, rect.left, rect.top, rect.Width(), rect.Height(), SWP_NOACTIVATE);
 }
 
 Rect Win32Dialog::ClientArea() {

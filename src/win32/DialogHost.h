@@ -73,7 +73,7 @@ public:
     void CenterOverParent() override;
     void Show(bool show) override;
     void Place(const Rect& rect) override;
-    void PlaceOver(const Rect& rect, int parentControlId) override;
+    void PlaceOver(const Rect& rect, int controlId) override;
     Rect ClientArea() override;
     int AddItem(int id, const std::string& text, std::int32_t data) override;
     void ResetItems(int id) override;

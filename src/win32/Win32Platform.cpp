@@ -355,7 +355,10 @@ void Win32Desktop::OpenDocument(Handle owner, const std::string& path) {
     ShellExecuteA(ToHwnd(owner), "open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
-bool Win32Desktop::ChooseFileToOpen(const OpenFileRequest& request, std::string& path) {
+namespace {
+
+// The common file dialog, for opening or saving.
+bool ChooseFile(HINSTANCE instance, HWND owner, const OpenFileRequest& request, std::string& path, bool save) {
     // The filter's "|" separators become the zeros the dialog reads.
     std::string filter = request.filter;
     for (char& c : filter)
@@ -364,8 +367,8 @@ bool Win32Desktop::ChooseFileToOpen(const OpenFileRequest& request, std::string&
     std::vector<char> file(1024, '\0');
     OPENFILENAMEA dialog{};
     dialog.lStructSize = sizeof dialog;
-    dialog.hwndOwner = nullptr;
-    dialog.hInstance = instance_;
+    dialog.hwndOwner = owner;
+    dialog.hInstance = instance;
     dialog.lpstrFilter = filter.c_str();
     dialog.nFilterIndex = 1;
     dialog.lpstrFile = file.data();
@@ -374,9 +377,26 @@ bool Win32Desktop::ChooseFileToOpen(const OpenFileRequest& request, std::string&
     dialog.lpstrDefExt = request.defaultExtension.empty() ? nullptr : request.defaultExtension.c_str();
     // The program's own folder stays its current folder whatever the user browses.
     dialog.Flags = OFN_EXPLORER | OFN_NOCHANGEDIR | (request.hideReadOnly ? OFN_HIDEREADONLY : 0);
-    if (!GetOpenFileNameA(&dialog)) return false;
+    if (save) {
+        // Saving adds a setting to a file or rewrites one of its settings: no question
+        // about replacing the whole file. The folder must exist.
+        dialog.Flags |= OFN_PATHMUSTEXIST;
+        if (!GetSaveFileNameA(&dialog)) return false;
+    } else if (!GetOpenFileNameA(&dialog)) {
+        return false;
+    }
     path.assign(file.data());
     return !path.empty();
+}
+
+}  // namespace
+
+bool Win32Desktop::ChooseFileToOpen(const OpenFileRequest& request, std::string& path) {
+    return ChooseFile(instance_, nullptr, request, path, false);
+}
+
+bool Win32Desktop::ChooseFileToSave(Handle owner, const OpenFileRequest& request, std::string& path) {
+    return ChooseFile(instance_, ToHwnd(owner), request, path, true);
 }
 
 // ---- Time and messages

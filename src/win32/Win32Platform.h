@@ -70,6 +70,7 @@ public:
     int PixelsPerInchY() override;
     void OpenDocument(Handle owner, const std::string& path) override;
     bool ChooseFileToOpen(const OpenFileRequest& request, std::string& path) override;
+    bool ChooseFileToSave(Handle owner, const OpenFileRequest& request, std::string& path) override;
 
 private:
     HINSTANCE instance_;

@@ -23,6 +23,7 @@
 #include "resources/CallPageIds.h"
 #include "resources/CleaningPageIds.h"
 #include "resources/DestinationDialogIds.h"
+#include "resources/CustomFilePageIds.h"
 #include "resources/FirmwareUpdatePageIds.h"
 #include "resources/MainWindowIds.h"
 #include "resources/MenuPageIds.h"
@@ -30,6 +31,7 @@
 #include "resources/ProgressDialogIds.h"
 #include "resources/RegistrationPageIds.h"
 #include "resources/JobInfoWindowIds.h"
+#include "resources/SaveCustomFileDialogIds.h"
 #include "resources/StatusPageIds.h"
 
 namespace {
@@ -953,7 +955,6 @@ void BenchWait(const std::string& exe, const Args& args) {
     CloseProgram(program, main);
 }
 
-<<<<<<< HEAD
 // Answers every message box of the program until none has come for a while: a page
 // opened in review mode shows all of its messages first.
 void AnswerMessages(DWORD pid) {
@@ -1039,7 +1040,9 @@ void HelpButtons(const std::string& exe, const Args& args) {
         CHECK(Lower(lines.back()) == Lower(manual + visit.file), "help opened '%s', not %s", lines.back().c_str(),
               (manual + visit.file).c_str());
     }
-=======
+    CloseProgram(program, main);
+}
+
 // ---- Custom paper pages
 
 // Selects an item by position and tells the owner as a user's choice would: a list whose
@@ -1184,7 +1187,119 @@ void CustomPaper(const std::string& exe, const Args& args) {
     e2e::Click(GetDlgItem(call, IDC_CALL_BUTTON));
     AnswerYes(pid, args, "text40901", "information", nullptr);
     ExpectLateMessage(pid, args, "text40903", "information", "standard_called", 60000);
->>>>>>> slots-finish
+    CloseProgram(program, main);
+}
+
+// ---- Custom file page
+
+// Types a path into the system's file dialog that is showing (open or save) and takes it.
+void ChooseInFileDialog(DWORD pid, const std::string& path) {
+    HWND dialog = e2e::WaitWindow(pid, kWindowWait, [](HWND w) {
+        return e2e::ClassOf(w) == "#32770" && !e2e::IsMessageBox(w) && (GetDlgItem(w, 1148) || GetDlgItem(w, 1152));
+    });
+    CHECK(dialog != nullptr, "no file dialog");
+    if (!dialog) return;
+    HWND name = GetDlgItem(dialog, 1148) ? GetDlgItem(dialog, 1148) : GetDlgItem(dialog, 1152);  // cmb13 or edt1
+    SendMessageA(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+    e2e::Press(dialog, IDOK);
+    const ULONGLONG end = GetTickCount64() + 10000;
+    while (IsWindow(dialog) && IsWindowVisible(dialog) && GetTickCount64() < end) Sleep(100);
+    CHECK(!IsWindow(dialog) || !IsWindowVisible(dialog), "the file dialog stays");
+}
+
+// Shows the tab through the tab control itself, as a click on the tab would.
+void ShowFileTab(HWND main, int tab) {
+    HWND tabs = e2e::FindControl(main, IDC_CF_TABS);
+    CHECK(tabs != nullptr, "no tab control");
+    if (tabs) SendMessageA(tabs, TCM_SETCURFOCUS, static_cast<WPARAM>(tab), 0);
+    Sleep(500);
+}
+
+std::string EditText(HWND main, int id) {
+    HWND control = e2e::FindControl(main, id);
+    return control ? e2e::TextOf(control) : std::string("(no control)");
+}
+
+// A setting edited on the page and saved through the save dialog into a new file; the
+// thickness pattern reaches the printer.
+void CustomFileSave(const std::string& exe, const Args& args) {
+    e2e::Program program;
+    HWND main = StartOnPage(program, exe, args, IDC_OPEN_CUSTOM_FILE, IDC_CF_BROWSE);
+    if (!main) return;
+    Sleep(1000);
+    TypeInto(main, IDC_CF_THICKNESS, "4");
+    TypeInto(main, IDC_CF_DENSITY_VALUE, "-12");
+    TypeInto(main, IDC_CF_FEED_VALUE, "25");
+    TypeInto(main, IDC_CF_DRYING_VALUE, "3");
+    Sleep(300);
+    CHECK(EditText(main, IDC_CF_DENSITY_VALUE) == "-12", "density '%s'", EditText(main, IDC_CF_DENSITY_VALUE).c_str());
+    Shot(args, main, "custom_file_adjust_tab");
+    ShowFileTab(main, 1);
+    CHECK(e2e::FindControl(main, IDC_CF_CUT_LIST) != nullptr, "the paper handling tab does not show");
+    CHECK(e2e::FindControl(main, IDC_CF_DENSITY_VALUE) == nullptr, "the adjustment tab still shows");
+    Shot(args, main, "custom_file_handling_tab");
+    ShowFileTab(main, 0);
+
+    e2e::Click(e2e::FindControl(main, IDC_CF_THICKNESS_PATTERN));
+    ExpectMessage(program.Id(), args, "text50904", "information", nullptr);
+
+    e2e::Click(e2e::FindControl(main, IDC_CF_SAVE));
+    HWND save = e2e::WaitWindow(program.Id(), kWindowWait, [](HWND w) { return GetDlgItem(w, IDC_SAVE_NAME) != nullptr; });
+    CHECK(save != nullptr, "no save dialog");
+    if (!save) return;
+    CHECK(e2e::TextOf(save) == Arg(args, "text50600"), "save dialog caption '%s'", e2e::TextOf(save).c_str());
+    CHECK(!IsWindowEnabled(GetDlgItem(save, IDOK)), "OK enabled without a file");
+    SendMessageA(GetDlgItem(save, IDC_SAVE_NAME), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Shop Gloss"));
+    e2e::Click(GetDlgItem(save, IDC_SAVE_BROWSE));
+    ChooseInFileDialog(program.Id(), Arg(args, "file"));
+    Sleep(500);
+    CHECK(e2e::ControlText(save, IDC_SAVE_FILE_NAME) == "Shop.CPX", "file name '%s'",
+          e2e::ControlText(save, IDC_SAVE_FILE_NAME).c_str());
+    CHECK(IsWindowEnabled(GetDlgItem(save, IDOK)), "OK disabled with a file and a name");
+    Shot(args, save, "custom_file_save_dialog");
+    e2e::Press(save, IDOK);
+    const ULONGLONG end = GetTickCount64() + kWindowWait;
+    while (IsWindow(save) && GetTickCount64() < end) Sleep(100);
+    CHECK(!IsWindow(save), "the save dialog stays");
+    // Saved into another file than the one open (none): the page starts a new setting.
+    CHECK(EditText(main, IDC_CF_DENSITY_VALUE) == "0", "density after saving '%s'",
+          EditText(main, IDC_CF_DENSITY_VALUE).c_str());
+    CloseProgram(program, main);
+}
+
+// The file, edited by another program, opened again: its settings listed with their
+// marks, the edited values shown.
+void CustomFileReopen(const std::string& exe, const Args& args) {
+    e2e::Program program;
+    HWND main = StartOnPage(program, exe, args, IDC_OPEN_CUSTOM_FILE, IDC_CF_BROWSE);
+    if (!main) return;
+    Sleep(1000);
+    e2e::Click(e2e::FindControl(main, IDC_CF_BROWSE));
+    ChooseInFileDialog(program.Id(), Arg(args, "file"));
+    Sleep(1000);
+    CHECK(EditText(main, IDC_CF_FILE_NAME) == "Shop.CPX", "file name '%s'", EditText(main, IDC_CF_FILE_NAME).c_str());
+    HWND names = e2e::FindControl(main, IDC_CF_NAME_LIST);
+    const auto items = e2e::ComboItems(names);
+    std::string listed;
+    for (const auto& item : items) listed += "[" + item + "]";
+    CHECK(listed == "[" + Arg(args, "text50110") + "][Shop Gloss][Other Ink]", "listed %s", listed.c_str());
+    if (items.size() == 3) {
+        const auto mark = [&](int item) {
+            return (static_cast<DWORD>(SendMessageA(names, CB_GETITEMDATA, static_cast<WPARAM>(item), 0)) >> 31) != 0;
+        };
+        CHECK(!mark(1) && mark(2), "marks: Shop Gloss %d, Other Ink %d", mark(1), mark(2));
+    }
+    CHECK(e2e::ChooseComboItem(names, "Shop Gloss"), "cannot choose Shop Gloss");
+    Sleep(500);
+    CHECK(EditText(main, IDC_CF_DENSITY_VALUE) == "33", "density '%s'", EditText(main, IDC_CF_DENSITY_VALUE).c_str());
+    CHECK(EditText(main, IDC_CF_FEED_VALUE) == "-40", "feed '%s'", EditText(main, IDC_CF_FEED_VALUE).c_str());
+    CHECK(EditText(main, IDC_CF_DRYING_VALUE) == "3", "drying '%s'", EditText(main, IDC_CF_DRYING_VALUE).c_str());
+    CHECK(EditText(main, IDC_CF_THICKNESS) == "4", "thickness '%s'", EditText(main, IDC_CF_THICKNESS).c_str());
+    Shot(args, main, "custom_file_reopened");
+    // The grey setting cannot be taken.
+    CHECK(e2e::ChooseComboItem(names, "Other Ink"), "cannot choose Other Ink");
+    Sleep(500);
+    CHECK(e2e::ComboSelectionText(names) == "Shop Gloss", "selected '%s'", e2e::ComboSelectionText(names).c_str());
     CloseProgram(program, main);
 }
 
@@ -1232,11 +1347,10 @@ int main(int argc, char** argv) {
         {"alignment", [&] { Alignment(exe, args); }},
         {"alignment-close", [&] { AlignmentClose(exe, args); }},
         {"bench-wait", [&] { BenchWait(exe, args); }},
-<<<<<<< HEAD
         {"help-buttons", [&] { HelpButtons(exe, args); }},
-=======
         {"custom-paper", [&] { CustomPaper(exe, args); }},
->>>>>>> slots-finish
+        {"custom-file-save", [&] { CustomFileSave(exe, args); }},
+        {"custom-file-reopen", [&] { CustomFileReopen(exe, args); }},
     };
     auto found = cases.find(name);
     if (found == cases.end()) {

@@ -119,6 +119,7 @@ case $variant in
   alignment|alignment-close) ;;
   help) printf 'Ope=U\r\n' > "$settings/Setting_Launch.ini"; needs_printers=0; review=1 ;;
   custom-paper) ;;
+  custom-file) printer="Calder LX9 Local" ;;
   *) echo "unknown variant $variant"; exit 2 ;;
 esac
 
@@ -182,12 +183,18 @@ case $variant in
     driver_timeout=420 ;;
 esac
 
-# The custom paper case: its slot's name and the texts of its pages.
-case $variant in custom-paper)
+# The custom paper cases: the slot name, the custom file and the texts they read.
+case $variant in
+  custom-paper)
   extra=("slotname=Backlit Film")
   for id in 30132 30141 30152 30162 30600 30903 40000 40011 40012 40013 40122 40133 40142 40151 40162 40901 40902 40903; do
     extra+=("text$id=$(text_of $id)")
   done ;;
+  custom-file)
+    mkdir -p "$folder/Files"
+    custom_file="$folder/Files/Shop.CPX"
+    extra=("file=$(winpath "$custom_file")")
+    for id in 50110 50600 50904; do extra+=("text$id=$(text_of $id)"); done ;;
 esac
 
 # Texts and page names of the head adjustment cases.
@@ -212,11 +219,21 @@ if [ "$variant" = help ]; then
     /d "\"$(winpath "$driver")\" record-open \"$(winpath "$record")\" \"%1\"" /f >/dev/null 2>&1 || fail "cannot set the .html association"
   extra+=("record=$(winpath "$record")" "folder=$(winpath "$folder")")
 fi
+run_driver() {  # driver case
+  timeout $driver_timeout "$WINE_BIN" "$driver" "$1" "$(winpath "$folder/Trelwick2.exe")" \
+    "caption=$(text_of 0)" "text900=$(text_of 900)" "text20900=$(text_of 20900)" "text20902=$(text_of 20902)" "text10200=$(text_of 10200)" \
+    "expect=$( [ -n "$expect" ] && text_of "$expect")" "printer=$printer" "page1=$(text_of 10000)" \
+    "review=$review" "shots=$(winpath "$work/screenshots")" "${status_texts[@]}" "${extra[@]}" "${adjust_args[@]}"
+}
 status=0
-timeout $driver_timeout "$WINE_BIN" "$driver" "$case" "$(winpath "$folder/Trelwick2.exe")" \
-  "caption=$(text_of 0)" "text900=$(text_of 900)" "text20900=$(text_of 20900)" "text20902=$(text_of 20902)" "text10200=$(text_of 10200)" \
-  "expect=$( [ -n "$expect" ] && text_of "$expect")" "printer=$printer" "page1=$(text_of 10000)" \
-  "review=$review" "shots=$(winpath "$work/screenshots")" "${status_texts[@]}" "${extra[@]}" "${adjust_args[@]}" || status=$?
+if [ "$variant" = custom-file ]; then
+  run_driver custom-file-save || status=$?
+  [ $status = 0 ] || exit $status
+  python3 "$here/custom_file_check.py" check-and-edit "$custom_file" || fail "the saved custom file, read by configparser"
+  run_driver custom-file-reopen || status=$?
+else
+  run_driver "$case" || status=$?
+fi
 [ $status = 0 ] || exit $status
 [ ! -s "$layout" ] || fail "texts that do not fit:
 $(cat "$layout")"
@@ -266,6 +283,11 @@ case $variant in
       [ "$jis" -ge 10 ] || fail "$jis job-information requests in $log"
       echo "ok   $printer answered $jis job-information requests"
     fi ;;
+  custom-file)
+    # The thickness pattern: enter remote, SS 00 03, exit remote, end of job.
+    grep -q "\"event\":\"raw\".*\"hex\":\"1b401b285208000052454d4f5445315353020000031b0000000d0a0c1b40\"" "$LX9_WORK/$sim.log" \
+      || fail "no thickness pattern in $LX9_WORK/$sim.log"
+    echo "ok   $printer printed the thickness pattern" ;;
   auto-adjust|alignment|alignment-close) check_adjustment "$variant" "$LX9_WORK/$sim.log" "$sim" ;;
   custom-paper) check_custom_paper "$LX9_WORK/$sim.log" "$sim" ;;
 esac

@@ -371,6 +371,16 @@ bool FakeDesktop::ChooseFileToOpen(const OpenFileRequest& request, std::string& 
     return true;
 }
 
+bool FakeDesktop::ChooseFileToSave(Handle, const OpenFileRequest& request, std::string& path) {
+    saveRequests.push_back(request);
+    if (saveChoices.empty()) return false;
+    const std::optional<std::string> choice = saveChoices.front();
+    saveChoices.pop_front();
+    if (!choice) return false;
+    path = *choice;
+    return true;
+}
+
 Handle FakeDesktop::CreateOwnedMutex(const std::string& name) {
     mutexes.insert(name);
     const Handle handle = next_++;

@@ -151,6 +151,8 @@ public:
     void OpenDocument(Handle owner, const std::string& path) override { opened.push_back({owner, path}); }
     // Answers from fileChoices in order: a path, or nothing (Cancel); Cancel when empty.
     bool ChooseFileToOpen(const OpenFileRequest& request, std::string& path) override;
+    // Answers from saveChoices in the same way.
+    bool ChooseFileToSave(Handle owner, const OpenFileRequest& request, std::string& path) override;
 
     std::vector<ShownMessage> messages;
     std::deque<int> answers;  // next answers; kAnswerOk when empty
@@ -165,6 +167,8 @@ public:
     std::vector<std::pair<Handle, std::string>> opened;
     std::deque<std::optional<std::string>> fileChoices;
     std::vector<OpenFileRequest> fileRequests;
+    std::deque<std::optional<std::string>> saveChoices;
+    std::vector<OpenFileRequest> saveRequests;
     // What runs while a modal dialog is up: the dialog is initialised, then this acts
     // on it; the dialog ends when this returns (with the result the page asked for).
     std::function<void(DialogPage&, class FakeDialog&)> whileModal;
@@ -244,7 +248,10 @@ public:
     void CenterOverParent() override { centred = true; }
     void Show(bool show) override { visible = show; }
     void Place(const Rect& rect) override { placement = rect; }
-    void PlaceOver(const Rect& rect, int) override { placement = rect; }
+    void PlaceOver(const Rect& rect, int controlId) override {
+        placement = rect;
+        placedOver = controlId;
+    }
     Rect ClientArea() override { return clientSize; }
     int AddItem(int id, const std::string& text, std::int32_t data) override;
     void ResetItems(int id) override { items[id].clear(); selection[id] = -1; }
@@ -318,6 +325,7 @@ public:
     bool visible = false;
     bool modelessWindow = false;
     Rect placement{};
+    int placedOver = 0;
     std::map<int, std::vector<Item>> items;
     std::map<int, int> selection;
     std::map<int, Handle> buttonBitmaps;

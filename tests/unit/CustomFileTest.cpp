@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "base/MultiByte.h"
 #include "fakes/Fakes.h"
 #include "paper/CustomFile.h"
 
@@ -332,6 +333,113 @@ TEST_F(CustomFileTest, AFailedSaveLeavesTheFileAsItWas) {
     CustomFile file(files, kDriver);
     ASSERT_EQ(file.Open(kPath), 0);
     EXPECT_EQ(file.MediaCount(), 1);
+}
+
+std::string WithLineEnds(std::string text, const std::string& end) {
+    std::string out;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t crlf = text.find("\r\n", at);
+        if (crlf == std::string::npos) {
+            out += text.substr(at);
+            break;
+        }
+        out += text.substr(at, crlf - at) + end;
+        at = crlf + 2;
+    }
+    return out;
+}
+
+// Files written by other programs.
+TEST_F(CustomFileTest, FilesFromElsewhere) {
+    const std::string twoThousand = [] {
+        std::string text = Base("2000");
+        for (int i = 1; i <= 2000; ++i) text += Section(i, "Paper " + std::to_string(i));
+        return text;
+    }();
+    struct Case {
+        const char* name;
+        std::string content;
+        int opens;                   // CustomFile::Open
+        int count;                   // MediaCount, when opened
+        std::string lastName;        // ReadNames' last name, when the names can be read
+    } cases[] = {
+        {"LF line ends", WithLineEnds(Base("2") + Section(1, "One") + Section(2, "Two"), "\n"), 0, 2, "Two"},
+        // A text-mode reader ends lines at LF only: a CR-only file is one long line
+        // without "[Base]" of its own, so it is not a custom file.
+        {"CR-only line ends", WithLineEnds(Base("1") + Section(1, "One"), "\r"), -1, 0, ""},
+        {"unknown keys and comments",
+         "; written by hand\r\n[Base]\r\nOwner=Print room\r\n" + Base("1").substr(8) + "[Extra]\r\nA=1\r\n" +
+             Section(1, "One") + "Note=keep me\r\n",
+         0, 1, "One"},
+        {"2000 settings", twoThousand, 0, 2000, "Paper 2000"},
+        {"another model", Base("1", "Calder LX7") + Section(1, "One"), -1, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        files.Write(kPath, c.content);
+        CustomFile file(files, kDriver);
+        ASSERT_EQ(file.Open(kPath), c.opens);
+        if (c.opens != 0) {
+            EXPECT_EQ(CustomFile::WriteEntry(files, clock, kPath, kDriver, 1, SampleEntry("New")), -1);
+            EXPECT_EQ(files.Read(kPath), c.content);
+            continue;
+        }
+        ASSERT_EQ(file.MediaCount(), c.count);
+        std::vector<std::string> names;
+        ASSERT_EQ(file.ReadNames(names, c.count), 0);
+        EXPECT_EQ(names.back(), c.lastName);
+        CustomFileEntry entry;
+        ASSERT_EQ(file.ReadEntry(c.count, entry), 0);
+        EXPECT_EQ(entry.Platen, 2);
+        EXPECT_EQ(entry.InkMode, "0B000301040205030B00030104020503");
+
+        if (c.count > 2) continue;  // the long list is about reading it at all
+
+        // Saving a new setting keeps everything else the file holds.
+        const std::string before = files.Read(kPath);
+        ASSERT_EQ(CustomFile::WriteEntry(files, clock, kPath, kDriver, c.count + 1, SampleEntry("Added")), 0);
+        const std::string after = files.Read(kPath);
+        for (const char* kept : {"; written by hand", "Owner=Print room", "[Extra]", "Note=keep me"})
+            EXPECT_EQ(before.find(kept) != std::string::npos, after.find(kept) != std::string::npos) << kept;
+        CustomFile again(files, kDriver);
+        ASSERT_EQ(again.Open(kPath), 0);
+        EXPECT_EQ(again.MediaCount(), c.count + 1);
+        ASSERT_EQ(again.ReadNames(names, c.count + 1), 0);
+        EXPECT_EQ(names[static_cast<std::size_t>(c.count) - 1], c.lastName);
+        EXPECT_EQ(names.back(), "Added");
+    }
+}
+
+// Names in a double-byte code page (0x81 to 0x9F lead): a trail byte that looks like
+// "\\" or "[" is part of its character, and a name is cut before a character that would
+// not fit in 16 bytes.
+TEST_F(CustomFileTest, DoubleByteNames) {
+    SetLeadByteTest([](unsigned char c) { return c >= 0x81 && c <= 0x9F; });
+    const std::string table = "\x95\x5C";   // one character, its trail byte a backslash
+    const std::string bracket = "\x83\x5B";  // one character, its trail byte "["
+    struct Case {
+        std::string name;
+        std::string stored;
+    } cases[] = {
+        {table + bracket + "A", table + bracket + "A"},
+        {std::string(15, 'A') + table, std::string(15, 'A')},
+        {std::string(14, 'A') + table + "B", std::string(14, 'A') + table},
+    };
+    files.Write("C:\\Work\\keep.txt", "");  // the folder exists
+    for (const Case& c : cases) {
+        files.Remove(kPath);
+        ASSERT_EQ(CustomFile::WriteEntry(files, clock, kPath, kDriver, 1, SampleEntry(c.name)), 0);
+        CustomFile file(files, kDriver);
+        ASSERT_EQ(file.Open(kPath), 0);
+        std::vector<std::string> names;
+        ASSERT_EQ(file.ReadNames(names, 1), 0);
+        EXPECT_EQ(names[0], c.stored);
+        CustomFileEntry entry;
+        ASSERT_EQ(file.ReadEntry(1, entry), 0);
+        EXPECT_EQ(entry.name, c.stored);
+        EXPECT_EQ(entry.Platen, 1);
+    }
+    SetLeadByteTest(nullptr);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "resources/MainWindowIds.h"
 #include "resources/JobInfoWindowIds.h"
 #include "resources/PageDialogIds.h"
+#include "resources/CustomFilePageIds.h"
 #include "resources/RegistrationPageIds.h"
 #include "resources/StatusPageIds.h"
 #include "resources/VersionDialogIds.h"
@@ -56,11 +57,11 @@ TEST_F(MainWindowTest, InitialisesInOrderAndShowsTheMenuPage) {
               (std::vector<int>{IDD_VERSION, IDD_MENU_PAGE, IDD_AUTO_ADJUST_PAGE, IDD_CLEANING_PAGE, IDD_BI_ALIGN_PAGE,
                                 IDD_UNI_ALIGN_PAGE, IDD_FIRMWARE_PAGE, IDD_STATUS_PAGE, IDD_JOB_INFO_OWNER, IDD_JOB_INFO,
                                 IDD_PAPER_REGISTER_PAGE, IDD_PAPER_FEED_TAB, IDD_PAPER_HANDLING_TAB,
-                                IDD_PAPER_CALL_PAGE, IDD_CUSTOM_FILE_PAGE}));
+                                IDD_PAPER_CALL_PAGE, IDD_CUSTOM_FILE_PAGE, IDD_FILE_ADJUST_TAB, IDD_FILE_HANDLING_TAB}));
     EXPECT_GE(platform.clock.now - start, 2000u);  // the start picture stayed its time
-    // The pages, the status page's two hidden windows and the registration page's two
-    // tab pages; the start picture is gone.
-    EXPECT_EQ(platform.desktop.modeless.size(), 14u);
+    // The pages, the status page's two hidden windows and the two tab pages of the
+    // registration and custom file pages; the start picture is gone.
+    EXPECT_EQ(platform.desktop.modeless.size(), 16u);
     EXPECT_EQ(SelectorData(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
     EXPECT_EQ(dialog.controls[IDC_PAGE_SELECTOR].rect, (Rect{338, 15, 531, 30}));
     EXPECT_EQ(dialog.menu, IDR_MAIN_MENU);
