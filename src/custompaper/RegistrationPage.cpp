@@ -14,6 +14,7 @@
 #include "paper/MediaTable.h"
 #include "resources/DestinationDialogIds.h"
 #include "resources/RegistrationPageIds.h"
+#include "sample/SampleDetail.h"
 #include "ui/ProgressDialog.h"
 
 namespace trelwick {
@@ -134,8 +135,6 @@ void RegistrationPage::OnPageInit() {
         if (Dialog* page = tab->GetDialog()) page->Place(kTabArea);
     }
     ShowTab();
-    // Their dialogs come with the sample prints.
-    dialog_->EnableControl(IDC_REG_MEDIA_DETAIL, false);
 }
 
 void RegistrationPage::OnTabInit(int templateId, Dialog& dialog, std::span<const PageControl> controls) {
@@ -150,7 +149,6 @@ void RegistrationPage::OnTabInit(int templateId, Dialog& dialog, std::span<const
         dialog.SetText(IDC_FEED_VALUE, "0");
         dialog.SetText(IDC_DRYING_VALUE, "0");
         updating_ = false;
-        dialog.EnableControl(IDC_FEED_DETAIL, false);
         return;
     }
     const std::pair<int, std::vector<int>> lists[] = {{IDC_CUT_LIST, {30140, 30143, 30141, 30142}},
@@ -281,6 +279,10 @@ bool RegistrationPage::OnCommand(int id, int code) {
             return true;
         case IDC_REG_THICKNESS_PATTERN: ThicknessPattern(); return true;
         case IDC_REG_SAVE: Save(); return true;
+        case IDC_REG_MEDIA_DETAIL:
+            if (code == kButtonClicked)
+                OpenSampleDetail(context_, dialog_->Window(), SampleDetail::MediaType, Papers().Entry(-1));
+            return true;
         case IDC_PAGE_HELP:
             context_.catalog.ShowManual(context_.mainWindow, IndexOf(PageId::PaperRegister), kHelpTopic);
             return true;
@@ -292,6 +294,10 @@ bool RegistrationPage::OnTabCommand(int id, int code) {
     Dialog* feed = FeedTab();
     Dialog* handling = HandlingTab();
     switch (id) {
+        case IDC_FEED_DETAIL:
+            if (code == kButtonClicked)
+                OpenSampleDetail(context_, dialog_->Window(), SampleDetail::PaperFeed, Papers().Entry(-1));
+            return true;
         case IDC_FEED_SLIDER:
         case IDC_DRYING_SLIDER: {
             if (!feed || (code != kSliderMoved && code != kSliderReleased)) return false;
