@@ -92,11 +92,15 @@ case $variant in
   firmware-not-back) printer="Calder LX9 Local" ;;
   auto-adjust|auto-adjust-cancel) printer="Calder LX9 Local" ;;
   alignment|alignment-close) ;;
+  sample-feed|sample-media) printer="Calder LX9 Local" ;;
   *) echo "unknown variant $variant"; exit 2 ;;
 esac
 
 if [ $needs_printers = 1 ]; then
-  QSSET32_DLL="$folder/QSSET32.DLL" lx9_install "$folder" --speed 50 >"$work/$variant.install.log" 2>&1 \
+  # The sample prints keep each PostScript document the printers take (and render it).
+  sim_options=(--speed 50)
+  case $variant in sample-*) sim_options+=(--render-dir "$LX9_WORK/renders") ;; esac
+  QSSET32_DLL="$folder/QSSET32.DLL" lx9_install "$folder" "${sim_options[@]}" >"$work/$variant.install.log" 2>&1 \
     || fail "printer installation: $(tail -3 "$work/$variant.install.log")"
   sim=net; [ "$printer" = "Calder LX9 Local" ] && sim=local
   case $variant in
@@ -124,6 +128,10 @@ if [ $needs_printers = 1 ]; then
     # out (76 s); or never back within the test.
     firmware-update) lx9_control $sim "restart-seconds 3800" >/dev/null ;;
     firmware-not-back) lx9_control $sim "restart-seconds 604800" >/dev/null ;;
+    # Wine's spooler lists no jobs: the wait for a queued page gives up after 2 s of an
+    # empty queue instead of a minute.
+    sample-*) timeout 60 "$WINE_BIN" reg add 'HKCU\SoftWare\ZELKA Trelwick 2\Calder LX9' /v SampleQueueEmptyWaitMs \
+                /t REG_DWORD /d 2000 /f >/dev/null 2>&1 ;;
     no-driver-key) timeout 60 "$WINE_BIN" reg delete 'HKLM\Software\ZELKA\HLX3\Driver\ZELKA Calder LX9' /f >/dev/null 2>&1 ;;
   esac
 fi
@@ -163,7 +171,7 @@ status=0
 timeout $driver_timeout "$WINE_BIN" "$driver" "$case" "$(winpath "$folder/Trelwick2.exe")" \
   "caption=$(text_of 0)" "text900=$(text_of 900)" "text20900=$(text_of 20900)" "text20902=$(text_of 20902)" "text10200=$(text_of 10200)" \
   "expect=$( [ -n "$expect" ] && text_of "$expect")" "printer=$printer" "page1=$(text_of 10000)" \
-  "review=$review" "shots=$(winpath "$work/screenshots")" "${status_texts[@]}" "${extra[@]}" "${adjust_args[@]}" || status=$?
+  "review=$review" "shots=$(winpath "$work/screenshots")" "renders=$(winpath "$LX9_WORK/renders")" "${status_texts[@]}" "${extra[@]}" "${adjust_args[@]}" || status=$?
 [ $status = 0 ] || exit $status
 [ ! -s "$layout" ] || fail "texts that do not fit:
 $(cat "$layout")"
@@ -214,5 +222,24 @@ case $variant in
       echo "ok   $printer answered $jis job-information requests"
     fi ;;
   auto-adjust|alignment|alignment-close) check_adjustment "$variant" "$LX9_WORK/$sim.log" "$sim" ;;
+  sample-feed|sample-media)
+    # Each page is one PostScript document titled with its bold caption line.
+    log="$LX9_WORK/$sim.log"
+    titles=$(grep '"event":"postscript"' "$log" | sed 's/.*"title":"\([^"]*\)".*/\1/')
+    if [ "$variant" = sample-feed ]; then
+      feed=$(text_of 30009)
+      expected=$(for v in -70 -35 0 35 70; do printf '%s=%s,\n' "$feed" "$v"; done)
+      [ "$titles" = "$expected" ] || fail "pages titled '$titles', expected '$expected'"
+    else
+      label=$(text_of 50004)
+      [ "$(printf '%s\n' "$titles" | grep -c "^$label=..*,\$")" = 2 ] && \
+        [ "$(printf '%s\n' "$titles" | sort -u | wc -l)" = 2 ] || fail "pages titled '$titles'"
+    fi
+    # The bold line is also drawn on the page: its text is in the document.
+    ps=$(ls "$LX9_WORK"/renders/job-*.ps | sort -t- -k2 -n | head -1)
+    grep -q '%%Pages: 1' "$ps" || fail "$ps is not a one-page document"
+    for png in "$LX9_WORK"/renders/job-*.png; do [ -s "$png" ] || fail "no rendered page $png"; done
+    cp "${ps%.ps}.png" "$work/screenshots/${variant}_page1.png"
+    echo "ok   $printer took $(printf '%s\n' "$titles" | wc -l) sample pages: $(printf '%s' "$titles" | tr '\n' ' ')" ;;
 esac
 exit 0
