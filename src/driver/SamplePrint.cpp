@@ -193,7 +193,7 @@ bool ReadPicture(Files& files, const std::string& path, Picture& picture) {
 
 void SetInfoHeight(std::vector<unsigned char>& info, int rows) {
     const auto value = static_cast<std::uint32_t>(rows);
-    for (int i = 0; i < 4; ++i) info[8 + i] = static_cast<unsigned char>(value >> (8 * i));
+    for (std::size_t i = 0; i < 4; ++i) info[8 + i] = static_cast<unsigned char>(value >> (8 * i));
 }
 
 // Everything after the started page; false at the first step that failed.
@@ -293,6 +293,7 @@ void WaitForQueuedDocument(Platform& platform, const std::string& printer, const
             empty = false;
         }
         if (now - began > limits.totalMs) break;
+        platform.pump.DiscardInput();
         platform.pump.DispatchPaint();
         clock.Sleep(500);
     }

@@ -66,7 +66,8 @@ struct QueueWaitLimits {
 };
 
 // Waits until the printer's queue lists a document of the name, keeping the windows
-// painted; ends early when the printer cannot be opened or its queue cannot be read.
+// painted and dropping input made meanwhile; ends early when the printer cannot be opened
+// or its queue cannot be read.
 void WaitForQueuedDocument(Platform& platform, const std::string& printer, const std::string& document,
                            const QueueWaitLimits& limits = {});
 

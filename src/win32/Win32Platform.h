@@ -86,6 +86,7 @@ class Win32MessagePump final : public MessagePump {
 public:
     void DispatchPending() override;
     void DispatchPaint() override;
+    void DiscardInput() override;
     void WaitForMessage(std::uint32_t timeoutMs) override;
 };
 

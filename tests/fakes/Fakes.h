@@ -373,6 +373,7 @@ public:
         ++paintDispatches;
         clock_.now += stepMs;
     }
+    void DiscardInput() override { ++inputDiscards; }
     void WaitForMessage(std::uint32_t timeoutMs) override {
         ++waits;
         clock_.now += timeoutMs;
@@ -384,6 +385,7 @@ public:
     std::function<void()> onDispatch;
     int dispatches = 0;
     int paintDispatches = 0;
+    int inputDiscards = 0;
     // When set, dispatching calls the timers that are due by the virtual clock.
     FakeDesktop* timers = nullptr;
 

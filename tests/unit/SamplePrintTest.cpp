@@ -486,5 +486,55 @@ TEST_F(SampleDialogTest, MediaTypeSamplePrintsOnePagePerCheckedMedia) {
     EXPECT_EQ(names, (std::vector<std::string>{label + "=Plain,", label + "=Glossy,"}));
 }
 
+TEST_F(SampleDialogTest, FileEntryDialogsTryQualityModesAndOneDensity) {
+    test.media.Load(platform.files, test.catalog.SettingsFolder());
+    DriverMediaList keeper(&library, test.printer);  // the program keeps the names cached
+    CustomFileEntry file;
+    file.mediaKey = 101;  // modes 1 to 3 in the media table, not mode 4
+    file.Mode = 2;
+    file.Density = 5;
+    Driver().qualityWord = 7;  // class 2: density prints one page all the same, no grouping
+    Driver().paperWords = {1118, 3950, 9, 0};
+    {
+        SampleDetailDialog page(test.context, SampleDetail::PrintQuality, nullptr, &file);
+        fakes::FakeDialog& dialog = Open(page);
+        const bool enabled[] = {true, true, true, false};
+        for (int mode = 0; mode < 4; ++mode)
+            EXPECT_EQ(dialog.controls[IDC_SAMPLE_QUALITY_MODE1 + mode].enabled, enabled[mode]) << "mode " << mode + 1;
+        EXPECT_FALSE(dialog.controls[IDC_SAMPLE_PRINT].enabled);
+        for (int id : {IDC_SAMPLE_QUALITY_MODE1, IDC_SAMPLE_QUALITY_MODE3}) {
+            dialog.SetChecked(id, true);
+            page.OnCommand(id, kButtonClicked);
+        }
+        EXPECT_TRUE(dialog.controls[IDC_SAMPLE_PRINT].enabled);
+        DriverState().calls.clear();
+        page.OnCommand(IDC_SAMPLE_PRINT, kButtonClicked);
+        EXPECT_TRUE(Messages().empty());
+        const std::string label = test.catalog.GetText(50010);
+        std::vector<std::string> names;
+        for (const auto& surface : platform.spooler.surfaces) names.push_back(surface.document);
+        EXPECT_EQ(names, (std::vector<std::string>{label + "=" + test.catalog.GetText(50160) + ",",
+                                                   label + "=" + test.catalog.GetText(50162) + ","}));
+        // Mode 1 through item 70, mode 3 through item 214.
+        EXPECT_EQ(DriverState().Count("SetData", 70), 1);
+        EXPECT_EQ(DriverState().Count("SetData", 214), 1);
+    }
+    platform.spooler.surfaces.clear();
+    platform.spooler.documents.clear();
+    {
+        SampleDetailDialog page(test.context, SampleDetail::ColourDensity, nullptr, &file);
+        fakes::FakeDialog& dialog = Open(page);
+        dialog.SetText(IDC_SAMPLE_DENSITY_VALUE, "-80");  // typed: held at the minimum
+        page.OnCommand(IDC_SAMPLE_DENSITY_VALUE, kEditChange);
+        EXPECT_EQ(dialog.GetText(IDC_SAMPLE_DENSITY_VALUE), "-50");
+        EXPECT_EQ(dialog.SliderPosition(IDC_SAMPLE_DENSITY_SLIDER), -50);
+        page.OnCommand(IDC_SAMPLE_PRINT, kButtonClicked);
+        ASSERT_EQ(platform.spooler.surfaces.size(), 1u);
+        EXPECT_EQ(platform.spooler.surfaces[0].document, test.catalog.GetText(50011) + "=-50,");
+        EXPECT_EQ(static_cast<std::int8_t>(Driver().paperSettings[0]), -50);  // byte 8
+        EXPECT_TRUE(platform.spooler.documents.empty());                     // no ESC | around it
+    }
+}
+
 }  // namespace
 }  // namespace trelwick
