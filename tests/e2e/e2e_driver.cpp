@@ -1025,17 +1025,12 @@ void SampleMedia(const std::string& exe, const Args& args) {
     CHECK(count >= 2, "%d media types listed", count);
     CHECK(!IsWindowEnabled(GetDlgItem(dialog, IDC_SAMPLE_PRINT)), "Sample Print enabled with nothing checked");
     const int height = static_cast<int>(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
-    std::string names;
+    // A press on the check box of the first two items.
     for (int i = 0; i < 2 && i < count; ++i) {
         const LPARAM at = MAKELPARAM(5, i * height + height / 2);
         SendMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
         SendMessageA(list, WM_LBUTTONUP, 0, at);
-        char text[256] = {};
-        SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
-        names += std::string(i ? "|" : "") + text;
     }
-    std::printf("media=%s\n", names.c_str());
-    std::fflush(stdout);
     Sleep(500);
     CHECK(IsWindowEnabled(GetDlgItem(dialog, IDC_SAMPLE_PRINT)), "Sample Print stays disabled with two checked");
     Shot(args, dialog, "sample_media_dialog");

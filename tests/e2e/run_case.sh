@@ -235,8 +235,14 @@ case $variant in
       [ "$(printf '%s\n' "$titles" | grep -c "^$label=..*,\$")" = 2 ] && \
         [ "$(printf '%s\n' "$titles" | sort -u | wc -l)" = 2 ] || fail "pages titled '$titles'"
     fi
-    # The bold line is also drawn on the page: its text is in the document.
-    ps=$(ls "$LX9_WORK"/renders/job-*.ps | sort -t- -k2 -n | head -1)
+    # The bold line is also drawn on its page, among the other caption lines.
+    pages=$(ls "$LX9_WORK"/renders/job-*.ps | sort -t- -k2 -n)
+    while read -r ps; do
+      title=$(grep -a -m1 '^%%Title: ' "$ps" | cut -d' ' -f2- | tr -d '\r')
+      drawn=$(python3 "$here/ps_text.py" "$ps")
+      case "$drawn" in *"$title"*) ;; *) fail "$ps does not draw its line '$title' (drew '${drawn:0:200}')" ;; esac
+    done <<< "$pages"
+    ps=$(printf '%s\n' "$pages" | head -1)
     grep -q '%%Pages: 1' "$ps" || fail "$ps is not a one-page document"
     for png in "$LX9_WORK"/renders/job-*.png; do [ -s "$png" ] || fail "no rendered page $png"; done
     cp "${ps%.ps}.png" "$work/screenshots/${variant}_page1.png"
