@@ -92,7 +92,7 @@ case $variant in
   firmware-not-back) printer="Calder LX9 Local" ;;
   auto-adjust|auto-adjust-cancel) printer="Calder LX9 Local" ;;
   alignment|alignment-close) ;;
-  sample-feed|sample-media) printer="Calder LX9 Local" ;;
+  sample-feed|sample-feed-grouped|sample-media) printer="Calder LX9 Local" ;;
   *) echo "unknown variant $variant"; exit 2 ;;
 esac
 
@@ -130,8 +130,18 @@ if [ $needs_printers = 1 ]; then
     firmware-not-back) lx9_control $sim "restart-seconds 604800" >/dev/null ;;
     # Wine's spooler lists no jobs: the wait for a queued page gives up after 2 s of an
     # empty queue instead of a minute.
-    sample-*) timeout 60 "$WINE_BIN" reg add 'HKCU\SoftWare\ZELKA Trelwick 2\Calder LX9' /v SampleQueueEmptyWaitMs \
-                /t REG_DWORD /d 2000 /f >/dev/null 2>&1 ;;
+    sample-*)
+      timeout 60 "$WINE_BIN" reg add 'HKCU\SoftWare\ZELKA Trelwick 2\Calder LX9' /v SampleQueueEmptyWaitMs \
+        /t REG_DWORD /d 2000 /f >/dev/null 2>&1
+      # The driver starts from its own paper size and quality mode; the grouped case has a
+      # quality of class 2 (mode 7) on A4, 2970 long: pages in groups of two.
+      store='HKCU\Software\ZELKA\QSSET32\Calder LX9 Local'
+      for value in PaperSize QualityMode; do timeout 60 "$WINE_BIN" reg delete "$store" /v $value /f >/dev/null 2>&1; done
+      if [ $variant = sample-feed-grouped ]; then
+        timeout 60 "$WINE_BIN" reg add "$store" /v QualityMode /t REG_DWORD /d 7 /f >/dev/null 2>&1
+        # 2100 x 2970, paper code 9: words little-endian.
+        timeout 60 "$WINE_BIN" reg add "$store" /v PaperSize /t REG_BINARY /d 34089a0b09000000 /f >/dev/null 2>&1
+      fi ;;
     no-driver-key) timeout 60 "$WINE_BIN" reg delete 'HKLM\Software\ZELKA\HLX3\Driver\ZELKA Calder LX9' /f >/dev/null 2>&1 ;;
   esac
 fi
@@ -222,11 +232,11 @@ case $variant in
       echo "ok   $printer answered $jis job-information requests"
     fi ;;
   auto-adjust|alignment|alignment-close) check_adjustment "$variant" "$LX9_WORK/$sim.log" "$sim" ;;
-  sample-feed|sample-media)
+  sample-feed|sample-feed-grouped|sample-media)
     # Each page is one PostScript document titled with its bold caption line.
     log="$LX9_WORK/$sim.log"
     titles=$(grep '"event":"postscript"' "$log" | sed 's/.*"title":"\([^"]*\)".*/\1/')
-    if [ "$variant" = sample-feed ]; then
+    if [ "$variant" != sample-media ]; then
       feed=$(text_of 30009)
       expected=$(for v in -70 -35 0 35 70; do printf '%s=%s,\n' "$feed" "$v"; done)
       [ "$titles" = "$expected" ] || fail "pages titled '$titles', expected '$expected'"
@@ -246,6 +256,16 @@ case $variant in
     grep -q '%%Pages: 1' "$ps" || fail "$ps is not a one-page document"
     for png in "$LX9_WORK"/renders/job-*.png; do [ -s "$png" ] || fail "no rendered page $png"; done
     cp "${ps%.ps}.png" "$work/screenshots/${variant}_page1.png"
+    # Class 2 in groups of two: ESC | 1 before pages 1 and 3, 0 before pages 2, 4 and 5,
+    # 2 after the last; class 1 sends none.
+    order=$(grep -o '"event":"\(esc-bar\|postscript\)"[^}]*' "$log" \
+      | sed -e 's/.*"event":"postscript".*/page/' -e 's/.*"event":"esc-bar".*"value":\([0-9]*\).*/esc\1/' | tr '\n' ' ')
+    if [ $variant = sample-feed-grouped ]; then
+      [ "$order" = "esc1 page esc0 page esc1 page esc0 page esc0 page esc2 " ] || fail "pages and ESC | in the order '$order'"
+      echo "ok   ESC | and pages in order: $order"
+    else
+      case "$order" in *esc*) fail "ESC | with a class 1 quality: '$order'" ;; esac
+    fi
     echo "ok   $printer took $(printf '%s\n' "$titles" | wc -l) sample pages: $(printf '%s' "$titles" | tr '\n' ' ')" ;;
 esac
 exit 0
