@@ -486,6 +486,45 @@ TEST_F(SampleDialogTest, MediaTypeSamplePrintsOnePagePerCheckedMedia) {
     EXPECT_EQ(names, (std::vector<std::string>{label + "=Plain,", label + "=Glossy,"}));
 }
 
+TEST_F(SampleDialogTest, FeedEditsAndThumbsFollowEachOther) {
+    SampleDetailDialog page(test.context, SampleDetail::PaperFeed, &entry, nullptr);
+    fakes::FakeDialog& dialog = Open(page);
+    dialog.SetText(IDC_SAMPLE_FEED_UPPER, "80");
+    page.OnCommand(IDC_SAMPLE_FEED_UPPER, kEditChange);
+    EXPECT_EQ(dialog.GetText(IDC_SAMPLE_FEED_UPPER), "70");
+    dialog.SetText(IDC_SAMPLE_FEED_UPPER, "20");
+    page.OnCommand(kIdOk, kButtonClicked);  // Enter takes the typed number, closes nothing
+    EXPECT_EQ(page.Range().Upper(), 20);
+    dialog.SetText(IDC_SAMPLE_FEED_LOWER, "50");
+    page.OnCommand(IDC_SAMPLE_FEED_LOWER, kEditKillFocus);
+    EXPECT_EQ(dialog.GetText(IDC_SAMPLE_FEED_LOWER), "20");
+    EXPECT_EQ(page.Range().LowerThumb().left, page.Range().UpperThumb().left);
+    EXPECT_EQ(dialog.GetText(IDC_SAMPLE_FEED_POINTS), "20");
+    // Dragging the lower thumb to the track's left writes the edit as it goes.
+    const Rect thumb = page.Range().LowerThumb();
+    page.OnMouse(DialogPage::Mouse::Down, thumb.left + 2, thumb.top + 2);
+    EXPECT_TRUE(dialog.captured);
+    page.OnMouse(DialogPage::Mouse::Move, thumb.left + 2 - 400, thumb.top + 2);
+    page.OnMouse(DialogPage::Mouse::Up, 0, 0);
+    EXPECT_FALSE(dialog.captured);
+    EXPECT_EQ(dialog.GetText(IDC_SAMPLE_FEED_LOWER), "-70");
+    EXPECT_EQ(dialog.GetText(IDC_SAMPLE_FEED_POINTS), "-70, -48, -25, -3, 20");
+}
+
+TEST_F(SampleDialogTest, ReviewModeAsksThePrinterNothing) {
+    fakes::TestContext review{platform, LaunchMode::UiReview};
+    review.printer = test.printer;
+    review.context.link = &link;
+    review.context.driverSettings = &library;
+    printer.status = [] { return fakes::StatusReply({fakes::StateRecord(0)}); };  // not ready
+    SampleDetailDialog page(review.context, SampleDetail::PaperFeed, &entry, nullptr);
+    Open(page);
+    page.OnCommand(IDC_SAMPLE_PRINT, kButtonClicked);
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(printer.statusReads, 0);
+    EXPECT_EQ(platform.spooler.surfaces.size(), 5u);
+}
+
 TEST_F(SampleDialogTest, FileEntryDialogsTryQualityModesAndOneDensity) {
     test.media.Load(platform.files, test.catalog.SettingsFolder());
     DriverMediaList keeper(&library, test.printer);  // the program keeps the names cached
