@@ -36,7 +36,7 @@ public:
     bool ReadFontSpec(FontDescription& description, int id) const;
     void CreateBaseFont(const FontDescription& dialogFont);
     Handle BaseFont() const { return baseFont_; }
-    // The description the base font was made from (printed captions start from it).
+    // The font record the base font was made from (printed captions start from it).
     const FontDescription& BaseFontDescription() const { return baseDescription_; }
     Handle GetFont(int id);
     // Deletes every font created (the base font too); done once at program end.

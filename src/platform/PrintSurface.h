@@ -1,5 +1,5 @@
 // A printer device context as the sample pages need it: one document of pages, text in
-// fonts made from a description, and bands of a 24-bit picture stretched onto the page.
+// fonts made from a font record, and bands of a 24-bit picture stretched onto the page.
 #pragma once
 
 #include <cstddef>
@@ -25,7 +25,7 @@ public:
     virtual int EndDocument() = 0;
     // Throws the started document away: nothing of it reaches the printer.
     virtual void AbortDocument() = 0;
-    // Makes a font from the description and uses it for the following text; false when
+    // Makes a font from the record and uses it for the following text; false when
     // it cannot be made.
     virtual bool UseFont(const FontDescription& font) = 0;
     // Width of one line of text in the current font.
