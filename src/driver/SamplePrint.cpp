@@ -258,7 +258,8 @@ int DrawSamplePage(PrintSurface& surface, Files& files, const FontDescription& b
     const int dpiX = surface.PixelsPerInchX();
     const int dpiY = surface.PixelsPerInchY();
     const int started = surface.StartDocument(caption.BoldLine());
-    if (started <= 0) return started;
+    // A document that did not start printed nothing: never 0, which means a whole page.
+    if (started <= 0) return started < 0 ? started : -1;
     const bool drawn = surface.StartPage() &&
                        DrawPage(surface, files, baseFont, picturePath, caption, width, dpiX, dpiY) &&
                        surface.EndPage();

@@ -53,8 +53,9 @@ std::uint8_t PaperDrawByte(int level);
 
 // Draws one page: the caption rows, then the picture repeated across the page in bands
 // that halve while the device refuses them. 0 when the whole page went to the spooler;
-// the start result when the document could not be started (0 or less); -1 when any later
-// step failed, and then the document is thrown away rather than left half-printed.
+// the start result when the document could not be started (-1 for a start result of 0);
+// -1 when any later step failed, and then the document is thrown away rather than left
+// half-printed.
 int DrawSamplePage(PrintSurface& surface, Files& files, const FontDescription& baseFont,
                    const std::string& picturePath, const SampleCaption& caption);
 

@@ -236,10 +236,13 @@ TEST_F(DrawSamplePageTest, AFailedPageIsThrownAwayNotLeftHalfPrinted) {
         EXPECT_TRUE(Page().aborted);
         EXPECT_FALSE(Page().ended);
     }
-    platform.spooler.surfaceStartResult = 0;
-    auto surface = Surface();
-    EXPECT_EQ(DrawSamplePage(*surface, platform.files, font, "C:\\p.bmp", caption), 0 - 0);
-    EXPECT_EQ(Page().pages, 0);
+    // A document that does not start is a failure, whatever the start answered.
+    for (int start : {0, -5}) {
+        platform.spooler.surfaceStartResult = start;
+        auto surface = Surface();
+        EXPECT_EQ(DrawSamplePage(*surface, platform.files, font, "C:\\p.bmp", caption), start == 0 ? -1 : start);
+        EXPECT_EQ(Page().pages, 0);
+    }
 }
 
 TEST(WaitForQueuedDocument, EndsOnTheDocumentAnEmptyQueueOrTheOverallBound) {
