@@ -4,7 +4,7 @@
 The program's folders under src/ are layers; a file may include its own folder and the
 layers below it, never one above it, and the page folders never include each other:
 
-    platform, resources  <-  base  <-  link  <-  paper  <-  driver  <-  ui
+    platform, resources  <-  base  <-  link  <-  paper  <-  driver  <-  ui  <-  sample
       <-  pages (menu, maintenance, status, ...)  <-  app  <-  win32
 
 src/ and printer/ meet only in interfaces/ (included as "lx9/..."): src/ never includes
@@ -22,10 +22,11 @@ RANK = {
     "paper": 3,
     "driver": 4,
     "ui": 5,
-    "app": 7,
-    "win32": 8,
+    "sample": 6,
+    "app": 8,
+    "win32": 9,
 }
-PAGES = 6  # every other folder of src/ holds pages
+PAGES = 7  # every other folder of src/ holds pages
 INTERFACES = "lx9"
 PRINTER_PARTS = {"sim", "qlapi", "qsset", "printer"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)

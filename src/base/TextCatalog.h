@@ -36,6 +36,8 @@ public:
     bool ReadFontSpec(FontDescription& description, int id) const;
     void CreateBaseFont(const FontDescription& dialogFont);
     Handle BaseFont() const { return baseFont_; }
+    // The font record the base font was made from (printed captions start from it).
+    const FontDescription& BaseFontDescription() const { return baseDescription_; }
     Handle GetFont(int id);
     // Deletes every font created (the base font too); done once at program end.
     void DeleteFonts();

@@ -13,6 +13,7 @@
 #include "paper/MediaTable.h"
 #include "resources/DestinationDialogIds.h"
 #include "resources/RegistrationPageIds.h"
+#include "sample/SampleDetail.h"
 #include "ui/ProgressDialog.h"
 
 namespace trelwick {
@@ -119,8 +120,6 @@ void RegistrationPage::OnPageInit() {
         if (Dialog* page = tab->GetDialog()) page->PlaceOver(kTabArea, IDC_REG_TABS);
     }
     ShowTab();
-    // Their dialogs come with the sample prints.
-    dialog_->EnableControl(IDC_REG_MEDIA_DETAIL, false);
 }
 
 void RegistrationPage::OnTabInit(int templateId, Dialog& dialog, std::span<const PageControl> controls) {
@@ -135,7 +134,6 @@ void RegistrationPage::OnTabInit(int templateId, Dialog& dialog, std::span<const
         dialog.SetText(IDC_FEED_VALUE, "0");
         dialog.SetText(IDC_DRYING_VALUE, "0");
         updating_ = false;
-        dialog.EnableControl(IDC_FEED_DETAIL, false);
         return;
     }
     const std::pair<int, std::vector<int>> lists[] = {{IDC_CUT_LIST, {30140, 30143, 30141, 30142}},
@@ -244,6 +242,10 @@ bool RegistrationPage::OnCommand(int id, int code) {
             return true;
         case IDC_REG_THICKNESS_PATTERN: ThicknessPattern(); return true;
         case IDC_REG_SAVE: Save(); return true;
+        case IDC_REG_MEDIA_DETAIL:
+            if (code == kButtonClicked)
+                OpenSampleDetail(context_, dialog_->Window(), SampleDetail::MediaType, Papers().Entry(-1));
+            return true;
         case IDC_PAGE_HELP:
             context_.catalog.ShowManual(context_.mainWindow, IndexOf(PageId::PaperRegister), kHelpTopic);
             return true;
@@ -255,6 +257,10 @@ bool RegistrationPage::OnTabCommand(int id, int code) {
     Dialog* feed = FeedTab();
     Dialog* handling = HandlingTab();
     switch (id) {
+        case IDC_FEED_DETAIL:
+            if (code == kButtonClicked)
+                OpenSampleDetail(context_, dialog_->Window(), SampleDetail::PaperFeed, Papers().Entry(-1));
+            return true;
         case IDC_FEED_SLIDER:
         case IDC_DRYING_SLIDER: {
             if (!feed || (code != kSliderMoved && code != kSliderReleased)) return false;

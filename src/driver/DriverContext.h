@@ -9,13 +9,16 @@
 #include <vector>
 
 #include "lx9/QsSet.h"
+#include "platform/Types.h"
 #include "lx9/QsSetRecords.h"
 
 namespace trelwick {
 
 class DriverSettingsLibrary;
 class MediaTable;
+struct Platform;
 struct PrinterSelection;
+struct SampleCaption;
 
 // Item 219: 1, 20, then the twelve bytes of paper settings (bytes 8 to 19).
 using PaperSettingsRecord = std::array<std::uint8_t, kQsPaperSettingsRecord>;
@@ -66,6 +69,11 @@ public:
     int SamplePaperDimension() const;
     int SetUserPaperSize(int first, int second);
     int SetItem20();
+    // Prints one sample page through the printer's own driver with the driver's mode
+    // record: DrawSamplePage's result, or -1 when there is no handle, the driver refuses
+    // the record, or the printer's device context cannot be made.
+    int PrintSamplePage(Platform& platform, const FontDescription& baseFont, const std::string& driver,
+                        const std::string& device, const std::string& picturePath, const SampleCaption& caption);
 
     // The class of a quality mode value (the low 16 bits of item 40, signed).
     static int QualityClassOf(std::int16_t mode);

@@ -14,7 +14,18 @@ constexpr Color Rgb(int r, int g, int b) {
     return static_cast<Color>((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
 }
 
-enum class SystemColor { Window, WindowText, Highlight, HighlightText, ButtonFace };
+enum class SystemColor {
+    Window,
+    WindowText,
+    Highlight,
+    HighlightText,
+    ButtonFace,
+    // The 3-D edges of raised controls.
+    DarkShadow,
+    Shadow,
+    Light,
+    ButtonHighlight,
+};
 
 // Text placement: always one line, no prefix processing.
 enum class TextAlign { Left, Right };
@@ -32,6 +43,8 @@ public:
     virtual void DrawText(const std::string& text, const Rect& rect, Handle font, Color color, TextAlign align) = 0;
     // A dotted horizontal one-pixel line.
     virtual void DrawDottedLine(int left, int right, int y, Color color) = 0;
+    // A solid one-pixel line from the first point towards the second, without its last pixel.
+    virtual void DrawLine(int x1, int y1, int x2, int y2, Color color) = 0;
     virtual Color GetSystemColor(SystemColor which) = 0;
     // The colours the surface currently draws text and backgrounds with.
     virtual Color CurrentTextColor() = 0;

@@ -27,6 +27,9 @@ public:
     virtual void DispatchPending() = 0;
     // Dispatches pending paint messages only.
     virtual void DispatchPaint() = 0;
+    // Throws away pending keyboard and mouse input: what the user did during a wait that
+    // only keeps the windows painted does not act afterwards.
+    virtual void DiscardInput() = 0;
     // Waits until a message arrives or the time passes.
     virtual void WaitForMessage(std::uint32_t timeoutMs) = 0;
 };

@@ -71,6 +71,10 @@ public:
     virtual void KillTimer(int id) = 0;
     // Repaints a control's area, or the whole window for id 0.
     virtual void Invalidate(int id) = 0;
+    // Repaints a part of the client area (client pixels).
+    virtual void InvalidateArea(const Rect& area) = 0;
+    // While captured, the mouse's moves and releases come to this window wherever they are.
+    virtual void CaptureMouse(bool capture) = 0;
     // A control's rectangle in client pixels.
     virtual Rect ControlRect(int id) = 0;
     virtual void SetClientSize(int width, int height) = 0;
@@ -158,6 +162,10 @@ public:
     // handling. True when handled (the key goes no further).
     virtual bool OnKeyDown(int /*key*/, bool /*shift*/) { return false; }
     virtual void OnLeftButtonDown() {}
+    // The left button going down or up and the mouse moving over the window itself, in
+    // client pixels.
+    enum class Mouse { Down, Move, Up };
+    virtual void OnMouse(Mouse /*action*/, int /*x*/, int /*y*/) {}
     // Resizable windows: the smallest size the window may take (false: the system's),
     // and the new client size after each change.
     virtual bool OnMinimumSize(int& /*width*/, int& /*height*/) { return false; }
@@ -166,6 +174,9 @@ public:
     // control never sees it, nor the characters it makes), a right-button release.
     virtual bool OnControlKeyDown(int /*id*/, int /*key*/) { return false; }
     virtual void OnControlRightClick(int /*id*/, Point /*at*/) {}
+    // A left-button press on such a control, after the control handled it (at: in the
+    // control's client pixels).
+    virtual void OnControlClick(int /*id*/, Point /*at*/) {}
     // The window is about to be destroyed; its child windows still exist.
     virtual void OnDestroying() {}
     // The window is being destroyed; the Dialog must not be used after this returns.

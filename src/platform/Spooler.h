@@ -1,9 +1,11 @@
 // What the core takes from the print spooler.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/PrintSurface.h"
 #include "platform/Types.h"
 
 namespace trelwick {
@@ -39,6 +41,14 @@ public:
     virtual bool Write(Handle printer, const unsigned char* bytes, std::size_t count, std::size_t& written) = 0;
     virtual void EndPage(Handle printer) = 0;
     virtual void EndDocument(Handle printer) = 0;
+
+    // The document names of up to `most` jobs of an open printer, from the first (job
+    // information level 1). False when the list cannot be read.
+    virtual bool ListJobDocuments(Handle printer, int most, std::vector<std::string>& names) = 0;
+    // A printer device context for the driver and device with the document properties;
+    // nullptr when it cannot be created.
+    virtual std::unique_ptr<PrintSurface> CreatePrintSurface(const std::string& driver, const std::string& device,
+                                                             const std::vector<unsigned char>& devMode) = 0;
 };
 
 }  // namespace trelwick

@@ -138,7 +138,17 @@ INT_PTR CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
             }
             case WM_LBUTTONDOWN:
                 state->page->OnLeftButtonDown();
+                state->page->OnMouse(DialogPage::Mouse::Down, static_cast<short>(LOWORD(lParam)),
+                                     static_cast<short>(HIWORD(lParam)));
                 return TRUE;
+            case WM_MOUSEMOVE:
+                state->page->OnMouse(DialogPage::Mouse::Move, static_cast<short>(LOWORD(lParam)),
+                                     static_cast<short>(HIWORD(lParam)));
+                return FALSE;
+            case WM_LBUTTONUP:
+                state->page->OnMouse(DialogPage::Mouse::Up, static_cast<short>(LOWORD(lParam)),
+                                     static_cast<short>(HIWORD(lParam)));
+                return FALSE;
             case WM_GETMINMAXINFO: {
                 int width = 0, height = 0;
                 if (!state->page->OnMinimumSize(width, height)) return FALSE;
@@ -217,6 +227,14 @@ LRESULT CALLBACK ControlInputProc(HWND control, UINT message, WPARAM wParam, LPA
                     state->page->OnControlRightClick(static_cast<int>(id), {at.x, at.y});
                 }
                 return 0;
+            case WM_LBUTTONDOWN: {
+                // The control acts first (a list box selects the item under the mouse).
+                const LRESULT result = DefSubclassProc(control, message, wParam, lParam);
+                if (HostState* state = StateOf(window))
+                    state->page->OnControlClick(static_cast<int>(id), {static_cast<short>(LOWORD(lParam)),
+                                                                       static_cast<short>(HIWORD(lParam))});
+                return result;
+            }
             case WM_CONTEXTMENU:
                 return 0;
             case WM_NCDESTROY:
@@ -387,6 +405,18 @@ void Win32Dialog::Invalidate(int id) {
     InvalidateRect(window_, &rect, TRUE);
 }
 
+void Win32Dialog::InvalidateArea(const Rect& area) {
+    RECT rect{area.left, area.top, area.right, area.bottom};
+    InvalidateRect(window_, &rect, FALSE);
+}
+
+void Win32Dialog::CaptureMouse(bool capture) {
+    if (capture)
+        SetCapture(window_);
+    else if (GetCapture() == window_)
+        ReleaseCapture();
+}
+
 Rect Win32Dialog::ControlRect(int id) {
     HWND control = GetDlgItem(window_, id);
     if (!control) return {};
@@ -459,6 +489,15 @@ void Win32Canvas::DrawDottedLine(int left, int right, int y, Color color) {
     for (int x = left; x < right; x += 2) SetPixel(dc_, x, y, color);
 }
 
+void Win32Canvas::DrawLine(int x1, int y1, int x2, int y2, Color color) {
+    ScopedGdiObject<HPEN> pen(CreatePen(PS_SOLID, 1, color));
+    if (!pen) return;
+    const HGDIOBJ old = SelectObject(dc_, pen.Get());
+    MoveToEx(dc_, x1, y1, nullptr);
+    LineTo(dc_, x2, y2);
+    SelectObject(dc_, old);
+}
+
 Color Win32Canvas::GetSystemColor(SystemColor which) {
     switch (which) {
         case SystemColor::Window: return GetSysColor(COLOR_WINDOW);
@@ -466,6 +505,10 @@ Color Win32Canvas::GetSystemColor(SystemColor which) {
         case SystemColor::Highlight: return GetSysColor(COLOR_HIGHLIGHT);
         case SystemColor::HighlightText: return GetSysColor(COLOR_HIGHLIGHTTEXT);
         case SystemColor::ButtonFace: return GetSysColor(COLOR_BTNFACE);
+        case SystemColor::DarkShadow: return GetSysColor(COLOR_3DDKSHADOW);
+        case SystemColor::Shadow: return GetSysColor(COLOR_BTNSHADOW);
+        case SystemColor::Light: return GetSysColor(COLOR_3DLIGHT);
+        case SystemColor::ButtonHighlight: return GetSysColor(COLOR_BTNHIGHLIGHT);
     }
     return 0;
 }

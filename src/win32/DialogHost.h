@@ -26,6 +26,7 @@ public:
     void FillRect(const Rect& rect, Color color) override;
     void DrawText(const std::string& text, const Rect& rect, Handle font, Color color, TextAlign align) override;
     void DrawDottedLine(int left, int right, int y, Color color) override;
+    void DrawLine(int x1, int y1, int x2, int y2, Color color) override;
     Color GetSystemColor(SystemColor which) override;
     Color CurrentTextColor() override;
     Color CurrentBackgroundColor() override;
@@ -68,6 +69,8 @@ public:
     void SetTimer(int id, std::uint32_t ms) override;
     void KillTimer(int id) override;
     void Invalidate(int id) override;
+    void InvalidateArea(const Rect& area) override;
+    void CaptureMouse(bool capture) override;
     Rect ControlRect(int id) override;
     void SetClientSize(int width, int height) override;
     void CenterOverParent() override;

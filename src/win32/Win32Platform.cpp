@@ -430,6 +430,14 @@ void Win32MessagePump::DispatchPaint() {
     while (PeekMessageA(&message, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) DispatchMessageA(&message);
 }
 
+void Win32MessagePump::DiscardInput() {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
+    }
+    while (PeekMessageA(&message, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
+    }
+}
+
 void Win32MessagePump::WaitForMessage(std::uint32_t timeoutMs) {
     MsgWaitForMultipleObjects(0, nullptr, FALSE, timeoutMs, QS_ALLINPUT);
 }
@@ -519,5 +527,109 @@ bool Win32Spooler::Write(Handle printer, const unsigned char* bytes, std::size_t
 void Win32Spooler::EndPage(Handle printer) { EndPagePrinter(reinterpret_cast<HANDLE>(printer)); }
 
 void Win32Spooler::EndDocument(Handle printer) { EndDocPrinter(reinterpret_cast<HANDLE>(printer)); }
+
+bool Win32Spooler::ListJobDocuments(Handle printer, int most, std::vector<std::string>& names) {
+    names.clear();
+    const auto handle = reinterpret_cast<HANDLE>(printer);
+    DWORD needed = 0, returned = 0;
+    EnumJobsA(handle, 0, static_cast<DWORD>(most), 1, nullptr, 0, &needed, &returned);
+    if (needed == 0) return true;  // an empty queue
+    std::vector<BYTE> buffer(needed);
+    if (!EnumJobsA(handle, 0, static_cast<DWORD>(most), 1, buffer.data(), needed, &needed, &returned)) return false;
+    const auto* jobs = reinterpret_cast<const JOB_INFO_1A*>(buffer.data());
+    for (DWORD i = 0; i < returned; ++i) names.push_back(jobs[i].pDocument ? jobs[i].pDocument : "");
+    return true;
+}
+
+namespace {
+
+// A printer device context made for one sample page; deleted with the object.
+class Win32PrintSurface final : public PrintSurface {
+public:
+    explicit Win32PrintSurface(HDC dc) : dc_(dc) {}
+    ~Win32PrintSurface() override {
+        if (font_) {
+            SelectObject(dc_, oldFont_);
+            DeleteObject(font_);
+        }
+        DeleteDC(dc_);
+    }
+    Win32PrintSurface(const Win32PrintSurface&) = delete;
+    Win32PrintSurface& operator=(const Win32PrintSurface&) = delete;
+
+    int PrintableWidth() override { return GetDeviceCaps(dc_, HORZRES); }
+    int PixelsPerInchX() override { return GetDeviceCaps(dc_, LOGPIXELSX); }
+    int PixelsPerInchY() override { return GetDeviceCaps(dc_, LOGPIXELSY); }
+    int StartDocument(const std::string& name) override {
+        DOCINFOA info{};
+        info.cbSize = sizeof info;
+        info.lpszDocName = name.c_str();
+        return StartDocA(dc_, &info);
+    }
+    bool StartPage() override { return ::StartPage(dc_) > 0; }
+    bool EndPage() override { return ::EndPage(dc_) > 0; }
+    int EndDocument() override { return EndDoc(dc_); }
+    void AbortDocument() override { AbortDoc(dc_); }
+    bool UseFont(const FontDescription& description) override {
+        LOGFONTA font{};
+        font.lfHeight = description.height;
+        font.lfWidth = description.width;
+        font.lfEscapement = description.escapement;
+        font.lfOrientation = description.orientation;
+        font.lfWeight = description.weight;
+        font.lfItalic = description.italic;
+        font.lfUnderline = description.underline;
+        font.lfStrikeOut = description.strikeOut;
+        font.lfCharSet = description.charSet;
+        font.lfOutPrecision = description.outPrecision;
+        font.lfClipPrecision = description.clipPrecision;
+        font.lfQuality = description.quality;
+        font.lfPitchAndFamily = description.pitchAndFamily;
+        std::memcpy(font.lfFaceName, description.face, sizeof font.lfFaceName);
+        font.lfFaceName[sizeof font.lfFaceName - 1] = 0;
+        HFONT made = CreateFontIndirectA(&font);
+        if (!made) return false;
+        HGDIOBJ previous = SelectObject(dc_, made);
+        if (font_) {
+            DeleteObject(font_);
+        } else {
+            oldFont_ = previous;
+        }
+        font_ = made;
+        return true;
+    }
+    int TextWidth(const std::string& text) override {
+        SIZE size{};
+        GetTextExtentPoint32A(dc_, text.c_str(), static_cast<int>(text.size()), &size);
+        return size.cx;
+    }
+    int DrawTextLine(const std::string& text, const Rect& rect) override {
+        RECT area{rect.left, rect.top, rect.right, rect.bottom};
+        SetBkMode(dc_, TRANSPARENT);
+        return ::DrawTextA(dc_, text.c_str(), static_cast<int>(text.size()), &area,
+                           DT_SINGLELINE | DT_BOTTOM | DT_NOCLIP | DT_NOPREFIX);
+    }
+    int StretchPicture(const unsigned char* infoBlock, std::size_t, const unsigned char* rows, int width,
+                       int height, const Rect& destination) override {
+        return StretchDIBits(dc_, destination.left, destination.top, destination.Width(), destination.Height(), 0, 0,
+                             width, height, rows, reinterpret_cast<const BITMAPINFO*>(infoBlock), DIB_RGB_COLORS,
+                             SRCCOPY);
+    }
+
+private:
+    HDC dc_;
+    HFONT font_ = nullptr;
+    HGDIOBJ oldFont_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<PrintSurface> Win32Spooler::CreatePrintSurface(const std::string& driver, const std::string& device,
+                                                               const std::vector<unsigned char>& devMode) {
+    const auto* mode = devMode.empty() ? nullptr : reinterpret_cast<const DEVMODEA*>(devMode.data());
+    HDC dc = CreateDCA(driver.c_str(), device.c_str(), nullptr, mode);
+    if (!dc) return nullptr;
+    return std::make_unique<Win32PrintSurface>(dc);
+}
 
 }  // namespace trelwick::win32

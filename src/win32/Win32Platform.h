@@ -87,6 +87,7 @@ class Win32MessagePump final : public MessagePump {
 public:
     void DispatchPending() override;
     void DispatchPaint() override;
+    void DiscardInput() override;
     void WaitForMessage(std::uint32_t timeoutMs) override;
 };
 
@@ -103,6 +104,9 @@ public:
     bool Write(Handle printer, const unsigned char* bytes, std::size_t count, std::size_t& written) override;
     void EndPage(Handle printer) override;
     void EndDocument(Handle printer) override;
+    bool ListJobDocuments(Handle printer, int most, std::vector<std::string>& names) override;
+    std::unique_ptr<PrintSurface> CreatePrintSurface(const std::string& driver, const std::string& device,
+                                                     const std::vector<unsigned char>& devMode) override;
 };
 
 // All of them together, as the program uses them. While it lives, impossible states

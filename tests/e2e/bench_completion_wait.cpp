@@ -24,6 +24,7 @@ public:
     BenchPump(trelwick::MessagePump& real, bool rest) : real_(real), rest_(rest) {}
     void DispatchPending() override { real_.DispatchPending(); }
     void DispatchPaint() override { real_.DispatchPaint(); }
+    void DiscardInput() override { real_.DiscardInput(); }
     void WaitForMessage(std::uint32_t timeoutMs) override {
         if (rest_) real_.WaitForMessage(timeoutMs);
     }

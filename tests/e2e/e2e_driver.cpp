@@ -33,6 +33,8 @@
 #include "resources/JobInfoWindowIds.h"
 #include "resources/SaveCustomFileDialogIds.h"
 #include "resources/StatusPageIds.h"
+#include "resources/RegistrationPageIds.h"
+#include "resources/SampleDialogIds.h"
 
 namespace {
 
@@ -1305,6 +1307,97 @@ void CustomFileReopen(const std::string& exe, const Args& args) {
 
 }  // namespace
 
+// PostScript documents the virtual printer kept so far (job-N.ps in its render folder).
+int KeptDocuments(const Args& args) {
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((Arg(args, "renders") + "\\job-*.ps").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return 0;
+    int count = 0;
+    do {
+        ++count;
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    return count;
+}
+
+// Waits until the printer kept `pages` documents; a message box on the way fails.
+void WaitForPrintedPages(DWORD pid, const Args& args, int pages) {
+    const ULONGLONG end = GetTickCount64() + 240000;
+    while (GetTickCount64() < end && KeptDocuments(args) < pages) {
+        for (HWND w : e2e::WindowsOf(pid)) {
+            if (!e2e::IsMessageBox(w)) continue;
+            CHECK(false, "message while printing: %s", Normalize(e2e::MessageBoxText(w)).c_str());
+            e2e::Press(w, IDOK);
+            return;
+        }
+        Sleep(500);
+    }
+    CHECK(KeptDocuments(args) == pages, "%d documents kept, %d expected", KeptDocuments(args), pages);
+}
+
+HWND WaitSampleDialog(DWORD pid, int probe) {
+    return e2e::WaitWindow(pid, kWindowWait, [probe](HWND w) { return GetDlgItem(w, probe) != nullptr && GetDlgItem(w, IDC_SAMPLE_PRINT) != nullptr; });
+}
+
+// The paper feed sample from the registration page: -70..70 prints five pages.
+void SampleFeed(const std::string& exe, const Args& args) {
+    e2e::Program program;
+    HWND main = StartOnPage(program, exe, args, IDC_OPEN_PAPER_REGISTER, IDC_REG_MEDIA_DETAIL);
+    if (!main) return;
+    HWND detail = e2e::FindControl(main, IDC_FEED_DETAIL);
+    CHECK(detail && IsWindowEnabled(detail), "the paper feed Detail button is not there or not enabled");
+    if (!detail) return;
+    PostMessageA(GetParent(detail), WM_COMMAND, MAKEWPARAM(IDC_FEED_DETAIL, BN_CLICKED), reinterpret_cast<LPARAM>(detail));
+    HWND dialog = WaitSampleDialog(program.Id(), IDC_SAMPLE_FEED_LOWER);
+    CHECK(dialog != nullptr, "no paper feed sample dialog");
+    if (!dialog) return;
+    Sleep(800);
+    Shot(args, dialog, "sample_feed_dialog");
+    CHECK(e2e::ControlText(dialog, IDC_SAMPLE_FEED_POINTS) == "-70, -35, 0, 35, 70", "points '%s'",
+          e2e::ControlText(dialog, IDC_SAMPLE_FEED_POINTS).c_str());
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_SAMPLE_PRINT, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_SAMPLE_PRINT)));
+    WaitForPrintedPages(program.Id(), args, 5);
+    Sleep(1000);
+    e2e::Press(dialog, IDCANCEL);
+    CloseProgram(program, main);
+}
+
+// The media type sample from the registration page: two checked media print two pages.
+void SampleMedia(const std::string& exe, const Args& args) {
+    e2e::Program program;
+    HWND main = StartOnPage(program, exe, args, IDC_OPEN_PAPER_REGISTER, IDC_REG_MEDIA_DETAIL);
+    if (!main) return;
+    HWND detail = e2e::FindControl(main, IDC_REG_MEDIA_DETAIL);
+    CHECK(IsWindowEnabled(detail), "the media type Detail button is not enabled");
+    PostMessageA(GetParent(detail), WM_COMMAND, MAKEWPARAM(IDC_REG_MEDIA_DETAIL, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(detail));
+    HWND dialog = WaitSampleDialog(program.Id(), IDC_SAMPLE_MEDIA_LIST);
+    CHECK(dialog != nullptr, "no media type sample dialog");
+    if (!dialog) return;
+    Sleep(800);
+    HWND list = GetDlgItem(dialog, IDC_SAMPLE_MEDIA_LIST);
+    const int count = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
+    CHECK(count >= 2, "%d media types listed", count);
+    CHECK(!IsWindowEnabled(GetDlgItem(dialog, IDC_SAMPLE_PRINT)), "Sample Print enabled with nothing checked");
+    const int height = static_cast<int>(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
+    // A press on the check box of the first two items.
+    for (int i = 0; i < 2 && i < count; ++i) {
+        const LPARAM at = MAKELPARAM(5, i * height + height / 2);
+        SendMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        SendMessageA(list, WM_LBUTTONUP, 0, at);
+    }
+    Sleep(500);
+    CHECK(IsWindowEnabled(GetDlgItem(dialog, IDC_SAMPLE_PRINT)), "Sample Print stays disabled with two checked");
+    Shot(args, dialog, "sample_media_dialog");
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_SAMPLE_PRINT, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_SAMPLE_PRINT)));
+    WaitForPrintedPages(program.Id(), args, 2);
+    Sleep(1000);
+    e2e::Press(dialog, IDCANCEL);
+    CloseProgram(program, main);
+}
+
 int main(int argc, char** argv) {
     if (argc < 3) {
         std::printf("usage: e2e_driver <case> <program.exe> [key=value ...]\n");
@@ -1351,6 +1444,8 @@ int main(int argc, char** argv) {
         {"custom-paper", [&] { CustomPaper(exe, args); }},
         {"custom-file-save", [&] { CustomFileSave(exe, args); }},
         {"custom-file-reopen", [&] { CustomFileReopen(exe, args); }},
+        {"sample-feed", [&] { SampleFeed(exe, args); }},
+        {"sample-media", [&] { SampleMedia(exe, args); }},
     };
     auto found = cases.find(name);
     if (found == cases.end()) {

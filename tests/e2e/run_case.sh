@@ -120,11 +120,15 @@ case $variant in
   help) printf 'Ope=U\r\n' > "$settings/Setting_Launch.ini"; needs_printers=0; review=1 ;;
   custom-paper) ;;
   custom-file) printer="Calder LX9 Local" ;;
+  sample-feed|sample-feed-grouped|sample-media) printer="Calder LX9 Local" ;;
   *) echo "unknown variant $variant"; exit 2 ;;
 esac
 
 if [ $needs_printers = 1 ]; then
-  QSSET32_DLL="$folder/QSSET32.DLL" lx9_install "$folder" --speed 50 >"$work/$variant.install.log" 2>&1 \
+  # The sample prints keep each PostScript document the printers take (and render it).
+  sim_options=(--speed 50)
+  case $variant in sample-*) sim_options+=(--render-dir "$LX9_WORK/renders") ;; esac
+  QSSET32_DLL="$folder/QSSET32.DLL" lx9_install "$folder" "${sim_options[@]}" >"$work/$variant.install.log" 2>&1 \
     || fail "printer installation: $(tail -3 "$work/$variant.install.log")"
   sim=net; [ "$printer" = "Calder LX9 Local" ] && sim=local
   case $variant in
@@ -152,6 +156,20 @@ if [ $needs_printers = 1 ]; then
     # out (76 s); or never back within the test.
     firmware-update) lx9_control $sim "restart-seconds 3800" >/dev/null ;;
     firmware-not-back) lx9_control $sim "restart-seconds 604800" >/dev/null ;;
+    # Wine's spooler lists no jobs: the wait for a queued page gives up after 2 s of an
+    # empty queue instead of a minute.
+    sample-*)
+      timeout 60 "$WINE_BIN" reg add 'HKCU\SoftWare\ZELKA Trelwick 2\Calder LX9' /v SampleQueueEmptyWaitMs \
+        /t REG_DWORD /d 2000 /f >/dev/null 2>&1
+      # The driver starts from its own paper size and quality mode; the grouped case has a
+      # quality of class 2 (mode 7) on A4, 2970 long: pages in groups of two.
+      store='HKCU\Software\ZELKA\QSSET32\Calder LX9 Local'
+      for value in PaperSize QualityMode; do timeout 60 "$WINE_BIN" reg delete "$store" /v $value /f >/dev/null 2>&1; done
+      if [ $variant = sample-feed-grouped ]; then
+        timeout 60 "$WINE_BIN" reg add "$store" /v QualityMode /t REG_DWORD /d 7 /f >/dev/null 2>&1
+        # 2100 x 2970, paper code 9: words little-endian.
+        timeout 60 "$WINE_BIN" reg add "$store" /v PaperSize /t REG_BINARY /d 34089a0b09000000 /f >/dev/null 2>&1
+      fi ;;
     no-driver-key) timeout 60 "$WINE_BIN" reg delete 'HKLM\Software\ZELKA\HLX3\Driver\ZELKA Calder LX9' /f >/dev/null 2>&1 ;;
   esac
 fi
@@ -223,7 +241,7 @@ run_driver() {  # driver case
   timeout $driver_timeout "$WINE_BIN" "$driver" "$1" "$(winpath "$folder/Trelwick2.exe")" \
     "caption=$(text_of 0)" "text900=$(text_of 900)" "text20900=$(text_of 20900)" "text20902=$(text_of 20902)" "text10200=$(text_of 10200)" \
     "expect=$( [ -n "$expect" ] && text_of "$expect")" "printer=$printer" "page1=$(text_of 10000)" \
-    "review=$review" "shots=$(winpath "$work/screenshots")" "${status_texts[@]}" "${extra[@]}" "${adjust_args[@]}"
+    "review=$review" "shots=$(winpath "$work/screenshots")" "renders=$(winpath "$LX9_WORK/renders")" "${status_texts[@]}" "${extra[@]}" "${adjust_args[@]}"
 }
 status=0
 if [ "$variant" = custom-file ]; then
@@ -290,5 +308,40 @@ case $variant in
     echo "ok   $printer printed the thickness pattern" ;;
   auto-adjust|alignment|alignment-close) check_adjustment "$variant" "$LX9_WORK/$sim.log" "$sim" ;;
   custom-paper) check_custom_paper "$LX9_WORK/$sim.log" "$sim" ;;
+  sample-feed|sample-feed-grouped|sample-media)
+    # Each page is one PostScript document titled with its bold caption line.
+    log="$LX9_WORK/$sim.log"
+    titles=$(grep '"event":"postscript"' "$log" | sed 's/.*"title":"\([^"]*\)".*/\1/')
+    if [ "$variant" != sample-media ]; then
+      feed=$(text_of 30009)
+      expected=$(for v in -70 -35 0 35 70; do printf '%s=%s,\n' "$feed" "$v"; done)
+      [ "$titles" = "$expected" ] || fail "pages titled '$titles', expected '$expected'"
+    else
+      label=$(text_of 50004)
+      [ "$(printf '%s\n' "$titles" | grep -c "^$label=..*,\$")" = 2 ] && \
+        [ "$(printf '%s\n' "$titles" | sort -u | wc -l)" = 2 ] || fail "pages titled '$titles'"
+    fi
+    # The bold line is also drawn on its page, among the other caption lines.
+    pages=$(ls "$LX9_WORK"/renders/job-*.ps | sort -t- -k2 -n)
+    while read -r ps; do
+      title=$(grep -a -m1 '^%%Title: ' "$ps" | cut -d' ' -f2- | tr -d '\r')
+      drawn=$(python3 "$here/ps_text.py" "$ps")
+      case "$drawn" in *"$title"*) ;; *) fail "$ps does not draw its line '$title' (drew '${drawn:0:200}')" ;; esac
+    done <<< "$pages"
+    ps=$(printf '%s\n' "$pages" | head -1)
+    grep -q '%%Pages: 1' "$ps" || fail "$ps is not a one-page document"
+    for png in "$LX9_WORK"/renders/job-*.png; do [ -s "$png" ] || fail "no rendered page $png"; done
+    cp "${ps%.ps}.png" "$work/screenshots/${variant}_page1.png"
+    # Class 2 in groups of two: ESC | 1 before pages 1 and 3, 0 before pages 2, 4 and 5,
+    # 2 after the last; class 1 sends none.
+    order=$(grep -o '"event":"\(esc-bar\|postscript\)"[^}]*' "$log" \
+      | sed -e 's/.*"event":"postscript".*/page/' -e 's/.*"event":"esc-bar".*"value":\([0-9]*\).*/esc\1/' | tr '\n' ' ')
+    if [ $variant = sample-feed-grouped ]; then
+      [ "$order" = "esc1 page esc0 page esc1 page esc0 page esc0 page esc2 " ] || fail "pages and ESC | in the order '$order'"
+      echo "ok   ESC | and pages in order: $order"
+    else
+      case "$order" in *esc*) fail "ESC | with a class 1 quality: '$order'" ;; esac
+    fi
+    echo "ok   $printer took $(printf '%s\n' "$titles" | wc -l) sample pages: $(printf '%s' "$titles" | tr '\n' ' ')" ;;
 esac
 exit 0

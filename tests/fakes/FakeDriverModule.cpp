@@ -191,6 +191,7 @@ std::int32_t GetDevMode(QsdmHandle handle, void* buffer) {
     Record({"GetDevMode", 0, {}, 0});
     if (!PrinterOf(handle)) return 0;
     if (!buffer) return static_cast<std::int32_t>(g_state.devMode.size());
+    if (g_state.refuseDevMode) return 0;
     std::memcpy(buffer, g_state.devMode.data(), g_state.devMode.size());
     return 1;
 }

@@ -47,6 +47,7 @@ struct FakeDriverState {
     // False: a media name fills the caller's whole room with no zero after it.
     bool namesTerminated = true;
     std::vector<unsigned char> devMode{'D', 'M'};
+    bool refuseDevMode = false;  // the record is never written
     std::vector<FakeDriverCall> calls;
     bool keepCalls = true;  // false: calls are not kept (a fuzzer makes millions)
     int opens = 0, closes = 0;

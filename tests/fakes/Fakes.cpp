@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -547,6 +548,90 @@ void FakeSpooler::EndPage(Handle) { calls.push_back("end-page"); }
 void FakeSpooler::EndDocument(Handle) {
     calls.push_back("end-doc");
     if (!documents.empty()) documents.back().ended = true;
+}
+
+bool FakeSpooler::ListJobDocuments(Handle printer, int most, std::vector<std::string>& names) {
+    ++jobLooks;
+    calls.push_back("jobs");
+    names.clear();
+    if (!open_.count(printer)) return false;
+    if (!jobs) return true;
+    std::optional<std::vector<std::string>> queue = jobs();
+    if (!queue) return false;
+    for (const std::string& name : *queue) {
+        if (static_cast<int>(names.size()) >= most) break;
+        names.push_back(name);
+    }
+    return true;
+}
+
+namespace {
+
+class FakePrintSurface final : public PrintSurface {
+public:
+    FakePrintSurface(FakeSpooler& spooler, std::size_t index) : spooler_(spooler), index_(index) {}
+    int PrintableWidth() override { return spooler_.surfaceWidth; }
+    int PixelsPerInchX() override { return spooler_.surfaceDpiX; }
+    int PixelsPerInchY() override { return spooler_.surfaceDpiY; }
+    int StartDocument(const std::string& name) override {
+        Page().document = name;
+        spooler_.calls.push_back("print:" + name);
+        return spooler_.surfaceStartResult;
+    }
+    bool StartPage() override {
+        ++Page().pages;
+        return true;
+    }
+    bool EndPage() override { return true; }
+    int EndDocument() override {
+        Page().ended = true;
+        return 1;
+    }
+    void AbortDocument() override {
+        Page().aborted = true;
+        spooler_.calls.push_back("abort:" + Page().document);
+    }
+    bool UseFont(const FontDescription& font) override {
+        if (spooler_.failFonts) return false;
+        font_ = font;
+        return true;
+    }
+    // Every character is half the font's height wide.
+    int TextWidth(const std::string& text) override {
+        return static_cast<int>(text.size()) * std::abs(font_.height) / 2;
+    }
+    int DrawTextLine(const std::string& text, const Rect& rect) override {
+        Page().texts.push_back({text, rect, font_.height, font_.weight});
+        return std::abs(font_.height);
+    }
+    int StretchPicture(const unsigned char* infoBlock, std::size_t infoSize, const unsigned char*, int width,
+                       int height, const Rect& destination) override {
+        std::int32_t infoHeight = 0;
+        if (infoSize >= 12) std::memcpy(&infoHeight, infoBlock + 8, 4);
+        const bool accepted = height <= spooler_.maxStretchRows;
+        Page().stretches.push_back({width, height, infoHeight, destination, accepted});
+        return accepted ? height : 0;
+    }
+
+private:
+    FakeSpooler::SurfacePage& Page() { return spooler_.surfaces[index_]; }
+    FakeSpooler& spooler_;
+    std::size_t index_;
+    FontDescription font_{};
+};
+
+}  // namespace
+
+std::unique_ptr<PrintSurface> FakeSpooler::CreatePrintSurface(const std::string& driver, const std::string& device,
+                                                              const std::vector<unsigned char>& devMode) {
+    calls.push_back("create-dc");
+    if (failSurface) return nullptr;
+    SurfacePage page;
+    page.driver = driver;
+    page.device = device;
+    page.devMode = devMode;
+    surfaces.push_back(page);
+    return std::make_unique<FakePrintSurface>(*this, surfaces.size() - 1);
 }
 
 // ---- FakePlatform

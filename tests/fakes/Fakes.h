@@ -243,6 +243,8 @@ public:
         timerDue.erase(id);
     }
     void Invalidate(int id) override { invalidated.push_back(id); }
+    void InvalidateArea(const Rect& area) override { invalidatedAreas.push_back(area); }
+    void CaptureMouse(bool capture) override { captured = capture; }
     Rect ControlRect(int id) override { return controls.count(id) ? controls[id].rect : Rect{}; }
     void SetClientSize(int width, int height) override { clientSize = {0, 0, width, height}; }
     void CenterOverParent() override { centred = true; }
@@ -320,6 +322,8 @@ public:
     std::map<int, std::uint32_t> timers;
     std::map<int, std::uint64_t> timerDue;  // virtual time of the next call
     std::vector<int> invalidated;
+    std::vector<Rect> invalidatedAreas;
+    bool captured = false;
     Rect clientSize{};
     bool centred = false;
     bool visible = false;
@@ -378,6 +382,7 @@ public:
         ++paintDispatches;
         clock_.now += stepMs;
     }
+    void DiscardInput() override { ++inputDiscards; }
     void WaitForMessage(std::uint32_t timeoutMs) override {
         ++waits;
         clock_.now += timeoutMs;
@@ -389,6 +394,7 @@ public:
     std::function<void()> onDispatch;
     int dispatches = 0;
     int paintDispatches = 0;
+    int inputDiscards = 0;
     // When set, dispatching calls the timers that are due by the virtual clock.
     FakeDesktop* timers = nullptr;
 
@@ -410,6 +416,41 @@ public:
     bool Write(Handle printer, const unsigned char* bytes, std::size_t count, std::size_t& written) override;
     void EndPage(Handle printer) override;
     void EndDocument(Handle printer) override;
+    bool ListJobDocuments(Handle printer, int most, std::vector<std::string>& names) override;
+    std::unique_ptr<PrintSurface> CreatePrintSurface(const std::string& driver, const std::string& device,
+                                                     const std::vector<unsigned char>& devMode) override;
+
+    // What a printer device context was asked to draw, one per surface created.
+    struct SurfacePage {
+        std::string driver, device;
+        std::vector<unsigned char> devMode;
+        std::string document;         // the started document's name
+        int pages = 0;
+        bool ended = false, aborted = false;
+        struct Text {
+            std::string text;
+            Rect rect;
+            int fontHeight, weight;
+        };
+        std::vector<Text> texts;
+        struct Stretch {
+            int width, height;  // source pixels
+            int infoHeight;     // the height the info header was given
+            Rect destination;
+            bool accepted;
+        };
+        std::vector<Stretch> stretches;
+    };
+    std::vector<SurfacePage> surfaces;
+    // The device: 360 dpi and 4000 pixels of printable width unless a test says other.
+    int surfaceWidth = 4000, surfaceDpiX = 360, surfaceDpiY = 360;
+    bool failSurface = false;      // the device context cannot be created
+    int surfaceStartResult = 7;    // the job id a started document gets
+    int maxStretchRows = INT32_MAX;  // the device refuses taller bands
+    bool failFonts = false;
+    // The queue: called at each look with the printer's name; nullopt: the list cannot be read.
+    std::function<std::optional<std::vector<std::string>>()> jobs;
+    int jobLooks = 0;
 
     struct Document {
         std::string printer;
@@ -457,6 +498,7 @@ public:
         texts.push_back({text, rect, font, color, align});
     }
     void DrawDottedLine(int left, int right, int y, Color color) override { lines.push_back({{left, y, right, y}, color}); }
+    void DrawLine(int x1, int y1, int x2, int y2, Color color) override { solidLines.push_back({{x1, y1, x2, y2}, color}); }
     Color GetSystemColor(SystemColor which) override { return 0x100 + static_cast<Color>(which); }
     Color CurrentTextColor() override { return textColor; }
     Color CurrentBackgroundColor() override { return backgroundColor; }
@@ -464,7 +506,7 @@ public:
 
     std::vector<Drawn> drawn, bitmaps, icons;
     std::vector<Text> texts;
-    std::vector<std::pair<Rect, Color>> fills, lines;
+    std::vector<std::pair<Rect, Color>> fills, lines, solidLines;
     Color textColor = 0x000001;
     Color backgroundColor = 0xFFFFFE;
 };

@@ -1,0 +1,75 @@
+// The pieces the sample-print dialogs share: the test picture and its check, the tried
+// values of a range, the caption texts, the drawing of one sample page on a printer
+// device context, and the wait until the spooler holds a printed document.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/Types.h"
+
+namespace trelwick {
+
+class Files;
+class PrintSurface;
+class TextCatalog;
+struct CustomFileEntry;
+struct CustomPaperEntry;
+struct Platform;
+
+// The size every sample picture has; one pixel prints as 1/360 inch.
+inline constexpr int kSampleWidth = 4060;
+inline constexpr int kSampleHeight = 1190;
+
+// Settings lines of a sample page; the bold one also names the spooled document.
+struct SampleCaption {
+    std::vector<std::string> lines;
+    int bold = 0;
+    const std::string& BoldLine() const;
+};
+
+// "Sample.bmp" in the folder of the program file (up to and including its last backslash).
+std::string StandardSampleImagePath(const std::string& programFile);
+
+// 0: a usable 4060 x 1190 picture of 24 bits per pixel; -1: a readable picture of another
+// size or kind; -2: the file cannot be opened, or is shorter than its headers and rows.
+int CheckSampleBitmap(Files& files, const std::string& path);
+
+// The values a paper-feed sample tries between two edit values (in either order): every
+// value for a span up to 3, else both ends and the three quarter points.
+std::vector<int> SamplePoints(int first, int second);
+// The points as label 1154 shows them: "a, b, c".
+std::string SamplePointsText(const std::vector<int>& points);
+
+// Ten lines for a custom file entry, eight for a printer slot. mediaName is the driver's
+// name of the entry's media type.
+SampleCaption BuildFileEntryCaption(const TextCatalog& catalog, const std::string& mediaName,
+                                    const CustomFileEntry& entry);
+SampleCaption BuildPaperEntryCaption(const TextCatalog& catalog, const std::string& mediaName,
+                                     const CustomPaperEntry& entry);
+// The byte the paper settings record keeps for a paper draw level.
+std::uint8_t PaperDrawByte(int level);
+
+// Draws one page: the caption rows, then the picture repeated across the page in bands
+// that halve while the device refuses them. 0 when the whole page went to the spooler;
+// the start result when the document could not be started (-1 for a start result of 0);
+// -1 when any later step failed, and then the document is thrown away rather than left
+// half-printed.
+int DrawSamplePage(PrintSurface& surface, Files& files, const FontDescription& baseFont,
+                   const std::string& picturePath, const SampleCaption& caption);
+
+// How long WaitForQueuedDocument waits: while the queue stays empty, and at most in all
+// (a queue holding other jobs but never ours must not hold the program).
+struct QueueWaitLimits {
+    std::uint32_t emptyQueueMs = 60000;
+    std::uint32_t totalMs = 180000;
+};
+
+// Waits until the printer's queue lists a document of the name, keeping the windows
+// painted and dropping input made meanwhile; ends early when the printer cannot be opened
+// or its queue cannot be read.
+void WaitForQueuedDocument(Platform& platform, const std::string& printer, const std::string& document,
+                           const QueueWaitLimits& limits = {});
+
+}  // namespace trelwick
