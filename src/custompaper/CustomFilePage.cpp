@@ -99,14 +99,6 @@ constexpr int kTextNotSaved = 50903;
 constexpr int kTextPatternPrinted = 50904;
 constexpr std::uint32_t kWaitLimitMs = 60000;
 
-// The sample-print detail dialogs, by template.
-constexpr int kMediaTypeDetail = 163;
-constexpr int kPaperFeedDetail = 164;
-constexpr int kDensityDetail = 165;
-constexpr int kQualityDetail = 168;
-// The detail dialogs are not part of this program yet: their buttons stay disabled, and
-// OpenDetail is where they are opened once they are.
-constexpr bool kDetailDialogsPresent = false;
 
 constexpr const char* kFileFilter = "CPX File(*.CPX)|*.CPX|All Files(*.*)|*.*||";
 constexpr const char* kFileExtension = "CPX";
@@ -178,7 +170,6 @@ void CustomFilePage::OnPageInit() {
     dialog_->AddItem(IDC_CF_NAME_LIST, catalog.GetText(kTextNewSetting), 0);
     dialog_->Select(IDC_CF_NAME_LIST, 0);
     ThicknessRule();
-    dialog_->EnableControl(IDC_CF_MEDIA_DETAIL, false);
     UpdateDetailEnabling();
 }
 
@@ -287,7 +278,9 @@ bool CustomFilePage::OnCommand(int id, int code) {
         case IDC_CF_TABS:
             if (code == kTabSelectionChange) ShowTab();
             return true;
-        case IDC_CF_MEDIA_DETAIL: OpenDetail(kMediaTypeDetail); return true;
+        case IDC_CF_MEDIA_DETAIL:
+            if (code == kButtonClicked) OpenDetail(SampleDetail::MediaType);
+            return true;
         case IDC_CF_THICKNESS_PATTERN: ThicknessPattern(); return true;
         case IDC_CF_SAVE: Save(); return true;
         case IDC_PAGE_HELP:
@@ -307,9 +300,15 @@ bool CustomFilePage::OnTabCommand(int id, int code) {
                 if (item >= 0) entry_.Mode = adjust->ItemData(id, item);
             }
             return true;
-        case IDC_CF_QUALITY_DETAIL: OpenDetail(kQualityDetail); return true;
-        case IDC_CF_DENSITY_DETAIL: OpenDetail(kDensityDetail); return true;
-        case IDC_CF_FEED_DETAIL: OpenDetail(kPaperFeedDetail); return true;
+        case IDC_CF_QUALITY_DETAIL:
+            if (code == kButtonClicked) OpenDetail(SampleDetail::PrintQuality);
+            return true;
+        case IDC_CF_DENSITY_DETAIL:
+            if (code == kButtonClicked) OpenDetail(SampleDetail::ColourDensity);
+            return true;
+        case IDC_CF_FEED_DETAIL:
+            if (code == kButtonClicked) OpenDetail(SampleDetail::PaperFeed);
+            return true;
         case IDC_CF_DENSITY_SLIDER:
         case IDC_CF_FEED_SLIDER:
         case IDC_CF_DRYING_SLIDER: {
@@ -411,7 +410,7 @@ void CustomFilePage::UpdateDetailEnabling() {
         media_ && context_.media && IsUsableMediaItem(context_, *media_, dialog_->Selection(IDC_CF_MEDIA_LIST), class2_);
     if (Dialog* adjust = AdjustTab())
         for (int id : {IDC_CF_QUALITY_DETAIL, IDC_CF_FEED_DETAIL, IDC_CF_DENSITY_DETAIL})
-            adjust->EnableControl(id, kDetailDialogsPresent && usable);
+            adjust->EnableControl(id, usable);
 }
 
 void CustomFilePage::RefreshMarks() {
@@ -567,9 +566,8 @@ void CustomFilePage::Save() {
     SelectName();
 }
 
-void CustomFilePage::OpenDetail(int dialogId) {
-    // The detail dialogs come with the sample prints; until then nothing opens here.
-    (void)dialogId;
+void CustomFilePage::OpenDetail(SampleDetail detail) {
+    OpenSampleDetail(context_, dialog_->Window(), detail, entry_);
 }
 
 int CustomFilePage::OnMeasureItem(int id) {

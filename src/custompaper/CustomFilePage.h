@@ -9,6 +9,7 @@
 
 #include "custompaper/PaperSettingControls.h"
 #include "paper/CustomFile.h"
+#include "sample/SampleDetail.h"
 #include "ui/DimmedItemComboBox.h"
 #include "ui/FunctionPage.h"
 
@@ -88,7 +89,7 @@ private:
     // The sample-print detail dialogs of the Detail buttons: 163 media type (1097),
     // 168 print quality (1010), 165 colour density (1011), 164 paper feed (1115), each
     // with the page's entry.
-    void OpenDetail(int dialogId);
+    void OpenDetail(SampleDetail detail);
     int SelectedMediaKey() const;
 
     std::optional<DimmedItemComboBox> names_;

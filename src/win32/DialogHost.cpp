@@ -627,6 +627,9 @@ void Win32Dialog::SetSliderRange(int id, int low, int high) {
 
 void Win32Dialog::SetSliderPosition(int id, int position) {
     SendDlgItemMessageA(window_, id, TBM_SETPOS, TRUE, position);
+    // Under Wine a trackbar redraws only the thumb's old and new places, and a thumb
+    // drawn before its range was set can stay on the screen: the whole control repaints.
+    InvalidateRect(GetDlgItem(window_, id), nullptr, TRUE);
 }
 
 int Win32Dialog::SliderPosition(int id) {

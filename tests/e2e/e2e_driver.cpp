@@ -1192,6 +1192,40 @@ void CustomPaper(const std::string& exe, const Args& args) {
     CloseProgram(program, main);
 }
 
+// ---- Sample prints
+
+// PostScript documents the virtual printer kept so far (job-N.ps in its render folder).
+int KeptDocuments(const Args& args) {
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((Arg(args, "renders") + "\\job-*.ps").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return 0;
+    int count = 0;
+    do {
+        ++count;
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    return count;
+}
+
+// Waits until the printer kept `pages` documents; a message box on the way fails.
+void WaitForPrintedPages(DWORD pid, const Args& args, int pages) {
+    const ULONGLONG end = GetTickCount64() + 240000;
+    while (GetTickCount64() < end && KeptDocuments(args) < pages) {
+        for (HWND w : e2e::WindowsOf(pid)) {
+            if (!e2e::IsMessageBox(w)) continue;
+            CHECK(false, "message while printing: %s", Normalize(e2e::MessageBoxText(w)).c_str());
+            e2e::Press(w, IDOK);
+            return;
+        }
+        Sleep(500);
+    }
+    CHECK(KeptDocuments(args) == pages, "%d documents kept, %d expected", KeptDocuments(args), pages);
+}
+
+HWND WaitSampleDialog(DWORD pid, int probe) {
+    return e2e::WaitWindow(pid, kWindowWait, [probe](HWND w) { return GetDlgItem(w, probe) != nullptr && GetDlgItem(w, IDC_SAMPLE_PRINT) != nullptr; });
+}
+
 // ---- Custom file page
 
 // Types a path into the system's file dialog that is showing (open or save) and takes it.
@@ -1302,42 +1336,38 @@ void CustomFileReopen(const std::string& exe, const Args& args) {
     CHECK(e2e::ChooseComboItem(names, "Other Ink"), "cannot choose Other Ink");
     Sleep(500);
     CHECK(e2e::ComboSelectionText(names) == "Shop Gloss", "selected '%s'", e2e::ComboSelectionText(names).c_str());
+    // The sample dialogs only this page opens: print quality (looked at), colour density
+    // (one page printed with the setting's own density).
+    for (const int button : {IDC_CF_QUALITY_DETAIL, IDC_CF_DENSITY_DETAIL}) {
+        HWND detail = e2e::FindControl(main, button);
+        CHECK(detail && IsWindowEnabled(detail), "Detail button %d is not there or not enabled", button);
+        if (!detail || !IsWindowEnabled(detail)) break;
+        PostMessageA(GetParent(detail), WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), reinterpret_cast<LPARAM>(detail));
+        const int probe = button == IDC_CF_QUALITY_DETAIL ? IDC_SAMPLE_QUALITY_MODE1 : IDC_SAMPLE_DENSITY_SLIDER;
+        HWND dialog = WaitSampleDialog(program.Id(), probe);
+        CHECK(dialog != nullptr, "no sample dialog after Detail button %d", button);
+        if (!dialog) break;
+        Sleep(800);
+        if (button == IDC_CF_QUALITY_DETAIL) {
+            Shot(args, dialog, "sample_quality_dialog");
+        } else {
+            CHECK(e2e::ControlText(dialog, IDC_SAMPLE_DENSITY_VALUE) == "0", "density sample starts at '%s'",
+                  e2e::ControlText(dialog, IDC_SAMPLE_DENSITY_VALUE).c_str());
+            SetWindowTextA(GetDlgItem(dialog, IDC_SAMPLE_DENSITY_VALUE), "-12");
+            Sleep(300);
+            Shot(args, dialog, "sample_density_dialog");
+            PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_SAMPLE_PRINT, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_SAMPLE_PRINT)));
+            WaitForPrintedPages(program.Id(), args, 1);
+            Sleep(1000);
+        }
+        e2e::Press(dialog, IDCANCEL);
+        Sleep(500);
+    }
     CloseProgram(program, main);
 }
 
 }  // namespace
-
-// PostScript documents the virtual printer kept so far (job-N.ps in its render folder).
-int KeptDocuments(const Args& args) {
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((Arg(args, "renders") + "\\job-*.ps").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return 0;
-    int count = 0;
-    do {
-        ++count;
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
-    return count;
-}
-
-// Waits until the printer kept `pages` documents; a message box on the way fails.
-void WaitForPrintedPages(DWORD pid, const Args& args, int pages) {
-    const ULONGLONG end = GetTickCount64() + 240000;
-    while (GetTickCount64() < end && KeptDocuments(args) < pages) {
-        for (HWND w : e2e::WindowsOf(pid)) {
-            if (!e2e::IsMessageBox(w)) continue;
-            CHECK(false, "message while printing: %s", Normalize(e2e::MessageBoxText(w)).c_str());
-            e2e::Press(w, IDOK);
-            return;
-        }
-        Sleep(500);
-    }
-    CHECK(KeptDocuments(args) == pages, "%d documents kept, %d expected", KeptDocuments(args), pages);
-}
-
-HWND WaitSampleDialog(DWORD pid, int probe) {
-    return e2e::WaitWindow(pid, kWindowWait, [probe](HWND w) { return GetDlgItem(w, probe) != nullptr && GetDlgItem(w, IDC_SAMPLE_PRINT) != nullptr; });
-}
 
 // The paper feed sample from the registration page: -70..70 prints five pages.
 void SampleFeed(const std::string& exe, const Args& args) {

@@ -127,7 +127,7 @@ esac
 if [ $needs_printers = 1 ]; then
   # The sample prints keep each PostScript document the printers take (and render it).
   sim_options=(--speed 50)
-  case $variant in sample-*) sim_options+=(--render-dir "$LX9_WORK/renders") ;; esac
+  case $variant in sample-*|custom-file) sim_options+=(--render-dir "$LX9_WORK/renders") ;; esac
   QSSET32_DLL="$folder/QSSET32.DLL" lx9_install "$folder" "${sim_options[@]}" >"$work/$variant.install.log" 2>&1 \
     || fail "printer installation: $(tail -3 "$work/$variant.install.log")"
   sim=net; [ "$printer" = "Calder LX9 Local" ] && sim=local
@@ -158,7 +158,7 @@ if [ $needs_printers = 1 ]; then
     firmware-not-back) lx9_control $sim "restart-seconds 604800" >/dev/null ;;
     # Wine's spooler lists no jobs: the wait for a queued page gives up after 2 s of an
     # empty queue instead of a minute.
-    sample-*)
+    sample-*|custom-file)
       timeout 60 "$WINE_BIN" reg add 'HKCU\SoftWare\ZELKA Trelwick 2\Calder LX9' /v SampleQueueEmptyWaitMs \
         /t REG_DWORD /d 2000 /f >/dev/null 2>&1
       # The driver starts from its own paper size and quality mode; the grouped case has a
@@ -305,7 +305,12 @@ case $variant in
     # The thickness pattern: enter remote, SS 00 03, exit remote, end of job.
     grep -q "\"event\":\"raw\".*\"hex\":\"1b401b285208000052454d4f5445315353020000031b0000000d0a0c1b40\"" "$LX9_WORK/$sim.log" \
       || fail "no thickness pattern in $LX9_WORK/$sim.log"
-    echo "ok   $printer printed the thickness pattern" ;;
+    echo "ok   $printer printed the thickness pattern"
+    # The colour density sample from the page's Detail button: one page, the tried density
+    # as its bold line and title.
+    titles=$(grep '"event":"postscript"' "$LX9_WORK/$sim.log" | sed 's/.*"title":"\([^"]*\)".*/\1/')
+    [ "$titles" = "$(text_of 50011)=-12," ] || fail "sample pages titled '$titles'"
+    echo "ok   $printer took the colour density sample: $titles" ;;
   auto-adjust|alignment|alignment-close) check_adjustment "$variant" "$LX9_WORK/$sim.log" "$sim" ;;
   custom-paper) check_custom_paper "$LX9_WORK/$sim.log" "$sim" ;;
   sample-feed|sample-feed-grouped|sample-media)
