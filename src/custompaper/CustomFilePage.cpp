@@ -18,6 +18,8 @@ namespace trelwick {
 
 namespace {
 
+constexpr TabSequence kTabSequence{IDC_CF_PLATEN_LIST, IDC_CF_THICKNESS_PATTERN, IDC_CF_TABS, IDC_CF_SAVE};
+
 constexpr PageControl kControls[] = {
     {IDC_CF_FILE_LABEL, {20, 12, 190, 32}, 50002},
     {IDC_CF_FILE_NAME, {195, 12, 460, 32}, -1},
@@ -288,6 +290,15 @@ bool CustomFilePage::OnCommand(int id, int code) {
             return true;
         default: return FunctionPage::OnCommand(id, code);
     }
+}
+
+bool CustomFilePage::OnKeyDown(int key, bool shift) {
+    if (key == kKeyTab && dialog_ && RoutePageTab(*dialog_, dialog_->Selection(IDC_CF_TABS) == 1 ? HandlingTab() : AdjustTab(), kTabSequence, shift)) return true;
+    return FunctionPage::OnKeyDown(key, shift);
+}
+
+bool CustomFilePage::OnTabPageKey(Dialog& tab, int key, bool shift) {
+    return key == kKeyTab && dialog_ && RouteTabPageTab(*dialog_, tab, kTabSequence, shift);
 }
 
 bool CustomFilePage::OnTabCommand(int id, int code) {

@@ -48,6 +48,8 @@ public:
 
     bool OnCommand(int id, int code) override;
     bool OnTabCommand(int id, int code) override;
+    bool OnKeyDown(int key, bool shift) override;
+    bool OnTabPageKey(Dialog& tab, int key, bool shift) override;
     void OnTabInit(int templateId, Dialog& dialog, std::span<const PageControl> controls) override;
     int OnMeasureItem(int id) override;
     void OnDrawItem(int id, const DrawItem& item, Canvas& canvas) override;

@@ -23,6 +23,35 @@ bool PaperTab::OnCommand(int id, int code) {
     return owner_.OnTabCommand(id, code);
 }
 
+bool RoutePageTab(Dialog& page, Dialog* shownTab, const TabSequence& sequence, bool shift) {
+    const int focus = page.FocusedControl();
+    const int before = page.IsControlEnabled(sequence.before) ? sequence.before : sequence.beforeWhenDisabled;
+    if (focus == before && !shift) {
+        page.SetFocus(sequence.tabs);
+    } else if (focus == sequence.tabs) {
+        if (shift)
+            page.SetFocus(before);
+        else if (shownTab)
+            shownTab->FocusEdgeTabStop(false);
+        else
+            page.SetFocus(sequence.after);
+    } else if (focus == sequence.after && shift) {
+        if (shownTab)
+            shownTab->FocusEdgeTabStop(true);
+        else
+            page.SetFocus(sequence.tabs);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool RouteTabPageTab(Dialog& page, Dialog& tab, const TabSequence& sequence, bool shift) {
+    if (!tab.IsFocusOnEdgeTabStop(shift)) return false;
+    page.SetFocus(shift ? sequence.tabs : sequence.after);
+    return true;
+}
+
 void SetTextQuietly(Dialog& dialog, int id, const std::string& text, bool& updating) {
     updating = true;
     dialog.SetText(id, text);

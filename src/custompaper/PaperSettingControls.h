@@ -20,6 +20,8 @@ class PaperTabOwner {
 public:
     virtual void OnTabInit(int templateId, Dialog& dialog, std::span<const PageControl> controls) = 0;
     virtual bool OnTabCommand(int id, int code) = 0;
+    // A key pressed in the tab page; true when the page took it.
+    virtual bool OnTabPageKey(Dialog& tab, int key, bool shift) = 0;
 
 protected:
     ~PaperTabOwner() = default;
@@ -33,6 +35,7 @@ public:
     int TemplateId() const override { return templateId_; }
     bool OnInit(Dialog& dialog) override;
     bool OnCommand(int id, int code) override;
+    bool OnKeyDown(int key, bool shift) override { return dialog_ && owner_.OnTabPageKey(*dialog_, key, shift); }
     void OnDestroy() override { dialog_ = nullptr; }
     Dialog* GetDialog() const { return dialog_; }
 
@@ -42,6 +45,21 @@ private:
     std::span<const PageControl> controls_;
     Dialog* dialog_ = nullptr;
 };
+
+// Where a tab control stands in its page's Tab sequence.
+struct TabSequence {
+    int before;             // the tab stop just before the tab control
+    int beforeWhenDisabled; // the one before that, while `before` is disabled
+    int tabs;               // the tab control
+    int after;              // the tab stop after the shown tab page
+};
+
+// Tab and Shift+Tab go through the page and its shown tab page as one sequence: the tab
+// control, then the tab page's controls, then the control after them. The tab page lies
+// above its tab control so that it shows; left to the dialog manager, Tab would reach the
+// tab page before the tab control. True when the key was taken.
+bool RoutePageTab(Dialog& page, Dialog* shownTab, const TabSequence& sequence, bool shift);
+bool RouteTabPageTab(Dialog& page, Dialog& tab, const TabSequence& sequence, bool shift);
 
 // Sets text into an edit while its change rule is held back (the rule then runs
 // explicitly, once).

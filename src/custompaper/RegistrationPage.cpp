@@ -20,6 +20,8 @@ namespace trelwick {
 
 namespace {
 
+constexpr TabSequence kTabSequence{IDC_REG_PLATEN_LIST, IDC_REG_THICKNESS_PATTERN, IDC_REG_TABS, IDC_REG_SAVE};
+
 constexpr PageControl kControls[] = {
     {IDC_REG_NAME_LABEL, {20, 15, 190, 35}, 30002},
     {IDC_REG_SLOT_LIST, {195, 12, 495, 232}, -1},
@@ -251,6 +253,15 @@ bool RegistrationPage::OnCommand(int id, int code) {
             return true;
         default: return FunctionPage::OnCommand(id, code);
     }
+}
+
+bool RegistrationPage::OnKeyDown(int key, bool shift) {
+    if (key == kKeyTab && dialog_ && RoutePageTab(*dialog_, dialog_->Selection(IDC_REG_TABS) == 1 ? HandlingTab() : FeedTab(), kTabSequence, shift)) return true;
+    return FunctionPage::OnKeyDown(key, shift);
+}
+
+bool RegistrationPage::OnTabPageKey(Dialog& tab, int key, bool shift) {
+    return key == kKeyTab && dialog_ && RouteTabPageTab(*dialog_, tab, kTabSequence, shift);
 }
 
 bool RegistrationPage::OnTabCommand(int id, int code) {

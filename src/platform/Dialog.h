@@ -83,8 +83,8 @@ public:
     // Places the window (a child page) in its parent's client area.
     virtual void Place(const Rect& rect) = 0;
     // Places the window over a control of its parent (a tab page over its tab control):
-    // just above that control, so it shows on top of it and comes right before it when
-    // Tab moves the focus.
+    // just above that control, so it shows on top of it (the dialog manager's Tab then
+    // reaches it right before the control).
     virtual void PlaceOver(const Rect& rect, int controlId) = 0;
     virtual Rect ClientArea() = 0;
 
@@ -114,6 +114,9 @@ public:
     virtual bool IsFocusOnEdgeTabStop(bool shift) = 0;
     virtual void FocusEdgeTabStop(bool last) = 0;
     virtual void FocusParent() = 0;
+    // The id of this dialog's own control that has the focus (0: none of them).
+    virtual int FocusedControl() = 0;
+    virtual bool IsControlEnabled(int id) = 0;
 
     // The window's menu, icon and system menu.
     virtual bool AttachMenu(int menuId) = 0;

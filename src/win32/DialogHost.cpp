@@ -662,6 +662,20 @@ void Win32Dialog::FocusEdgeTabStop(bool last) {
     if (target) ::SetFocus(target);
 }
 
+int Win32Dialog::FocusedControl() {
+    // A combo box's edit has the focus for its combo box.
+    for (HWND focus = GetFocus(); focus; focus = GetParent(focus)) {
+        if (GetParent(focus) == window_) return GetDlgCtrlID(focus);
+        if ((GetWindowLongA(focus, GWL_STYLE) & WS_CHILD) == 0) break;
+    }
+    return 0;
+}
+
+bool Win32Dialog::IsControlEnabled(int id) {
+    HWND control = GetDlgItem(window_, id);
+    return control && IsWindowEnabled(control);
+}
+
 void Win32Dialog::FocusParent() {
     if (HWND parent = GetParent(window_)) ::SetFocus(parent);
 }

@@ -95,6 +95,8 @@ public:
     void CaretToEnd(int id) override;
     void SetFocus(int id) override;
     bool IsFocusOnEdgeTabStop(bool shift) override;
+    int FocusedControl() override;
+    bool IsControlEnabled(int id) override;
     void FocusEdgeTabStop(bool last) override;
     void FocusParent() override;
     bool AttachMenu(int menuId) override;

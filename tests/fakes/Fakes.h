@@ -281,6 +281,8 @@ public:
     bool IsFocusOnEdgeTabStop(bool shift) override { return focus == (shift ? firstTabStop : lastTabStop); }
     void FocusEdgeTabStop(bool last) override { focus = last ? lastTabStop : firstTabStop; }
     void FocusParent() override { focus = kParentFocus; }
+    int FocusedControl() override { return focus == kParentFocus ? 0 : focus; }
+    bool IsControlEnabled(int id) override { return controls.count(id) && controls[id].enabled; }
     bool AttachMenu(int menuId) override {
         menu = menuId;
         return true;

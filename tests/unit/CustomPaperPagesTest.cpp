@@ -335,6 +335,51 @@ TEST_F(RegistrationPageTest, ThicknessDecidesThePlatenGaps) {
     }
 }
 
+TEST_F(RegistrationPageTest, TabGoesThroughTheShownTabPageRightAfterItsTabControl) {
+    Feed().firstTabStop = IDC_FEED_SLIDER;
+    Feed().lastTabStop = IDC_DRYING_VALUE;
+    DialogPage& feedPage = *platform.desktop.modeless.at(Feed().Window()).first;
+    Type(IDC_REG_THICKNESS, "3");
+    Page().focus = IDC_REG_PLATEN_LIST;
+    // Each step: a Tab (or Shift+Tab) on the page or in the tab page, and where the focus
+    // lands (0: it stays put on the other dialog).
+    const struct {
+        bool inTabPage;
+        bool shift;
+        int pageFocus;
+        int tabFocus;
+    } steps[] = {
+        {false, false, IDC_REG_TABS, 0},         {false, false, IDC_REG_TABS, IDC_FEED_SLIDER},
+        {true, true, IDC_REG_TABS, IDC_FEED_SLIDER}, {false, false, IDC_REG_TABS, IDC_FEED_SLIDER},
+    };
+    for (const auto& step : steps) {
+        if (step.inTabPage)
+            EXPECT_TRUE(feedPage.OnKeyDown(kKeyTab, step.shift));
+        else
+            EXPECT_TRUE(page->OnKeyDown(kKeyTab, step.shift));
+        EXPECT_EQ(Page().focus, step.pageFocus);
+        if (step.tabFocus) EXPECT_EQ(Feed().focus, step.tabFocus);
+    }
+    // From the tab page's last control to Save, and back.
+    Feed().focus = IDC_DRYING_VALUE;
+    EXPECT_TRUE(feedPage.OnKeyDown(kKeyTab, false));
+    EXPECT_EQ(Page().focus, IDC_REG_SAVE);
+    Feed().focus = 0;
+    EXPECT_TRUE(page->OnKeyDown(kKeyTab, true));
+    EXPECT_EQ(Feed().focus, IDC_DRYING_VALUE);
+    // Inside the tab page the dialog manager moves the focus.
+    Feed().focus = IDC_FEED_VALUE;
+    EXPECT_FALSE(feedPage.OnKeyDown(kKeyTab, false));
+    // Back from the tab control: to the platen gap, or while it is off, the button before it.
+    Page().focus = IDC_REG_TABS;
+    EXPECT_TRUE(page->OnKeyDown(kKeyTab, true));
+    EXPECT_EQ(Page().focus, IDC_REG_PLATEN_LIST);
+    Type(IDC_REG_THICKNESS, "");
+    Page().focus = IDC_REG_TABS;
+    EXPECT_TRUE(page->OnKeyDown(kKeyTab, true));
+    EXPECT_EQ(Page().focus, IDC_REG_THICKNESS_PATTERN);
+}
+
 TEST_F(RegistrationPageTest, PlatenGapKeptWhereTheListAllowsIt) {
     // Each step: a thickness typed (or, with none, a gap chosen), then the gap selected
     // and stored.
