@@ -15,6 +15,8 @@
 #include <vector>
 #include <string>
 
+#include "BenchCases.h"
+#include "FaultMatrix.h"
 #include "WinDriver.h"
 #include "resources/AlignmentPageIds.h"
 #include "resources/AutoAdjustmentPageIds.h"
@@ -982,6 +984,11 @@ int main(int argc, char** argv) {
         {"alignment", [&] { Alignment(exe, args); }},
         {"alignment-close", [&] { AlignmentClose(exe, args); }},
         {"bench-wait", [&] { BenchWait(exe, args); }},
+        // The fault matrix: its own table and verdicts (fault_matrix.cpp).
+        {"fault-matrix", [&] { g_failures += fault_matrix::Run(exe, args); }},
+        // Figures for tools/bench.sh (bench_cases.cpp).
+        {"bench-startup", [&] { g_failures += bench_cases::StartUp(exe, args); }},
+        {"bench-walk", [&] { g_failures += bench_cases::Walk(exe, args); }},
     };
     auto found = cases.find(name);
     if (found == cases.end()) {
