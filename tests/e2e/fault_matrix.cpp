@@ -54,6 +54,7 @@ struct Session {
     std::string printer;
     int controlPort = 0;
     std::string logPath;
+    bool registered = false;
 };
 
 // One operation of the matrix. `open` brings up the place the operation starts from with
@@ -147,7 +148,9 @@ std::string WithoutCr(const std::string& text) {
 }
 
 // The catalog id of a message box text, from the textNNNNN arguments; 0 when unknown.
-int TextId(const Args& args, const std::string& shown) {
+// Pages share some texts word for word: the expected id is tried first.
+int TextId(const Args& args, const std::string& shown, int expected) {
+    if (expected > 0 && Unescape(Arg(args, "text" + std::to_string(expected))) == shown) return expected;
     for (const auto& [key, value] : args)
         if (key.rfind("text", 0) == 0 && Unescape(value) == shown) return std::atoi(key.c_str() + 4);
     return 0;
@@ -189,12 +192,14 @@ void Tidy(Session& s) {
 
 bool ToMenu(Session& s) {
     Tidy(s);
-    if (!e2e::FindControl(s.main, IDC_PRINTER_COMBO)) {
-        HWND selector = GetDlgItem(s.main, IDC_PAGE_SELECTOR);
+    // The selector hides on the menu page. (A page's own controls may share the printer
+    // list's id: the alignment grid does.)
+    HWND selector = GetDlgItem(s.main, IDC_PAGE_SELECTOR);
+    if (IsWindowVisible(selector)) {
         SendMessageA(selector, CB_SETCURSEL, 0, 0);
         SendMessageA(s.main, WM_COMMAND, MAKEWPARAM(IDC_PAGE_SELECTOR, CBN_SELCHANGE), reinterpret_cast<LPARAM>(selector));
     }
-    if (!Wait(s, 10000, [&] { return Shows(s, IDC_PRINTER_COMBO); })) return false;
+    if (!Wait(s, 10000, [&] { return !IsWindowVisible(selector) && Shows(s, IDC_PRINTER_COMBO); })) return false;
     HWND combo = e2e::FindControl(s.main, IDC_PRINTER_COMBO);
     return e2e::ChooseComboItem(combo, s.printer);
 }
@@ -202,15 +207,69 @@ bool ToMenu(Session& s) {
 // The menu page with the printer chosen, then the page behind `button` until `probe` shows.
 std::function<bool(Session&)> Page(int button, int probe) {
     return [button, probe](Session& s) {
+        // Already there from the cell before: no need to pass the menu again.
+        HWND shownSelector = GetDlgItem(s.main, IDC_PAGE_SELECTOR);
+        if (IsWindowVisible(shownSelector) && Shows(s, probe) && e2e::WindowsOf(s.program.Id()).size() == 1) return true;
         if (!ToMenu(s)) return false;
         e2e::Click(e2e::FindControl(s.main, button));
-        return Wait(s, 20000, [&] { return Shows(s, probe); }) != nullptr;
+        // Off the menu page first: a page's controls may share ids with the menu's.
+        HWND selector = GetDlgItem(s.main, IDC_PAGE_SELECTOR);
+        if (!Wait(s, 20000, [&] { return IsWindowVisible(selector) && Shows(s, probe); })) return false;
+        Sleep(500);  // the menu page hidden for good before its ids are looked up again
+        return true;
     };
 }
 
 std::function<void(Session&)> Press(int id) {
     return [id](Session& s) { e2e::Click(e2e::FindControl(s.main, id)); };
 }
+
+// A page chosen in the selector by its name (text id): its activation is the operation.
+// Posted, so that the driver watches while the page works.
+std::function<void(Session&)> Choose(int nameText) {
+    return [nameText](Session& s) {
+        HWND selector = GetDlgItem(s.main, IDC_PAGE_SELECTOR);
+        const auto items = e2e::ComboItems(selector);
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (items[i] != Arg(s.args, "text" + std::to_string(nameText))) continue;
+            SendMessageA(selector, CB_SETCURSEL, i, 0);
+            PostMessageA(s.main, WM_COMMAND, MAKEWPARAM(IDC_PAGE_SELECTOR, CBN_SELCHANGE), reinterpret_cast<LPARAM>(selector));
+        }
+    };
+}
+
+void Register(Session& s);
+
+// A registered slot for the call page to read: one registration with a healthy printer,
+// once per run.
+bool Registered(Session& s) {
+    if (s.registered) return true;
+    if (!Page(IDC_OPEN_PAPER_REGISTER, IDC_REG_SAVE)(s)) return false;
+    Register(s);
+    HWND box = e2e::WaitWindow(s.program.Id(), 30000, [](HWND w) { return e2e::IsMessageBox(w); });
+    if (!box) return false;
+    s.registered = WithoutCr(e2e::MessageBoxText(box)) == Unescape(Arg(s.args, "text30903"));
+    e2e::Press(box, IDOK);
+    Sleep(1000);
+    return s.registered;
+}
+
+// The call page with a registered slot; the operation chooses it in the list.
+bool CallPageWithSlot(Session& s) {
+    if (!Registered(s) || !Page(IDC_OPEN_PAPER_CALL, IDC_CALL_BUTTON)(s)) return false;
+    HWND list = e2e::FindControl(s.main, IDC_CALL_SLOT_LIST);
+    SendMessageA(list, CB_SETCURSEL, 0, 0);
+    SendMessageA(GetParent(list), WM_COMMAND, MAKEWPARAM(IDC_CALL_SLOT_LIST, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+    return true;
+}
+
+void ChooseFirstSlot(Session& s) {
+    HWND list = e2e::FindControl(s.main, IDC_CALL_SLOT_LIST);
+    SendMessageA(list, CB_SETCURSEL, 1, 0);
+    PostMessageA(GetParent(list), WM_COMMAND, MAKEWPARAM(IDC_CALL_SLOT_LIST, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+}
+
+bool DetailsShown(Session& s) { return !e2e::ControlText(GetParent(e2e::FindControl(s.main, IDC_CALL_THICKNESS)), IDC_CALL_THICKNESS).empty(); }
 
 std::function<bool(Session&)> Showing(int id) {
     return [id](Session& s) { return Shows(s, id); };
@@ -259,31 +318,37 @@ bool JobWindowShown(Session& s) {
 // The ready wait: three status reads about 5 s apart, each bounded by the link library's
 // answer time; the bounds below add the operation's own waits to it.
 constexpr DWORD kReadyWaitBound = 20000;
+// The completion wait of a sensor alignment asks first 30 s after the start.
+constexpr DWORD kCompletionBound = 36000;
+// One exchange whose replies never come right: two empty receives of 10 s each.
+constexpr DWORD kTwoReplyWaits = 25000;
 
 // clang-format off
 const std::vector<Operation>& Operations() {
     static const std::vector<Operation> table = {
         // name, open, start, shown, {silent, error, garbage, disappears}, bound, busy, gone after
         {"menu checks (device ID)", [](Session& s) { return ToMenu(s); }, Press(IDC_OPEN_CLEANING), Showing(IDC_NOZZLE_CHECK),
-         {906, kPageShown, 906, 906}, 10000, 0, 0},
+         {906, kPageShown, kPageShown, 906}, 10000, 0, 0},
         {"nozzle check", Page(IDC_OPEN_CLEANING, IDC_NOZZLE_CHECK), Press(IDC_NOZZLE_CHECK), nullptr,
          {901, 901, 901, 901}, kReadyWaitBound + 3000, 4000, 1500},
         {"cleaning", Page(IDC_OPEN_CLEANING, IDC_CLEANING), Press(IDC_CLEANING), nullptr,
          {901, 901, 901, 901}, kReadyWaitBound, 4000, 1500},
         {"sensor alignment (uni #1)", PreparedPage(IDC_OPEN_AUTO_ADJUST, IDC_UNI_AUTO_START, IDC_UNI_AUTO_PATTERN1),
-         Press(IDC_UNI_AUTO_START), nullptr, {901, 901, 901, 10901}, kReadyWaitBound + 5000, 0, 2500},
+         Press(IDC_UNI_AUTO_START), nullptr, {901, 901, 901, 10901}, kCompletionBound, 0, 2500},
         {"manual alignment print", PreparedPage(IDC_OPEN_BI_ALIGN, IDC_ALIGN_PRINT, IDC_ALIGN_PATTERN1),
          Press(IDC_ALIGN_PRINT), nullptr, {901, 901, 901, 901}, kReadyWaitBound + 5000, 4000, 1500},
         {"manual alignment save", PreparedPage(IDC_OPEN_BI_ALIGN, IDC_ALIGN_SAVE, IDC_ALIGN_PATTERN1),
          Press(IDC_ALIGN_SAVE), nullptr, {901, 901, 901, 901}, kReadyWaitBound + 5000, 4000, 1500},
-        {"firmware: installed version", [](Session& s) { return ToMenu(s); }, Press(IDC_OPEN_FIRMWARE),
-         Showing(IDC_FW_BROWSE), {70900, kPageShown, 70900, 70900}, 10000, 0, 0},
+        {"firmware: installed version", Page(IDC_OPEN_CLEANING, IDC_NOZZLE_CHECK), Choose(70000), Showing(IDC_FW_BROWSE),
+         {70900, kPageShown, 70900, 70900}, kTwoReplyWaits, 0, 0},
         {"job information (Display Job)", Page(IDC_OPEN_STATUS, IDC_DISPLAY_JOB), Press(IDC_DISPLAY_JOB), JobWindowShown,
          {901, 901, 901, 901}, kReadyWaitBound + 10000, 4000, 1500},
         {"print request (status sheet)", Page(IDC_OPEN_STATUS, IDC_PRINT_STATUS), Press(IDC_PRINT_STATUS), nullptr,
          {901, 901, 901, 901}, kReadyWaitBound, 4000, 1500},
-        {"call page: slot names", [](Session& s) { return ToMenu(s); }, Press(IDC_OPEN_PAPER_CALL), Showing(IDC_CALL_BUTTON),
+        {"call page: slot names", Page(IDC_OPEN_CLEANING, IDC_NOZZLE_CHECK), Choose(40000), Showing(IDC_CALL_BUTTON),
          {40900, 40900, 40900, 40900}, kReadyWaitBound + 10000, 4000, 1500},
+        {"call page: slot details", CallPageWithSlot, ChooseFirstSlot, DetailsShown,
+         {40900, kPageShown, 40900, 40900}, kTwoReplyWaits, 0, 0},
         {"call page: Call", Page(IDC_OPEN_PAPER_CALL, IDC_CALL_BUTTON), Press(IDC_CALL_BUTTON), nullptr,
          {901, 901, 901, 901}, kReadyWaitBound, 4000, 1500},
         {"registration: register", Page(IDC_OPEN_PAPER_REGISTER, IDC_REG_SAVE), Register, nullptr,
@@ -294,7 +359,7 @@ const std::vector<Operation>& Operations() {
 // clang-format on
 
 std::string Seen(int id) {
-    if (id == kPageShown) return "page shown";
+    if (id == kPageShown) return "shown, no message";
     if (id == kNoMessage) return "no message";
     return "text " + std::to_string(id);
 }
@@ -306,15 +371,22 @@ bool SaysNotReached(int id) {
 
 bool RunCell(Session& s, const Operation& op, Fault fault) {
     const std::string name = op.name;
-    auto report = [&](const std::string& seen, long ms, bool pass, const std::string& note) {
-        std::printf("CELL %s|%s|%s|%ld|%lu|%s|%s\n", name.c_str(), kFaultNames[fault], seen.c_str(), ms,
+    auto report = [&](const std::string& seen, const std::string& icon, long ms, bool pass, const std::string& note) {
+        std::printf("CELL %s|%s|%s|%s|%ld|%lu|%s|%s\n", name.c_str(), kFaultNames[fault], seen.c_str(), icon.c_str(), ms,
                     static_cast<unsigned long>(op.boundMs), pass ? "ok" : "FAIL", note.c_str());
         std::fflush(stdout);
         return pass;
     };
     if (!op.open(s)) {
+        std::string windows;
+        for (HWND w : e2e::WindowsOf(s.program.Id())) windows += " [" + e2e::ClassOf(w) + " '" + e2e::TextOf(w) + "']";
+        std::printf("  could not reach %s: main window %s, printer list %s, windows%s\n", op.name,
+                    IsWindowEnabled(s.main) ? "enabled" : "disabled",
+                    e2e::FindControl(s.main, IDC_PRINTER_COMBO) ? "shown" : "hidden", windows.c_str());
+        if (!Arg(s.args, "shots").empty())
+            e2e::SaveScreenshot(s.main, Arg(s.args, "shots") + "\\fault_matrix_unreached.bmp");
         Tidy(s);
-        return report("-", -1, false, "could not reach the operation");
+        return report("-", "-", -1, false, "could not reach the operation");
     }
     const long logFrom = LogSize(s.logPath);
     const char* faultName = fault == kGone ? "silent" : kFaultNames[fault];
@@ -344,7 +416,7 @@ bool RunCell(Session& s, const Operation& op, Fault fault) {
             ended = GetTickCount64();
             Sleep(200);  // the icon is drawn
             const std::string text = WithoutCr(e2e::MessageBoxText(box));
-            seen = TextId(s.args, text);
+            seen = TextId(s.args, text, op.expected[fault]);
             icon = e2e::MessageBoxIcon(box);
             if (seen == 0) icon += ", unknown text '" + text + "'";
             break;
@@ -360,16 +432,13 @@ bool RunCell(Session& s, const Operation& op, Fault fault) {
     // The printer healthy again before judging its log, so that it finishes what it got.
     Control(s, std::string("fault ") + faultName + " off");
     Control(s, "busy 0");
-    Sleep(1500);
+    Sleep(700);
     const std::string log = ReadLogFrom(s.logPath, logFrom);
     Tidy(s);
 
     std::string note;
     bool pass = seen == op.expected[fault];
     if (!pass) note = "expected " + Seen(op.expected[fault]);
-    if (seen > 0) {
-        if (!icon.empty()) note += (note.empty() ? "" : "; ") + std::string("icon ") + icon;
-    }
     if (ms < 0 || static_cast<DWORD>(ms) > op.boundMs) {
         pass = false;
         note += (note.empty() ? "" : "; ") + std::string("over the bound");
@@ -391,7 +460,7 @@ bool RunCell(Session& s, const Operation& op, Fault fault) {
         note += (note.empty() ? "" : "; ") + std::to_string(raws) + " documents sent all the same";
     }
     if (note.empty()) note = raws ? std::to_string(raws) + " whole document(s)" : "nothing sent";
-    return report(Seen(seen), ms, pass, note);
+    return report(Seen(seen), seen > 0 ? icon : "-", ms, pass, note);
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ source "$TRELWICK_ROOT/tools/lx9-env.sh"
 folder="$work/fault-matrix"
 table="$work/fault-matrix.md"
 rm -rf "$folder" "$LX9_WORK"
-mkdir -p "$folder"
+mkdir -p "$folder" "$work/screenshots"
 cp -r "$program"/. "$folder"/
 settings="$folder/Settings"
 cleanup() {
@@ -56,7 +56,7 @@ QSSET32_DLL="$folder/QSSET32.DLL" lx9_install "$folder" --speed 50 >"$work/fault
 sed -i 's/^AnswerTimeoutMs=.*/AnswerTimeoutMs=1000\r/' "$folder/QLAPI.ini"
 
 texts=()
-for id in 901 902 905 906 10900 10901 10902 20900 20902 20903 20904 30900 30901 30902 30903 30904 30905 \
+for id in 40000 70000 901 902 905 906 10900 10901 10902 20900 20902 20903 20904 30900 30901 30902 30903 30904 30905 \
           40900 40902 40903 40904 60900 60901 70900 80900 80901 80902 80903; do
   texts+=("text$id=$(text_of $id)")
 done
@@ -67,17 +67,17 @@ export TRELWICK2_LAYOUT_CHECK="$(winpath "$layout")"
 out="$work/fault-matrix.out"
 started=$(date +%s)
 timeout 840 "$WINE_BIN" "$driver" fault-matrix "$(winpath "$folder/Trelwick2.exe")" "printer=$printer" \
-  "control=$(lx9_port $sim control)" "simlog=$(winpath "$LX9_WORK/$sim.log")" "${texts[@]}" "${extra[@]}" \
-  | tr -d '\r' | tee "$out"
+  "shots=$(winpath "$work/screenshots")" "control=$(lx9_port $sim control)" "simlog=$(winpath "$LX9_WORK/$sim.log")" "${texts[@]}" "${extra[@]}" \
+  | stdbuf -oL tr -d '\r' | tee "$out"
 status=${PIPESTATUS[0]}
 took=$(( $(date +%s) - started ))
 
 {
   echo "Fault matrix on \"$printer\" (lx9sim --speed 50, link answer time 1000 ms), one program start, ${took} s."
   echo
-  echo "| Operation | Fault | Seen | Time (ms) | Bound (ms) | Verdict | At the printer |"
-  echo "|---|---|---|---|---|---|---|"
-  grep '^CELL ' "$out" | sed 's/^CELL //' | awk -F'|' '{ printf "| %s | %s | %s | %s | %s | %s | %s |\n", $1, $2, $3, $4, $5, $6, $7 }'
+  echo "| Operation | Fault | Message seen | Icon | Time (ms) | Bound (ms) | Verdict | At the printer |"
+  echo "|---|---|---|---|---|---|---|---|"
+  grep '^CELL ' "$out" | sed 's/^CELL //' | awk -F'|' '{ printf "| %s | %s | %s | %s | %s | %s | %s | %s |\n", $1, $2, $3, $4, $5, $6, $7, $8 }'
 } >"$table"
 echo "fault matrix table: $table"
 [ -s "$layout" ] && echo "texts that do not fit:" && cat "$layout" && status=1
