@@ -55,6 +55,7 @@ struct Session {
     int controlPort = 0;
     std::string logPath;
     bool registered = false;
+    int openedBy = 0;  // the menu button of the page the last cell opened, while it shows
 };
 
 // One operation of the matrix. `open` brings up the place the operation starts from with
@@ -191,6 +192,7 @@ void Tidy(Session& s) {
 }
 
 bool ToMenu(Session& s) {
+    s.openedBy = 0;
     Tidy(s);
     // The selector hides on the menu page. (A page's own controls may share the printer
     // list's id: the alignment grid does.)
@@ -207,15 +209,19 @@ bool ToMenu(Session& s) {
 // The menu page with the printer chosen, then the page behind `button` until `probe` shows.
 std::function<bool(Session&)> Page(int button, int probe) {
     return [button, probe](Session& s) {
-        // Already there from the cell before: no need to pass the menu again.
+        // Still there from the cell before: no need to pass the menu again. (Known by the
+        // button that opened it: pages share control ids, so a probe alone cannot tell.)
         HWND shownSelector = GetDlgItem(s.main, IDC_PAGE_SELECTOR);
-        if (IsWindowVisible(shownSelector) && Shows(s, probe) && e2e::WindowsOf(s.program.Id()).size() == 1) return true;
+        if (s.openedBy == button && IsWindowVisible(shownSelector) && Shows(s, probe) &&
+            e2e::WindowsOf(s.program.Id()).size() == 1)
+            return true;
         if (!ToMenu(s)) return false;
         e2e::Click(e2e::FindControl(s.main, button));
         // Off the menu page first: a page's controls may share ids with the menu's.
         HWND selector = GetDlgItem(s.main, IDC_PAGE_SELECTOR);
         if (!Wait(s, 20000, [&] { return IsWindowVisible(selector) && Shows(s, probe); })) return false;
         Sleep(500);  // the menu page hidden for good before its ids are looked up again
+        s.openedBy = button;
         return true;
     };
 }
@@ -228,6 +234,7 @@ std::function<void(Session&)> Press(int id) {
 // Posted, so that the driver watches while the page works.
 std::function<void(Session&)> Choose(int nameText) {
     return [nameText](Session& s) {
+        s.openedBy = 0;
         HWND selector = GetDlgItem(s.main, IDC_PAGE_SELECTOR);
         const auto items = e2e::ComboItems(selector);
         for (std::size_t i = 0; i < items.size(); ++i) {
@@ -388,7 +395,15 @@ bool RunCell(Session& s, const Operation& op, Fault fault) {
         Tidy(s);
         return report("-", "-", -1, false, "could not reach the operation");
     }
-    const long logFrom = LogSize(s.logPath);
+    // What reaching the operation sent (leaving an alignment page sends its leave command
+    // through the spooler) arrives first, so that it is not counted to this cell.
+    long logFrom = LogSize(s.logPath);
+    for (int i = 0; i < 10; ++i) {
+        Sleep(400);
+        const long now = LogSize(s.logPath);
+        if (now == logFrom) break;
+        logFrom = now;
+    }
     const char* faultName = fault == kGone ? "silent" : kFaultNames[fault];
     if (fault == kGone && op.busyMs) Control(s, "busy " + std::to_string(op.busyMs));
     if (fault != kGone) Control(s, std::string("fault ") + faultName + " on");
