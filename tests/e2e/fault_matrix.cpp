@@ -371,6 +371,15 @@ std::string Seen(int id) {
     return "text " + std::to_string(id);
 }
 
+// The icon each message of the matrix carries, as the pages define it.
+std::string IconOf(int id) {
+    switch (id) {
+        case 906: case 10901: return "error";
+        case 901: case 40900: case 70900: return "warning";
+        default: return {};
+    }
+}
+
 // Texts that say the printer was not reached: nothing may have gone out.
 bool SaysNotReached(int id) {
     return id == 901 || id == 906 || id == 30901 || id == 40900 || id == 60900 || id == 70900;
@@ -454,6 +463,10 @@ bool RunCell(Session& s, const Operation& op, Fault fault) {
     std::string note;
     bool pass = seen == op.expected[fault];
     if (!pass) note = "expected " + Seen(op.expected[fault]);
+    if (seen > 0 && !IconOf(seen).empty() && icon != IconOf(seen)) {
+        pass = false;
+        note += (note.empty() ? "" : "; ") + std::string("expected the ") + IconOf(seen) + " icon";
+    }
     if (ms < 0 || static_cast<DWORD>(ms) > op.boundMs) {
         pass = false;
         note += (note.empty() ? "" : "; ") + std::string("over the bound");
