@@ -15,15 +15,30 @@ void LineIniReader::Close() {
         std::fclose(file_);
         file_ = nullptr;
     }
+    blockPos_ = blockEnd_ = 0;
+}
+
+int LineIniReader::NextByte() {
+    if (blockPos_ == blockEnd_) {
+        blockPos_ = 0;
+        blockEnd_ = file_ ? std::fread(block_, 1, kBlockSize, file_) : 0;
+        if (blockEnd_ == 0) return EOF;
+    }
+    return block_[blockPos_++];
+}
+
+bool LineIniReader::Rewind() {
+    blockPos_ = blockEnd_ = 0;
+    return file_ && std::fseek(file_, 0, SEEK_SET) == 0;
 }
 
 // Reads as a text-mode stream does on Windows: CR LF arrives as LF.
 int LineIniReader::ReadChar() {
-    int c = std::fgetc(file_);
+    const int c = NextByte();
     if (c == '\r') {
-        const int next = std::fgetc(file_);
+        const int next = NextByte();
         if (next == '\n') return '\n';
-        if (next != EOF) std::ungetc(next, file_);
+        if (next != EOF) --blockPos_;  // just read from the block, so still in it
     }
     return c;
 }
@@ -55,7 +70,7 @@ int LineIniReader::FindKey(const std::string& key, std::string& out, int depth) 
             return 0;
         }
         if (next == ':') {
-            if (depth < kMaxRedirections && file_ && std::fseek(file_, 0, SEEK_SET) == 0) {
+            if (depth < kMaxRedirections && Rewind()) {
                 FindKey(line.substr(key.size() + 1), out, depth + 1);
             }
             return 0;  // found or not, the redirection answers the lookup

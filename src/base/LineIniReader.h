@@ -35,9 +35,17 @@ public:
 private:
     int FindKey(const std::string& key, std::string& out, int depth);
     int ReadChar();
+    int NextByte();
+    bool Rewind();
 
     Files& files_;
     std::FILE* file_ = nullptr;
+    // The file is read in blocks: a stream call per character costs a lock each time,
+    // and every text lookup reads its file afresh.
+    static constexpr std::size_t kBlockSize = 4096;
+    unsigned char block_[kBlockSize] = {};
+    std::size_t blockPos_ = 0;
+    std::size_t blockEnd_ = 0;
 };
 
 }  // namespace trelwick

@@ -75,6 +75,7 @@ bool MainWindow::OnInit(Dialog& dialog) {
     startPicture_ = std::make_unique<VersionDialog>(context_);
     if (platform.desktop.CreateModeless(*startPicture_, dialog.Window())) platform.pump.DispatchPending();
     startTime_ = platform.clock.NowMs();
+    platform.log.Write("start picture shown");
 
     // What a second copy of the program looks for to bring this one to the front.
     dialog.SetProperty(kInstanceName, 1);
@@ -110,6 +111,7 @@ bool MainWindow::OnInit(Dialog& dialog) {
         dialog.SetMenuItemText(ID_MENU_VERSION, catalog.GetText(kTextVersion));
     }
 
+    platform.log.Write("main window set up");
     KeepStartPicture();
 
     // Without a printer of the served drivers there is nothing to do.
@@ -122,6 +124,7 @@ bool MainWindow::OnInit(Dialog& dialog) {
 
     dialog.DisableSizing();
     ShowPage(PageId::Menu);
+    platform.log.Write("menu page shown");
     return true;
 }
 

@@ -17,6 +17,8 @@
 #include <vector>
 #include <string>
 
+#include "BenchCases.h"
+#include "FaultMatrix.h"
 #include "WinDriver.h"
 #include "resources/AlignmentPageIds.h"
 #include "resources/AutoAdjustmentPageIds.h"
@@ -1476,6 +1478,11 @@ int main(int argc, char** argv) {
         {"custom-file-reopen", [&] { CustomFileReopen(exe, args); }},
         {"sample-feed", [&] { SampleFeed(exe, args); }},
         {"sample-media", [&] { SampleMedia(exe, args); }},
+        // The fault matrix: its own table and verdicts (fault_matrix.cpp).
+        {"fault-matrix", [&] { g_failures += fault_matrix::Run(exe, args); }},
+        // Figures for tools/bench.sh (bench_cases.cpp).
+        {"bench-startup", [&] { g_failures += bench_cases::StartUp(exe, args); }},
+        {"bench-walk", [&] { g_failures += bench_cases::Walk(exe, args); }},
     };
     auto found = cases.find(name);
     if (found == cases.end()) {

@@ -50,6 +50,34 @@ TEST_F(LineIniReaderTest, FindKeyCases) {
     }
 }
 
+// Files are read in blocks: a CR LF, a lone CR or a redirection target on the far side of
+// a block's end reads as it does anywhere else.
+TEST_F(LineIniReaderTest, BlockEdgesChangeNothing) {
+    struct Case {
+        std::size_t crAt;  // where the CR of the padding line's end falls
+        const char* after;
+        const char* key;
+        const char* value;
+    } cases[] = {
+        {4095, "\nKey=1\n", "Key", "1"},                   // CR last in the block, LF first in the next
+        {4094, "\nA:B\nB=3\n", "A", "3"},                 // redirection back to the top
+        {8191, "\nKey=4\r\n", "Key", "4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.crAt);
+        // Lines of 200 characters up to the CR, so no line is cut at 255.
+        std::string content;
+        while (content.size() + 201 < c.crAt) content += std::string(199, 'x') + "\n";
+        content += std::string(c.crAt - content.size(), 'y') + "\r" + c.after;
+        const auto [result, value] = Find(content, c.key);
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(value, c.value);
+    }
+    // A lone CR before the key: the key is part of the padding line, so not found.
+    const auto [result, value] = Find(std::string(4095, 'z') + "\rKey=5\n", "Key");
+    EXPECT_EQ(result, -1);
+}
+
 TEST_F(LineIniReaderTest, LongLinesAreReadInPieces) {
     // 255 characters fill one line; the rest of a longer line reads as a line of its own.
     const std::string first(255, 'a');

@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# The fault matrix: one start of the program on a fresh copy of the program folder, one
+# virtual printer working fast, the driver's fault-matrix case over every (operation,
+# fault) cell, and the markdown table of what was seen: <work>/fault-matrix.md.
+# Usage: run_fault_matrix.sh <program folder> <driver.exe> <work folder> <lx9sim>
+#        [operations=a,b] [faults=silent,...] [printer=Calder LX9 Local]
+set -uo pipefail
+program=$1 driver=$2 work=$3
+export LX9SIM=$4
+shift 4
+here=$(cd "$(dirname "$0")" && pwd)
+export TRELWICK_ROOT=${TRELWICK_ROOT:-$(cd "$here/../.." && pwd)}
+source "$TRELWICK_ROOT/tools/wine-env.sh"
+export LX9_WORK="$work/fault-matrix.printers"
+source "$TRELWICK_ROOT/tools/lx9-env.sh"
+
+folder="$work/fault-matrix"
+table="$work/fault-matrix.md"
+rm -rf "$folder" "$LX9_WORK"
+mkdir -p "$folder" "$work/screenshots"
+cp -r "$program"/. "$folder"/
+settings="$folder/Settings"
+cleanup() {
+  timeout 20 "$WINE_BIN" taskkill /f /im Trelwick2.exe >/dev/null 2>&1
+  lx9_stop
+}
+trap cleanup EXIT
+fail() { echo "FAIL fault-matrix: $*"; exit 1; }
+
+value_of() {  # file key
+  [ -f "$settings/$1" ] || return 0
+  grep -a -m1 "^$2=" "$settings/$1" | cut -d= -f2- | tr -d '\r' || true
+}
+text_of() {  # id, as the program's catalog finds it: L_Refer, then Localize, then L_Const
+  local key refer text
+  key=$(printf '00%06d' "$1")
+  refer=$(value_of L_Refer.ini "$key"); [ -n "$refer" ] && key=$refer
+  text=$(value_of Localize.ini "$key")
+  [ -n "$text" ] || text=$(value_of L_Const.ini "$key")
+  printf '%s' "$text"
+}
+winpath() { printf 'Z:%s' "${1//\//\\}"; }
+
+printer="Calder LX9 Network"
+extra=()
+for arg in "$@"; do
+  case $arg in printer=*) printer=${arg#printer=} ;; *) extra+=("$arg") ;; esac
+done
+sim=net; [ "$printer" = "Calder LX9 Local" ] && sim=local
+
+wine_prefix_init
+# Printer durations 50 times shorter: a sensor alignment takes 3 s.
+QSSET32_DLL="$folder/QSSET32.DLL" lx9_install "$folder" --speed 50 >"$work/fault-matrix.install.log" 2>&1 \
+  || fail "printer installation: $(tail -3 "$work/fault-matrix.install.log")"
+# The link library's shortest sensible answer time: a silent printer costs 1 s per read.
+sed -i 's/^AnswerTimeoutMs=.*/AnswerTimeoutMs=1000\r/' "$folder/QLAPI.ini"
+
+texts=()
+for id in 40000 70000 901 902 905 906 10900 10901 10902 20900 20902 20903 20904 30900 30901 30902 30903 30904 30905 \
+          40900 40902 40903 40904 60900 60901 70900 80900 80901 80902 80903; do
+  texts+=("text$id=$(text_of $id)")
+done
+layout="$work/fault-matrix.layout"
+rm -f "$layout"
+export TRELWICK2_LAYOUT_CHECK="$(winpath "$layout")"
+
+out="$work/fault-matrix.out"
+started=$(date +%s)
+timeout 840 "$WINE_BIN" "$driver" fault-matrix "$(winpath "$folder/Trelwick2.exe")" "printer=$printer" \
+  "shots=$(winpath "$work/screenshots")" "control=$(lx9_port $sim control)" "simlog=$(winpath "$LX9_WORK/$sim.log")" "${texts[@]}" "${extra[@]}" \
+  | stdbuf -oL tr -d '\r' | tee "$out"
+status=${PIPESTATUS[0]}
+took=$(( $(date +%s) - started ))
+
+{
+  echo "Fault matrix on \"$printer\" (lx9sim --speed 50, link answer time 1000 ms), one program start, ${took} s."
+  echo
+  echo "| Operation | Fault | Message seen | Icon | Time (ms) | Bound (ms) | Verdict | At the printer |"
+  echo "|---|---|---|---|---|---|---|---|"
+  grep '^CELL ' "$out" | sed 's/^CELL //' | awk -F'|' '{ printf "| %s | %s | %s | %s | %s | %s | %s | %s |\n", $1, $2, $3, $4, $5, $6, $7, $8 }'
+} >"$table"
+echo "fault matrix table: $table"
+[ -s "$layout" ] && echo "texts that do not fit:" && cat "$layout" && status=1
+grep -q '^CELL ' "$out" || fail "no cell ran"
+[ "$status" = 0 ] || fail "$(grep -c '|FAIL|' "$out") cell(s) failed (exit $status)"
+echo "PASS fault-matrix"
+exit 0
