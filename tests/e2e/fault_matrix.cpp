@@ -28,6 +28,7 @@
 #include "resources/AutoAdjustmentPageIds.h"
 #include "resources/CallPageIds.h"
 #include "resources/CleaningPageIds.h"
+#include "resources/CustomFilePageIds.h"
 #include "resources/DestinationDialogIds.h"
 #include "resources/FirmwareUpdatePageIds.h"
 #include "resources/JobInfoWindowIds.h"
@@ -35,6 +36,7 @@
 #include "resources/MenuPageIds.h"
 #include "resources/ProgressDialogIds.h"
 #include "resources/RegistrationPageIds.h"
+#include "resources/SampleDialogIds.h"
 #include "resources/StatusPageIds.h"
 
 namespace fault_matrix {
@@ -316,6 +318,17 @@ void Register(Session& s) {
     e2e::Press(dialog, IDOK);
 }
 
+// The paper feed sample of the registration page's slot: its dialog, then Sample Print.
+void SamplePrint(Session& s) {
+    e2e::Click(e2e::FindControl(s.main, IDC_FEED_DETAIL));
+    HWND dialog = e2e::WaitWindow(s.program.Id(), 10000, [](HWND w) {
+        return GetDlgItem(w, IDC_SAMPLE_FEED_LOWER) != nullptr && GetDlgItem(w, IDC_SAMPLE_PRINT) != nullptr;
+    });
+    if (!dialog) return;
+    Sleep(300);
+    e2e::Click(GetDlgItem(dialog, IDC_SAMPLE_PRINT));
+}
+
 bool JobWindowShown(Session& s) {
     for (HWND w : e2e::WindowsOf(s.program.Id()))
         if (GetDlgItem(w, IDC_JOB_INFO_LABEL)) return true;
@@ -360,6 +373,10 @@ const std::vector<Operation>& Operations() {
          {901, 901, 901, 901}, kReadyWaitBound, 4000, 1500},
         {"registration: register", Page(IDC_OPEN_PAPER_REGISTER, IDC_REG_SAVE), Register, nullptr,
          {901, 901, 901, 901}, kReadyWaitBound, 4000, 1500},
+        {"sample print (paper feed)", Page(IDC_OPEN_PAPER_REGISTER, IDC_REG_SAVE), SamplePrint, nullptr,
+         {901, 901, 901, 901}, kReadyWaitBound + 3000, 4000, 1500},
+        {"custom file: thickness pattern", Page(IDC_OPEN_CUSTOM_FILE, IDC_CF_BROWSE), Press(IDC_CF_THICKNESS_PATTERN),
+         nullptr, {901, 901, 901, 901}, kReadyWaitBound, 4000, 1500},
     };
     return table;
 }

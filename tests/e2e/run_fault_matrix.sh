@@ -66,7 +66,7 @@ export TRELWICK2_LAYOUT_CHECK="$(winpath "$layout")"
 
 out="$work/fault-matrix.out"
 started=$(date +%s)
-timeout 840 "$WINE_BIN" "$driver" fault-matrix "$(winpath "$folder/Trelwick2.exe")" "printer=$printer" \
+timeout 1020 "$WINE_BIN" "$driver" fault-matrix "$(winpath "$folder/Trelwick2.exe")" "printer=$printer" \
   "shots=$(winpath "$work/screenshots")" "control=$(lx9_port $sim control)" "simlog=$(winpath "$LX9_WORK/$sim.log")" "${texts[@]}" "${extra[@]}" \
   | stdbuf -oL tr -d '\r' | tee "$out"
 status=${PIPESTATUS[0]}
