@@ -571,22 +571,7 @@ public:
     int EndDocument() override { return EndDoc(dc_); }
     void AbortDocument() override { AbortDoc(dc_); }
     bool UseFont(const FontDescription& description) override {
-        LOGFONTA font{};
-        font.lfHeight = description.height;
-        font.lfWidth = description.width;
-        font.lfEscapement = description.escapement;
-        font.lfOrientation = description.orientation;
-        font.lfWeight = description.weight;
-        font.lfItalic = description.italic;
-        font.lfUnderline = description.underline;
-        font.lfStrikeOut = description.strikeOut;
-        font.lfCharSet = description.charSet;
-        font.lfOutPrecision = description.outPrecision;
-        font.lfClipPrecision = description.clipPrecision;
-        font.lfQuality = description.quality;
-        font.lfPitchAndFamily = description.pitchAndFamily;
-        std::memcpy(font.lfFaceName, description.face, sizeof font.lfFaceName);
-        font.lfFaceName[sizeof font.lfFaceName - 1] = 0;
+        const LOGFONTA font = ToLogFont(description);
         HFONT made = CreateFontIndirectA(&font);
         if (!made) return false;
         HGDIOBJ previous = SelectObject(dc_, made);

@@ -4,10 +4,18 @@
 
 #include <windows.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
 namespace e2e {
+
+// The driver's key=value arguments.
+using Args = std::map<std::string, std::string>;
+// The value of a key, empty when it was not given.
+std::string Arg(const Args& args, const std::string& key);
+// A catalog text as passed on the command line: a backslash and "n" stand for a line break.
+std::string Unescape(const std::string& text);
 
 struct Program {
     PROCESS_INFORMATION info{};

@@ -21,10 +21,7 @@
 namespace bench_cases {
 namespace {
 
-std::string Arg(const Args& args, const std::string& key) {
-    auto found = args.find(key);
-    return found == args.end() ? std::string() : found->second;
-}
+using e2e::Arg;
 
 bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 

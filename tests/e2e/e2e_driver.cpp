@@ -40,7 +40,9 @@
 
 namespace {
 
-using Args = std::map<std::string, std::string>;
+using e2e::Arg;
+using e2e::Args;
+using e2e::Unescape;
 
 int g_failures = 0;
 
@@ -57,24 +59,6 @@ int g_failures = 0;
 
 constexpr DWORD kWindowWait = 20000;
 const char* const kBuiltInMessage = "The necessary file cannot be found. Install the program again.";
-
-std::string Arg(const Args& args, const std::string& key) {
-    auto found = args.find(key);
-    return found == args.end() ? std::string() : found->second;
-}
-
-std::string Unescape(const std::string& text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
-            out.push_back('\n');
-            ++i;
-        } else {
-            out.push_back(text[i]);
-        }
-    }
-    return out;
-}
 
 // Message box texts come with the CR LF of a line break where the catalog had "\n".
 std::string Normalize(std::string text) {

@@ -42,6 +42,9 @@
 namespace fault_matrix {
 namespace {
 
+using e2e::Arg;
+using e2e::Unescape;
+
 enum Fault { kSilent, kError, kGarbage, kGone, kFaultCount };
 const char* const kFaultNames[kFaultCount] = {"silent", "error", "garbage", "disappears"};
 
@@ -124,24 +127,6 @@ int Count(const std::string& text, const std::string& what) {
 }
 
 // ---- the program's windows
-
-std::string Arg(const Args& args, const std::string& key) {
-    auto found = args.find(key);
-    return found == args.end() ? std::string() : found->second;
-}
-
-std::string Unescape(const std::string& text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
-            out.push_back('\n');
-            ++i;
-        } else {
-            out.push_back(text[i]);
-        }
-    }
-    return out;
-}
 
 std::string WithoutCr(const std::string& text) {
     std::string out;
