@@ -10,6 +10,7 @@
 #include "paper/MediaTable.h"
 #include "ui/InkLabelList.h"
 #include "ui/MainWindow.h"
+#include "ui/VersionDialog.h"
 
 namespace trelwick {
 
@@ -89,9 +90,16 @@ int ServiceApp::StartUp() {
 
     mutex_ = platform_.desktop.CreateOwnedMutex(kInstanceName);
 
+    // The start picture first: the libraries and tables below load while it shows, and
+    // the main window sets itself up under it.
+    StartPicture picture(platform_, *catalog_);
+    picture.Show();
+    platform_.desktop.PrepareControls();
+
     papers_ = std::make_unique<CustomPaperSet>();
     auto inkLabels = std::make_unique<InkLabelList>(platform_.desktop);
     if (!inkLabels->Create()) {
+        picture.Close();
         ShowStartupError(catalog_->GetText(kTextCannotStart));
         return 1;
     }
@@ -101,6 +109,7 @@ int ServiceApp::StartUp() {
     media_ = std::make_unique<MediaTable>();
     media_->Load(platform_.files, GetSettingsFolder());
     if (!media_->IsValid()) {
+        picture.Close();
         ShowStartupError(kMissingFileMessage);
         return 1;
     }
@@ -118,7 +127,7 @@ int ServiceApp::StartUp() {
                                  .media = media_.get(),
                                  .papers = papers_.get(),
                                  .inkLabels = inkLabels_.get()});
-    mainWindow_ = std::make_unique<MainWindow>(*context_, PageTable());
+    mainWindow_ = std::make_unique<MainWindow>(*context_, PageTable(), &picture);
     {
         // The driver media names stay cached between pages while the main window runs.
         DriverMediaList mediaCacheReference(nullptr, std::string(), std::string());

@@ -43,6 +43,9 @@ public:
     // or 0 when it could not be created.
     virtual Handle CreateModeless(DialogPage& page, Handle parent) = 0;
     virtual void DestroyWindow(Handle window) = 0;
+    // Makes the common controls the pages and dialogs are built from available. Plain
+    // dialogs without them (the start picture) can be made before; it is called once.
+    virtual void PrepareControls() = 0;
     // Sends one of the main window's page messages to a page; its answer.
     virtual int SendPageMessage(Handle window, int message) = 0;
     virtual void EnableWindow(Handle window, bool enable) = 0;

@@ -41,7 +41,8 @@ std::array<int, 2> BannersFor(int major, int minor) {
     return kClassic;
 }
 
-MainWindow::MainWindow(PageContext& context, std::span<const PageEntry> table) : context_(context), table_(table) {}
+MainWindow::MainWindow(PageContext& context, std::span<const PageEntry> table, StartPicture* startPicture)
+    : context_(context), table_(table), startPicture_(startPicture) {}
 
 MainWindow::~MainWindow() = default;
 
@@ -71,18 +72,14 @@ bool MainWindow::OnInit(Dialog& dialog) {
     dialog.SetIcon(IDI_MAIN_ICON);
     catalog.CreateBaseFont(dialog.GetFontDescription());
 
-    // The start picture shows while the rest is set up.
-    startPicture_ = std::make_unique<VersionDialog>(context_);
-    if (platform.desktop.CreateModeless(*startPicture_, dialog.Window())) platform.pump.DispatchPending();
-    startTime_ = platform.clock.NowMs();
-    platform.log.Write("start picture shown");
-
     // What a second copy of the program looks for to bring this one to the front.
     dialog.SetProperty(kInstanceName, 1);
 
     int major = 0, minor = 0;
     platform.desktop.WindowsVersion(major, minor);
-    bannerIds_ = BannersFor(major, minor);
+    // Both banners are loaded once: the menu page's and the function pages'.
+    const std::array<int, 2> bannerIds = BannersFor(major, minor);
+    for (std::size_t i = 0; i < banners_.size(); ++i) banners_[i] = LoadOwnedBitmap(platform.desktop, bannerIds[i]);
     UseBanner(0);
 
     if (!CreatePages()) {
@@ -144,21 +141,11 @@ bool MainWindow::CreatePages() {
 
 void MainWindow::KeepStartPicture() {
     if (!startPicture_) return;
-    Platform& platform = context_.platform;
-    for (;;) {
-        const std::uint64_t elapsed = platform.clock.NowMs() - startTime_;
-        if (elapsed >= kStartPictureMs) break;
-        platform.pump.WaitForMessage(static_cast<std::uint32_t>(std::min<std::uint64_t>(kStartPictureMs - elapsed, 50)));
-        platform.pump.DispatchPending();
-    }
-    platform.desktop.DestroyWindow(startPicture_->Window());
-    platform.pump.DispatchPending();
-    startPicture_.reset();
+    startPicture_->KeepItsTimeAndClose();
+    startPicture_ = nullptr;
 }
 
-void MainWindow::UseBanner(int which) {
-    banner_ = LoadOwnedBitmap(context_.platform.desktop, bannerIds_[static_cast<std::size_t>(which)]);
-}
+void MainWindow::UseBanner(int which) { banner_ = banners_[static_cast<std::size_t>(which)].Get(); }
 
 int MainWindow::SendToPage(int page, int message) {
     FunctionPage* target = PageAt(page);
@@ -242,7 +229,7 @@ bool MainWindow::OnCommand(int id, int code) {
             }
             return true;
         case ID_MENU_VERSION: {
-            VersionDialog version(context_);
+            VersionDialog version(context_.platform, context_.catalog);
             version.ShowVersion(Window());
             return true;
         }
@@ -296,7 +283,7 @@ void MainWindow::OnPaint(Canvas& canvas) {
         canvas.DrawIcon(IDI_MAIN_ICON, (area.Width() - 32) / 2, (area.Height() - 32) / 2);
         return;
     }
-    if (banner_) canvas.DrawBitmap(banner_.Get(), 0, 0);
+    if (banner_) canvas.DrawBitmap(banner_, 0, 0);
     TextCatalog& catalog = context_.catalog;
     if (current_ > IndexOf(PageId::Menu)) {
         // The icon strip holds the function pages only.
@@ -343,11 +330,10 @@ void MainWindow::OnDestroy() {
         if (page && page->Window()) desktop.DestroyWindow(page->Window());
         page.reset();
     }
-    if (startPicture_) {
-        desktop.DestroyWindow(startPicture_->Window());
-        startPicture_.reset();
-    }
-    banner_.Reset();
+    if (startPicture_) startPicture_->Close();
+    startPicture_ = nullptr;
+    banner_ = 0;
+    for (OwnedBitmap& banner : banners_) banner.Reset();
     pageIcons_.Reset();
     dialog_ = nullptr;
     context_.mainWindow = 0;

@@ -15,9 +15,7 @@
 
 namespace trelwick {
 
-class VersionDialog;
-
-inline constexpr int kStartPictureMs = 2000;
+class StartPicture;
 
 // One row of the page table: what the main window shows for a page, and how the page
 // is made.
@@ -31,8 +29,9 @@ std::array<int, 2> BannersFor(int major, int minor);
 
 class MainWindow : public DialogPage, public PageNavigator {
 public:
-    // table: every page once, in the order the pages are created.
-    MainWindow(PageContext& context, std::span<const PageEntry> table);
+    // table: every page once, in the order the pages are created. startPicture: shown
+    // already; the window sets itself up under it and closes it after its time.
+    MainWindow(PageContext& context, std::span<const PageEntry> table, StartPicture* startPicture = nullptr);
     ~MainWindow() override;
 
     int TemplateId() const override;
@@ -72,14 +71,13 @@ private:
     Dialog* dialog_ = nullptr;
     std::array<std::unique_ptr<FunctionPage>, kPageCount> pages_;
     std::array<std::string, kPageCount> names_;
-    std::array<int, 2> bannerIds_{};
-    OwnedBitmap banner_;
+    std::array<OwnedBitmap, 2> banners_;
+    Handle banner_ = 0;  // the one shown, of banners_
     OwnedImageList pageIcons_;
     int current_ = -1;
     std::string currentName_;
     std::string currentSubtitle_;
-    std::unique_ptr<VersionDialog> startPicture_;
-    std::uint64_t startTime_ = 0;
+    StartPicture* startPicture_;
 };
 
 }  // namespace trelwick

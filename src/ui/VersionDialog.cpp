@@ -1,5 +1,6 @@
 #include "ui/VersionDialog.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "base/TextCatalog.h"
@@ -18,13 +19,13 @@ int VersionDialog::TemplateId() const { return IDD_VERSION; }
 
 void VersionDialog::ShowVersion(Handle owner) {
     versionMode_ = true;
-    context_.platform.desktop.RunModal(*this, owner);
+    platform_.desktop.RunModal(*this, owner);
 }
 
 bool VersionDialog::OnInit(Dialog& dialog) {
     dialog_ = &dialog;
-    Desktop& desktop = context_.platform.desktop;
-    TextCatalog& catalog = context_.catalog;
+    Desktop& desktop = platform_.desktop;
+    TextCatalog& catalog = catalog_;
     picture_ = LoadOwnedBitmap(desktop, versionMode_ ? IDB_VERSION_PICTURE : IDB_START_PICTURE);
     if (versionMode_) {
         std::uint32_t ms = 0, ls = 0;
@@ -66,6 +67,34 @@ void VersionDialog::OnLeftButtonDown() {
 void VersionDialog::OnDestroy() {
     dialog_ = nullptr;
     picture_.Reset();
+}
+
+// Its time counts from when it is asked for: the first window of the process also
+// brings up the display connection, which is start-up time the picture covers.
+void StartPicture::Show() {
+    shownAt_ = platform_.clock.NowMs();
+    shown_ = platform_.desktop.CreateModeless(picture_, 0) != 0;
+    platform_.pump.DispatchPending();
+    platform_.log.Write("start picture shown");
+}
+
+void StartPicture::KeepItsTimeAndClose() {
+    if (!shown_) return;
+    for (;;) {
+        const std::uint64_t elapsed = platform_.clock.NowMs() - shownAt_;
+        if (elapsed >= kStartPictureMs) break;
+        platform_.pump.WaitForMessage(static_cast<std::uint32_t>(std::min<std::uint64_t>(kStartPictureMs - elapsed, 50)));
+        platform_.pump.DispatchPending();
+    }
+    Close();
+}
+
+void StartPicture::Close() {
+    shown_ = false;
+    // Gone already when a click closed it.
+    if (!picture_.Window()) return;
+    platform_.desktop.DestroyWindow(picture_.Window());
+    platform_.pump.DispatchPending();
 }
 
 }  // namespace trelwick

@@ -239,6 +239,13 @@ void Win32Desktop::DestroyWindow(Handle window) {
     if (window) ::DestroyWindow(ToHwnd(window));
 }
 
+// The common-controls library is loaded here, on first use, not when the program starts:
+// its load is a large part of a start-up that should show the start picture at once.
+void Win32Desktop::PrepareControls() {
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
+}
+
 void Win32Desktop::EnableWindow(Handle window, bool enable) { ::EnableWindow(ToHwnd(window), enable); }
 
 bool Win32Desktop::IsWindowEnabled(Handle window) { return ::IsWindowEnabled(ToHwnd(window)) != FALSE; }

@@ -49,6 +49,7 @@ public:
     int RunModal(DialogPage& page, Handle owner) override;
     Handle CreateModeless(DialogPage& page, Handle parent) override;
     void DestroyWindow(Handle window) override;
+    void PrepareControls() override;
     void EnableWindow(Handle window, bool enable) override;
     bool IsWindowEnabled(Handle window) override;
     int SendPageMessage(Handle window, int message) override;

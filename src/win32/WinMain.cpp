@@ -1,6 +1,5 @@
 // Trelwick2.exe: the Windows entry point. Everything else is ServiceApp's.
 #include <windows.h>
-#include <commctrl.h>
 
 #include "base/MultiByte.h"
 #include "app/ServiceApp.h"
@@ -18,9 +17,6 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_APPLICATION_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
     SetDllDirectoryA("");
 
-    // The 3-D look of dialog controls and the common controls the pages use.
-    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
-    InitCommonControlsEx(&controls);
     trelwick::SetLeadByteTest(&SystemLeadByte);
 
     trelwick::win32::Win32Platform platform(instance);

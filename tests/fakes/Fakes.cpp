@@ -289,6 +289,7 @@ int FakeDesktop::ShowMessage(Handle owner, const std::string& text, const std::s
 
 int FakeDesktop::RunModal(DialogPage& page, Handle) {
     modalRuns.push_back(page.TemplateId());
+    if (!controlsPrepared) templatesBeforeControls.push_back(page.TemplateId());
     FakeDialog dialog(*this, next_++, templateControls[page.TemplateId()]);
     if (!page.OnInit(dialog)) dialog.End(-1);
     if (!dialog.ended && whileModal) whileModal(page, dialog);
@@ -299,6 +300,7 @@ int FakeDesktop::RunModal(DialogPage& page, Handle) {
 Handle FakeDesktop::CreateModeless(DialogPage& page, Handle parent) {
     modelessParents.push_back(parent);
     modelessTemplates.push_back(page.TemplateId());
+    if (!controlsPrepared) templatesBeforeControls.push_back(page.TemplateId());
     if (failModeless) return 0;
     const Handle window = next_++;
     auto dialog = std::make_unique<FakeDialog>(*this, window, templateControls[page.TemplateId()]);

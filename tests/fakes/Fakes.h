@@ -121,6 +121,7 @@ public:
     int RunModal(DialogPage& page, Handle owner) override;
     Handle CreateModeless(DialogPage& page, Handle parent) override;
     void DestroyWindow(Handle window) override;
+    void PrepareControls() override { controlsPrepared = true; }
     void EnableWindow(Handle window, bool enable) override;
     bool IsWindowEnabled(Handle window) override { return !disabledWindows.count(window); }
     int SendPageMessage(Handle window, int message) override;
@@ -173,6 +174,8 @@ public:
     // on it; the dialog ends when this returns (with the result the page asked for).
     std::function<void(DialogPage&, class FakeDialog&)> whileModal;
     std::vector<int> modalRuns;  // template ids
+    bool controlsPrepared = false;
+    std::vector<int> templatesBeforeControls;  // dialogs made before PrepareControls
     // Modeless dialogs that exist, by window.
     std::map<Handle, std::pair<DialogPage*, std::unique_ptr<class FakeDialog>>> modeless;
     void DestroyTree(DialogPage& page, Handle window);

@@ -11,6 +11,7 @@
 #include "resources/StatusPageIds.h"
 #include "resources/VersionDialogIds.h"
 #include "ui/MainWindow.h"
+#include "ui/VersionDialog.h"
 
 namespace trelwick {
 namespace {
@@ -22,7 +23,10 @@ protected:
         platform.spooler.printers = {{"Calder LX9 Local", "ZELKA Calder LX9", "LX9USB:"}};
         platform.desktop.templateControls[IDD_CLEANING_PAGE] = {IDC_NOZZLE_CHECK_GROUP, IDC_NOZZLE_CHECK, IDC_NOZZLE_CHECK_TEXT, IDC_CLEANING_GROUP, IDC_CLEANING, IDC_CLEANING_TEXT, IDC_PAGE_HELP};
     }
-    bool Init() { return main.OnInit(dialog); }
+    bool Init() {
+        picture.Show();
+        return main.OnInit(dialog);
+    }
     fakes::FakeDialog& PageDialog(PageId page) {
         return *platform.desktop.modeless.at(main.Page(page)->Window()).second;
     }
@@ -34,7 +38,8 @@ protected:
 
     fakes::FakePlatform platform;
     fakes::TestContext test{platform};
-    MainWindow main{test.context, PageTable()};
+    StartPicture picture{platform.Get(), test.catalog};
+    MainWindow main{test.context, PageTable(), &picture};
     fakes::FakeDialog dialog{platform.desktop, 77, {IDC_PAGE_SELECTOR}};
 };
 

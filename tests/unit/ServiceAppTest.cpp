@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ui/InkLabelList.h"
 #include "app/ServiceApp.h"
 #include "driver/DriverMediaList.h"
@@ -9,6 +11,7 @@
 #include "link/LinkLibrary.h"
 #include "resources/MainWindowIds.h"
 #include "resources/PageDialogIds.h"
+#include "resources/VersionDialogIds.h"
 
 namespace trelwick {
 namespace {
@@ -142,6 +145,26 @@ TEST_F(ServiceAppTest, NormalRunHoldsMutexAndLinkOnlyWhileTheWindowRuns) {
     EXPECT_EQ(platform.modules.loads, std::vector<std::string>{"QLAPI.DLL"});
 }
 
+// The picture comes before the slow part of start-up: the common controls, the link
+// library and the main window; it has no owner, and it is gone when the menu page shows.
+TEST_F(ServiceAppTest, StartPictureShowsFirstAndGoesBeforeTheMenuPage) {
+    ServiceApp app(platform.Get());
+    bool pictureGone = false;
+    platform.desktop.whileModal = [&](DialogPage&, fakes::FakeDialog& dialog) {
+        pictureGone = platform.desktop.modeless.size() == 16;  // the pages and their windows only
+        dialog.End(1);
+    };
+    app.Run();
+    EXPECT_EQ(platform.desktop.templatesBeforeControls, std::vector<int>{IDD_VERSION});
+    ASSERT_FALSE(platform.desktop.modelessTemplates.empty());
+    EXPECT_EQ(platform.desktop.modelessTemplates.front(), IDD_VERSION);
+    EXPECT_EQ(platform.desktop.modelessParents.front(), 0u);
+    const auto& lines = platform.log.lines;
+    const auto shown = std::find(lines.begin(), lines.end(), "start picture shown");
+    EXPECT_LT(shown, std::find(lines.begin(), lines.end(), "link library loaded"));
+    EXPECT_TRUE(pictureGone);
+}
+
 TEST_F(ServiceAppTest, SharedObjectFailures) {
     {
         fakes::FakePlatform fresh;
@@ -154,6 +177,7 @@ TEST_F(ServiceAppTest, SharedObjectFailures) {
         EXPECT_FALSE(fresh.desktop.messages[0].text.empty());
         EXPECT_EQ(fresh.desktop.messages[0].icon, MessageIcon::Error);
         EXPECT_TRUE(fresh.desktop.modalRuns.empty());
+        EXPECT_TRUE(fresh.desktop.modeless.empty());  // the start picture closed
         EXPECT_FALSE(fresh.desktop.MutexExists("Trelwick2"));
     }
     {
