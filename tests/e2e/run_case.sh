@@ -6,38 +6,8 @@
 set -uo pipefail
 variant=$1 case=$2 program=$3 driver=$4 work=$5
 export LX9SIM=$6
-here=$(cd "$(dirname "$0")" && pwd)
-export TRELWICK_ROOT=${TRELWICK_ROOT:-$(cd "$here/../.." && pwd)}
-source "$TRELWICK_ROOT/tools/wine-env.sh"
-export LX9_WORK="$work/$variant.printers"
-source "$TRELWICK_ROOT/tools/lx9-env.sh"
+source "$(dirname "$0")/case_setup.sh"
 
-folder="$work/$variant"
-rm -rf "$folder" "$LX9_WORK"
-mkdir -p "$folder" "$work/screenshots"
-cp -r "$program"/. "$folder"/
-settings="$folder/Settings"
-
-cleanup() {
-  timeout 20 "$WINE_BIN" taskkill /f /im Trelwick2.exe >/dev/null 2>&1
-  lx9_stop
-}
-trap cleanup EXIT
-fail() { echo "FAIL $variant: $*"; exit 1; }
-
-# key lookup as the program's catalog does it: L_Refer, then Localize, then L_Const
-value_of() {  # file key
-  [ -f "$settings/$1" ] || return 0
-  grep -a -m1 "^$2=" "$settings/$1" | cut -d= -f2- | tr -d '\r' || true
-}
-text_of() {  # id
-  local key refer text
-  key=$(printf '00%06d' "$1")
-  refer=$(value_of L_Refer.ini "$key"); [ -n "$refer" ] && key=$refer
-  text=$(value_of Localize.ini "$key")
-  [ -n "$text" ] || text=$(value_of L_Const.ini "$key")
-  printf '%s' "$text"
-}
 # The hex the printer's log shows for a raw document of these bytes.
 nozzle_check_hex=1b401b285208000052454d4f5445314e4302000000564902000001 # enter, NC 0, VI
 nozzle_check_hex=${nozzle_check_hex}1b0000000d0a0c1b40                     # exit, end of job
@@ -174,7 +144,6 @@ if [ $needs_printers = 1 ]; then
   esac
 fi
 
-winpath() { printf 'Z:%s' "${1//\//\\}"; }
 # Every text of every dialog shown must fit its control.
 layout="$work/$variant.layout"
 rm -f "$layout"

@@ -8,38 +8,9 @@ set -uo pipefail
 program=$1 driver=$2 work=$3
 export LX9SIM=$4
 shift 4
-here=$(cd "$(dirname "$0")" && pwd)
-export TRELWICK_ROOT=${TRELWICK_ROOT:-$(cd "$here/../.." && pwd)}
-source "$TRELWICK_ROOT/tools/wine-env.sh"
-export LX9_WORK="$work/fault-matrix.printers"
-source "$TRELWICK_ROOT/tools/lx9-env.sh"
-
-folder="$work/fault-matrix"
+variant=fault-matrix
+source "$(dirname "$0")/case_setup.sh"
 table="$work/fault-matrix.md"
-rm -rf "$folder" "$LX9_WORK"
-mkdir -p "$folder" "$work/screenshots"
-cp -r "$program"/. "$folder"/
-settings="$folder/Settings"
-cleanup() {
-  timeout 20 "$WINE_BIN" taskkill /f /im Trelwick2.exe >/dev/null 2>&1
-  lx9_stop
-}
-trap cleanup EXIT
-fail() { echo "FAIL fault-matrix: $*"; exit 1; }
-
-value_of() {  # file key
-  [ -f "$settings/$1" ] || return 0
-  grep -a -m1 "^$2=" "$settings/$1" | cut -d= -f2- | tr -d '\r' || true
-}
-text_of() {  # id, as the program's catalog finds it: L_Refer, then Localize, then L_Const
-  local key refer text
-  key=$(printf '00%06d' "$1")
-  refer=$(value_of L_Refer.ini "$key"); [ -n "$refer" ] && key=$refer
-  text=$(value_of Localize.ini "$key")
-  [ -n "$text" ] || text=$(value_of L_Const.ini "$key")
-  printf '%s' "$text"
-}
-winpath() { printf 'Z:%s' "${1//\//\\}"; }
 
 printer="Calder LX9 Network"
 extra=()

@@ -6,18 +6,8 @@
 set -uo pipefail
 program=$1 check=$2 work=$3
 export LX9SIM=$4
-here=$(cd "$(dirname "$0")" && pwd)
-export TRELWICK_ROOT=${TRELWICK_ROOT:-$(cd "$here/../.." && pwd)}
-source "$TRELWICK_ROOT/tools/wine-env.sh"
-export LX9_WORK="$work/link.printers"
-source "$TRELWICK_ROOT/tools/lx9-env.sh"
-trap lx9_stop EXIT
-fail() { echo "FAIL: $*"; exit 1; }
-
-folder="$work/link"
-rm -rf "$folder" "$LX9_WORK"
-mkdir -p "$folder"
-cp -r "$program"/. "$folder"/
+variant=link
+source "$(dirname "$0")/case_setup.sh"
 cp "$check" "$folder/"
 wine_prefix_init
 lx9_install "$folder" --speed 50 >"$work/link.install.log" 2>&1 || fail "printer installation"
