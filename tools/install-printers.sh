@@ -3,7 +3,7 @@
 # driver "ZELKA Calder LX9" (Wine's PostScript driver with tools/printers/calder_lx9.ppd),
 # "Calder LX9 Network" on port LX9NET:, "Calder LX9 Local" on port LX9USB:, the printer
 # "Office Laser" of another driver, the port commands that pipe raw documents into
-# "lx9sim forward", the driver list key, and QLAPI.ini beside the program. Idempotent.
+# lx9forward (or "lx9sim forward"), the driver list key, and QLAPI.ini beside the program. Idempotent.
 #
 # usage: install-printers.sh PROGRAM_DIR LX9SIM NET_RAW,NET_SNMP,NET_LINK LOCAL_RAW,LOCAL_LINK
 #
@@ -33,6 +33,11 @@ if [ -z "${WINE:-}" ]; then
     else WINE=wine; fi
 fi
 
+# The port command: lx9forward beside lx9sim (a small unsanitized program, so that each
+# raw document costs the spooler little), or lx9sim's own forward mode.
+forward="$(dirname "$lx9sim")/lx9forward"
+[ -x "$forward" ] || forward="$lx9sim forward"
+
 here=$(cd "$(dirname "$0")" && pwd)
 tools_dir="$WINEPREFIX/drive_c/trelwick-tools"
 mkdir -p "$tools_dir" "$program_dir"
@@ -49,8 +54,8 @@ fi
 timeout 120 "$WINE" 'C:\trelwick-tools\install_printers.exe' \
     --ppd 'C:\trelwick-tools\calder_lx9.ppd' \
     --office-ppd 'C:\trelwick-tools\office_laser.ppd' \
-    --net-command "|$lx9sim forward 127.0.0.1:$net_raw" \
-    --local-command "|$lx9sim forward 127.0.0.1:$local_raw" \
+    --net-command "|$forward 127.0.0.1:$net_raw" \
+    --local-command "|$forward 127.0.0.1:$local_raw" \
     --office-command "${OFFICE_PORT_COMMAND:-|cat >/dev/null}"
 
 printf '[Ports]\r\nLX9NET:=network 127.0.0.1 %s %s\r\nLX9USB:=local 127.0.0.1 %s\r\n[Options]\r\nConnectTimeoutMs=2000\r\nAnswerTimeoutMs=3000\r\n' \

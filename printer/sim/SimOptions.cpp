@@ -1,5 +1,7 @@
 #include "SimOptions.h"
 
+#include "Forward.h"
+
 #include <charconv>
 #include <cstdlib>
 
@@ -25,13 +27,11 @@ bool ParsePort(const std::string& text, int& port) {
 bool ParseSimOptions(const std::vector<std::string>& args, SimOptions& o, std::string& error) {
     if (!args.empty() && args[0] == "forward") {
         if (args.size() != 2) { error = "forward needs HOST:PORT"; return false; }
-        const std::size_t colon = args[1].rfind(':');
-        if (colon == std::string::npos || colon == 0 || !ParsePort(args[1].substr(colon + 1), o.forwardPort) || o.forwardPort == 0) {
+        if (!ParseForwardTarget(args[1], o.forwardHost, o.forwardPort)) {
             error = "forward target must be HOST:PORT";
             return false;
         }
         o.forward = true;
-        o.forwardHost = args[1].substr(0, colon);
         return true;
     }
     for (std::size_t i = 0; i < args.size(); ++i) {

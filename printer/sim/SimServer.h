@@ -57,8 +57,4 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-// "lx9sim forward HOST:PORT": copies standard input to the port, then waits briefly for
-// the peer to finish reading. Returns the process exit code.
-int ForwardStdin(const std::string& host, int port);
-
 }  // namespace lx9

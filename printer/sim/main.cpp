@@ -1,6 +1,7 @@
 // lx9sim: the virtual Calder LX9 (one process, one printer), or the spooler port
 // forwarder ("lx9sim forward HOST:PORT").
 #include "EventLog.h"
+#include "Forward.h"
 #include "Lx9Device.h"
 #include "SimOptions.h"
 #include "SimServer.h"
