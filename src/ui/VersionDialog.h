@@ -53,8 +53,8 @@ private:
 };
 
 // The start-up picture: shown as soon as the program knows it will run, before anything
-// slow is loaded, and kept while the rest is set up, at least kStartPictureMs from its
-// showing. Closed when it goes out of scope at the latest.
+// slow is loaded, and kept while the rest is set up, at least kStartPictureMs from when
+// it was asked for. Closed when it goes out of scope at the latest.
 class StartPicture {
 public:
     StartPicture(Platform& platform, TextCatalog& catalog) : platform_(platform), picture_(platform, catalog) {}
