@@ -12,22 +12,9 @@
 # Usage: tools/bench-completion-wait.sh [seconds]      (60 by default)
 # Exit 0 when the program stays at or under 2 % of one core.
 set -uo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-export TRELWICK_ROOT=$root
-if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
-fi
+source "$(dirname "$0")/bench-env.sh"
 seconds=${1:-60}
 goal=2
-win=$root/build/windows
-export LX9SIM=$root/build/native/printer/sim/lx9sim
-for f in "$win/program/Trelwick2.exe" "$win/tests/e2e/e2e_driver.exe" "$win/tests/e2e/bench_completion_wait.exe" "$LX9SIM"; do
-  [ -e "$f" ] || { echo "missing $f: build the windows and native trees first"; exit 2; }
-done
-source "$root/tools/wine-env.sh"
-work=$root/build/bench-completion-wait
-export LX9_WORK=$work/printers
-source "$root/tools/lx9-env.sh"
 
 started=()
 cleanup() {
@@ -37,18 +24,11 @@ cleanup() {
   wine_stop
 }
 trap cleanup EXIT
-
-folder=$work/program
-rm -rf "$work"
-mkdir -p "$folder"
-cp -r "$win/program"/. "$folder"/
-cp "$win/tests/e2e/e2e_driver.exe" "$win/tests/e2e/bench_completion_wait.exe" "$folder"/
-wine_prefix_init
+bench_program bench-completion-wait e2e_driver.exe bench_completion_wait.exe
 # Printer durations at their real length: a uni-directional pattern takes 150 s.
 lx9_install "$folder" --speed 1 >"$work/install.log" 2>&1 || { echo "printer installation failed"; exit 1; }
 printer="Calder LX9 Local"
 
-winpath() { printf 'Z:%s' "${1//\//\\}"; }
 text_of() {  # id: as the program's catalog finds it
   local key text
   key=$(printf '00%06d' "$1")

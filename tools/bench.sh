@@ -9,37 +9,16 @@
 # not a test: it prints the figures and exits 0 when every goal is met.
 # Usage: tools/bench.sh [start-up rounds, default 5]
 set -uo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-export TRELWICK_ROOT=$root
-if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
-fi
+source "$(dirname "$0")/bench-env.sh"
 rounds=${1:-5}
-win=$root/build/windows
-e2e=$win/tests/e2e
-export LX9SIM=$root/build/native/printer/sim/lx9sim
-for f in "$win/program/Trelwick2.exe" "$e2e/e2e_driver.exe" "$e2e/bench_text_lookup.exe" "$e2e/bare_window.exe" "$LX9SIM"; do
-  [ -e "$f" ] || { echo "missing $f: build the windows and native trees first"; exit 2; }
-done
-source "$root/tools/wine-env.sh"
-work=$root/build/bench
-export LX9_WORK=$work/printers
-source "$root/tools/lx9-env.sh"
 cleanup() {
   timeout 20 "$WINE_BIN" taskkill /f /im Trelwick2.exe >/dev/null 2>&1
   lx9_stop
 }
 trap cleanup EXIT
-
-folder=$work/program
-rm -rf "$work"
-mkdir -p "$folder"
-cp -r "$win/program"/. "$folder"/
-cp "$e2e/e2e_driver.exe" "$e2e/bench_text_lookup.exe" "$e2e/bare_window.exe" "$folder"/
-wine_prefix_init
+bench_program bench e2e_driver.exe bench_text_lookup.exe bare_window.exe
 lx9_install "$folder" --speed 50 >"$work/install.log" 2>&1 || { echo "printer installation failed"; exit 1; }
 printer="Calder LX9 Local"
-winpath() { printf 'Z:%s' "${1//\//\\}"; }
 driver() { (cd "$folder" && timeout 300 "$WINE_BIN" ./e2e_driver.exe "$@") | tr -d '\r'; }
 median() { tr ' ' '\n' | grep . | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : int((v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
 verdicts=0

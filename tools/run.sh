@@ -51,7 +51,7 @@ QSSET32_DLL="$program/QSSET32.DLL" lx9_install "$program" --speed 20
 echo "Virtual printers: logs in $LX9_WORK (net.log, local.log)"
 
 # Wine's own desktop window gives the program a frame even without a window manager.
-"$WINE_BIN" explorer "/desktop=Trelwick,1200x900" "$(printf 'Z:%s' "${program//\//\\}")\\Trelwick2.exe" &
+"$WINE_BIN" explorer "/desktop=Trelwick,1200x900" "$(winpath "$program/Trelwick2.exe")" &
 app=$!
 
 if [ -n "$xvfb_pid" ]; then

@@ -13,6 +13,9 @@ if [ -x /usr/lib/wine/wine64 ]; then
 fi
 export WINE_BIN WINE=$WINE_BIN
 
+# A Linux path as Wine's programs see it, on drive Z:.
+winpath() { printf 'Z:%s' "${1//\//\\}"; }
+
 # Creates the prefix once (under a virtual display when there is none), turns off the
 # crash dialog, which would otherwise wait for a user, and makes top-level windows
 # unmanaged (see wine_prefix_unmanaged).

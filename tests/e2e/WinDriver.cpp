@@ -212,6 +212,20 @@ void Click(HWND button) {
                  reinterpret_cast<LPARAM>(button));
 }
 
+bool TypeInto(HWND top, int id, const char* text) {
+    HWND edit = FindControl(top, id);
+    if (edit) SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+    return edit != nullptr;
+}
+
+bool TickCheckBox(HWND top, int id) {
+    HWND box = FindControl(top, id);
+    if (!box) return false;
+    SendMessageA(box, BM_SETCHECK, BST_CHECKED, 0);
+    SendMessageA(GetParent(box), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(box));
+    return true;
+}
+
 void TypeKey(HWND window, WORD key) {
     SetForegroundWindow(window);
     Sleep(300);

@@ -66,6 +66,12 @@ std::string ComboSelectionText(HWND combo);
 bool ChooseComboItem(HWND combo, const std::string& text);
 // Clicks a button wherever it sits (its parent gets the command).
 void Click(HWND button);
+// Types into an edit control inside top as the keyboard would end up: the page hears the
+// change. False when there is no such control.
+bool TypeInto(HWND top, int id, const char* text);
+// Ticks a check box inside top and tells its page, as a click would. False when there is
+// no such control.
+bool TickCheckBox(HWND top, int id);
 // A real key press (down and up) to the window, which is brought to the front first.
 void TypeKey(HWND window, WORD key);
 

@@ -34,4 +34,3 @@ text_of() {  # id
   [ -n "$text" ] || text=$(value_of L_Const.ini "$key")
   printf '%s' "$text"
 }
-winpath() { printf 'Z:%s' "${1//\//\\}"; }

@@ -782,20 +782,11 @@ HWND StartOnPage(e2e::Program& program, const std::string& exe, const Args& args
     return nullptr;
 }
 
-// Types into an edit control as the keyboard would end up: the page hears the change.
 void TypeInto(HWND main, int id, const char* text) {
-    HWND edit = e2e::FindControl(main, id);
-    CHECK(edit != nullptr, "no edit control %d", id);
-    if (edit) SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+    CHECK(e2e::TypeInto(main, id, text), "no edit control %d", id);
 }
 
-void CheckBox(HWND main, int id) {
-    HWND box = e2e::FindControl(main, id);
-    CHECK(box != nullptr, "no check box %d", id);
-    if (!box) return;
-    SendMessageA(box, BM_SETCHECK, BST_CHECKED, 0);
-    SendMessageA(GetParent(box), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(box));
-}
+void CheckBox(HWND main, int id) { CHECK(e2e::TickCheckBox(main, id), "no check box %d", id); }
 
 // A long operation: the wait dialog with the operation's text and Cancel; the main
 // window is disabled while it shows. The dialog, or nullptr.

@@ -269,23 +269,12 @@ std::function<bool(Session&)> Showing(int id) {
     return [id](Session& s) { return Shows(s, id); };
 }
 
-void TypeInto(Session& s, int id, const char* text) {
-    if (HWND edit = e2e::FindControl(s.main, id)) SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
-}
-
-void Check(Session& s, int id) {
-    HWND box = e2e::FindControl(s.main, id);
-    if (!box) return;
-    SendMessageA(box, BM_SETCHECK, BST_CHECKED, 0);
-    SendMessageA(GetParent(box), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(box));
-}
-
 // A page with a thickness and a pattern chosen, ready for its Start/Print/Save.
 std::function<bool(Session&)> PreparedPage(int button, int probe, int pattern) {
     return [button, probe, pattern](Session& s) {
         if (!Page(button, probe)(s)) return false;
-        TypeInto(s, IDC_THICKNESS, "3");
-        Check(s, pattern);
+        e2e::TypeInto(s.main, IDC_THICKNESS, "3");
+        e2e::TickCheckBox(s.main, pattern);
         Sleep(300);
         return true;
     };

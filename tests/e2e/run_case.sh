@@ -119,9 +119,9 @@ if [ $needs_printers = 1 ]; then
       done
       mark="$work/planted.mark"
       rm -f "$mark"
-      export TRELWICK_PLANT_MARK="Z:${mark//\//\\}"
-      export WINEPATH="Z:${work//\//\\}\\planted-path"
-      export E2E_WORKING_FOLDER="Z:${work//\//\\}\\planted-cwd" ;;
+      export TRELWICK_PLANT_MARK="$(winpath "$mark")"
+      export WINEPATH="$(winpath "$work/planted-path")"
+      export E2E_WORKING_FOLDER="$(winpath "$work/planted-cwd")" ;;
     # At speed 50: still restarting when the page first asks, 70 s after the file went
     # out (76 s); or never back within the test.
     firmware-update) lx9_control $sim "restart-seconds 3800" >/dev/null ;;

@@ -17,7 +17,6 @@ export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winemenubuilder.exe=d"
 
 fail() { echo "FAIL installer: $*"; exit 1; }
 ok() { echo "ok   $*"; }
-winpath() { printf 'Z:%s' "${1//\//\\}"; }
 wine_run() { timeout "$1" "$WINE_BIN" "${@:2}"; }
 
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\ZELKA Trelwick 2'

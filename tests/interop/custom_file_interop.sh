@@ -23,8 +23,6 @@ work=$(mktemp -d /tmp/trelwick-interop.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 driver="ZELKA Calder LX9"
 
-# A Unix path as Wine's Z: drive shows it.
-win_path() { printf 'Z:%s' "${1//\//\\}"; }
 # Runs a Windows program; its output without CRs.
 run() { timeout 60 "$WINE_BIN" "$@" | tr -d '\r'; }
 
@@ -131,38 +129,38 @@ PY
 written="$work/written.cpx"
 writes=("1:Plain Gloss" "2:Canvas Evening Satin Long" "3:Film" "1:Replaced")
 for w in "${writes[@]}"; do
-    run "$writer" write "$(win_path "$written")" "$driver" "${w%%:*}" "${w#*:}" >/dev/null
+    run "$writer" write "$(winpath "$written")" "$driver" "${w%%:*}" "${w#*:}" >/dev/null
 done
 python3 "$work/check.py" check-written "$written" "${writes[@]}"
 python3 "$work/check.py" dump "$written" >"$work/configparser.txt"
-run "$profile_reader" "$(win_path "$written")" | sort >"$work/windows.txt"
+run "$profile_reader" "$(winpath "$written")" | sort >"$work/windows.txt"
 if ! diff -u "$work/configparser.txt" "$work/windows.txt"; then
     echo "FAIL: GetPrivateProfileString and configparser read the program's file differently"; exit 1
 fi
-run "$writer" read "$(win_path "$written")" "$driver" >"$work/program.txt"
+run "$writer" read "$(winpath "$written")" "$driver" >"$work/program.txt"
 python3 "$work/check.py" check-program-read "$written" "$work/program.txt"
 echo "ok: the program's file reads the same with configparser, GetPrivateProfileString and CustomFile"
 
 # 2. Written by configparser, read and extended by the program.
 foreign="$work/foreign.cpx"
 python3 "$work/check.py" write "$foreign"
-run "$writer" read "$(win_path "$foreign")" "$driver" >"$work/program-foreign.txt"
+run "$writer" read "$(winpath "$foreign")" "$driver" >"$work/program-foreign.txt"
 python3 "$work/check.py" check-program-read "$foreign" "$work/program-foreign.txt"
-run "$writer" write "$(win_path "$foreign")" "$driver" 3 "Added" >/dev/null
-run "$writer" read "$(win_path "$foreign")" "$driver" >"$work/program-extended.txt"
+run "$writer" write "$(winpath "$foreign")" "$driver" 3 "Added" >/dev/null
+run "$writer" read "$(winpath "$foreign")" "$driver" >"$work/program-extended.txt"
 python3 "$work/check.py" check-program-read "$foreign" "$work/program-extended.txt"
 python3 "$work/check.py" dump "$foreign" >"$work/configparser-extended.txt"
 grep -qx 'Base/MediaCount=3' "$work/configparser-extended.txt"
 grep -qx 'Media01/CustomName=Hand Made Canvas Setting' "$work/configparser-extended.txt"
 grep -qx 'Media03/CustomName=Added' "$work/configparser-extended.txt"
-run "$profile_reader" "$(win_path "$foreign")" | sort | diff -u "$work/configparser-extended.txt" -
+run "$profile_reader" "$(winpath "$foreign")" | sort | diff -u "$work/configparser-extended.txt" -
 echo "ok: a configparser file reads the same in CustomFile and stays readable after the program extends it"
 
 # 3. Another model is neither read nor extended.
 other="$work/other.cpx"
 printf '[Base]\r\nModel=Calder LX7\r\nMediaCount=0\r\n' >"$other"
 before=$(md5sum <"$other")
-if run "$writer" write "$(win_path "$other")" "$driver" 1 "X" >/dev/null; then
+if run "$writer" write "$(winpath "$other")" "$driver" 1 "X" >/dev/null; then
     echo "FAIL: a file of another model was extended"; exit 1
 fi
 [ "$(md5sum <"$other")" = "$before" ] || { echo "FAIL: a file of another model was changed"; exit 1; }

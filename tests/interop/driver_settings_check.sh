@@ -21,7 +21,6 @@ source "$TRELWICK_ROOT/tools/wine-env.sh"
 wine_prefix_init
 
 run() { timeout 60 "$WINE_BIN" "$@" | tr -d '\r'; }
-win_path() { printf 'Z:%s' "${1//\//\\}"; }
 
 if ! folder=$(run "$check" folder "$printer"); then
     # No such printer yet: install the project's printers. Their ports pipe raw documents
@@ -45,4 +44,4 @@ unix_folder=$(timeout 60 "$WINE_BIN" winepath -u "$folder" 2>/dev/null | tr -d '
 cp "$library" "$unix_folder/QSSET32.DLL"
 echo "QSSET32.DLL copied to $folder"
 
-run "$check" check "$printer" "$(win_path "$settings")"
+run "$check" check "$printer" "$(winpath "$settings")"
