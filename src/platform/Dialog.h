@@ -73,6 +73,9 @@ public:
     virtual void Invalidate(int id) = 0;
     // Repaints a part of the client area (client pixels).
     virtual void InvalidateArea(const Rect& area) = 0;
+    // While held, neither the window nor its children draw anything; the release repaints
+    // the whole window and its children once. See RedrawHold.
+    virtual void HoldRedraw(bool hold) = 0;
     // While captured, the mouse's moves and releases come to this window wherever they are.
     virtual void CaptureMouse(bool capture) = 0;
     // A control's rectangle in client pixels.
@@ -141,6 +144,19 @@ public:
     // the control's own copy of it to the clipboard.
     virtual void GetEditSelection(int id, int& start, int& end) = 0;
     virtual void CopyEditSelection(int id) = 0;
+};
+
+// Holds a window's drawing for a scope: changes made in it (sizes, children shown and
+// hidden) reach the screen as one picture when it ends, not one step at a time.
+class RedrawHold {
+public:
+    explicit RedrawHold(Dialog& dialog) : dialog_(dialog) { dialog_.HoldRedraw(true); }
+    ~RedrawHold() { dialog_.HoldRedraw(false); }
+    RedrawHold(const RedrawHold&) = delete;
+    RedrawHold& operator=(const RedrawHold&) = delete;
+
+private:
+    Dialog& dialog_;
 };
 
 class DialogPage {

@@ -200,16 +200,18 @@ void MainWindow::ChangePage(int n) {
     }
 
     FunctionPage* shown = PageAt(n);
-    dialog_->SetClientSize(kPageWidth, kBannerHeight + (shown ? shown->Height() : 0));
-    for (int page = 0; page < kPageCount; ++page) {
-        FunctionPage* each = PageAt(page);
-        if (each && each->GetDialog()) each->GetDialog()->Show(page == n);
-    }
-    if (shown) shown->OnShown();
     currentName_ = names_[static_cast<std::size_t>(n)];
     currentSubtitle_ = catalog.GetText(InfoOf(n).subtitleText);
-
-    dialog_->Invalidate(0);
+    {
+        // The new size, banner and page reach the screen as one picture.
+        RedrawHold hold(*dialog_);
+        dialog_->SetClientSize(kPageWidth, kBannerHeight + (shown ? shown->Height() : 0));
+        for (int page = 0; page < kPageCount; ++page) {
+            FunctionPage* each = PageAt(page);
+            if (each && each->GetDialog()) each->GetDialog()->Show(page == n);
+        }
+    }
+    if (shown) shown->OnShown();
     current_ = n;
     for (int i = 0; i < dialog_->ItemCount(IDC_PAGE_SELECTOR); ++i) {
         if (dialog_->ItemData(IDC_PAGE_SELECTOR, i) == n) dialog_->Select(IDC_PAGE_SELECTOR, i);

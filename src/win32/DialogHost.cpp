@@ -405,6 +405,11 @@ void Win32Dialog::Invalidate(int id) {
     InvalidateRect(window_, &rect, TRUE);
 }
 
+void Win32Dialog::HoldRedraw(bool hold) {
+    SendMessageA(window_, WM_SETREDRAW, hold ? FALSE : TRUE, 0);
+    if (!hold) RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+}
+
 void Win32Dialog::InvalidateArea(const Rect& area) {
     RECT rect{area.left, area.top, area.right, area.bottom};
     InvalidateRect(window_, &rect, FALSE);

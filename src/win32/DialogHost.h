@@ -70,6 +70,7 @@ public:
     void KillTimer(int id) override;
     void Invalidate(int id) override;
     void InvalidateArea(const Rect& area) override;
+    void HoldRedraw(bool hold) override;
     void CaptureMouse(bool capture) override;
     Rect ControlRect(int id) override;
     void SetClientSize(int width, int height) override;

@@ -2,12 +2,14 @@
 // figures and judge nothing but that the program got where it should).
 //   bench-startup <exe> [menu=1]: milliseconds from process creation to the first visible
 //       window (menu=1: to the menu page with its printer list); the program is closed.
-//   bench-walk <exe> printer=... marker=... done=...: chooses the printer, opens the first
-//       page and then every page through the selector, timing each activation; then
+//   bench-walk <exe> printer=... marker=... done=... [rounds=N]: chooses the printer, opens
+//       the first page and then every page through the selector, N rounds (at least and by
+//       default 2), timing each activation; then
 //       writes the marker file and keeps the program open until the done file appears,
 //       so that the script can read the process's peak memory.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -86,8 +88,10 @@ int Walk(const std::string& exe, const Args& args) {
     HWND selector = GetDlgItem(main, IDC_PAGE_SELECTOR);
     const auto pages = e2e::ComboItems(selector);
     int failures = 0;
-    // Twice round: the second round is the activation a user meets after the first visit.
-    for (int round = 1; round <= 2; ++round) {
+    // Round after round (rounds=N, at least 2): the first round is the first visit to each
+    // page, the rest the activation a user meets after it.
+    const int rounds = std::max(2, std::atoi(Arg(args, "rounds").c_str()));
+    for (int round = 1; round <= rounds; ++round) {
         for (std::size_t i = 1; i < pages.size(); ++i) {
             LARGE_INTEGER frequency, t0, t1;
             QueryPerformanceFrequency(&frequency);

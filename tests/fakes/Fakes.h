@@ -247,6 +247,13 @@ public:
     }
     void Invalidate(int id) override { invalidated.push_back(id); }
     void InvalidateArea(const Rect& area) override { invalidatedAreas.push_back(area); }
+    void HoldRedraw(bool hold) override {
+        redrawHeld = hold;
+        if (!hold) {
+            ++redrawReleases;
+            invalidated.push_back(0);
+        }
+    }
     void CaptureMouse(bool capture) override { captured = capture; }
     Rect ControlRect(int id) override { return controls.count(id) ? controls[id].rect : Rect{}; }
     void SetClientSize(int width, int height) override { clientSize = {0, 0, width, height}; }
@@ -328,6 +335,8 @@ public:
     std::map<int, std::uint64_t> timerDue;  // virtual time of the next call
     std::vector<int> invalidated;
     std::vector<Rect> invalidatedAreas;
+    bool redrawHeld = false;
+    int redrawReleases = 0;
     bool captured = false;
     Rect clientSize{};
     bool centred = false;

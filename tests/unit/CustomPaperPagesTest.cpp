@@ -353,12 +353,15 @@ TEST_F(RegistrationPageTest, TabGoesThroughTheShownTabPageRightAfterItsTabContro
         {true, true, IDC_REG_TABS, IDC_FEED_SLIDER}, {false, false, IDC_REG_TABS, IDC_FEED_SLIDER},
     };
     for (const auto& step : steps) {
-        if (step.inTabPage)
+        if (step.inTabPage) {
             EXPECT_TRUE(feedPage.OnKeyDown(kKeyTab, step.shift));
-        else
+        } else {
             EXPECT_TRUE(page->OnKeyDown(kKeyTab, step.shift));
+        }
         EXPECT_EQ(Page().focus, step.pageFocus);
-        if (step.tabFocus) EXPECT_EQ(Feed().focus, step.tabFocus);
+        if (step.tabFocus) {
+            EXPECT_EQ(Feed().focus, step.tabFocus);
+        }
     }
     // From the tab page's last control to Save, and back.
     Feed().focus = IDC_DRYING_VALUE;

@@ -116,6 +116,10 @@ TEST_F(MainWindowTest, PageChangeProtocol) {
     EXPECT_FALSE(dialog.menuEnabled[ID_MENU_PAGE_SETUP]);
     EXPECT_EQ(dialog.selection[IDC_PAGE_SELECTOR], 2);
     EXPECT_EQ(main.CurrentSubtitle(), test.catalog.GetText(20001));
+    // The swap is drawn once, after it: the window draws again and is repainted whole.
+    EXPECT_FALSE(dialog.redrawHeld);
+    EXPECT_EQ(dialog.redrawReleases, 2);  // the menu page at the start, then this change
+    EXPECT_EQ(dialog.invalidated.back(), 0);
 
     // The page setup item per page.
     for (PageId page : {PageId::AutoAdjust, PageId::PaperRegister, PageId::CustomFile, PageId::BiAlign, PageId::UniAlign}) {
