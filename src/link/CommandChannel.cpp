@@ -170,9 +170,8 @@ std::int32_t CommandChannel::Exchange(std::int32_t handle, const unsigned char* 
                                       unsigned char* reply, std::uint32_t replySize, std::uint32_t wait) {
     const std::int32_t result = ExchangeOnce(handle, command, count, reply, replySize, wait);
     // The command's name and size only: a tunnelled packet carries the community string.
-    std::string name = "?";
-    if (count >= 2 && std::isupper(command[0]) && std::isupper(command[1]))
-        name.assign(reinterpret_cast<const char*>(command), 2);
+    const bool named = count >= 2 && std::isupper(command[0]) && std::isupper(command[1]);
+    const std::string name = named ? std::string(reinterpret_cast<const char*>(command), 2) : std::string("?");
     context_.platform.log.Write("command " + name + ": " + std::to_string(count) + " bytes over the " +
                                 (kind_ == kNetworkChannel ? "network" : "local") + " channel, " +
                                 (result > 0 ? "answered" : "no answer (" + std::to_string(result) + ")"));
