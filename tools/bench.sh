@@ -88,8 +88,8 @@ bare_kb=$(peak_of bare_window.exe)
 timeout 20 "$WINE_BIN" taskkill /f /im bare_window.exe >/dev/null 2>&1
 wait "$bare_pid" 2>/dev/null
 # Each page: its activations round by round, their median and the slowest. The goal is
-# judged on the slowest page's median, as start-up is on its median: one activation of the
-# walk's 45 can meet a moment when the shared machine is busy elsewhere.
+# judged on the slowest page's median, as start-up is on its median: a single activation
+# can meet a moment when the shared machine is busy elsewhere.
 tr -d '\r' <"$work/walk.log" | grep '^activation' | grep -v '|ok$' | sed 's/^/   /'
 summary=$(tr -d '\r' <"$work/walk.log" | grep '^activation' | python3 -c '
 import statistics, sys
