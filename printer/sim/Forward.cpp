@@ -14,13 +14,19 @@
 
 namespace lx9 {
 
+bool ParsePort(const std::string& text, int& port) {
+    int value = -1;
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || ptr != text.data() + text.size() || value < 0 || value > 65535) return false;
+    port = value;
+    return true;
+}
+
 bool ParseForwardTarget(const std::string& text, std::string& host, int& port) {
     const std::size_t colon = text.rfind(':');
-    if (colon == std::string::npos || colon == 0) return false;
     int value = 0;
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data() + colon + 1, end, value);
-    if (ec != std::errc() || ptr != end || value < 1 || value > 65535) return false;
+    if (colon == std::string::npos || colon == 0 || !ParsePort(text.substr(colon + 1), value) || value == 0)
+        return false;
     host = text.substr(0, colon);
     port = value;
     return true;

@@ -6,6 +6,9 @@
 
 namespace lx9 {
 
+// A TCP port number, 0 to 65535, and nothing else.
+bool ParsePort(const std::string& text, int& port);
+
 // "HOST:PORT" with a port from 1 to 65535.
 bool ParseForwardTarget(const std::string& text, std::string& host, int& port);
 

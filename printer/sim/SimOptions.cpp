@@ -14,16 +14,6 @@ const char* const kSimUsage =
     "       lx9sim forward HOST:PORT   (copies standard input to that TCP port)\n"
     "Ports are on 127.0.0.1; 0 or absent picks a free port (see the \"listening\" log event).\n";
 
-namespace {
-bool ParsePort(const std::string& text, int& port) {
-    int value = -1;
-    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || ptr != text.data() + text.size() || value < 0 || value > 65535) return false;
-    port = value;
-    return true;
-}
-}  // namespace
-
 bool ParseSimOptions(const std::vector<std::string>& args, SimOptions& o, std::string& error) {
     if (!args.empty() && args[0] == "forward") {
         if (args.size() != 2) { error = "forward needs HOST:PORT"; return false; }

@@ -1,5 +1,6 @@
 // Broken input must be logged and ignored: every cut and every single-byte change of
 // valid streams and packets goes through the parsers and the device.
+#include "Forward.h"
 #include "LinkProtocol.h"
 #include "Lx9Device.h"
 #include "SnmpCodec.h"
@@ -90,6 +91,37 @@ TEST(MalformedPackets, EveryCutAndByteChangeOfAGetRequest) {
             }
         }
     }
+}
+
+// The ports of the command line and the port commands' forward target: a port option
+// may be 0 (any free port), a forward target may not.
+TEST(MalformedArguments, PortsAndForwardTargets) {
+    struct Case {
+        const char* text;
+        bool port, target;
+    };
+    const Case cases[] = {
+        {"0", true, false},          {"65535", true, false},       {"65536", false, false},
+        {"-1", false, false},        {"12x", false, false},        {"", false, false},
+        {"h:0", false, false},       {"h:1", false, true},         {"h:65535", false, true},
+        {"h:65536", false, false},   {":80", false, false},        {"h:", false, false},
+        {"a:b:8080", false, true},   {"127.0.0.1:9100", false, true},
+    };
+    for (const Case& c : cases) {
+        int port = -7;
+        EXPECT_EQ(ParsePort(c.text, port), c.port) << c.text;
+        std::string host;
+        int target = -7;
+        EXPECT_EQ(ParseForwardTarget(c.text, host, target), c.target) << c.text;
+        if (!c.target) {
+            EXPECT_EQ(target, -7) << c.text;  // a refused target changes nothing
+        }
+    }
+    std::string host;
+    int port = 0;
+    ASSERT_TRUE(ParseForwardTarget("a:b:8080", host, port));
+    EXPECT_EQ(host, "a:b");
+    EXPECT_EQ(port, 8080);
 }
 
 }  // namespace
