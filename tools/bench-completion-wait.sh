@@ -29,13 +29,8 @@ bench_program bench-completion-wait e2e_driver.exe bench_completion_wait.exe
 lx9_install "$folder" --speed 1 >"$work/install.log" 2>&1 || { echo "printer installation failed"; exit 1; }
 printer="Calder LX9 Local"
 
-text_of() {  # id: as the program's catalog finds it
-  local key text
-  key=$(printf '00%06d' "$1")
-  text=$(grep -a -m1 "^$key=" "$folder/Settings/Localize.ini" | cut -d= -f2- | tr -d '\r')
-  [ -n "$text" ] || text=$(grep -a -m1 "^$key=" "$folder/Settings/L_Const.ini" | cut -d= -f2- | tr -d '\r')
-  printf '%s' "$text"
-}
+settings=$folder/Settings
+source "$root/tools/catalog-text.sh"
 
 # The Linux processes of this prefix whose command line names the program (Windows
 # programs and the wineserver); wrappers such as timeout are left out.

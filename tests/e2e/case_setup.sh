@@ -20,17 +20,4 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "FAIL $variant: $*"; exit 1; }
-
-# key lookup as the program's catalog does it: L_Refer, then Localize, then L_Const
-value_of() {  # file key
-  [ -f "$settings/$1" ] || return 0
-  grep -a -m1 "^$2=" "$settings/$1" | cut -d= -f2- | tr -d '\r' || true
-}
-text_of() {  # id
-  local key refer text
-  key=$(printf '00%06d' "$1")
-  refer=$(value_of L_Refer.ini "$key"); [ -n "$refer" ] && key=$refer
-  text=$(value_of Localize.ini "$key")
-  [ -n "$text" ] || text=$(value_of L_Const.ini "$key")
-  printf '%s' "$text"
-}
+source "$TRELWICK_ROOT/tools/catalog-text.sh"

@@ -43,11 +43,8 @@ reg_value() {  # key name -> value (empty when missing)
   wine_run 60 reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' | awk -v n="$2" '$1 == n { sub(/^[ \t]*[^ \t]+[ \t]+[^ \t]+[ \t]+/, ""); print; exit }'
 }
 key_exists() { wine_run 60 reg query "$1" >/dev/null 2>&1; }
-text_of() {  # id, as the program's catalog finds it in the installed texts
-  local key
-  key=$(printf '00%06d' "$1")
-  grep -a -m1 "^$key=" "$program/Settings/Localize.ini" | cut -d= -f2- | tr -d '\r'
-}
+settings=$program/Settings
+source "$TRELWICK_ROOT/tools/catalog-text.sh"
 # The silent uninstaller hands over to a copy of itself and returns at once: wait for the
 # copy to finish, seen as its uninstall key gone and its own file removed.
 uninstall() {  # folder [switches]
