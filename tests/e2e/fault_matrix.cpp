@@ -53,6 +53,7 @@ constexpr int kPageShown = -1;    // the operation's page or window came up, no 
 constexpr int kNoMessage = -2;    // nothing within the bound
 
 struct Session {
+    explicit Session(const Args& arguments) : args(arguments) {}
     const Args& args;
     e2e::Program program;
     HWND main = nullptr;
@@ -482,6 +483,14 @@ bool RunCell(Session& s, const Operation& op, Fault fault) {
     return report(Seen(seen), seen > 0 ? icon : "-", ms, pass, note);
 }
 
+// ",a,b," for "a,b", and ",a," for one name: a name is in the list when its own list is.
+std::string CommaList(const std::string& names) {
+    std::string list(1, ',');
+    list += names;
+    list += ',';
+    return list;
+}
+
 }  // namespace
 
 int Run(const std::string& exe, const Args& args) {
@@ -492,8 +501,8 @@ int Run(const std::string& exe, const Args& args) {
     s.controlPort = std::atoi(Arg(args, "control").c_str());
     s.logPath = Arg(args, "simlog");
     // Only some operations or faults, as the caller asks (comma-separated names).
-    const std::string onlyOps = "," + Arg(args, "operations") + ",";
-    const std::string onlyFaults = "," + Arg(args, "faults") + ",";
+    const std::string onlyOps = CommaList(Arg(args, "operations"));
+    const std::string onlyFaults = CommaList(Arg(args, "faults"));
     if (!e2e::Start(s.program, exe)) {
         std::printf("cannot start %s\n", exe.c_str());
         return 1;
@@ -507,9 +516,9 @@ int Run(const std::string& exe, const Args& args) {
     }
     int failures = 0;
     for (const Operation& op : Operations()) {
-        if (onlyOps != ",," && onlyOps.find("," + std::string(op.name) + ",") == std::string::npos) continue;
+        if (onlyOps != ",," && onlyOps.find(CommaList(op.name)) == std::string::npos) continue;
         for (int f = 0; f < kFaultCount; ++f) {
-            if (onlyFaults != ",," && onlyFaults.find(std::string(",") + kFaultNames[f] + ",") == std::string::npos)
+            if (onlyFaults != ",," && onlyFaults.find(CommaList(kFaultNames[f])) == std::string::npos)
                 continue;
             if (!RunCell(s, op, static_cast<Fault>(f))) ++failures;
         }
