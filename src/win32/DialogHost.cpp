@@ -341,12 +341,24 @@ int ShowMessageBox(HWND owner, const std::string& text, const std::string& capti
     return MessageBoxA(owner, text.c_str(), caption.c_str(), flags);
 }
 
-bool Win32Dialog::HasControl(int id) { return GetDlgItem(window_, id) != nullptr; }
+HWND Win32Dialog::Control(int id) {
+    if (const auto known = controls_.find(id); known != controls_.end()) {
+        // Still that child: a destroyed control's handle may since name another window.
+        const HWND control = known->second;
+        if (IsWindow(control) && GetParent(control) == window_ && GetDlgCtrlID(control) == id) return control;
+        controls_.erase(known);
+    }
+    const HWND control = GetDlgItem(window_, id);
+    if (control) controls_.emplace(id, control);
+    return control;
+}
 
-void Win32Dialog::SetText(int id, const std::string& text) { SetDlgItemTextA(window_, id, text.c_str()); }
+bool Win32Dialog::HasControl(int id) { return Control(id) != nullptr; }
+
+void Win32Dialog::SetText(int id, const std::string& text) { SetWindowTextA(Control(id), text.c_str()); }
 
 std::string Win32Dialog::GetText(int id) {
-    HWND control = GetDlgItem(window_, id);
+    HWND control = Control(id);
     if (!control) return {};
     const int length = GetWindowTextLengthA(control);
     std::vector<char> buffer(static_cast<std::size_t>(length) + 1);
@@ -365,19 +377,19 @@ FontDescription Win32Dialog::GetFontDescription() {
 }
 
 void Win32Dialog::SetFont(int id, Handle font) {
-    SendDlgItemMessageA(window_, id, WM_SETFONT, static_cast<WPARAM>(font), TRUE);
+    SendMessageA(Control(id), WM_SETFONT, static_cast<WPARAM>(font), TRUE);
 }
 
 void Win32Dialog::MoveControl(int id, const Rect& rect) {
-    if (HWND control = GetDlgItem(window_, id)) MoveWindow(control, rect.left, rect.top, rect.Width(), rect.Height(), TRUE);
+    if (HWND control = Control(id)) MoveWindow(control, rect.left, rect.top, rect.Width(), rect.Height(), TRUE);
 }
 
 void Win32Dialog::EnableControl(int id, bool enable) {
-    if (HWND control = GetDlgItem(window_, id)) EnableWindow(control, enable);
+    if (HWND control = Control(id)) EnableWindow(control, enable);
 }
 
 void Win32Dialog::ShowControl(int id, bool show) {
-    if (HWND control = GetDlgItem(window_, id)) ShowWindow(control, show ? SW_SHOW : SW_HIDE);
+    if (HWND control = Control(id)) ShowWindow(control, show ? SW_SHOW : SW_HIDE);
 }
 
 int Win32Dialog::ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon,
@@ -423,7 +435,7 @@ void Win32Dialog::CaptureMouse(bool capture) {
 }
 
 Rect Win32Dialog::ControlRect(int id) {
-    HWND control = GetDlgItem(window_, id);
+    HWND control = Control(id);
     if (!control) return {};
     RECT rect{};
     GetWindowRect(control, &rect);
@@ -546,13 +558,13 @@ Rect Win32Dialog::ClientArea() {
 
 bool Win32Dialog::IsList(int id) {
     char name[32] = {};
-    GetClassNameA(GetDlgItem(window_, id), name, sizeof name);
+    GetClassNameA(Control(id), name, sizeof name);
     return lstrcmpiA(name, "ListBox") == 0;
 }
 
 bool Win32Dialog::IsTab(int id) {
     char name[32] = {};
-    GetClassNameA(GetDlgItem(window_, id), name, sizeof name);
+    GetClassNameA(Control(id), name, sizeof name);
     return lstrcmpiA(name, WC_TABCONTROLA) == 0;
 }
 
@@ -562,93 +574,93 @@ int Win32Dialog::AddItem(int id, const std::string& text, std::int32_t data) {
         tab.mask = TCIF_TEXT | TCIF_PARAM;
         tab.pszText = const_cast<char*>(text.c_str());
         tab.lParam = data;
-        const int count = static_cast<int>(SendDlgItemMessageA(window_, id, TCM_GETITEMCOUNT, 0, 0));
-        return static_cast<int>(SendDlgItemMessageA(window_, id, TCM_INSERTITEMA, static_cast<WPARAM>(count),
+        const int count = static_cast<int>(SendMessageA(Control(id), TCM_GETITEMCOUNT, 0, 0));
+        return static_cast<int>(SendMessageA(Control(id), TCM_INSERTITEMA, static_cast<WPARAM>(count),
                                                     reinterpret_cast<LPARAM>(&tab)));
     }
     const bool list = IsList(id);
-    const LRESULT index = SendDlgItemMessageA(window_, id, list ? LB_ADDSTRING : CB_ADDSTRING, 0,
+    const LRESULT index = SendMessageA(Control(id), list ? LB_ADDSTRING : CB_ADDSTRING, 0,
                                               reinterpret_cast<LPARAM>(text.c_str()));
     if (index < 0) return -1;
-    SendDlgItemMessageA(window_, id, list ? LB_SETITEMDATA : CB_SETITEMDATA, static_cast<WPARAM>(index),
+    SendMessageA(Control(id), list ? LB_SETITEMDATA : CB_SETITEMDATA, static_cast<WPARAM>(index),
                         static_cast<LPARAM>(static_cast<std::uint32_t>(data)));
     return static_cast<int>(index);
 }
 
-void Win32Dialog::ResetItems(int id) { SendDlgItemMessageA(window_, id, IsList(id) ? LB_RESETCONTENT : CB_RESETCONTENT, 0, 0); }
+void Win32Dialog::ResetItems(int id) { SendMessageA(Control(id), IsList(id) ? LB_RESETCONTENT : CB_RESETCONTENT, 0, 0); }
 
 int Win32Dialog::ItemCount(int id) {
-    return static_cast<int>(SendDlgItemMessageA(window_, id, IsList(id) ? LB_GETCOUNT : CB_GETCOUNT, 0, 0));
+    return static_cast<int>(SendMessageA(Control(id), IsList(id) ? LB_GETCOUNT : CB_GETCOUNT, 0, 0));
 }
 
 int Win32Dialog::Selection(int id) {
-    if (IsTab(id)) return static_cast<int>(SendDlgItemMessageA(window_, id, TCM_GETCURSEL, 0, 0));
-    return static_cast<int>(SendDlgItemMessageA(window_, id, IsList(id) ? LB_GETCURSEL : CB_GETCURSEL, 0, 0));
+    if (IsTab(id)) return static_cast<int>(SendMessageA(Control(id), TCM_GETCURSEL, 0, 0));
+    return static_cast<int>(SendMessageA(Control(id), IsList(id) ? LB_GETCURSEL : CB_GETCURSEL, 0, 0));
 }
 
 void Win32Dialog::Select(int id, int index) {
     if (IsTab(id)) {
-        SendDlgItemMessageA(window_, id, TCM_SETCURSEL, static_cast<WPARAM>(index), 0);
+        SendMessageA(Control(id), TCM_SETCURSEL, static_cast<WPARAM>(index), 0);
         return;
     }
-    SendDlgItemMessageA(window_, id, IsList(id) ? LB_SETCURSEL : CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    SendMessageA(Control(id), IsList(id) ? LB_SETCURSEL : CB_SETCURSEL, static_cast<WPARAM>(index), 0);
 }
 
 std::int32_t Win32Dialog::ItemData(int id, int index) {
     const LRESULT data =
-        SendDlgItemMessageA(window_, id, IsList(id) ? LB_GETITEMDATA : CB_GETITEMDATA, static_cast<WPARAM>(index), 0);
+        SendMessageA(Control(id), IsList(id) ? LB_GETITEMDATA : CB_GETITEMDATA, static_cast<WPARAM>(index), 0);
     if (data == CB_ERR) return -1;
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(data));
 }
 
 void Win32Dialog::SetItemData(int id, int index, std::int32_t data) {
-    SendDlgItemMessageA(window_, id, IsList(id) ? LB_SETITEMDATA : CB_SETITEMDATA, static_cast<WPARAM>(index),
+    SendMessageA(Control(id), IsList(id) ? LB_SETITEMDATA : CB_SETITEMDATA, static_cast<WPARAM>(index),
                         static_cast<LPARAM>(static_cast<std::uint32_t>(data)));
 }
 
 std::string Win32Dialog::ItemText(int id, int index) {
     const bool list = IsList(id);
     const LRESULT length =
-        SendDlgItemMessageA(window_, id, list ? LB_GETTEXTLEN : CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
+        SendMessageA(Control(id), list ? LB_GETTEXTLEN : CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
     if (length < 0) return {};
     std::vector<char> buffer(static_cast<std::size_t>(length) + 1);
-    SendDlgItemMessageA(window_, id, list ? LB_GETTEXT : CB_GETLBTEXT, static_cast<WPARAM>(index),
+    SendMessageA(Control(id), list ? LB_GETTEXT : CB_GETLBTEXT, static_cast<WPARAM>(index),
                         reinterpret_cast<LPARAM>(buffer.data()));
     return buffer.data();
 }
 
 void Win32Dialog::SetButtonBitmap(int id, Handle bitmap) {
-    SendDlgItemMessageA(window_, id, BM_SETIMAGE, IMAGE_BITMAP, static_cast<LPARAM>(bitmap));
+    SendMessageA(Control(id), BM_SETIMAGE, IMAGE_BITMAP, static_cast<LPARAM>(bitmap));
 }
 
 void Win32Dialog::DeleteItem(int id, int index) {
-    SendDlgItemMessageA(window_, id, IsList(id) ? LB_DELETESTRING : CB_DELETESTRING, static_cast<WPARAM>(index), 0);
+    SendMessageA(Control(id), IsList(id) ? LB_DELETESTRING : CB_DELETESTRING, static_cast<WPARAM>(index), 0);
 }
 
 void Win32Dialog::SetSliderRange(int id, int low, int high) {
-    SendDlgItemMessageA(window_, id, TBM_SETRANGEMIN, FALSE, low);
-    SendDlgItemMessageA(window_, id, TBM_SETRANGEMAX, TRUE, high);
+    SendMessageA(Control(id), TBM_SETRANGEMIN, FALSE, low);
+    SendMessageA(Control(id), TBM_SETRANGEMAX, TRUE, high);
 }
 
 void Win32Dialog::SetSliderPosition(int id, int position) {
-    SendDlgItemMessageA(window_, id, TBM_SETPOS, TRUE, position);
+    SendMessageA(Control(id), TBM_SETPOS, TRUE, position);
     // Under Wine a trackbar redraws only the thumb's old and new places, and a thumb
     // drawn before its range was set can stay on the screen: the whole control repaints.
-    InvalidateRect(GetDlgItem(window_, id), nullptr, TRUE);
+    InvalidateRect(Control(id), nullptr, TRUE);
 }
 
 int Win32Dialog::SliderPosition(int id) {
-    return static_cast<int>(SendDlgItemMessageA(window_, id, TBM_GETPOS, 0, 0));
+    return static_cast<int>(SendMessageA(Control(id), TBM_GETPOS, 0, 0));
 }
 
 void Win32Dialog::LimitText(int id, int characters) {
-    SendDlgItemMessageA(window_, id, EM_LIMITTEXT, static_cast<WPARAM>(characters), 0);
+    SendMessageA(Control(id), EM_LIMITTEXT, static_cast<WPARAM>(characters), 0);
 }
 
-void Win32Dialog::CaretToEnd(int id) { SendDlgItemMessageA(window_, id, EM_SETSEL, 0x7FFF, 0x7FFF); }
+void Win32Dialog::CaretToEnd(int id) { SendMessageA(Control(id), EM_SETSEL, 0x7FFF, 0x7FFF); }
 
 void Win32Dialog::SetFocus(int id) {
-    HWND target = id == 0 ? window_ : GetDlgItem(window_, id);
+    HWND target = id == 0 ? window_ : Control(id);
     if (target) ::SetFocus(target);
 }
 
@@ -677,7 +689,7 @@ int Win32Dialog::FocusedControl() {
 }
 
 bool Win32Dialog::IsControlEnabled(int id) {
-    HWND control = GetDlgItem(window_, id);
+    HWND control = Control(id);
     return control && IsWindowEnabled(control);
 }
 
@@ -742,7 +754,7 @@ void Win32Dialog::CenterOver(Handle other) {
 }
 
 void Win32Dialog::RouteControlInput(int id) {
-    if (HWND control = GetDlgItem(window_, id))
+    if (HWND control = Control(id))
         SetWindowSubclass(control, ControlInputProc, static_cast<UINT_PTR>(id), reinterpret_cast<DWORD_PTR>(window_));
 }
 
@@ -762,12 +774,12 @@ void Win32Dialog::ShowPopupMenu(int menuId, int command, const std::string& text
 
 void Win32Dialog::GetEditSelection(int id, int& start, int& end) {
     DWORD first = 0, last = 0;
-    SendDlgItemMessageA(window_, id, EM_GETSEL, reinterpret_cast<WPARAM>(&first), reinterpret_cast<LPARAM>(&last));
+    SendMessageA(Control(id), EM_GETSEL, reinterpret_cast<WPARAM>(&first), reinterpret_cast<LPARAM>(&last));
     start = static_cast<int>(first);
     end = static_cast<int>(last);
 }
 
-void Win32Dialog::CopyEditSelection(int id) { SendDlgItemMessageA(window_, id, WM_COPY, 0, 0); }
+void Win32Dialog::CopyEditSelection(int id) { SendMessageA(Control(id), WM_COPY, 0, 0); }
 
 void Win32Dialog::End(int result) {
     if (modal_)

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <string>
+#include <unordered_map>
 
 #include "platform/Dialog.h"
 
@@ -115,10 +116,15 @@ public:
     void CopyEditSelection(int id) override;
 
 private:
+    // The control with this id, or none. GetDlgItem asks the window server for the list
+    // of children on every call (tens of microseconds under Wine, more than the message
+    // that follows), so each handle is looked up once and checked on later uses.
+    HWND Control(int id);
     bool IsList(int id);
     bool IsTab(int id);
     HWND window_;
     bool modal_;
+    std::unordered_map<int, HWND> controls_;
 };
 
 }  // namespace trelwick::win32
