@@ -7,7 +7,7 @@
 #   the bare program's
 # Needs the Windows tree (build/windows) and the native lx9sim (build/native). A script,
 # not a test: it prints the figures and exits 0 when every goal is met.
-# Usage: tools/bench.sh [start-up rounds, default 5]
+# Usage: tools/bench.sh [start-up rounds, default 5] [walks over every page, default 5]
 set -uo pipefail
 source "$(dirname "$0")/bench-env.sh"
 rounds=${1:-5}
@@ -44,7 +44,7 @@ echo "$lookups" | sed 's/^/   /'
 ratio=$(echo "$lookups" | sed -n 's/^ratio \([0-9.]*\).*/\1/p')
 echo "   ratio ${ratio:-?}; goal 1.0 or better: $(judge "${ratio:-0} >= 1.0")"
 
-walk_rounds=5
+walk_rounds=${2:-5}
 echo "== page activation and peak working set: a walk over every page, $walk_rounds times"
 marker=$work/walked done=$work/walk-done
 rm -f "$marker" "$done"
