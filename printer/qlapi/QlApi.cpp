@@ -26,6 +26,7 @@
 #include <memory>
 #include <sstream>
 #include <type_traits>
+#include <vector>
 
 using qlapi::LinkClient;
 using qlapi::PortEndpoint;
@@ -99,15 +100,19 @@ std::int32_t ResolvePrinter(const char* printer, PortEndpoint& endpoint, QlConfi
     if (printer == nullptr || *printer == '\0') return kQlErrorArgument;
     HANDLE handle = nullptr;
     if (!OpenPrinterA(const_cast<char*>(printer), &handle, nullptr)) return kQlErrorNoPort;
+    // Level 5 has the ports and costs the spooler about half of what level 2 does; the
+    // buffer is asked for again only when the first one was too small.
+    std::vector<BYTE> info(1024);
     DWORD needed = 0;
-    GetPrinterA(handle, 2, nullptr, 0, &needed);
+    BOOL got = GetPrinterA(handle, 5, info.data(), static_cast<DWORD>(info.size()), &needed);
+    if (!got && GetLastError() == ERROR_INSUFFICIENT_BUFFER && needed > info.size()) {
+        info.resize(needed);
+        got = GetPrinterA(handle, 5, info.data(), needed, &needed);
+    }
     std::string ports;
-    if (needed > 0) {
-        std::unique_ptr<BYTE[]> info(new (std::nothrow) BYTE[needed]);
-        if (info && GetPrinterA(handle, 2, info.get(), needed, &needed)) {
-            const auto* p2 = reinterpret_cast<const PRINTER_INFO_2A*>(info.get());
-            if (p2->pPortName != nullptr) ports = p2->pPortName;
-        }
+    if (got) {
+        const auto* p5 = reinterpret_cast<const PRINTER_INFO_5A*>(info.data());
+        if (p5->pPortName != nullptr) ports = p5->pPortName;
     }
     ClosePrinter(handle);
     const std::string ini = ConfigText();

@@ -215,10 +215,11 @@ int RegistrationPage::OnActivate() {
 
 void RegistrationPage::FillSlotList() {
     dialog_->ResetItems(IDC_REG_SLOT_LIST);
+    const auto names = Papers().DisplayNames(context_.catalog);
     for (int slot = 0; slot < kCustomSlotCount; ++slot) {
         char text[128];
         std::snprintf(text, sizeof text, "#%d %s", slot + 1,
-                      TrimTrailingBlanks(Papers().DisplayName(slot, context_.catalog)).c_str());
+                      TrimTrailingBlanks(names[static_cast<std::size_t>(slot)]).c_str());
         dialog_->AddItem(IDC_REG_SLOT_LIST, text, slot);
     }
 }

@@ -25,4 +25,12 @@ std::string CustomPaperSet::DisplayName(int slot, const TextCatalog& catalog) co
     return catalog.GetText(kUnregisteredSlotText);
 }
 
+std::array<std::string, kCustomSlotCount> CustomPaperSet::DisplayNames(const TextCatalog& catalog) const {
+    const std::string empty = catalog.GetText(kUnregisteredSlotText);
+    std::array<std::string, kCustomSlotCount> names;
+    for (std::size_t slot = 0; slot < names.size(); ++slot)
+        names[slot] = entries_[slot].registered ? entries_[slot].name : empty;
+    return names;
+}
+
 }  // namespace trelwick

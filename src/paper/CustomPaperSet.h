@@ -39,6 +39,8 @@ public:
     int IsRegistered(int slot) const;
     // The slot's name when it is registered, else the catalog's text for an empty slot.
     std::string DisplayName(int slot, const TextCatalog& catalog) const;
+    // The ten display names, with one catalog lookup for all the empty slots.
+    std::array<std::string, kCustomSlotCount> DisplayNames(const TextCatalog& catalog) const;
 
     // The printer exchanges. A reply that cannot be decoded whole (short, without its
     // prefix, a value out of range) is kUnreadableReply and changes no entry.

@@ -496,11 +496,16 @@ bool Win32Spooler::EditDevMode(Handle owner, const std::string& printer, std::ve
 std::string Win32Spooler::DriverFilePath(const std::string& printer) {
     OpenedPrinter opened(printer);
     if (!opened.get()) return {};
+    // Asked again only when the first buffer was too small: each call reads the driver's
+    // whole entry from the registry.
+    std::vector<BYTE> buffer(2048);
     DWORD needed = 0;
-    GetPrinterDriverA(opened.get(), nullptr, 2, nullptr, 0, &needed);
-    if (needed == 0) return {};
-    std::vector<BYTE> buffer(needed);
-    if (!GetPrinterDriverA(opened.get(), nullptr, 2, buffer.data(), needed, &needed)) return {};
+    BOOL got = GetPrinterDriverA(opened.get(), nullptr, 2, buffer.data(), static_cast<DWORD>(buffer.size()), &needed);
+    if (!got && GetLastError() == ERROR_INSUFFICIENT_BUFFER && needed > buffer.size()) {
+        buffer.resize(needed);
+        got = GetPrinterDriverA(opened.get(), nullptr, 2, buffer.data(), needed, &needed);
+    }
+    if (!got) return {};
     const auto* info = reinterpret_cast<const DRIVER_INFO_2A*>(buffer.data());
     return info->pDriverPath ? info->pDriverPath : std::string();
 }

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "base/MultiByte.h"
+#include "base/TextCatalog.h"
 #include "fakes/FakeLinkModule.h"
 #include "link/CommandChannel.h"
 #include "link/LinkLibrary.h"
@@ -260,6 +261,15 @@ TEST_F(SlotExchangeTest, ReadAllNamesAsksFourGroups) {
     EXPECT_EQ(set.IsRegistered(9), 1);
     EXPECT_EQ(set.Entry(9).name, "Last");
     EXPECT_EQ(set.IsRegistered(1), 0);
+
+    // The list's names: registered slots by name, the others by the catalog's text.
+    platform.WriteSetting("Localize.ini", "00030110=Not registered\n");
+    const TextCatalog catalog(platform.files, platform.desktop, "C:\\Program");
+    const auto names = set.DisplayNames(catalog);
+    for (int slot = 0; slot < kCustomSlotCount; ++slot)
+        EXPECT_EQ(names[static_cast<std::size_t>(slot)], set.DisplayName(slot, catalog)) << slot;
+    EXPECT_EQ(names[1], "Not registered");
+    EXPECT_EQ(names[5], "Canvas  Thick");
 }
 
 TEST_F(SlotExchangeTest, ABadGroupChangesNoSlot) {
