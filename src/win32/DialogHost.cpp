@@ -444,6 +444,9 @@ Rect Win32Dialog::ControlRect(int id) {
 }
 
 void Win32Dialog::SetClientSize(int width, int height) {
+    // Under Wine even a move to the same size costs a round trip to the X server.
+    RECT client{};
+    if (GetClientRect(window_, &client) && client.right == width && client.bottom == height) return;
     RECT rect{0, 0, width, height};
     AdjustWindowRectEx(&rect, static_cast<DWORD>(GetWindowLongA(window_, GWL_STYLE)), GetMenu(window_) != nullptr,
                        static_cast<DWORD>(GetWindowLongA(window_, GWL_EXSTYLE)));
