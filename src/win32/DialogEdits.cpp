@@ -16,6 +16,8 @@ void Win32Dialog::MoveCaretToEnd(int id) {
 
 bool Win32Dialog::IsChecked(int id) { return SendMessageA(Control(id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
-void Win32Dialog::SetChecked(int id, bool checked) { SendMessageA(Control(id), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0); }
+void Win32Dialog::SetChecked(int id, bool checked) {
+    SendMessageA(Control(id), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+}
 
 }  // namespace trelwick::win32

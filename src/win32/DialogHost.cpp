@@ -579,18 +579,20 @@ int Win32Dialog::AddItem(int id, const std::string& text, std::int32_t data) {
         tab.lParam = data;
         const int count = static_cast<int>(SendMessageA(Control(id), TCM_GETITEMCOUNT, 0, 0));
         return static_cast<int>(SendMessageA(Control(id), TCM_INSERTITEMA, static_cast<WPARAM>(count),
-                                                    reinterpret_cast<LPARAM>(&tab)));
+                                             reinterpret_cast<LPARAM>(&tab)));
     }
     const bool list = IsList(id);
     const LRESULT index = SendMessageA(Control(id), list ? LB_ADDSTRING : CB_ADDSTRING, 0,
-                                              reinterpret_cast<LPARAM>(text.c_str()));
+                                       reinterpret_cast<LPARAM>(text.c_str()));
     if (index < 0) return -1;
     SendMessageA(Control(id), list ? LB_SETITEMDATA : CB_SETITEMDATA, static_cast<WPARAM>(index),
-                        static_cast<LPARAM>(static_cast<std::uint32_t>(data)));
+                 static_cast<LPARAM>(static_cast<std::uint32_t>(data)));
     return static_cast<int>(index);
 }
 
-void Win32Dialog::ResetItems(int id) { SendMessageA(Control(id), IsList(id) ? LB_RESETCONTENT : CB_RESETCONTENT, 0, 0); }
+void Win32Dialog::ResetItems(int id) {
+    SendMessageA(Control(id), IsList(id) ? LB_RESETCONTENT : CB_RESETCONTENT, 0, 0);
+}
 
 int Win32Dialog::ItemCount(int id) {
     return static_cast<int>(SendMessageA(Control(id), IsList(id) ? LB_GETCOUNT : CB_GETCOUNT, 0, 0));
@@ -618,7 +620,7 @@ std::int32_t Win32Dialog::ItemData(int id, int index) {
 
 void Win32Dialog::SetItemData(int id, int index, std::int32_t data) {
     SendMessageA(Control(id), IsList(id) ? LB_SETITEMDATA : CB_SETITEMDATA, static_cast<WPARAM>(index),
-                        static_cast<LPARAM>(static_cast<std::uint32_t>(data)));
+                 static_cast<LPARAM>(static_cast<std::uint32_t>(data)));
 }
 
 std::string Win32Dialog::ItemText(int id, int index) {
@@ -628,7 +630,7 @@ std::string Win32Dialog::ItemText(int id, int index) {
     if (length < 0) return {};
     std::vector<char> buffer(static_cast<std::size_t>(length) + 1);
     SendMessageA(Control(id), list ? LB_GETTEXT : CB_GETLBTEXT, static_cast<WPARAM>(index),
-                        reinterpret_cast<LPARAM>(buffer.data()));
+                 reinterpret_cast<LPARAM>(buffer.data()));
     return buffer.data();
 }
 
