@@ -366,7 +366,14 @@ std::string Win32Dialog::GetText(int id) {
     return std::string(buffer.data(), static_cast<std::size_t>(copied > 0 ? copied : 0));
 }
 
-void Win32Dialog::SetCaption(const std::string& text) { SetWindowTextA(window_, text.c_str()); }
+void Win32Dialog::SetCaption(const std::string& text) {
+    // A window's title costs about a millisecond to set under Wine even when it does not
+    // change (the frame is redrawn and the window system told); page changes mostly keep it.
+    char current[512] = {};
+    const int length = GetWindowTextA(window_, current, sizeof current);
+    if (length >= 0 && static_cast<std::size_t>(length) < sizeof current - 1 && text == current) return;
+    SetWindowTextA(window_, text.c_str());
+}
 
 FontDescription Win32Dialog::GetFontDescription() {
     LOGFONTA font{};
