@@ -42,9 +42,12 @@ for target in "${targets[@]}"; do
     exit 2
   fi
   out=build/fuzz/long/$target
-  mkdir -p "$out/corpus"
-  seeds=("tests/fuzz/corpus/$target")
-  [[ -d tests/fuzz/regressions/$target ]] && seeds+=("tests/fuzz/regressions/$target")
+  # The seeds are copied: libFuzzer may write into every corpus folder it is given.
+  rm -rf "$out/seeds"
+  mkdir -p "$out/corpus" "$out/seeds"
+  cp -r "tests/fuzz/corpus/$target/." "$out/seeds/"
+  [[ -d tests/fuzz/regressions/$target ]] && cp -r "tests/fuzz/regressions/$target/." "$out/seeds/"
+  seeds=("$out/seeds")
   set +e
   "$bin/$target" -max_total_time="$seconds" -max_len="${maxLen[$target]}" -timeout=10 -print_final_stats=1 \
     -artifact_prefix="$out/" "$out/corpus" "${seeds[@]}" >"$out/log.txt" 2>&1

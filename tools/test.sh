@@ -1,40 +1,101 @@
 #!/usr/bin/env bash
-# Builds both trees and runs every test: unit tests (with sanitizers) and the virtual
-# printer's tests natively, then the end-to-end tests of Trelwick2.exe under Wine on a
-# virtual display. Ends every process it started, also on failure: each test script ends
-# its own virtual printers by process id (tools/lx9-env.sh); this script ends the Wine
-# processes of the test prefix.
+# Builds the three trees and runs every test: unit tests (with sanitizers), the virtual
+# printer's tests and the fuzz replays natively, and the Windows tests of Trelwick2.exe
+# under Wine in parallel lanes (cmake/WineLanes.cmake), each with its own Wine prefix and
+# virtual display. Prints the time of each stage at the end.
+#
+# Only prefixes the project made are used (tools/wine-env.sh), whatever the shell's
+# WINEPREFIX says. Ends every process it started, also on failure: each test script ends
+# its own virtual printers, and the lanes' fixture (or this script's exit) ends the lanes'
+# Wine processes and displays.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 export TRELWICK_ROOT=$root
-
-"$root/tools/setup.sh"
-
-cleanup() {
-  source "$root/tools/wine-env.sh"
-  wine_stop
-}
-trap cleanup EXIT
-
 jobs=$(nproc)
-echo "== Native build and unit tests"
-cmake --preset native >/dev/null
-cmake --build build/native -j"$jobs"
-ctest --test-dir build/native --output-on-failure -j"$jobs"
+logs=$root/build/test-logs
+mkdir -p "$logs"
 
-echo "== Fuzz targets of the parsers of outside input (a bounded run each)"
-cmake --preset fuzz >/dev/null
-cmake --build build/fuzz -j"$jobs"
-ctest --test-dir build/fuzz --output-on-failure -j"$jobs"
+stage_names=() stage_seconds=()
+stage() {  # NAME COMMAND...: runs the command as one timed stage
+  local name=$1 started=$EPOCHREALTIME status=0
+  shift
+  echo "== $name"
+  "$@" || status=$?
+  stage_names+=("$name")
+  stage_seconds+=("$(awk -v a="$started" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.0f", b - a }')")
+  return $status
+}
+started_all=$EPOCHREALTIME
+summary() {
+  echo
+  echo "== Stage times"
+  local i
+  for i in "${!stage_names[@]}"; do printf '%-46s %5s s\n' "${stage_names[$i]}" "${stage_seconds[$i]}"; done
+  printf '%-46s %5s s\n' "whole test command" "$(awk -v a="$started_all" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.0f", b - a }')"
+  if ls "$logs"/*.ctest.log >/dev/null 2>&1; then
+    echo "== The slowest five tests"
+    sed -n 's/^ *[0-9]*\/[0-9]* Test *#[0-9]*: \([^ ]*\) .* \([0-9.]*\) sec$/\2 \1/p' "$logs"/*.ctest.log \
+      | sort -rn | head -5 | awk '{ printf "%-46s %5.0f s\n", $2, $1 }'
+  fi
+}
 
-echo "== Windows build"
-cmake --preset windows >/dev/null
-cmake --build build/windows -j"$jobs"
+runtime_pid=
+finish() {
+  local status=$?
+  [ -n "$runtime_pid" ] && kill "$runtime_pid" 2>/dev/null
+  [ -d build/windows/lanes ] && bash tools/lanes.sh stop build/windows/lanes >/dev/null 2>&1
+  summary
+  exit $status
+}
+trap finish EXIT
 
-echo "== End-to-end tests under Wine"
-source "$root/tools/wine-env.sh"
-wine_prefix_init
-# The tests on the shared prefix take turns (RESOURCE_LOCK); the rest run beside them.
-xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build/windows --output-on-failure -j"$jobs"
+# The build packages now; the run-time ones (Wine, Xvfb, Ghostscript, ...) while the trees
+# compile.
+stage "packages for the builds" tools/setup.sh build
+tools/setup.sh runtime >"$logs/setup-runtime.log" 2>&1 &
+runtime_pid=$!
+
+build_tree() {  # preset [targets]: configured only when it has no build files yet
+  local preset=$1
+  [ -f "build/$preset/build.ninja" ] || cmake --preset "$preset" >/dev/null
+  cmake --build "build/$preset" -j"$jobs"
+}
+stage "native build" build_tree native
+stage "fuzz build" build_tree fuzz
+stage "Windows build" build_tree windows
+
+wait_runtime() {
+  local status=0
+  wait "$runtime_pid" || status=$?
+  runtime_pid=
+  [ $status = 0 ] || { cat "$logs/setup-runtime.log"; return $status; }
+}
+stage "packages for running (rest of the wait)" wait_runtime
+
+# The Windows lanes mostly wait on the program's own real-time bounds: they run in the
+# background while the native tests use the cores.
+lanes=$(sed -n 's/^TRELWICK_WINE_LANES:STRING=//p' build/windows/CMakeCache.txt)
+windows_tests() {
+  ctest --test-dir build/windows --output-on-failure -j"$((lanes + 1))" >"$logs/windows.ctest.log" 2>&1
+}
+windows_started=$EPOCHREALTIME
+windows_tests &
+windows_pid=$!
+
+tree_tests() {  # tree
+  nice ctest --test-dir "build/$1" --output-on-failure -j"$jobs" 2>&1 | tee "$logs/$1.ctest.log"
+}
+status=0
+stage "native unit tests and virtual printer tests" tree_tests native || status=1
+stage "fuzz runs and regression replays" tree_tests fuzz || status=1
+
+echo "== Windows tests under Wine ($lanes lanes)"
+windows_status=0
+wait "$windows_pid" || windows_status=$?
+cat "$logs/windows.ctest.log"
+stage_names+=("Windows tests under Wine ($lanes lanes, from their start)")
+stage_seconds+=("$(awk -v a="$windows_started" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.0f", b - a }')")
+[ $windows_status = 0 ] || status=1
 echo "Screenshots of the end-to-end tests: build/windows/e2e/screenshots"
+exit $status

@@ -1,7 +1,23 @@
-# Sourced by the project's scripts: one Wine prefix inside the build folder, quiet and
-# without install prompts. Needs TRELWICK_ROOT (the checkout).
+# Sourced by the project's scripts: a Wine prefix the project made, quiet and without
+# install prompts. Needs TRELWICK_ROOT (the checkout).
+#
+# The prefix is never one the shell brings along (an inherited WINEPREFIX is a person's
+# own prefix, with their printers and settings): a test case in a lane (tools/lanes.sh)
+# takes its lane's prefix and display; otherwise TRELWICK_WINEPREFIX names one on
+# purpose, and by default it is the checkout's own, inside the build folder.
 : "${TRELWICK_ROOT:?}"
-export WINEPREFIX="${WINEPREFIX:-$TRELWICK_ROOT/build/wineprefix}"
+if [ -n "${TRELWICK_LANES:-}" ] && [ -n "${CTEST_RESOURCE_GROUP_0_LANES:-}" ]; then
+  # CTest says "id:laneN,slots:1".
+  trelwick_lane=${CTEST_RESOURCE_GROUP_0_LANES#id:}
+  trelwick_lane=$TRELWICK_LANES/${trelwick_lane%%,*}
+  if [ ! -s "$trelwick_lane/display" ]; then
+    echo "wine-env: lane $trelwick_lane is not running (tools/lanes.sh start)" >&2
+    exit 1
+  fi
+  export WINEPREFIX="$trelwick_lane/prefix" DISPLAY=":$(cat "$trelwick_lane/display")"
+else
+  export WINEPREFIX="${TRELWICK_WINEPREFIX:-$TRELWICK_ROOT/build/wineprefix}"
+fi
 export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 export WINEARCH=win64

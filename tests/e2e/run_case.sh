@@ -98,8 +98,8 @@ if [ $needs_printers = 1 ]; then
   # The sample prints keep each PostScript document the printers take (and render it).
   sim_options=(--speed 50)
   case $variant in sample-*|custom-file) sim_options+=(--render-dir "$LX9_WORK/renders") ;; esac
-  QSSET32_DLL="$folder/QSSET32.DLL" lx9_install "$folder" "${sim_options[@]}" >"$work/$variant.install.log" 2>&1 \
-    || fail "printer installation: $(tail -3 "$work/$variant.install.log")"
+  QSSET32_DLL="$folder/QSSET32.DLL" lx9_install "$folder" "${sim_options[@]}" >"$work/$run.install.log" 2>&1 \
+    || fail "printer installation: $(tail -3 "$work/$run.install.log")"
   sim=net; [ "$printer" = "Calder LX9 Local" ] && sim=local
   case $variant in
     low-ink) lx9_control $sim "fault low-ink on" >/dev/null ;;
@@ -145,7 +145,7 @@ if [ $needs_printers = 1 ]; then
 fi
 
 # Every text of every dialog shown must fit its control.
-layout="$work/$variant.layout"
+layout="$work/$run.layout"
 rm -f "$layout"
 export TRELWICK2_LAYOUT_CHECK="$(winpath "$layout")"
 # The status page's texts, for its cases.

@@ -1,28 +1,35 @@
 #!/usr/bin/env bash
-# The fault matrix: one start of the program on a fresh copy of the program folder, one
-# virtual printer working fast, the driver's fault-matrix case over every (operation,
-# fault) cell, and the markdown table of what was seen: <work>/fault-matrix.md.
+# The fault matrix, or one shard of it: one start of the program on a fresh copy of the
+# program folder, one virtual printer working fast, the driver's fault-matrix case over
+# every (operation, fault) cell asked for, and the markdown table of what was seen:
+# <work>/fault-matrix.md, or <work>/fault-matrix.<shard>.md for a shard
+# (tests/e2e/merge_fault_matrix.sh joins the shards' tables).
 # Usage: run_fault_matrix.sh <program folder> <driver.exe> <work folder> <lx9sim>
-#        [operations=a,b] [faults=silent,...] [printer=Calder LX9 Local]
+#        [shard=N] [operations=a,b] [faults=silent,...] [printer=Calder LX9 Local]
 set -uo pipefail
 program=$1 driver=$2 work=$3
 export LX9SIM=$4
 shift 4
-variant=fault-matrix
-source "$(dirname "$0")/case_setup.sh"
-table="$work/fault-matrix.md"
-
 printer="Calder LX9 Network"
+shard=
 extra=()
 for arg in "$@"; do
-  case $arg in printer=*) printer=${arg#printer=} ;; *) extra+=("$arg") ;; esac
+  case $arg in
+    printer=*) printer=${arg#printer=} ;;
+    shard=*) shard=${arg#shard=} ;;
+    *) extra+=("$arg") ;;
+  esac
 done
+variant=fault-matrix${shard:+.$shard}
+source "$(dirname "$0")/case_setup.sh"
+table="$work/$variant.md"
+rm -f "$table" "$work/$variant.out" "$work/$variant.seconds"
 sim=net; [ "$printer" = "Calder LX9 Local" ] && sim=local
 
 wine_prefix_init
 # Printer durations 50 times shorter: a sensor alignment takes 3 s.
-QSSET32_DLL="$folder/QSSET32.DLL" lx9_install "$folder" --speed 50 >"$work/fault-matrix.install.log" 2>&1 \
-  || fail "printer installation: $(tail -3 "$work/fault-matrix.install.log")"
+QSSET32_DLL="$folder/QSSET32.DLL" lx9_install "$folder" --speed 50 >"$work/$variant.install.log" 2>&1 \
+  || fail "printer installation: $(tail -3 "$work/$variant.install.log")"
 # The link library's shortest sensible answer time: a silent printer costs 1 s per read.
 sed -i 's/^AnswerTimeoutMs=.*/AnswerTimeoutMs=1000\r/' "$folder/QLAPI.ini"
 
@@ -31,17 +38,18 @@ for id in 40000 70000 901 902 905 906 10900 10901 10902 20900 20902 20903 20904 
           40900 40902 40903 40904 60900 60901 70900 80900 80901 80902 80903; do
   texts+=("text$id=$(text_of $id)")
 done
-layout="$work/fault-matrix.layout"
+layout="$work/$variant.layout"
 rm -f "$layout"
 export TRELWICK2_LAYOUT_CHECK="$(winpath "$layout")"
 
-out="$work/fault-matrix.out"
+out="$work/$variant.out"
 started=$(date +%s)
 timeout 1020 "$WINE_BIN" "$driver" fault-matrix "$(winpath "$folder/Trelwick2.exe")" "printer=$printer" \
   "shots=$(winpath "$work/screenshots")" "control=$(lx9_port $sim control)" "simlog=$(winpath "$LX9_WORK/$sim.log")" "${texts[@]}" "${extra[@]}" \
   | stdbuf -oL tr -d '\r' | tee "$out"
 status=${PIPESTATUS[0]}
 took=$(( $(date +%s) - started ))
+echo "$took" >"$work/$variant.seconds"
 
 {
   echo "Fault matrix on \"$printer\" (lx9sim --speed 50, link answer time 1000 ms), one program start, ${took} s."
@@ -54,5 +62,5 @@ echo "fault matrix table: $table"
 [ -s "$layout" ] && echo "texts that do not fit:" && cat "$layout" && status=1
 grep -q '^CELL ' "$out" || fail "no cell ran"
 [ "$status" = 0 ] || fail "$(grep -c '|FAIL|' "$out") cell(s) failed (exit $status)"
-echo "PASS fault-matrix"
+echo "PASS $variant"
 exit 0

@@ -48,7 +48,14 @@ if [ -z "${QLAPI_BUILD:-}" ]; then
     QLAPI_BUILD="$work/build-qlapi"
 fi
 
-# Wine prefix.
+# Wine prefix: in a test lane (cmake/WineLanes.cmake), a fresh copy of the lanes' template
+# on the lane's display; otherwise made here.
+if [ -n "${TRELWICK_LANES:-}" ] && [ -n "${CTEST_RESOURCE_GROUP_0_LANES:-}" ] && [ ! -f "$WINEPREFIX/system.reg" ]; then
+    lane=${CTEST_RESOURCE_GROUP_0_LANES#id:}
+    lane=$TRELWICK_LANES/${lane%%,*}
+    cp -a "$TRELWICK_LANES/template" "$WINEPREFIX" || fail "copying the lanes' prefix template"
+    export DISPLAY=":$(cat "$lane/display")"
+fi
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
     step "creating the Wine prefix"
     timeout 300 xvfb-run -a "$WINE" wineboot --init >/dev/null 2>&1 || fail "wineboot"
