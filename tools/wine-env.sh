@@ -54,6 +54,20 @@ wine_prefix_init() {
     # user.reg when it ends, after which this check is only a file read.
     wine_prefix_unmanaged
   fi
+  wine_prefix_fonts
+  return 0
+}
+
+# Wine's own versions of Windows' fonts (Debian's fonts-wine: Tahoma for dialogs, Marlett
+# for the title bars' buttons, ...) go into the prefix's Fonts folder: this Wine build
+# does not look for them in its data folder, and without them every title bar shows
+# "0 1 r" for its buttons and dialogs fall back to a font Windows never uses.
+wine_prefix_fonts() {
+  local font fonts="$WINEPREFIX/drive_c/windows/Fonts"
+  mkdir -p "$fonts"
+  for font in /usr/share/wine/fonts/*.ttf; do
+    [ -f "$font" ] && [ ! -f "$fonts/${font##*/}" ] && cp "$font" "$fonts/"
+  done
   return 0
 }
 
