@@ -104,8 +104,9 @@ int ServiceApp::StartUp() {
         return 1;
     }
     inkLabels_ = std::move(inkLabels);
-    driverSettings_ = std::make_unique<DriverSettingsLibrary>(platform_.modules, platform_.spooler, GetModuleFolder());
-    link_ = std::make_unique<LinkLibrary>(platform_.modules);
+    driverSettings_ = std::make_unique<DriverSettingsLibrary>(platform_.modules, platform_.spooler,
+                                                              GetModuleFolder(), &platform_.log);
+    link_ = std::make_unique<LinkLibrary>(platform_.modules, &platform_.log);
     media_ = std::make_unique<MediaTable>();
     media_->Load(platform_.files, GetSettingsFolder());
     if (!media_->IsValid()) {
@@ -115,8 +116,9 @@ int ServiceApp::StartUp() {
     }
 
     // Without the link library every link call answers -100 and the pages report the
-    // printer as not answering; the program still runs.
-    platform_.log.Write(link_->Load() ? "link library loaded" : "link library missing or incomplete");
+    // printer as not answering; the program still runs. The log says which file was
+    // loaded, or why none was.
+    link_->Load();
 
     context_.emplace(PageContext{.platform = platform_,
                                  .catalog = *catalog_,

@@ -1,6 +1,8 @@
 #include "driver/DriverSettingsLibrary.h"
 
+#include "base/ImageHeader.h"
 #include "base/MultiByte.h"
+#include "platform/Log.h"
 #include "platform/ModuleLoader.h"
 #include "platform/Spooler.h"
 
@@ -15,21 +17,45 @@ std::string DriverSettingsLibrary::LibraryPath(const std::string& driverFilePath
 
 bool DriverSettingsLibrary::Load(const std::string& printerName) {
     Unload();
-    module_ = loader_.Load(LibraryPath(spooler_.DriverFilePath(printerName), programFolder_));
-    if (!module_) return false;
-    bool all = true;
-    all &= ResolveInto(loader_, module_, "QSDM_Open", open_);
-    all &= ResolveInto(loader_, module_, "QSDM_GetDriverInfo", getDriverInfo_);
-    all &= ResolveInto(loader_, module_, "QSDM_GetCommandLevel", getCommandLevel_);
-    all &= ResolveInto(loader_, module_, "QSDM_GetRange", getRange_);
-    all &= ResolveInto(loader_, module_, "QSDM_GetData", getData_);
-    all &= ResolveInto(loader_, module_, "QSDM_SetData", setData_);
-    all &= ResolveInto(loader_, module_, "QSDM_CreateDC", createDc_);
-    all &= ResolveInto(loader_, module_, "QSDM_ResetDC", resetDc_);
-    all &= ResolveInto(loader_, module_, "QSDM_DeleteDC", deleteDc_);
-    all &= ResolveInto(loader_, module_, "QSDM_GetDevMode", getDevMode_);
-    all &= ResolveInto(loader_, module_, "QSDM_Close", close_);
-    return all;
+    const std::string path = LibraryPath(spooler_.DriverFilePath(printerName), programFolder_);
+    const LibraryFileChoice choice = ChooseLibraryFile(path, loader_.Find(path));
+    if (choice.path.empty()) {
+        problem_ = choice.passedOver;
+        Note("driver-settings library not used: " + problem_);
+        return false;
+    }
+    module_ = loader_.Load(choice.path);
+    if (!module_) {
+        problem_ = JoinReasons(choice.passedOver, choice.path + " could not be loaded (system error " +
+                                                      std::to_string(loader_.LastLoadError()) + ")");
+        Note("driver-settings library not used: " + problem_);
+        return false;
+    }
+    std::string missing;
+    const auto resolve = [&](const char* name, auto& slot) {
+        if (!ResolveInto(loader_, module_, name, slot)) missing += (missing.empty() ? "" : ", ") + std::string(name);
+    };
+    resolve("QSDM_Open", open_);
+    resolve("QSDM_GetDriverInfo", getDriverInfo_);
+    resolve("QSDM_GetCommandLevel", getCommandLevel_);
+    resolve("QSDM_GetRange", getRange_);
+    resolve("QSDM_GetData", getData_);
+    resolve("QSDM_SetData", setData_);
+    resolve("QSDM_CreateDC", createDc_);
+    resolve("QSDM_ResetDC", resetDc_);
+    resolve("QSDM_DeleteDC", deleteDc_);
+    resolve("QSDM_GetDevMode", getDevMode_);
+    resolve("QSDM_Close", close_);
+    problem_ = missing.empty() ? std::string() : choice.path + " lacks the entry points " + missing;
+    Note(problem_.empty() ? "driver-settings library loaded: " + choice.path
+                          : "driver-settings library incomplete: " + problem_);
+    return problem_.empty();
+}
+
+void DriverSettingsLibrary::Note(const std::string& line) {
+    if (!log_ || line == lastLogged_) return;
+    log_->Write(line);
+    lastLogged_ = line;
 }
 
 void DriverSettingsLibrary::Unload() {

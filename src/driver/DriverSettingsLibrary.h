@@ -10,6 +10,7 @@
 
 namespace trelwick {
 
+class Log;
 class ModuleLoader;
 class Spooler;
 
@@ -18,8 +19,10 @@ inline constexpr std::int32_t kDriverMissing = -7;
 class DriverSettingsLibrary {
 public:
     // programFolder: where the library is looked for when the driver's folder is unknown.
-    DriverSettingsLibrary(ModuleLoader& loader, Spooler& spooler, std::string programFolder = {})
-        : loader_(loader), spooler_(spooler), programFolder_(std::move(programFolder)) {}
+    // log, when given, gets the file loaded or why none was used, each time that changes
+    // (the library is loaded again at every page change).
+    DriverSettingsLibrary(ModuleLoader& loader, Spooler& spooler, std::string programFolder = {}, Log* log = nullptr)
+        : loader_(loader), spooler_(spooler), programFolder_(std::move(programFolder)), log_(log) {}
     ~DriverSettingsLibrary() { Unload(); }
     DriverSettingsLibrary(const DriverSettingsLibrary&) = delete;
     DriverSettingsLibrary& operator=(const DriverSettingsLibrary&) = delete;
@@ -31,10 +34,13 @@ public:
     static std::string LibraryPath(const std::string& driverFilePath, const std::string& programFolder = {});
 
     // True only when the library loaded and all eleven entries were found; a partial
-    // set stays in use.
+    // set stays in use. A file whose header shows it cannot be loaded by this program
+    // (another machine type, not a library) is not loaded.
     bool Load(const std::string& printerName);
     void Unload();
     bool IsLoaded() const { return module_ != 0; }
+    // Why the last Load did not give the whole library; empty when it did.
+    const std::string& Problem() const { return problem_; }
 
     std::int32_t Open(const char* printer, const char* port, std::int32_t mode, const void* devMode,
                       QsdmHandle* handle);
@@ -46,10 +52,14 @@ public:
 
 private:
     void ClearSlots();
+    void Note(const std::string& line);
 
     ModuleLoader& loader_;
     Spooler& spooler_;
     std::string programFolder_;
+    Log* log_ = nullptr;
+    std::string problem_;
+    std::string lastLogged_;
     Handle module_ = 0;
     QSDM_OpenFn open_ = nullptr;
     QSDM_GetDriverInfoFn getDriverInfo_ = nullptr;

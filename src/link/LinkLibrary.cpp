@@ -1,28 +1,57 @@
 #include "link/LinkLibrary.h"
 
+#include "base/ImageHeader.h"
+#include "platform/Log.h"
 #include "platform/ModuleLoader.h"
 
 namespace trelwick {
 
+namespace {
+constexpr const char* kLinkLibraryName = "QLAPI.DLL";
+}  // namespace
+
 bool LinkLibrary::Load() {
     if (module_) return true;
-    module_ = loader_.Load("QLAPI.DLL");
-    if (!module_) return false;
-    bool all = true;
-    all &= ResolveInto(loader_, module_, "QLInitialize", initialize_);
-    all &= ResolveInto(loader_, module_, "QLRelease", release_);
-    all &= ResolveInto(loader_, module_, "QLGetDeviceID", getDeviceId_);
-    all &= ResolveInto(loader_, module_, "QLGetAvailableChannel", getAvailableChannel_);
-    all &= ResolveInto(loader_, module_, "QLOpenChannel", openChannel_);
-    all &= ResolveInto(loader_, module_, "QLCloseChannel", closeChannel_);
-    all &= ResolveInto(loader_, module_, "QLSetOption", setOption_);
-    all &= ResolveInto(loader_, module_, "QLGetOption", getOption_);
-    all &= ResolveInto(loader_, module_, "QLReceiveCancel", receiveCancel_);
-    all &= ResolveInto(loader_, module_, "QLGetStatus", getStatus_);
-    all &= ResolveInto(loader_, module_, "QLSend", send_);
-    all &= ResolveInto(loader_, module_, "QLReceive", receive_);
+    const LibraryFileChoice choice = ChooseLibraryFile(kLinkLibraryName, loader_.Find(kLinkLibraryName));
+    if (choice.path.empty()) {
+        problem_ = choice.passedOver;
+        if (log_) log_->Write("link library not used: " + problem_);
+        return false;
+    }
+    module_ = loader_.Load(choice.path);
+    if (!module_) {
+        problem_ = JoinReasons(choice.passedOver, choice.path + " could not be loaded (system error " +
+                                                      std::to_string(loader_.LastLoadError()) + ")");
+        if (log_) log_->Write("link library not used: " + problem_);
+        return false;
+    }
+    std::string missing;
+    const auto resolve = [&](const char* name, auto& slot) {
+        if (!ResolveInto(loader_, module_, name, slot)) missing += (missing.empty() ? "" : ", ") + std::string(name);
+    };
+    resolve("QLInitialize", initialize_);
+    resolve("QLRelease", release_);
+    resolve("QLGetDeviceID", getDeviceId_);
+    resolve("QLGetAvailableChannel", getAvailableChannel_);
+    resolve("QLOpenChannel", openChannel_);
+    resolve("QLCloseChannel", closeChannel_);
+    resolve("QLSetOption", setOption_);
+    resolve("QLGetOption", getOption_);
+    resolve("QLReceiveCancel", receiveCancel_);
+    resolve("QLGetStatus", getStatus_);
+    resolve("QLSend", send_);
+    resolve("QLReceive", receive_);
     const std::int32_t initialized = initialize_ ? initialize_() : kLinkMissing;
-    return all && initialized == 0;
+    problem_.clear();
+    if (!missing.empty()) problem_ = choice.path + " lacks the entry points " + missing;
+    if (initialize_ && initialized != 0)
+        problem_ = JoinReasons(problem_, "QLInitialize of " + choice.path + " refused with " + std::to_string(initialized));
+    if (log_) {
+        log_->Write(problem_.empty() ? "link library loaded: " + choice.path
+                                     : "link library loaded but not ready: " + problem_);
+        if (!choice.passedOver.empty()) log_->Write("link library passed over: " + choice.passedOver);
+    }
+    return problem_.empty();
 }
 
 bool LinkLibrary::Unload() {

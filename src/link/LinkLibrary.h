@@ -3,28 +3,34 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "lx9/QlApi.h"
 #include "platform/Types.h"
 
 namespace trelwick {
 
+class Log;
 class ModuleLoader;
 
 inline constexpr std::int32_t kLinkMissing = -100;
 
 class LinkLibrary {
 public:
-    explicit LinkLibrary(ModuleLoader& loader) : loader_(loader) {}
+    // log, when given, gets one line for each load: the file loaded, or why none was used.
+    explicit LinkLibrary(ModuleLoader& loader, Log* log = nullptr) : loader_(loader), log_(log) {}
     ~LinkLibrary() { Unload(); }
     LinkLibrary(const LinkLibrary&) = delete;
     LinkLibrary& operator=(const LinkLibrary&) = delete;
 
     // True only when all twelve entries were found and QLInitialize answered 0; the
-    // module stays loaded either way.
+    // module stays loaded either way. A file whose header shows it cannot be loaded by
+    // this program (another machine type, not a library) is passed over unloaded.
     bool Load();
     bool Unload();
     bool IsLoaded() const { return module_ != 0; }
+    // Why the last Load did not give a ready library; empty when it did.
+    const std::string& Problem() const { return problem_; }
 
     std::int32_t GetDeviceId(const char* printer, char* buffer, std::uint32_t* size);
     std::int32_t GetAvailableChannel(const char* printer, void* buffer, std::uint32_t* size);
@@ -38,6 +44,8 @@ private:
     void ClearSlots();
 
     ModuleLoader& loader_;
+    Log* log_ = nullptr;
+    std::string problem_;
     Handle module_ = 0;
     QLInitializeFn initialize_ = nullptr;
     QLReleaseFn release_ = nullptr;

@@ -39,6 +39,11 @@ public:
     Handle Load(const std::string& path) override;
     void* Resolve(Handle module, const char* name) override;
     void Free(Handle module) override;
+    std::vector<ModuleFile> Find(const std::string& path) override;
+    std::uint32_t LastLoadError() override { return lastLoadError_; }
+
+private:
+    std::uint32_t lastLoadError_ = 0;
 };
 
 class Win32Desktop final : public Desktop {

@@ -80,7 +80,7 @@ case $variant in
   busy) printer="Calder LX9 Local" ;;
   no-driver-key) expect=905 ;;
   other-model) expect=906 ;;
-  no-link-library|planted) expect=906 ;;
+  no-link-library|planted|foreign-link-library) expect=906 ;;
   status-network) ;;
   status-local) printer="Calder LX9 Local" ;;
   firmware-files|firmware-update) ;;
@@ -108,6 +108,9 @@ if [ $needs_printers = 1 ]; then
     busy) lx9_control $sim "busy 12000" >/dev/null ;;
     other-model) lx9_control $sim "model ZELKA Calder LX7" >/dev/null ;;
     no-link-library) rm "$folder/QLAPI.DLL" ;;
+    # The program is 64-bit: a QLAPI.DLL built for 32 bits (its headers only, written by
+    # hand) is as good as none, and the program's log says why.
+    foreign-link-library) python3 "$here/make_image.py" "$folder/QLAPI.DLL" --machine x86 || fail "make_image.py" ;;
     planted)
       # No link library beside the program; libraries of the same names wait in the
       # working directory and on PATH. Loading either would leave the mark.
@@ -212,6 +215,16 @@ run_driver() {  # driver case
     "expect=$( [ -n "$expect" ] && text_of "$expect")" "printer=$printer" "page1=$(text_of 10000)" \
     "review=$review" "shots=$(winpath "$work/screenshots")" "renders=$(winpath "$LX9_WORK/renders")" "${status_texts[@]}" "${extra[@]}" "${adjust_args[@]}"
 }
+# The program's log (shared by the runs in this prefix): where this run's lines begin.
+program_log() { find "$WINEPREFIX/drive_c/users" -path '*ZELKA Trelwick 2/Trelwick2.log' 2>/dev/null | head -1; }
+log_start=$(stat -c %s "$(program_log)" 2>/dev/null || echo 0)
+logged_now() {  # fixed text: whether this run's part of the program's log holds it
+  local log size
+  log=$(program_log)
+  [ -n "$log" ] || return 1
+  size=$(stat -c %s "$log")
+  tail -c +$(( size >= log_start ? log_start + 1 : 1 )) "$log" | tr -d '\r' | grep -F -- "$1" >/dev/null
+}
 status=0
 if [ "$variant" = custom-file ]; then
   run_driver custom-file-save || status=$?
@@ -250,6 +263,14 @@ case $variant in
     echo "ok   $printer took the firmware stream (${expected% *} bytes) and restarted with I01100" ;;
   low-ink)
     ! grep -q '"name":"CH"' "$LX9_WORK/$sim.log" || fail "a refused cleaning reached the printer" ;;
+  no-link-library)
+    logged_now "link library not used: QLAPI.DLL not found in the program's folder or the system folder" \
+      || fail "the program's log does not say that QLAPI.DLL was not found"
+    echo "ok   the program's log says that QLAPI.DLL was not found" ;;
+  foreign-link-library)
+    logged_now "link library not used: $(winpath "$folder/QLAPI.DLL") is built for x86 (32-bit); this program is x64 (64-bit) and cannot load it" \
+      || fail "the program's log does not say why the 32-bit QLAPI.DLL was not used"
+    echo "ok   the program's log says that the 32-bit QLAPI.DLL cannot be loaded" ;;
   planted)
     [ ! -e "$mark" ] || fail "a planted library was loaded by $(cat "$mark")"
     echo "ok   no library planted in the working directory or on PATH was loaded" ;;

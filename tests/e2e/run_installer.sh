@@ -1,11 +1,20 @@
 #!/usr/bin/env bash
 # The installer under Wine, silently, as an administrator would use it:
-#  1. install with the training libraries into a folder that already holds a QLAPI.DLL of
-#     its own, and check the files, the Start-menu entry and the Add/Remove Programs entry;
+#  1. install with the training libraries into a folder that already holds a custom paper
+#     file and a sample picture of the user's, and check the files, the Start-menu entry
+#     and the Add/Remove Programs entry;
 #  2. start the installed program in review mode and see its main window;
-#  3. uninstall, and check that nothing it installed is left while the library that was
-#     there before, the user's custom paper file and settings stay;
-#  4. install again and uninstall with /PURGE: the user's settings and files go too.
+#  3. put the printer maker's QLAPI.DLL (built for 32 bits) and QSSET32.DLL of the
+#     printer driver (the same) in place, and install again without the training
+#     libraries and without uninstalling: the maker's library stays, the training copies
+#     go, and Setup.log says that this 64-bit edition cannot use the 32-bit libraries;
+#  4. uninstall, and check that nothing it installed is left while the maker's library,
+#     the user's custom paper files, sample picture and settings stay;
+#  5. install with the training libraries elsewhere, then into a folder that holds a
+#     library of its own and a custom paper file from before, and uninstall that with
+#     /PURGE: the user's settings, the program's log files and the custom paper file made
+#     since go; the library, the custom paper file from before and a file of the user's
+#     in the log folder stay.
 # Usage: run_installer.sh <setup.exe> <program folder> <driver.exe> <work folder> <version>
 set -uo pipefail
 setup=$1 program=$2 driver=$3 work=$4 version=$5
@@ -34,10 +43,18 @@ saved_settings="$root/settings.reg"
 wine_run 60 reg export "$settings_key" "$(winpath "$saved_settings")" >/dev/null 2>&1 || rm -f "$saved_settings"
 restore() {
   timeout 20 "$WINE_BIN" taskkill /f /im Trelwick2.exe >/dev/null 2>&1
+  declare -F put_back_qsset >/dev/null && put_back_qsset
   wine_run 60 reg delete "$settings_key" /f >/dev/null 2>&1
   [ -f "$saved_settings" ] && wine_run 60 reg import "$(winpath "$saved_settings")" >/dev/null 2>&1
 }
 trap restore EXIT
+
+image() {  # file machine: a library's headers for that machine type
+  python3 "$here/make_image.py" "$1" --machine "$2" || fail "make_image.py $*"
+}
+logged() {  # folder text: whether the installation's Setup.log holds the line
+  tr -d '\r' <"$1/Setup.log" | grep -Fx -- "$2" >/dev/null
+}
 
 reg_value() {  # key name -> value (empty when missing)
   wine_run 60 reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' | awk -v n="$2" '$1 == n { sub(/^[ \t]*[^ \t]+[ \t]+[^ \t]+[ \t]+/, ""); print; exit }'
@@ -65,24 +82,26 @@ if key_exists "$uninstall_key"; then
   rm -rf "$start_menu"
 fi
 
-# 1. Install, with the training libraries, where a QLAPI.DLL already is.
+# 1. Install, with the training libraries, into a folder with a custom paper file and a
+# sample picture of the user's.
 target="$root/Trelwick2"
 mkdir -p "$target"
-printf 'the workstation'"'"'s own library' >"$target/QLAPI.DLL"
+printf '[Custom]\r\n' >"$target/Before.CPX"
+printf 'my own sample picture' >"$target/Sample.bmp"
 wine_run 120 "$setup" /S /TRAINING "/D=$(winpath "$target")" || fail "the installer failed"
 
-for file in Trelwick2.exe Uninstall.exe QSSET32.DLL; do
+for file in Trelwick2.exe Uninstall.exe QLAPI.DLL QLAPI.ini QSSET32.DLL Setup.log; do
   [ -f "$target/$file" ] || fail "$file was not installed"
 done
-# QLAPI.ini belongs to the training QLAPI.DLL, which was not installed.
-[ ! -e "$target/QLAPI.ini" ] || fail "QLAPI.ini installed without its library"
-[ -f "$program/Sample.bmp" ] && { cmp -s "$program/Sample.bmp" "$target/Sample.bmp" || fail "Sample.bmp differs"; }
 for folder in Settings Manual; do
   diff -r "$program/$folder" "$target/$folder" >/dev/null || fail "$folder differs from the program folder"
 done
 cmp -s "$program/Trelwick2.exe" "$target/Trelwick2.exe" || fail "Trelwick2.exe differs"
-[ "$(cat "$target/QLAPI.DLL")" = "the workstation's own library" ] || fail "the existing QLAPI.DLL was replaced"
-ok "program, Settings, Manual, Sample.bmp and QSSET32.DLL installed; the QLAPI.DLL already there kept"
+cmp -s "$program/QLAPI.DLL" "$target/QLAPI.DLL" || fail "QLAPI.DLL is not the training copy"
+[ "$(cat "$target/Sample.bmp")" = "my own sample picture" ] || fail "the user's Sample.bmp was replaced"
+logged "$target" "QLAPI.DLL in the program folder ($(winpath "$target")) is built for x64 (64-bit): Trelwick 2 can use it." \
+  || fail "Setup.log does not say what QLAPI.DLL is built for: $(cat "$target/Setup.log")"
+ok "program, Settings, Manual and the training libraries installed; the user's Sample.bmp kept"
 
 [ -f "$start_menu/Trelwick 2.lnk" ] || fail "no Start-menu entry"
 expect_value() {  # name expected
@@ -103,24 +122,76 @@ wine_run 120 "$driver" starts-and-closes "$(winpath "$target/Trelwick2.exe")" \
   "caption=$(text_of 0)" "text900=$(text_of 900)" review=1 || fail "the installed program did not run"
 ok "the installed program showed its main window in review mode"
 
-# 3. Uninstall, keeping what is the user's.
+# 3. The maker's 32-bit libraries: QLAPI.DLL in place of the training copy, QSSET32.DLL in
+# the printer driver's folder (the prefix's own is put back afterwards). Installed again
+# over the installation, without the training libraries.
+image "$target/QLAPI.DLL" x86
+cp "$target/QLAPI.DLL" "$root/maker-QLAPI.DLL"
+driver_dir="$WINEPREFIX/drive_c/windows/system32/spool/drivers/x64/3"
+mkdir -p "$driver_dir"
+[ -f "$driver_dir/QSSET32.DLL" ] && cp "$driver_dir/QSSET32.DLL" "$root/prefix-QSSET32.DLL"
+put_back_qsset() {
+  if [ -f "$root/prefix-QSSET32.DLL" ]; then cp "$root/prefix-QSSET32.DLL" "$driver_dir/QSSET32.DLL"; else rm -f "$driver_dir/QSSET32.DLL"; fi
+}
+image "$driver_dir/QSSET32.DLL" x86
+wine_run 120 "$setup" /S "/D=$(winpath "$target")"; status=$?
+put_back_qsset
+[ $status = 0 ] || fail "the second installation failed"
+cmp -s "$root/maker-QLAPI.DLL" "$target/QLAPI.DLL" || fail "the maker's QLAPI.DLL was replaced"
+[ ! -e "$target/QSSET32.DLL" ] && [ ! -e "$target/QLAPI.ini" ] \
+  || fail "the training copies of the first installation are left: $(ls "$target")"
+logged "$target" "QLAPI.DLL in the program folder ($(winpath "$target")) is built for x86 (32-bit): this 64-bit edition of Trelwick 2 cannot use it." \
+  || fail "Setup.log does not say that the 32-bit QLAPI.DLL cannot be used: $(cat "$target/Setup.log")"
+logged "$target" "QSSET32.DLL of the printer driver (C:\\windows\\system32\\spool\\drivers\\x64\\3) is built for x86 (32-bit): this 64-bit edition of Trelwick 2 cannot use it." \
+  || fail "Setup.log does not say that the 32-bit QSSET32.DLL cannot be used: $(cat "$target/Setup.log")"
+grep -q "has no QLAPI.DLL it can use" "$target/Setup.log" || fail "Setup.log does not say that the printer cannot be reached"
+ok "installed again: the maker's QLAPI.DLL kept, the training copies gone, Setup.log says the 32-bit libraries cannot be used"
+
+# 4. Uninstall, keeping what is the user's.
 printf '[Custom]\r\n' >"$target/Mine.CPX"
 wine_run 60 reg add "$settings_key\\Calder LX9" /v InstallerCheck /t REG_SZ /d kept /f >/dev/null 2>&1
 uninstall "$target"
 left=$(cd "$target" && find . -mindepth 1 | sort | tr '\n' ' ')
-[ "$left" = "./Mine.CPX ./QLAPI.DLL " ] || fail "left in the folder: $left"
+[ "$left" = "./Before.CPX ./Mine.CPX ./QLAPI.DLL ./Sample.bmp " ] || fail "left in the folder: $left"
+cmp -s "$root/maker-QLAPI.DLL" "$target/QLAPI.DLL" || fail "the maker's QLAPI.DLL changed"
+[ "$(cat "$target/Sample.bmp")" = "my own sample picture" ] || fail "the user's Sample.bmp changed"
 [ ! -e "$start_menu" ] || fail "the Start-menu folder is left: $(ls "$start_menu")"
 [ "$(reg_value "$settings_key\\Calder LX9" InstallerCheck)" = kept ] || fail "the user's settings were removed"
-ok "uninstalled: nothing installed is left; the library that was there, the custom file and the settings stay"
+ok "uninstalled: nothing installed is left; the maker's library, the custom files, the sample picture and the settings stay"
 
-# 4. Again without the training libraries, uninstalled with /PURGE.
+# 5. With the training libraries into one folder, then into another that holds a library
+# of its own; that one is uninstalled with /PURGE.
+first="$root/Trelwick2-first"
+wine_run 120 "$setup" /S /TRAINING "/D=$(winpath "$first")" || fail "the installation with the training libraries failed"
+[ -f "$first/QLAPI.DLL" ] || fail "the training QLAPI.DLL was not installed"
 target2="$root/Trelwick2-purge"
-wine_run 120 "$setup" /S "/D=$(winpath "$target2")" || fail "the second installation failed"
-[ ! -e "$target2/QLAPI.DLL" ] && [ ! -e "$target2/QSSET32.DLL" ] || fail "training libraries installed without being chosen"
-printf '[Custom]\r\n' >"$target2/Mine.CPX"
+mkdir -p "$target2"
+image "$target2/QLAPI.DLL" x64
+cp "$target2/QLAPI.DLL" "$root/own-QLAPI.DLL"
+printf '[Custom]\r\n' >"$target2/Old.CPX"
+printf '[Custom]\r\n' >"$target2/Old.CPX.bak"
+wine_run 120 "$setup" /S "/D=$(winpath "$target2")" || fail "the installation into the folder with a library failed"
+[ ! -e "$target2/QSSET32.DLL" ] || fail "training libraries installed without being chosen"
+[ -f "$program/Sample.bmp" ] && { cmp -s "$program/Sample.bmp" "$target2/Sample.bmp" || fail "Sample.bmp differs"; }
+printf '[Custom]\r\n' >"$target2/New.CPX"
+wine_run 60 reg add "$settings_key\\Calder LX9" /v InstallerCheck /t REG_SZ /d purged /f >/dev/null 2>&1
+# The program's log folder, with a file of the user's beside the log.
+wine_run 120 "$driver" starts-and-closes "$(winpath "$target2/Trelwick2.exe")" \
+  "caption=$(text_of 0)" "text900=$(text_of 900)" review=1 >/dev/null 2>&1 || true
+log_folder=$(find "$WINEPREFIX/drive_c/users" -maxdepth 4 -type d -path '*AppData/Local/ZELKA Trelwick 2' | head -1)
+[ -n "$log_folder" ] && [ -f "$log_folder/Trelwick2.log" ] || fail "no log folder of the program"
+printf 'notes' >"$log_folder/notes.txt"
 uninstall "$target2" /PURGE
-[ ! -e "$target2" ] || fail "left after /PURGE: $(cd "$target2" && find . -mindepth 1 | tr '\n' ' ')"
+left=$(cd "$target2" && find . -mindepth 1 | sort | tr '\n' ' ')
+notes_kept=no
+[ -f "$log_folder/notes.txt" ] && notes_kept=yes
+rm -f "$log_folder/notes.txt"
+[ "$left" = "./Old.CPX ./Old.CPX.bak ./QLAPI.DLL " ] || fail "left after /PURGE: $left"
+cmp -s "$root/own-QLAPI.DLL" "$target2/QLAPI.DLL" || fail "the folder's own QLAPI.DLL changed"
 ! key_exists "$settings_key" || fail "the user's settings are left after /PURGE"
+[ ! -e "$log_folder/Trelwick2.log" ] || fail "the program's log is left after /PURGE"
+[ $notes_kept = yes ] || fail "/PURGE removed a file of the user's in the log folder"
 [ ! -e "$start_menu" ] || fail "the Start-menu folder is left after /PURGE"
-ok "/PURGE removed the user's settings and custom file as well"
+ok "/PURGE removed the user's settings, the log and the custom file made since; the library and the older files stay"
+rm -rf "$first"
 exit 0

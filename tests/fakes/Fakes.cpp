@@ -9,6 +9,8 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "base/ImageHeader.h"
+
 namespace trelwick::fakes {
 
 namespace fs = std::filesystem;
@@ -257,7 +259,18 @@ void FakeRegistry::Close(RegKey key) {
 
 Handle FakeModuleLoader::Load(const std::string& path) {
     loads.push_back(path);
-    if (!modules.count(path)) return 0;
+    constexpr std::uint32_t kModuleNotFound = 126, kBadImageFormat = 193;
+    const auto header = headers.find(path);
+    if (header != headers.end() && header->second.kind != ImageKind::Unreadable &&
+        (header->second.kind != ImageKind::Image || header->second.machine != kProgramMachine)) {
+        lastLoadError = kBadImageFormat;
+        return 0;
+    }
+    if (!modules.count(path)) {
+        lastLoadError = kModuleNotFound;
+        return 0;
+    }
+    lastLoadError = 0;
     const Handle handle = next_++;
     handles_[handle] = path;
     ++loaded;
@@ -270,6 +283,24 @@ void* FakeModuleLoader::Resolve(Handle module, const char* name) {
     const Module& entries = modules[found->second];
     auto entry = entries.find(name);
     return entry == entries.end() ? nullptr : entry->second;
+}
+
+std::vector<ModuleFile> FakeModuleLoader::Find(const std::string& path) {
+    finds.push_back(path);
+    const auto listed = places.find(path);
+    const std::vector<std::string> where = listed != places.end() ? listed->second : std::vector<std::string>{path};
+    std::vector<ModuleFile> found;
+    for (const std::string& place : where) {
+        const auto header = headers.find(place);
+        if (header != headers.end()) {
+            ModuleFile file = header->second;
+            file.path = place;
+            found.push_back(file);
+        } else if (modules.count(place)) {
+            found.push_back({place, ImageKind::Image, kProgramMachine});
+        }
+    }
+    return found;
 }
 
 void FakeModuleLoader::Free(Handle module) {

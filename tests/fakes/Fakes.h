@@ -88,16 +88,28 @@ private:
     RegKey next_ = 100;
 };
 
-// A module is a table of named entry points.
+// A module is a table of named entry points. A module's file is found at its path as
+// asked for, an image of this program's machine type unless headers says otherwise;
+// like the system, Load refuses a file that is not an image of that machine type.
 class FakeModuleLoader final : public ModuleLoader {
 public:
     using Module = std::map<std::string, void*>;
     Handle Load(const std::string& path) override;
     void* Resolve(Handle module, const char* name) override;
     void Free(Handle module) override;
+    std::vector<ModuleFile> Find(const std::string& path) override;
+    std::uint32_t LastLoadError() override { return lastLoadError; }
 
     std::map<std::string, Module> modules;  // by path as asked for
+    // What a file's header says, by path; a path here that has no module is a file
+    // that exists but holds no module this program could use.
+    std::map<std::string, ModuleFile> headers;
+    // Where a bare name is found, in order (the program's folder, the system folder);
+    // a name not listed is found at itself.
+    std::map<std::string, std::vector<std::string>> places;
     std::vector<std::string> loads;
+    std::vector<std::string> finds;
+    std::uint32_t lastLoadError = 0;
     int loaded = 0;
 
 private:

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
+#include "base/ImageHeader.h"
 #include "driver/DriverSettingsLibrary.h"
 #include "fakes/Fakes.h"
 #include "link/LinkLibrary.h"
@@ -103,6 +107,92 @@ TEST_F(LinkLibraryTest, PartialOrFailingLibraryStaysLoaded) {
     EXPECT_TRUE(failing.IsLoaded());
 }
 
+// The program is 64-bit: a library of another machine type cannot be loaded by it. The
+// file's header says so before anything is loaded, and the log says why the library is
+// not used; the link then answers as when there is no library at all.
+constexpr std::uint16_t kOtherMachine = kProgramMachine == kMachineI386 ? kMachineAmd64 : kMachineI386;
+constexpr const char* kProgramCopy = "C:\\Program\\QLAPI.DLL";
+constexpr const char* kSystemCopy = "C:\\windows\\system32\\QLAPI.DLL";
+
+bool Logged(const fakes::FakeLog& log, const std::string& line) {
+    return std::find(log.lines.begin(), log.lines.end(), line) != log.lines.end();
+}
+
+TEST_F(LinkLibraryTest, LogsWhyTheLibraryIsNotUsed) {
+    loader.places["QLAPI.DLL"] = {kProgramCopy, kSystemCopy};
+    const std::string wrongMachine = std::string(kProgramCopy) + " is built for " + MachineName(kOtherMachine) +
+                                     "; this program is " + MachineName(kProgramMachine) + " and cannot load it";
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        std::string line;
+        bool loadAsked;
+    } cases[] = {
+        {"none", [] {}, "link library not used: QLAPI.DLL not found in the program's folder or the system folder",
+         false},
+        {"another machine type",
+         [&] {
+             loader.modules[kProgramCopy] = FullLinkModule();
+             loader.headers[kProgramCopy] = {kProgramCopy, ImageKind::Image, kOtherMachine};
+         },
+         "link library not used: " + wrongMachine, false},
+        {"not a library",
+         [&] { loader.headers[kProgramCopy] = {kProgramCopy, ImageKind::NotImage, 0}; },
+         "link library not used: " + std::string(kProgramCopy) + " is not a Windows library", false},
+        {"refused by the system",
+         [&] { loader.headers[kProgramCopy] = {kProgramCopy, ImageKind::Unreadable, 0}; },
+         "link library not used: " + std::string(kProgramCopy) + " could not be loaded (system error 126)", true},
+        {"an entry point missing",
+         [&] {
+             loader.modules[kProgramCopy] = FullLinkModule();
+             loader.modules[kProgramCopy].erase("QLSetOption");
+             loader.modules[kProgramCopy].erase("QLReceiveCancel");
+         },
+         "link library loaded but not ready: " + std::string(kProgramCopy) +
+             " lacks the entry points QLSetOption, QLReceiveCancel",
+         true},
+        {"initialisation refused",
+         [&] {
+             loader.modules[kProgramCopy] = FullLinkModule();
+             g_link.initializeResult = -3;
+         },
+         "link library loaded but not ready: QLInitialize of " + std::string(kProgramCopy) + " refused with -3", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        loader.modules.clear();
+        loader.headers.clear();
+        loader.loads.clear();
+        g_link = {};
+        c.arrange();
+        fakes::FakeLog log;
+        LinkLibrary link(loader, &log);
+        EXPECT_FALSE(link.Load());
+        EXPECT_EQ(log.lines, std::vector<std::string>{c.line});
+        EXPECT_EQ(link.Problem(), c.line.substr(c.line.find(": ") + 2));
+        EXPECT_EQ(!loader.loads.empty(), c.loadAsked);
+        unsigned char bytes[2] = {};
+        if (!c.loadAsked) {
+            EXPECT_EQ(link.Send(1, bytes, 2), kLinkMissing);
+        }
+    }
+}
+
+TEST_F(LinkLibraryTest, PassesOverALibraryOfAnotherMachineTypeForTheNextOne) {
+    loader.places["QLAPI.DLL"] = {kProgramCopy, kSystemCopy};
+    loader.headers[kProgramCopy] = {kProgramCopy, ImageKind::Image, kOtherMachine};
+    loader.modules[kSystemCopy] = FullLinkModule();
+    fakes::FakeLog log;
+    LinkLibrary link(loader, &log);
+    EXPECT_TRUE(link.Load());
+    EXPECT_EQ(link.Problem(), "");
+    EXPECT_EQ(loader.loads, std::vector<std::string>{kSystemCopy});
+    EXPECT_TRUE(Logged(log, "link library loaded: " + std::string(kSystemCopy)));
+    EXPECT_TRUE(Logged(log, "link library passed over: " + std::string(kProgramCopy) + " is built for " +
+                                MachineName(kOtherMachine) + "; this program is " + MachineName(kProgramMachine) +
+                                " and cannot load it"));
+}
+
 std::int32_t FakeQsdmOpen(const char*, const char*, std::int32_t, const void*, QsdmHandle* handle) {
     *handle = 9;
     return 0;
@@ -154,7 +244,37 @@ TEST(DriverSettingsLibrary, LoadsFromDriverFolderAndForwards) {
     EXPECT_EQ(library.Open("Calder LX9 Local", "LX9USB:", 0, nullptr, &handle), kDriverMissing);
 
     EXPECT_FALSE(library.Load("Unknown printer"));  // bare name, not found here
-    EXPECT_EQ(loader.loads.back(), "QSSET32.DLL");
+    EXPECT_EQ(loader.finds.back(), "QSSET32.DLL");
+}
+
+TEST(DriverSettingsLibrary, LibraryOfAnotherMachineTypeIsNotLoadedAndSaysWhyOnce) {
+    fakes::FakeModuleLoader loader;
+    fakes::FakeSpooler spooler;
+    fakes::FakeLog log;
+    spooler.driverPaths["Calder LX9 Local"] = "C:\\drivers\\3\\wineps.drv";
+    const std::string path = "C:\\drivers\\3\\QSSET32.DLL";
+    loader.modules[path] = {{"QSDM_Open", reinterpret_cast<void*>(&FakeQsdmOpen)}};
+    loader.headers[path] = {path, ImageKind::Image, kOtherMachine};
+    DriverSettingsLibrary library(loader, spooler, "C:\\Program", &log);
+    // Loaded again at every page change: the reason is logged when it changes only.
+    EXPECT_FALSE(library.Load("Calder LX9 Local"));
+    EXPECT_FALSE(library.Load("Calder LX9 Local"));
+    EXPECT_TRUE(loader.loads.empty());
+    QsdmHandle handle = 0;
+    EXPECT_EQ(library.Open("Calder LX9 Local", "LX9USB:", 0, nullptr, &handle), kDriverMissing);
+    const std::string why = path + " is built for " + MachineName(kOtherMachine) + "; this program is " +
+                            MachineName(kProgramMachine) + " and cannot load it";
+    EXPECT_EQ(library.Problem(), why);
+    EXPECT_EQ(log.lines, std::vector<std::string>{"driver-settings library not used: " + why});
+
+    EXPECT_FALSE(library.Load("Unknown printer"));
+    EXPECT_EQ(loader.finds.back(), "C:\\Program\\QSSET32.DLL");
+    EXPECT_EQ(log.lines.back(), "driver-settings library not used: C:\\Program\\QSSET32.DLL not found");
+
+    loader.headers.clear();
+    EXPECT_FALSE(library.Load("Calder LX9 Local"));  // one entry of eleven
+    EXPECT_EQ(library.Open("Calder LX9 Local", "LX9USB:", 0, nullptr, &handle), 0);
+    EXPECT_EQ(log.lines.back().rfind("driver-settings library incomplete: " + path + " lacks the entry points QSDM_GetDriverInfo, ", 0), 0u);
 }
 
 }  // namespace

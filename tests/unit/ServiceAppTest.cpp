@@ -142,7 +142,12 @@ TEST_F(ServiceAppTest, NormalRunHoldsMutexAndLinkOnlyWhileTheWindowRuns) {
     EXPECT_EQ(app.InkLabels(), nullptr);
     EXPECT_TRUE(platform.desktop.imageLists.empty());
     EXPECT_TRUE(platform.desktop.fonts.empty());  // every font deleted at the end
-    EXPECT_EQ(platform.modules.loads, std::vector<std::string>{"QLAPI.DLL"});
+    // Asked for by its bare name; there is none, and the log says so.
+    EXPECT_EQ(platform.modules.finds, std::vector<std::string>{"QLAPI.DLL"});
+    const auto& lines = platform.log.lines;
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "link library not used: QLAPI.DLL not found in the program's folder or the system folder"),
+              lines.end());
 }
 
 // The picture comes before the slow part of start-up: the common controls, the link
@@ -161,7 +166,8 @@ TEST_F(ServiceAppTest, StartPictureShowsFirstAndGoesBeforeTheMenuPage) {
     EXPECT_EQ(platform.desktop.modelessParents.front(), 0u);
     const auto& lines = platform.log.lines;
     const auto shown = std::find(lines.begin(), lines.end(), "start picture shown");
-    EXPECT_LT(shown, std::find(lines.begin(), lines.end(), "link library loaded"));
+    EXPECT_LT(shown, std::find_if(lines.begin(), lines.end(),
+                                  [](const std::string& line) { return line.rfind("link library ", 0) == 0; }));
     EXPECT_TRUE(pictureGone);
 }
 

@@ -5,9 +5,15 @@
 ; Silent use:
 ;   Trelwick2-<version>-setup.exe /S [/TRAINING] [/D=C:\path\to\folder]
 ;   Uninstall.exe /S [/PURGE]
-; /TRAINING adds the training libraries (off by default), /PURGE also removes the user's
-; settings, log and the custom paper files in the program folder (kept by default).
-; /D= must come last and without quotes, as for every installer of this kind.
+; /TRAINING adds the training libraries (off by default), /PURGE also removes the signed-in
+; user's settings and log and the custom paper files made in the program folder since it
+; was installed (kept by default). /D= must come last and without quotes, as for every
+; installer of this kind. What the installer finds and does is also written to Setup.log
+; in the program folder, which is where a silent installation tells it.
+;
+; Each installation notes in its uninstall key exactly which files it placed that the
+; user may also own (the training libraries, QLAPI.ini, Sample.bmp), each with its size
+; and time; the uninstaller removes such a file only when it is still the one placed.
 
 Unicode true
 Target amd64-unicode
@@ -32,6 +38,10 @@ RequestExecutionLevel admin
 !define FOLDER_NAME "ZELKA Trelwick 2"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\ZELKA Trelwick 2"
 !define SETTINGS_KEY "SoftWare\ZELKA Trelwick 2"
+; Custom paper files that were in the program folder before it was installed (value names).
+!define BEFORE_KEY "${UNINSTALL_KEY}\CustomFilesBefore"
+; The printer drivers' folder of this edition's machine type (64-bit, version 3 drivers).
+!define DRIVER_DIR "$SYSDIR\spool\drivers\x64\3"
 
 Name "${PRODUCT}"
 Caption "${PRODUCT} ${VERSION} Setup"
@@ -62,10 +72,240 @@ Page components
 Page directory
 Page instfiles
 
+Var LogFile         ; Setup.log while the installation runs
+Var SameFolder      ; 1: the previous installation is in this folder
+Var OwnQLAPI        ; 1: the file in the folder is the one a previous installation placed
+Var OwnQLAPIini
+Var OwnQSSET32
+Var OwnSample
+Var Usable          ; 1: a library this edition can use was found
+
+; A line on the details page and in Setup.log.
+!macro Detail text
+  DetailPrint "${text}"
+  ${If} $LogFile != ""
+    FileWrite $LogFile "${text}$\r$\n"
+  ${EndIf}
+!macroend
+!define Detail "!insertmacro Detail"
+
+; $R0: a file. $R1: its size and last-write time ("size high low"), or "" when it is not
+; there. Enough to tell a file this installer placed from one put in its place since.
+!macro FingerprintFunction prefix
+Function ${prefix}Fingerprint
+  StrCpy $R1 ""
+  ClearErrors
+  GetFileTime $R0 $R2 $R3
+  IfErrors done
+  FileOpen $R4 $R0 r
+  IfErrors done
+  FileSeek $R4 0 END $R5
+  FileClose $R4
+  StrCpy $R1 "$R5 $R2 $R3"
+done:
+FunctionEnd
+!macroend
+!insertmacro FingerprintFunction ""
+!insertmacro FingerprintFunction "un."
+
+; $0: a folder. $1: 1 when the uninstall key's InstallLocation names the same folder (in
+; long form, so that a short name of it counts too), else 0.
+!macro SameFolderFunction prefix
+Function ${prefix}IsRecordedFolder
+  StrCpy $1 0
+  ReadRegStr $2 HKLM "${UNINSTALL_KEY}" "InstallLocation"
+  ${If} $2 == ""
+    Return
+  ${EndIf}
+  System::Call 'kernel32::GetLongPathNameW(w r0, w .r3, i ${NSIS_MAX_STRLEN}) i .r4'
+  ${If} $4 = 0
+  ${OrIf} $4 >= ${NSIS_MAX_STRLEN}
+    StrCpy $3 $0
+  ${EndIf}
+  System::Call 'kernel32::GetLongPathNameW(w r2, w .r5, i ${NSIS_MAX_STRLEN}) i .r4'
+  ${If} $4 = 0
+  ${OrIf} $4 >= ${NSIS_MAX_STRLEN}
+    StrCpy $5 $2
+  ${EndIf}
+  ${If} $3 == $5
+    StrCpy $1 1
+  ${EndIf}
+FunctionEnd
+!macroend
+!insertmacro SameFolderFunction ""
+!insertmacro SameFolderFunction "un."
+
 UninstallText "Trelwick 2 will be removed from this folder. Your settings and custom paper files are kept unless you tick the box on the next page."
 UninstPage uninstConfirm
 UninstPage components
 UninstPage instfiles
+
+; ---- Reading what a library is built for
+
+; $R0: a file. $R1: the machine type in its image header (332 x86, 34404 x64, ...), or -1
+; when it is no Windows image, -2 when it ends before its machine type, -3 when it cannot
+; be read. The file begins with "MZ"; the 32-bit number at offset 60 gives where "PE\0\0"
+; stands, and the 16-bit machine type follows it.
+Function ReadMachine
+  ClearErrors
+  FileOpen $R2 $R0 r
+  ${If} ${Errors}
+    StrCpy $R1 -3
+    Return
+  ${EndIf}
+  StrCpy $R1 -1
+  FileReadByte $R2 $R3
+  FileReadByte $R2 $R4
+  IfErrors done
+  StrCmp $R3 77 0 done
+  StrCmp $R4 90 0 done
+  StrCpy $R1 -2
+  FileSeek $R2 60 SET
+  FileReadByte $R2 $R3
+  FileReadByte $R2 $R4
+  FileReadByte $R2 $R5
+  FileReadByte $R2 $R6
+  IfErrors done
+  ; A header beyond 2 GiB is beyond the end of any library.
+  IntCmp $R6 128 done 0 done
+  IntOp $R6 $R6 << 24
+  IntOp $R5 $R5 << 16
+  IntOp $R4 $R4 << 8
+  IntOp $R3 $R3 | $R4
+  IntOp $R3 $R3 | $R5
+  IntOp $R3 $R3 | $R6
+  FileSeek $R2 $R3 SET
+  ; "PE\0\0": a byte that differs makes it no image, a byte missing a cut one.
+  !macro SignatureByte expected
+    FileReadByte $R2 $R3
+    IfErrors done
+    StrCmp $R3 ${expected} +3 0
+      StrCpy $R1 -1
+      Goto done
+  !macroend
+  !insertmacro SignatureByte 80
+  !insertmacro SignatureByte 69
+  !insertmacro SignatureByte 0
+  !insertmacro SignatureByte 0
+  FileReadByte $R2 $R3
+  FileReadByte $R2 $R4
+  IfErrors done
+  IntOp $R4 $R4 << 8
+  IntOp $R1 $R3 | $R4
+done:
+  FileClose $R2
+FunctionEnd
+
+; $R1: a machine type. $R2: its name.
+Function MachineName
+  ${Select} $R1
+    ${Case} 332
+      StrCpy $R2 "x86 (32-bit)"
+    ${Case} 34404
+      StrCpy $R2 "x64 (64-bit)"
+    ${Case} 43620
+      StrCpy $R2 "ARM64 (64-bit)"
+    ${Case} 452
+      StrCpy $R2 "ARM (32-bit)"
+    ${Case} 512
+      StrCpy $R2 "Itanium (64-bit)"
+    ${CaseElse}
+      IntFmt $R2 "machine type 0x%04X" $R1
+  ${EndSelect}
+FunctionEnd
+
+; Says what a library that is there is built for, and whether this 64-bit edition can use
+; it; sets $Usable when it can.
+!macro CheckLibrary path what
+  ${If} ${FileExists} "${path}"
+    StrCpy $R0 "${path}"
+    Call ReadMachine
+    ${If} $R1 = 34404
+      StrCpy $Usable 1
+      ${Detail} "${what} is built for x64 (64-bit): Trelwick 2 can use it."
+    ${ElseIf} $R1 = -1
+      ${Detail} "${what} is not a Windows library: Trelwick 2 cannot use it."
+    ${ElseIf} $R1 = -2
+      ${Detail} "${what} is cut short (its header is incomplete): Trelwick 2 cannot use it."
+    ${ElseIf} $R1 = -3
+      ${Detail} "${what} cannot be read to see what it is built for."
+    ${Else}
+      Call MachineName
+      ${Detail} "${what} is built for $R2: this 64-bit edition of Trelwick 2 cannot use it."
+    ${EndIf}
+  ${EndIf}
+!macroend
+
+; ---- Installing
+
+; Before anything is placed: which of the files a previous installation in this folder
+; placed are still the ones it placed (the others are the user's now), and which custom
+; paper files were here before Trelwick 2. The notes of the previous installation go.
+!macro WasPlaced name var
+  StrCpy ${var} 0
+  ReadRegStr $R9 HKLM "${UNINSTALL_KEY}" "Placed ${name}"
+  DeleteRegValue HKLM "${UNINSTALL_KEY}" "Placed ${name}"
+  ${If} $SameFolder == 1
+  ${AndIf} $R9 != ""
+    StrCpy $R0 "$INSTDIR\${name}"
+    Call Fingerprint
+    ${If} $R1 == $R9
+      StrCpy ${var} 1
+    ${EndIf}
+  ${EndIf}
+!macroend
+
+!macro Placed name
+  StrCpy $R0 "$INSTDIR\${name}"
+  Call Fingerprint
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "Placed ${name}" $R1
+!macroend
+
+Section "-prepare"
+  SetOutPath "$INSTDIR"
+  ClearErrors
+  FileOpen $LogFile "$INSTDIR\Setup.log" w
+  ${If} ${Errors}
+    StrCpy $LogFile ""
+  ${EndIf}
+  ${Detail} "${PRODUCT} ${VERSION} setup into $INSTDIR"
+
+  StrCpy $0 $INSTDIR
+  Call IsRecordedFolder
+  StrCpy $SameFolder $1
+  !insertmacro WasPlaced "QLAPI.DLL" $OwnQLAPI
+  !insertmacro WasPlaced "QLAPI.ini" $OwnQLAPIini
+  !insertmacro WasPlaced "QSSET32.DLL" $OwnQSSET32
+  !insertmacro WasPlaced "Sample.bmp" $OwnSample
+
+  ${If} $SameFolder == 1
+    ; Files noted before that are gone no longer count.
+    StrCpy $1 0
+    ${Do}
+      EnumRegValue $2 HKLM "${BEFORE_KEY}" $1
+      ${If} $2 == ""
+        ${Break}
+      ${EndIf}
+      ${If} ${FileExists} "$INSTDIR\$2"
+        IntOp $1 $1 + 1
+      ${Else}
+        DeleteRegValue HKLM "${BEFORE_KEY}" $2
+      ${EndIf}
+    ${Loop}
+  ${Else}
+    DeleteRegKey HKLM "${BEFORE_KEY}"
+    FindFirst $1 $2 "$INSTDIR\*.CPX"
+    ${DoWhile} $2 != ""
+      StrCpy $3 $2 "" -4
+      ${If} $3 == ".CPX"
+        WriteRegStr HKLM "${BEFORE_KEY}" $2 "1"
+        ${Detail} "Custom paper file $2 was in the folder before: uninstalling keeps it."
+      ${EndIf}
+      FindNext $1 $2
+    ${Loop}
+    FindClose $1
+  ${EndIf}
+SectionEnd
 
 Section "Trelwick 2 (required)" SecProgram
   SectionIn RO
@@ -73,7 +313,14 @@ Section "Trelwick 2 (required)" SecProgram
   SetOutPath "$INSTDIR"
   File "${PROGRAM_DIR}/Trelwick2.exe"
   !if /FileExists "${PROGRAM_DIR}/Sample.bmp"
-    File "${PROGRAM_DIR}/Sample.bmp"
+    ; A sample picture that is not the one a previous installation placed is the user's.
+    ${If} ${FileExists} "$INSTDIR\Sample.bmp"
+    ${AndIf} $OwnSample != 1
+      ${Detail} "Sample.bmp is already in the folder and is not the one Trelwick 2 installed: kept."
+    ${Else}
+      File "${PROGRAM_DIR}/Sample.bmp"
+      !insertmacro Placed "Sample.bmp"
+    ${EndIf}
   !endif
   ; Settings\ and Manual\, file by file (listed at build time).
   !include "${FILE_LIST_DIR}/install-files.nsh"
@@ -94,6 +341,10 @@ Section "Trelwick 2 (required)" SecProgram
   WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\Uninstall.exe" /S'
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
+  ; Notes of earlier versions of this installer, which could outlive what they described.
+  DeleteRegValue HKLM "${UNINSTALL_KEY}" "TrainingQLAPI"
+  DeleteRegValue HKLM "${UNINSTALL_KEY}" "TrainingQLAPIini"
+  DeleteRegValue HKLM "${UNINSTALL_KEY}" "TrainingQSSET32"
   ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
   IntFmt $0 "0x%08X" $0
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" "$0"
@@ -101,30 +352,79 @@ SectionEnd
 
 ; Our own link and driver-settings libraries, which talk to the virtual printer. A library
 ; already in the program folder or the system folder is the workstation's own (or one the
-; user put there): it is never replaced. What this section did install is noted in the
-; uninstall key, so that the uninstaller removes those files and no others.
+; user put there): it is never replaced. Only a copy that a previous installation placed
+; here, unchanged since, is replaced.
 Section /o "Training libraries for the virtual printer" SecTraining
   SetOutPath "$INSTDIR"
-  ${If} ${FileExists} "$INSTDIR\QLAPI.DLL"
-  ${OrIf} ${FileExists} "$SYSDIR\QLAPI.DLL"
-    DetailPrint "QLAPI.DLL is already there: kept, the training copy is not installed."
+  ${If} $OwnQLAPI != 1
+  ${AndIf} ${FileExists} "$INSTDIR\QLAPI.DLL"
+    ${Detail} "QLAPI.DLL is already in the program folder: kept, the training copy is not installed."
+  ${ElseIf} $OwnQLAPI != 1
+  ${AndIf} ${FileExists} "$SYSDIR\QLAPI.DLL"
+    ${Detail} "QLAPI.DLL is already in the system folder: the training copy is not installed."
   ${Else}
     File "${PROGRAM_DIR}/QLAPI.DLL"
-    WriteRegDWORD HKLM "${UNINSTALL_KEY}" "TrainingQLAPI" 1
-    ${IfNot} ${FileExists} "$INSTDIR\QLAPI.ini"
+    !insertmacro Placed "QLAPI.DLL"
+    ${Detail} "Installed the training QLAPI.DLL."
+    ${If} $OwnQLAPIini == 1
+    ${OrIfNot} ${FileExists} "$INSTDIR\QLAPI.ini"
       File "${QLAPI_INI}"
-      WriteRegDWORD HKLM "${UNINSTALL_KEY}" "TrainingQLAPIini" 1
+      !insertmacro Placed "QLAPI.ini"
     ${EndIf}
   ${EndIf}
-  ${If} ${FileExists} "$INSTDIR\QSSET32.DLL"
-  ${OrIf} ${FileExists} "$SYSDIR\QSSET32.DLL"
-    DetailPrint "QSSET32.DLL is already there: kept, the training copy is not installed."
+  ${If} $OwnQSSET32 != 1
+  ${AndIf} ${FileExists} "$INSTDIR\QSSET32.DLL"
+    ${Detail} "QSSET32.DLL is already in the program folder: kept, the training copy is not installed."
+  ${ElseIf} $OwnQSSET32 != 1
+  ${AndIf} ${FileExists} "$SYSDIR\QSSET32.DLL"
+    ${Detail} "QSSET32.DLL is already in the system folder: the training copy is not installed."
   ${Else}
     File "${PROGRAM_DIR}/QSSET32.DLL"
-    WriteRegDWORD HKLM "${UNINSTALL_KEY}" "TrainingQSSET32" 1
+    !insertmacro Placed "QSSET32.DLL"
+    ${Detail} "Installed the training QSSET32.DLL."
   ${EndIf}
 SectionEnd
 
+Section "-finish"
+  ; Without the training libraries, the copies a previous installation placed go.
+  ${IfNot} ${SectionIsSelected} ${SecTraining}
+    ${If} $OwnQLAPI == 1
+      Delete "$INSTDIR\QLAPI.DLL"
+      ${Detail} "Removed the training QLAPI.DLL of the previous installation."
+    ${EndIf}
+    ${If} $OwnQLAPIini == 1
+      Delete "$INSTDIR\QLAPI.ini"
+    ${EndIf}
+    ${If} $OwnQSSET32 == 1
+      Delete "$INSTDIR\QSSET32.DLL"
+      ${Detail} "Removed the training QSSET32.DLL of the previous installation."
+    ${EndIf}
+  ${EndIf}
+
+  ; The maker's libraries this 64-bit program would use, and what they are built for.
+  StrCpy $Usable 0
+  !insertmacro CheckLibrary "$INSTDIR\QLAPI.DLL" "QLAPI.DLL in the program folder ($INSTDIR)"
+  !insertmacro CheckLibrary "$SYSDIR\QLAPI.DLL" "QLAPI.DLL in the system folder ($SYSDIR)"
+  ${If} $Usable != 1
+    ${If} ${FileExists} "$WINDIR\SysWOW64\QLAPI.DLL"
+      ${Detail} "A QLAPI.DLL is in $WINDIR\SysWOW64, the folder of 32-bit libraries, where a 64-bit program does not look."
+    ${EndIf}
+    ${Detail} "Trelwick 2 has no QLAPI.DLL it can use: it cannot reach the printer, and reports it as not answering, until the printer maker's 64-bit QLAPI.DLL is in the program folder or the system folder."
+  ${EndIf}
+  StrCpy $Usable 0
+  !insertmacro CheckLibrary "${DRIVER_DIR}\QSSET32.DLL" "QSSET32.DLL of the printer driver (${DRIVER_DIR})"
+  ${IfNot} ${FileExists} "${DRIVER_DIR}\QSSET32.DLL"
+    !insertmacro CheckLibrary "$INSTDIR\QSSET32.DLL" "QSSET32.DLL in the program folder ($INSTDIR)"
+  ${EndIf}
+  ${If} $Usable != 1
+    ${Detail} "Trelwick 2 has no QSSET32.DLL it can use: sample prints and the driver's settings do not work until the printer's 64-bit driver, with its QSSET32.DLL, is installed."
+  ${EndIf}
+
+  ${If} $LogFile != ""
+    FileClose $LogFile
+    StrCpy $LogFile ""
+  ${EndIf}
+SectionEnd
 
 Function .onInit
   ${GetParameters} $R0
@@ -135,40 +435,135 @@ Function .onInit
   ${EndIf}
 FunctionEnd
 
+; ---- Uninstalling
+
+Var OwnKey  ; 1: the uninstall key is this installation's (not one in another folder)
+
+; A file the installation placed goes only while it is the one placed.
+!macro RemoveIfPlaced name
+  ${If} $OwnKey == 1
+    ReadRegStr $R9 HKLM "${UNINSTALL_KEY}" "Placed ${name}"
+    ${If} $R9 != ""
+      StrCpy $R0 "$INSTDIR\${name}"
+      Call un.Fingerprint
+      ${If} $R1 == $R9
+        Delete "$INSTDIR\${name}"
+      ${ElseIf} $R1 != ""
+        DetailPrint "${name} has changed since it was installed: kept."
+      ${EndIf}
+    ${EndIf}
+  ${EndIf}
+!macroend
+
 Section "un.Trelwick 2" UnSecProgram
   SectionIn RO
   SetShellVarContext all
+  StrCpy $0 $INSTDIR
+  Call un.IsRecordedFolder
+  StrCpy $OwnKey $1
   Delete "$INSTDIR\Trelwick2.exe"
-  Delete "$INSTDIR\Sample.bmp"
+  Delete "$INSTDIR\Setup.log"
   !include "${FILE_LIST_DIR}/uninstall-files.nsh"
-
-  ReadRegDWORD $0 HKLM "${UNINSTALL_KEY}" "TrainingQLAPI"
-  ${If} $0 == 1
-    Delete "$INSTDIR\QLAPI.DLL"
-  ${EndIf}
-  ReadRegDWORD $0 HKLM "${UNINSTALL_KEY}" "TrainingQLAPIini"
-  ${If} $0 == 1
-    Delete "$INSTDIR\QLAPI.ini"
-  ${EndIf}
-  ReadRegDWORD $0 HKLM "${UNINSTALL_KEY}" "TrainingQSSET32"
-  ${If} $0 == 1
-    Delete "$INSTDIR\QSSET32.DLL"
-  ${EndIf}
+  !insertmacro RemoveIfPlaced "Sample.bmp"
+  !insertmacro RemoveIfPlaced "QLAPI.DLL"
+  !insertmacro RemoveIfPlaced "QLAPI.ini"
+  !insertmacro RemoveIfPlaced "QSSET32.DLL"
 
   Delete "$SMPROGRAMS\${FOLDER_NAME}\Trelwick 2.lnk"
   Delete "$SMPROGRAMS\${FOLDER_NAME}\Uninstall Trelwick 2.lnk"
   RMDir "$SMPROGRAMS\${FOLDER_NAME}"
-  DeleteRegKey HKLM "${UNINSTALL_KEY}"
 SectionEnd
 
-; Off unless the user ticks it (or passes /PURGE in silent mode): the per-user settings
-; (selected printer, last folders, sample choices), the program's log, and the custom
-; paper files saved in the program folder. Custom paper files elsewhere are the user's.
+; $R0: the string SID of the user signed in to this session, the one who asked for the
+; uninstall also when it runs with an administrator's credentials; "" when there is none
+; (a service's session).
+Function un.SessionUserSid
+  StrCpy $R0 ""
+  ; WTSUserName (5) and WTSDomainName (7) of the current session.
+  System::Call 'wtsapi32::WTSQuerySessionInformationW(p 0, i -1, i 5, *p .r1, *i .r2) i .r0'
+  ${If} $0 = 0
+    Return
+  ${EndIf}
+  System::Call 'kernel32::lstrcpynW(w .r3, p r1, i ${NSIS_MAX_STRLEN})'
+  System::Call 'wtsapi32::WTSFreeMemory(p r1)'
+  ${If} $3 == ""
+    Return
+  ${EndIf}
+  StrCpy $4 ""
+  System::Call 'wtsapi32::WTSQuerySessionInformationW(p 0, i -1, i 7, *p .r1, *i .r2) i .r0'
+  ${If} $0 <> 0
+    System::Call 'kernel32::lstrcpynW(w .r4, p r1, i ${NSIS_MAX_STRLEN})'
+    System::Call 'wtsapi32::WTSFreeMemory(p r1)'
+  ${EndIf}
+  ${If} $4 != ""
+    StrCpy $3 "$4\$3"
+  ${EndIf}
+  System::Alloc 256
+  Pop $5
+  System::Call 'advapi32::LookupAccountNameW(p 0, w r3, p r5, *i 256, w .r6, *i ${NSIS_MAX_STRLEN}, *i .r7) i .r0'
+  ${If} $0 <> 0
+    System::Call 'advapi32::ConvertSidToStringSidW(p r5, *p .r8) i .r0'
+    ${If} $0 <> 0
+      System::Call 'kernel32::lstrcpynW(w .R0, p r8, i ${NSIS_MAX_STRLEN})'
+      System::Call 'kernel32::LocalFree(p r8)'
+    ${EndIf}
+  ${EndIf}
+  System::Free $5
+FunctionEnd
+
+; Off unless the user ticks it (or passes /PURGE in silent mode). For the user signed in:
+; the per-user settings (selected printer, last folders, sample choices) and the
+; program's log files; and the custom paper files made in the program folder since it
+; was installed. Custom paper files elsewhere, or here from before, are the user's.
 Section /o "un.Also remove my settings and custom paper files" UnSecUserData
-  SetShellVarContext current
-  DeleteRegKey HKCU "${SETTINGS_KEY}"
-  RMDir /r "$LOCALAPPDATA\${FOLDER_NAME}"
-  Delete "$INSTDIR\*.CPX"
+  FindFirst $1 $2 "$INSTDIR\*.CPX"
+  ${DoWhile} $2 != ""
+    StrCpy $3 $2 "" -4
+    ${If} $3 == ".CPX"
+      ClearErrors
+      ReadRegStr $4 HKLM "${BEFORE_KEY}" $2
+      ${If} $OwnKey != 1
+        DetailPrint "$2 kept: the record of this installation is missing."
+      ${ElseIf} ${Errors}
+        Delete "$INSTDIR\$2"
+      ${Else}
+        DetailPrint "$2 was here before Trelwick 2 was installed: kept."
+      ${EndIf}
+    ${EndIf}
+    FindNext $1 $2
+  ${Loop}
+  FindClose $1
+
+  Call un.SessionUserSid
+  StrCpy $1 ""
+  ${If} $R0 != ""
+    DeleteRegKey HKU "$R0\${SETTINGS_KEY}"
+    ReadRegStr $1 HKU "$R0\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders" "Local AppData"
+    ${If} $1 == ""
+      ReadRegStr $1 HKLM "SOFTWARE\Microsoft\Windows NT\CurrentVersion\ProfileList\$R0" "ProfileImagePath"
+      ${If} $1 != ""
+        ExpandEnvStrings $1 "$1\AppData\Local"
+      ${EndIf}
+    ${EndIf}
+  ${Else}
+    SetShellVarContext current
+    DeleteRegKey HKCU "${SETTINGS_KEY}"
+    StrCpy $1 $LOCALAPPDATA
+  ${EndIf}
+  ; The log files by name, and their folder only when nothing else is in it; never
+  ; through a link to another place.
+  ${If} $1 != ""
+    StrCpy $1 "$1\${FOLDER_NAME}"
+    System::Call 'kernel32::GetFileAttributesW(w r1) i .r2'
+    ${If} $2 <> -1
+      IntOp $2 $2 & 0x400
+      ${If} $2 = 0
+        Delete "$1\Trelwick2.log"
+        Delete "$1\Trelwick2.log.1"
+        RMDir "$1"
+      ${EndIf}
+    ${EndIf}
+  ${EndIf}
 SectionEnd
 
 ; Last: the folders go only when nothing else is left in them (non-recursive RMDir), so
@@ -178,6 +573,9 @@ Section "-un.folders"
   RMDir "$INSTDIR\Manual"
   RMDir "$INSTDIR\Settings"
   RMDir "$INSTDIR"
+  ${If} $OwnKey == 1
+    DeleteRegKey HKLM "${UNINSTALL_KEY}"
+  ${EndIf}
 SectionEnd
 
 Function un.onInit
