@@ -53,7 +53,8 @@ std::string RestAfterFirstWord(std::string_view line) {
 
 const char* kHelp =
     "commands: fault NAME on|off (never-ready error low-ink silent garbage); model NAME; ink-set 4|8; busy MS; "
-    "ink INDEX LEVEL; maintenance LEVEL; sn-mode N; speed F; firmware VERSION; restart-seconds S; state?; device-id?; quit";
+    "ink INDEX LEVEL; maintenance LEVEL; sn-mode N; silent-slot N|off; speed F; firmware VERSION; restart-seconds S; "
+    "state?; device-id?; quit";
 
 }  // namespace
 
@@ -106,6 +107,16 @@ ControlResult HandleControlLine(Lx9Device& device, std::string_view line, std::i
     if (cmd == "sn-mode") {
         if (w.size() != 2 || !ToInt(w[1], 0, kMaxSnMode, a)) return error("usage: sn-mode N (0 to 9)");
         device.SetSnMode(static_cast<int>(a));
+        return {"ok", false};
+    }
+    if (cmd == "silent-slot") {
+        // One slot's settings query goes unanswered, all else is answered as usual.
+        if (w.size() == 2 && w[1] == "off") {
+            device.SetSilentSlot(0);
+            return {"ok", false};
+        }
+        if (w.size() != 2 || !ToInt(w[1], 1, 10, a)) return error("usage: silent-slot N|off (slot 1 to 10)");
+        device.SetSilentSlot(static_cast<int>(a));
         return {"ok", false};
     }
     if (cmd == "speed") {

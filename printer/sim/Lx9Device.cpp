@@ -234,6 +234,12 @@ std::optional<Bytes> Lx9Device::Query(ByteView command, std::int64_t now, std::s
         Log("reply", JsonObject().Add("channel", channel).Add("answered", true).Add("garbage", true));
         return Garbage();
     }
+    // The settings query of the silent slot (EX, selector 1B, 80 + slot) goes unanswered.
+    if (silentSlot_ > 0 && name == "EX" && params.size() == 7 && params[0] == 0x01 && params[4] == 0x1B &&
+        params[5] == 0x80 + silentSlot_ - 1) {
+        Log("reply", JsonObject().Add("channel", channel).Add("answered", false).Add("why", "silent-slot").Add("slot", silentSlot_));
+        return std::nullopt;
+    }
     std::string text;
     if (!params.empty() && params[0] == 0x01) {
         text = AnswerQuery(name, params);

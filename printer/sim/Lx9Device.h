@@ -68,6 +68,10 @@ public:
     void SetInkLevel(std::size_t index, int level);
     void SetMaintenance(int level);
     void SetSnMode(int mode) { snMode_ = mode; }
+    // The one slot (1 to 10) whose settings query gets no answer, everything else being
+    // answered; 0: none.
+    void SetSilentSlot(int slot) { silentSlot_ = slot; }
+    int SilentSlot() const { return silentSlot_; }
     void BusyFor(std::int64_t realMs, std::int64_t now);
     // Out of [kMinSpeed, kMaxSpeed] (or not a number): 1.
     void SetSpeed(double speed);
@@ -140,6 +144,7 @@ private:
     int thickness_ = 1;
     int platenGap_ = 0;
     int snMode_ = 0;
+    int silentSlot_ = 0;
     int currentSetting_ = 0;
     AlignmentGrid alignment_{};
     AlignmentGrid savedAlignment_{};

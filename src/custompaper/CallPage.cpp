@@ -1,5 +1,6 @@
 #include "custompaper/CallPage.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "base/TextCatalog.h"
@@ -112,32 +113,38 @@ bool CallPage::OnCommand(int id, int code) {
 
 void CallPage::SelectSlot() {
     const int item = dialog_->Selection(IDC_CALL_SLOT_LIST);
+    CustomPaperSet& papers = *context_.papers;
+    const int slot = item - 1;
+    const bool registered = item > 0 && papers.IsRegistered(slot) != 0;
+    if (registered) {
+        Platform& platform = context_.platform;
+        platform.desktop.SetWaitCursor(true);
+        CommandChannel channel(context_.Link());
+        const std::int32_t read = papers.ReadSlotDetails(channel, context_.printer.printer, slot);
+        platform.desktop.SetWaitCursor(false);
+        if (read < 0) {
+            // The values on screen are still those of the item shown before: it stays the
+            // chosen one, and the one Call calls.
+            dialog_->Select(IDC_CALL_SLOT_LIST, shownItem_);
+            if (shownItem_ > 0) papers.currentSlot = shownItem_ - 1;
+            if (!context_.IsReview()) Message(kTextUnreadable, MessageIcon::Warning);
+            return;
+        }
+    }
+    shownItem_ = std::max(0, item);
     if (item <= 0) {
         dialog_->EnableControl(IDC_CALL_EDIT, false);
         dialog_->EnableControl(IDC_CALL_BUTTON, true);
         ClearValues();
         return;
     }
-    CustomPaperSet& papers = *context_.papers;
-    const int slot = item - 1;
     dialog_->EnableControl(IDC_CALL_EDIT, true);
     papers.currentSlot = slot;
-    const bool registered = papers.IsRegistered(slot) != 0;
     dialog_->EnableControl(IDC_CALL_BUTTON, registered);
-    if (!registered) {
+    if (registered)
+        ShowValues();
+    else
         ClearValues();
-        return;
-    }
-    Platform& platform = context_.platform;
-    platform.desktop.SetWaitCursor(true);
-    CommandChannel channel(context_.Link());
-    const std::int32_t read = papers.ReadSlotDetails(channel, context_.printer.printer, slot);
-    platform.desktop.SetWaitCursor(false);
-    if (read < 0) {
-        if (!context_.IsReview()) Message(kTextUnreadable, MessageIcon::Warning);
-        return;
-    }
-    ShowValues();
 }
 
 void CallPage::ClearValues() {

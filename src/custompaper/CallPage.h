@@ -33,6 +33,8 @@ private:
     std::string ItemText(int index) const;
 
     PageNavigator& navigator_;
+    // The item whose values show (0: the standard setting): the one Call calls.
+    int shownItem_ = 0;
 };
 
 }  // namespace trelwick

@@ -105,11 +105,6 @@ constexpr std::uint32_t kWaitLimitMs = 60000;
 constexpr const char* kFileFilter = "CPX File(*.CPX)|*.CPX|All Files(*.*)|*.*||";
 constexpr const char* kFileExtension = "CPX";
 
-std::string TrimTrailingBlanks(std::string text) {
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
-}
-
 // The name after the last backslash (the whole path when there is none).
 std::string FileNameOf(const std::string& path) {
     const std::size_t slash = FindLastBackslash(path);
@@ -442,7 +437,7 @@ void CustomFilePage::ThicknessRule() {
 void CustomFilePage::OpenFile() {
     Platform& platform = context_.platform;
     std::string path;
-    if (!platform.desktop.ChooseFileToOpen(CustomFileRequest(platform.registry), path)) return;
+    if (!platform.desktop.ChooseFileToOpen(dialog_->Window(), CustomFileRequest(platform.registry), path)) return;
     CustomFile file(platform.files, context_.printer.driver);
     if (file.Open(path) != 0) {
         Message(kTextNotCustomFile, MessageIcon::Warning);
@@ -488,16 +483,22 @@ void CustomFilePage::SelectName() {
         dialog_->Select(IDC_CF_NAME_LIST, loadedName_);
         return;
     }
-    ResetForSelection(entry_);
     if (item == 0) {
+        ResetForSelection(entry_);
         dialog_->Select(IDC_CF_MEDIA_LIST, 0);
         SelectMedia();
     } else {
+        // Read into a copy: a setting that cannot be read (the file changed since it was
+        // listed) leaves the one shown, on screen and in the entry that is saved.
+        CustomFileEntry read = entry_;
+        ResetForSelection(read);
         CustomFile file(context_.platform.files, context_.printer.driver);
-        if (file.Open(currentFile_) != 0 || file.MediaCount() == -1 || file.ReadEntry(item, entry_) != 0) {
+        if (file.Open(currentFile_) != 0 || file.MediaCount() == -1 || file.ReadEntry(item, read) != 0) {
+            dialog_->Select(IDC_CF_NAME_LIST, loadedName_);
             Message(kTextUnreadable, MessageIcon::Warning);
             return;
         }
+        entry_ = read;
         entry_.mediaKey = context_.media ? context_.media->KeyOfIdSid(entry_.ID, entry_.SID) : 0;
     }
     loadedName_ = item;
@@ -629,7 +630,7 @@ int SaveCustomFileDialog::Message(int text, MessageIcon icon, MessageButtons but
 }
 
 void SaveCustomFileDialog::NameRule() {
-    dialog_->EnableControl(kIdOk, !path_.empty() && !TrimTrailingBlanks(dialog_->GetText(IDC_SAVE_NAME)).empty());
+    dialog_->EnableControl(kIdOk, !path_.empty() && !CustomFile::StoredName(dialog_->GetText(IDC_SAVE_NAME)).empty());
 }
 
 void SaveCustomFileDialog::Browse() {
@@ -647,8 +648,10 @@ void SaveCustomFileDialog::Browse() {
 }
 
 void SaveCustomFileDialog::Save() {
-    const std::string name = dialog_->GetText(IDC_SAVE_NAME);
-    if (path_.empty() || TrimTrailingBlanks(name).empty()) return;
+    // Blanks at either end of the name do not reach the file (the private-profile writing
+    // drops them), so they take no part in the comparison either.
+    const std::string name = CustomFile::StoredName(dialog_->GetText(IDC_SAVE_NAME));
+    if (path_.empty() || name.empty()) return;
     entry_.name = name;
     Platform& platform = context_.platform;
     const std::string& driverName = context_.printer.driver;
@@ -671,9 +674,10 @@ void SaveCustomFileDialog::Save() {
                 Message(kTextNotSaved, MessageIcon::Warning);
                 return;
             }
-            // Stored names are their first 16 bytes: compare the name as it will be stored.
-            const std::string stored = CustomFile::CutName(name);
-            const auto same = std::find(names.begin(), names.begin() + count, stored);
+            // Stored names are their first 16 bytes: compare the names as the file keeps them.
+            const auto same = std::find_if(names.begin(), names.begin() + count, [&](const std::string& stored) {
+                return CustomFile::StoredName(stored) == name;
+            });
             if (same != names.begin() + count) {
                 if (Message(kTextOverwrite, MessageIcon::Warning, MessageButtons::YesNo) != kAnswerYes) return;
                 target = static_cast<int>(same - names.begin());

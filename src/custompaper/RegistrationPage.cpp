@@ -122,6 +122,7 @@ void RegistrationPage::OnPageInit() {
         if (Dialog* page = tab->GetDialog()) page->PlaceOver(kTabArea, IDC_REG_TABS);
     }
     ShowTab();
+    UpdateButtons();  // nothing to act on before a slot shows
 }
 
 void RegistrationPage::OnTabInit(int templateId, Dialog& dialog, std::span<const PageControl> controls) {
@@ -246,8 +247,8 @@ bool RegistrationPage::OnCommand(int id, int code) {
         case IDC_REG_THICKNESS_PATTERN: ThicknessPattern(); return true;
         case IDC_REG_SAVE: Save(); return true;
         case IDC_REG_MEDIA_DETAIL:
-            if (code == kButtonClicked)
-                OpenSampleDetail(context_, dialog_->Window(), SampleDetail::MediaType, Papers().Entry(-1));
+            if (code == kButtonClicked && entry_)
+                OpenSampleDetail(context_, dialog_->Window(), SampleDetail::MediaType, *entry_);
             return true;
         case IDC_PAGE_HELP:
             context_.catalog.ShowManual(context_.mainWindow, IndexOf(PageId::PaperRegister), kHelpTopic);
@@ -270,8 +271,7 @@ bool RegistrationPage::OnTabCommand(int id, int code) {
     Dialog* handling = HandlingTab();
     switch (id) {
         case IDC_FEED_DETAIL:
-            if (code == kButtonClicked)
-                OpenSampleDetail(context_, dialog_->Window(), SampleDetail::PaperFeed, Papers().Entry(-1));
+            if (code == kButtonClicked) PaperFeedDetail();
             return true;
         case IDC_FEED_SLIDER:
         case IDC_DRYING_SLIDER: {
@@ -340,7 +340,7 @@ void RegistrationPage::SelectSlot() {
     const CustomPaperEntry previous = Papers().Entry(-1);
     const int slot = dialog_->Selection(IDC_REG_SLOT_LIST);
     if (slot < 0 || slot >= kCustomSlotCount) return;
-    Papers().currentSlot = slot;
+    const int before = Papers().currentSlot;
     const bool registered = Papers().IsRegistered(slot) != 0;
     if (registered) {
         Platform& platform = context_.platform;
@@ -349,10 +349,17 @@ void RegistrationPage::SelectSlot() {
         const std::int32_t read = Papers().ReadSlotDetails(channel, context_.printer.printer, slot);
         platform.desktop.SetWaitCursor(false);
         if (read < 0) {
+            // The screen still shows the slot shown before: it stays the chosen one, so that
+            // Save, the Detail buttons and the destination dialog act on what is shown.
+            Papers().currentSlot = shownSlot_ >= 0 ? shownSlot_ : before;
+            dialog_->Select(IDC_REG_SLOT_LIST, shownSlot_);
+            UpdateButtons();
             Message(kTextUnreadable, MessageIcon::Warning);
             return;
         }
     }
+    Papers().currentSlot = slot;
+    shownSlot_ = slot;
     entry_ = &Papers().Entry(slot);
     entry_->mediaKey = table.KeyOfMediaCode(entry_->mediaCode);
     RemoveUnknownMediaItem();
@@ -373,18 +380,40 @@ void RegistrationPage::SelectSlot() {
             entry_->platenGap = dialog_->Selection(IDC_REG_PLATEN_LIST) + 1;
         }
         FillTabs();
+    } else {
+        if (dialog_->Selection(IDC_REG_MEDIA_LIST) < 0) dialog_->Select(IDC_REG_MEDIA_LIST, 0);
+        entry_->auxMode = previous.auxMode;
+        entry_->paperFeed = previous.paperFeed;
+        entry_->dryingTime = previous.dryingTime;
+        entry_->thickness = previous.thickness;
+        entry_->paperDraw = previous.paperDraw;
+        entry_->paperCut = previous.paperCut;
+        entry_->platenGap = previous.platenGap;
+        entry_->roller = previous.roller;
+        ReadControls(*entry_);
+    }
+    UpdateButtons();
+}
+
+void RegistrationPage::UpdateButtons() {
+    dialog_->EnableControl(IDC_REG_SAVE, entry_ != nullptr);
+    dialog_->EnableControl(IDC_REG_MEDIA_DETAIL, entry_ != nullptr);
+    if (Dialog* feed = FeedTab())
+        feed->EnableControl(IDC_FEED_DETAIL, entry_ && media_ && context_.media &&
+                                                 IsUsableMediaItem(context_, *media_,
+                                                                   dialog_->Selection(IDC_REG_MEDIA_LIST), class2_));
+}
+
+void RegistrationPage::PaperFeedDetail() {
+    if (!entry_) return;
+    // Only a media type the driver can print makes a sample: none chosen, the stand-in
+    // for a media type the table lacks, or one the quality mode rules out, is refused.
+    if (!media_ || !context_.media ||
+        !IsUsableMediaItem(context_, *media_, dialog_->Selection(IDC_REG_MEDIA_LIST), class2_)) {
+        Message(kTextNoMedia, MessageIcon::Warning);
         return;
     }
-    if (dialog_->Selection(IDC_REG_MEDIA_LIST) < 0) dialog_->Select(IDC_REG_MEDIA_LIST, 0);
-    entry_->auxMode = previous.auxMode;
-    entry_->paperFeed = previous.paperFeed;
-    entry_->dryingTime = previous.dryingTime;
-    entry_->thickness = previous.thickness;
-    entry_->paperDraw = previous.paperDraw;
-    entry_->paperCut = previous.paperCut;
-    entry_->platenGap = previous.platenGap;
-    entry_->roller = previous.roller;
-    ReadControls(*entry_);
+    OpenSampleDetail(context_, dialog_->Window(), SampleDetail::PaperFeed, *entry_);
 }
 
 void RegistrationPage::FillTabs() {
@@ -420,7 +449,10 @@ void RegistrationPage::ReadControls(CustomPaperEntry& entry) {
     const int key = SelectedMediaKey();
     entry.mediaKey = key;
     entry.mediaCode = context_.media->MediaCodeOf(key, -1);
-    entry.thickness = std::atoi(dialog_->GetText(IDC_REG_THICKNESS).c_str());
+    // An empty thickness keeps the last one: 0 would be registered, and no reply holding
+    // it is read back as a setting.
+    if (const std::string thickness = dialog_->GetText(IDC_REG_THICKNESS); !thickness.empty())
+        entry.thickness = std::atoi(thickness.c_str());
     if (const int gap = dialog_->Selection(IDC_REG_PLATEN_LIST); gap >= 0) entry.platenGap = gap + 1;
     if (Dialog* feed = FeedTab()) {
         entry.dryingTime = std::atoi(feed->GetText(IDC_DRYING_VALUE).c_str());
@@ -431,20 +463,25 @@ void RegistrationPage::ReadControls(CustomPaperEntry& entry) {
 
 void RegistrationPage::SelectMedia() {
     const int item = dialog_->Selection(IDC_REG_MEDIA_LIST);
-    if (item < 0 || !entry_) return;
+    if (item < 0 || !entry_) {
+        UpdateButtons();
+        return;
+    }
     const int key = media_->ValueOf(item);
     entry_->mediaKey = key;
     entry_->mediaCode = context_.media->MediaCodeOf(key, -1);
-    if (key == 0) return;
-    RemoveUnknownMediaItem();
-    DriverContext driver(context_.driverSettings, context_.printer);
-    driver.SetMedia(key, 2);
-    const int thickness = driver.DefaultThickness(*context_.media);
-    if (thickness == -1) return;
-    updating_ = true;
-    dialog_->SetText(IDC_REG_THICKNESS, std::to_string(thickness));
-    updating_ = false;
-    ThicknessRule();
+    if (key != 0) {
+        RemoveUnknownMediaItem();
+        DriverContext driver(context_.driverSettings, context_.printer);
+        driver.SetMedia(key, 2);
+        if (const int thickness = driver.DefaultThickness(*context_.media); thickness != -1) {
+            updating_ = true;
+            dialog_->SetText(IDC_REG_THICKNESS, std::to_string(thickness));
+            updating_ = false;
+            ThicknessRule();
+        }
+    }
+    UpdateButtons();
 }
 
 void RegistrationPage::ThicknessRule() {
@@ -460,6 +497,7 @@ void RegistrationPage::ThicknessRule() {
 void RegistrationPage::RefreshMarks() {
     if (!media_ || !context_.media) return;
     class2_ = RefreshMediaMarks(context_, *media_);
+    UpdateButtons();
 }
 
 void RegistrationPage::ThicknessPattern() {
@@ -477,7 +515,8 @@ void RegistrationPage::ThicknessPattern() {
 }
 
 void RegistrationPage::Save() {
-    DestinationDialog destination(context_, Papers().Entry(-1));
+    if (!entry_) return;
+    DestinationDialog destination(context_, *entry_);
     if (context_.platform.desktop.RunModal(destination, dialog_->Window()) != kIdOk) return;
     Platform& platform = context_.platform;
     platform.desktop.SetWaitCursor(true);

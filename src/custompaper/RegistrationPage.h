@@ -77,13 +77,20 @@ private:
     void ReadControls(CustomPaperEntry& entry);
     int SelectedMediaKey() const;
     void RemoveUnknownMediaItem();
+    // Save and the Detail buttons act on the slot shown; the paper feed Detail only with a
+    // media type it can print.
+    void UpdateButtons();
+    void PaperFeedDetail();
 
     CustomPaperSet& Papers() const { return *context_.papers; }
     std::optional<DimmedItemComboBox> media_;
     PaperTab feedTab_;
     PaperTab handlingTab_;
     std::string lastPrinter_;
+    // The slot whose values the page shows (the set's entry of it): the one every button
+    // acts on. None until a slot was shown.
     CustomPaperEntry* entry_ = nullptr;
+    int shownSlot_ = -1;
     bool slotLoad_ = false;
     bool updating_ = false;  // the page itself is setting a text: its change rule runs explicitly
     bool class2_ = false;

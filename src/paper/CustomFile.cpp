@@ -27,6 +27,36 @@ std::string Trim(const std::string& text) {
     return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
+// The names of the copy a save may write, beside the file (so that the replace stays on
+// one volume): the first that is free.
+constexpr int kCopyNames = 10;
+
+std::string CopyName(const std::string& path, int n) {
+    return path + (n == 0 ? std::string(".tmp~") : ".tmp" + std::to_string(n) + "~");
+}
+
+// A copy an earlier save left behind (the program ended half-way, or an older version left
+// a read-only one) is removed; a folder of that name, or a file that cannot be removed, is
+// passed by for the next name. Empty when none is free.
+std::string FreeCopyName(Files& files, const std::string& path) {
+    for (int n = 0; n < kCopyNames; ++n) {
+        const std::string copy = CopyName(path, n);
+        if (!files.Exists(copy)) return copy;
+        std::uint64_t size = 0;
+        if (!files.FileSize(copy, size)) continue;  // a folder: not ours to remove
+        files.ClearAttributes(copy);
+        if (files.RemoveFile(copy) && !files.Exists(copy)) return copy;
+    }
+    return {};
+}
+
+// Blanks and tabs at both ends: the private-profile functions drop them from a value.
+std::string TrimBlanks(const std::string& text) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
 // A value holding a line break would end its key line early and turn the rest into
 // lines of their own (a new section, another model ...); such an entry is refused.
 bool FitsOnOneLine(const std::string& text) { return text.find_first_of(std::string("\r\n\0", 3)) == std::string::npos; }
@@ -52,6 +82,8 @@ std::int32_t CustomFile::ToInt(const std::string& text) {
     if (value < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
     return static_cast<std::int32_t>(value);
 }
+
+std::string CustomFile::StoredName(const std::string& name) { return TrimBlanks(CutName(TrimBlanks(name))); }
 
 std::string CustomFile::CutName(const std::string& name) {
     std::size_t end = 0;
@@ -168,7 +200,7 @@ int CustomFile::ReadEntry(int index, CustomFileEntry& entry) {
 int CustomFile::WriteEntry(Files& files, Clock& clock, const std::string& path, const std::string& driverName,
                            int index, const CustomFileEntry& entry) {
     const std::string model = ModelName(driverName);
-    const std::string name = CutName(entry.name);
+    const std::string name = StoredName(entry.name);
     if (path.empty() || index < 1 || index > kMaxEntries || model.empty() || !FitsOnOneLine(model) ||
         !FitsOnOneLine(name) || !FitsOnOneLine(entry.InkMode))
         return -1;
@@ -188,14 +220,17 @@ int CustomFile::WriteEntry(Files& files, Clock& clock, const std::string& path, 
     std::snprintf(makeTime, sizeof makeTime, "%04d/%02d/%02d %02d:%02d:%02d", now.year, now.month, now.day, now.hour,
                   now.minute, now.second);
 
-    // Beside the file, so that the replace stays on one volume.
-    const std::string copy = path + ".tmp~";
-    files.RemoveFile(copy);
-    if (exists && !files.CopyContents(path, copy)) return -1;
+    const std::string copy = FreeCopyName(files, path);
+    if (copy.empty()) return -1;
     auto fail = [&] {
+        files.ClearAttributes(copy);
         files.RemoveFile(copy);
         return -1;
     };
+    // The copy takes the file's attributes along: a read-only file gives a read-only copy,
+    // which could be neither written nor removed. What the file itself allows is for the
+    // replace to find out.
+    if (exists && (!files.CopyContents(path, copy) || !files.ClearAttributes(copy))) return fail();
     auto write = [&](const std::string& section, const char* key, const std::string& value) {
         return files.WriteProfileString(copy, section, key, value);
     };

@@ -16,7 +16,7 @@ class Files;
 
 // One stored setting. The members carry the file's own key names.
 struct CustomFileEntry {
-    std::string name;              // "CustomName", stored as its first 16 bytes
+    std::string name;              // "CustomName", stored as its first 16 bytes, without end blanks
     std::int32_t mediaKey = 0;     // not stored; derived from ID and SID after reading
     std::int32_t ID = 0;
     std::int32_t Mode = 0;         // print quality mode 1 to 4
@@ -73,6 +73,9 @@ public:
     static std::int32_t ToInt(const std::string& text);
     // The first 16 bytes, without a lead byte cut off from its trail byte.
     static std::string CutName(const std::string& name);
+    // A name as a file keeps it: without blanks at either end (the private-profile
+    // functions drop them), cut to 16 bytes. Names are compared in this form.
+    static std::string StoredName(const std::string& name);
 
 private:
     int ReadInt(const std::string& section, const std::string& key, std::int32_t& value);

@@ -47,7 +47,8 @@ public:
     std::int32_t ReadAllNames(CommandChannel& channel, const std::string& printer);
     std::int32_t ReadSlotName(CommandChannel& channel, const std::string& printer, int slot);
     std::int32_t ReadSlotDetails(CommandChannel& channel, const std::string& printer, int slot);
-    // Spool one raw document; 0 when spooled, -1 otherwise. The set is not changed.
+    // Spool one raw document; 0 when spooled, -1 otherwise (also for an entry whose values
+    // the settings reply would not be read back with). The set is not changed.
     int Register(Platform& platform, const std::string& printer, int slot, const std::string& name,
                  const CustomPaperEntry& entry);
     int CallSlot(Platform& platform, const std::string& printer, int slot);

@@ -108,6 +108,18 @@ int CutOfPair(unsigned char first, unsigned char second) {
 
 int ResolveSlot(const CustomPaperSet& set, int slot) { return slot < 0 ? set.currentSlot : slot; }
 
+// Whether the printer's reply holding this record would be read back as a setting.
+bool ReadsBack(const unsigned char* record) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string hex;
+    for (std::size_t i = 0; i < kRecordSize; ++i) {
+        hex.push_back(kDigits[record[i] >> 4]);
+        hex.push_back(kDigits[record[i] & 0x0F]);
+    }
+    CustomPaperEntry decoded;
+    return DecodeSettingsRecord(hex, decoded);
+}
+
 template <std::size_t N>
 int SpoolFramed(Platform& platform, const std::string& printer, const unsigned char (&command)[N]) {
     CommandStream<256> stream;
@@ -289,6 +301,9 @@ int CustomPaperSet::Register(Platform& platform, const std::string& printer, int
     slot = ResolveSlot(*this, slot);
     if (slot < 0 || slot >= kCustomSlotCount) return -1;
     const auto command = BuildRegistrationCommand(slot, name, entry);
+    // A slot holding what the program refuses to read back would stay unreadable until
+    // it is overwritten: such a setting is not sent.
+    if (!ReadsBack(command.data() + kRecordStart)) return -1;
     unsigned char bytes[kRegistrationCommandSize];
     std::copy(command.begin(), command.end(), bytes);
     return SpoolFramed(platform, printer, bytes);

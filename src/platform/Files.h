@@ -24,15 +24,23 @@ public:
     // Full path of the running program file.
     virtual std::string ModuleFileName() = 0;
     // The system's private-profile writing: creates the file, the section or the key as
-    // needed; an existing key's value is replaced in place. False on failure.
+    // needed; an existing key's value is replaced in place. A read-only file is refused.
+    // False on failure.
     virtual bool WriteProfileString(const std::string& path, const std::string& section, const std::string& key,
                                     const std::string& value) = 0;
-    // Copies a file over another, or to a new one. False on failure.
+    // Copies a file over another, or to a new one, with its attributes (a read-only file
+    // gives a read-only copy). A read-only or hidden target, or a folder, is refused.
+    // False on failure.
     virtual bool CopyContents(const std::string& from, const std::string& to) = 0;
     // Puts source in target's place in one step, written through to the disk; source is
-    // gone afterwards. On failure target is as it was. Both must be on one volume.
+    // gone afterwards. On failure target is as it was. Both must be on one volume. A
+    // read-only target, or a folder, is refused.
     virtual bool ReplaceInOneStep(const std::string& source, const std::string& target) = 0;
+    // Deletes a file; a read-only file, or a folder, is refused.
     virtual bool RemoveFile(const std::string& path) = 0;
+    // Gives a file or folder normal attributes (no longer read-only or hidden). False on
+    // failure.
+    virtual bool ClearAttributes(const std::string& path) = 0;
 };
 
 }  // namespace trelwick

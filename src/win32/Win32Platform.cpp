@@ -156,6 +156,10 @@ bool Win32Files::ReplaceInOneStep(const std::string& source, const std::string& 
 
 bool Win32Files::RemoveFile(const std::string& path) { return DeleteFileA(path.c_str()) != FALSE; }
 
+bool Win32Files::ClearAttributes(const std::string& path) {
+    return SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL) != FALSE;
+}
+
 // ---- Registry
 
 long Win32Registry::Open(RegKey parent, const std::string& path, RegAccess access, RegKey& key) {
@@ -434,8 +438,8 @@ bool ChooseFile(HINSTANCE instance, HWND owner, const OpenFileRequest& request, 
 
 }  // namespace
 
-bool Win32Desktop::ChooseFileToOpen(const OpenFileRequest& request, std::string& path) {
-    return ChooseFile(instance_, nullptr, request, path, false);
+bool Win32Desktop::ChooseFileToOpen(Handle owner, const OpenFileRequest& request, std::string& path) {
+    return ChooseFile(instance_, ToHwnd(owner), request, path, false);
 }
 
 bool Win32Desktop::ChooseFileToSave(Handle owner, const OpenFileRequest& request, std::string& path) {

@@ -21,6 +21,7 @@ public:
     bool CopyContents(const std::string& from, const std::string& to) override;
     bool ReplaceInOneStep(const std::string& source, const std::string& target) override;
     bool RemoveFile(const std::string& path) override;
+    bool ClearAttributes(const std::string& path) override;
 };
 
 class Win32Registry final : public Registry {
@@ -75,7 +76,8 @@ public:
     void FreeFont(Handle font) override;
     int PixelsPerInchY() override;
     void OpenDocument(Handle owner, const std::string& path) override;
-    bool ChooseFileToOpen(const OpenFileRequest& request, std::string& path) override;
+    using Desktop::ChooseFileToOpen;
+    bool ChooseFileToOpen(Handle owner, const OpenFileRequest& request, std::string& path) override;
     bool ChooseFileToSave(Handle owner, const OpenFileRequest& request, std::string& path) override;
 
 private:

@@ -1169,6 +1169,87 @@ void CustomPaper(const std::string& exe, const Args& args) {
     CloseProgram(program, main);
 }
 
+// Chooses a list item as a user's choice would, without waiting for the page: what the
+// choice starts (a read from the printer, a message) runs while the caller watches.
+void ChooseComboIndexLater(HWND combo, int index) {
+    SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    PostMessageA(GetParent(combo), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(combo), CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(combo));
+}
+
+int ComboIndex(HWND combo) { return static_cast<int>(SendMessageA(combo, CB_GETCURSEL, 0, 0)); }
+
+// Slots 1 and 2 hold settings (run_case.sh registered them) and the printer sends no
+// details of slot 2. Choosing slot 2 on the registration page and on the call page shows
+// the read failure, and each page keeps slot 1 chosen: its values stay on screen, Save's
+// destination dialog offers it, and Call calls it (run_case.sh reads which slot the
+// printer was called for).
+void CustomPaperSilentSlot(const std::string& exe, const Args& args) {
+    e2e::Program program;
+    HWND main = StartOnPage(program, exe, args, IDC_OPEN_PAPER_REGISTER, IDC_REG_SAVE);
+    if (!main) return;
+    const DWORD pid = program.Id();
+    const std::string kept = Arg(args, "keptname");
+
+    HWND slots = e2e::FindControl(main, IDC_REG_SLOT_LIST);
+    HWND thickness = e2e::FindControl(main, IDC_REG_THICKNESS);
+    CHECK(slots && thickness, "no slot list or thickness on the registration page");
+    if (!slots || !thickness) return;
+    CHECK(WaitText(thickness, "5", 20000), "slot 1 shows thickness '%s'", e2e::TextOf(thickness).c_str());
+    CHECK(e2e::ComboSelectionText(slots) == "#1 " + kept, "slot list shows '%s'", e2e::ComboSelectionText(slots).c_str());
+    ChooseComboIndexLater(slots, 1);
+    ExpectLateMessage(pid, args, "text30901", "warning", "registration_slot_unreadable", 60000);
+    CHECK(e2e::ComboSelectionText(slots) == "#1 " + kept, "after the failed read the slot list shows '%s'",
+          e2e::ComboSelectionText(slots).c_str());
+    CHECK(e2e::TextOf(thickness) == "5", "after the failed read the thickness shows '%s'", e2e::TextOf(thickness).c_str());
+    HWND feed = e2e::FindControl(main, IDC_FEED_VALUE);
+    CHECK(feed && e2e::TextOf(feed) == "20", "after the failed read the paper feed shows '%s'",
+          feed ? e2e::TextOf(feed).c_str() : "");
+    Shot(args, main, "registration_page_after_unreadable_slot");
+
+    // Save acts on the slot shown: the destination dialog starts on it, with its name.
+    e2e::Click(e2e::FindControl(main, IDC_REG_SAVE));
+    HWND destination = e2e::WaitWindow(pid, kWindowWait, [](HWND w) { return GetDlgItem(w, IDC_DEST_NAME) != nullptr; });
+    CHECK(destination != nullptr, "no destination dialog");
+    if (!destination) return;
+    Sleep(300);
+    const std::string offered = e2e::ComboSelectionText(GetDlgItem(destination, IDC_DEST_SLOT));
+    CHECK(offered == "#1", "the destination dialog offers slot '%s'", offered.c_str());
+    CHECK(e2e::ControlText(destination, IDC_DEST_NAME) == kept, "the destination dialog offers the name '%s'",
+          e2e::ControlText(destination, IDC_DEST_NAME).c_str());
+    e2e::Press(destination, IDCANCEL);
+    const ULONGLONG closing = GetTickCount64() + 10000;
+    while (IsWindow(destination) && GetTickCount64() < closing) Sleep(100);
+
+    // The call page starts on slot 1; slot 2 fails the same way; Call calls slot 1.
+    CHECK(Choose(GetDlgItem(main, IDC_PAGE_SELECTOR), Arg(args, "text40000")), "no call page in the selector");
+    HWND callList = nullptr;
+    const ULONGLONG shown = GetTickCount64() + kWindowWait;
+    while (GetTickCount64() < shown && !(callList && IsWindowEnabled(main))) {
+        Sleep(200);
+        callList = e2e::FindControl(main, IDC_CALL_SLOT_LIST);
+    }
+    CHECK(callList != nullptr, "the call page did not show");
+    if (!callList) return;
+    HWND call = GetParent(callList);
+    const std::string slot1Thickness = "5 " + Arg(args, "text40011");
+    CHECK(WaitText(GetDlgItem(call, IDC_CALL_THICKNESS), slot1Thickness, 20000), "slot 1 shows thickness '%s'",
+          e2e::ControlText(call, IDC_CALL_THICKNESS).c_str());
+    CHECK(ComboIndex(callList) == 1, "the call page starts on item %d", ComboIndex(callList));
+    ChooseComboIndexLater(callList, 2);
+    ExpectLateMessage(pid, args, "text40900", "warning", "call_slot_unreadable", 60000);
+    CHECK(ComboIndex(callList) == 1, "after the failed read the call page shows item %d", ComboIndex(callList));
+    CHECK(e2e::ControlText(call, IDC_CALL_THICKNESS) == slot1Thickness, "after the failed read the thickness shows '%s'",
+          e2e::ControlText(call, IDC_CALL_THICKNESS).c_str());
+    CHECK(e2e::ControlText(call, IDC_CALL_FEED) == "20 " + Arg(args, "text40012"),
+          "after the failed read the paper feed shows '%s'", e2e::ControlText(call, IDC_CALL_FEED).c_str());
+    Shot(args, main, "call_page_after_unreadable_slot");
+    e2e::Click(GetDlgItem(call, IDC_CALL_BUTTON));
+    AnswerYes(pid, args, "text40901", "information", nullptr);
+    ExpectLateMessage(pid, args, "text40902", "information", nullptr, 60000);
+    CloseProgram(program, main);
+}
+
 // ---- Sample prints
 
 // PostScript documents the virtual printer kept so far (job-N.ps in its render folder).
@@ -1449,6 +1530,7 @@ int main(int argc, char** argv) {
         {"bench-wait", [&] { BenchWait(exe, args); }},
         {"help-buttons", [&] { HelpButtons(exe, args); }},
         {"custom-paper", [&] { CustomPaper(exe, args); }},
+        {"custom-paper-silent-slot", [&] { CustomPaperSilentSlot(exe, args); }},
         {"custom-file-save", [&] { CustomFileSave(exe, args); }},
         {"custom-file-reopen", [&] { CustomFileReopen(exe, args); }},
         {"sample-feed", [&] { SampleFeed(exe, args); }},

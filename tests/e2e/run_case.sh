@@ -88,7 +88,7 @@ case $variant in
   auto-adjust|auto-adjust-cancel) printer="Calder LX9 Local" ;;
   alignment|alignment-close) ;;
   help) printf 'Ope=U\r\n' > "$settings/Setting_Launch.ini"; needs_printers=0; review=1 ;;
-  custom-paper) ;;
+  custom-paper|custom-paper-silent-slot) ;;
   custom-file) printer="Calder LX9 Local" ;;
   sample-feed|sample-feed-grouped|sample-media) printer="Calder LX9 Local" ;;
   *) echo "unknown variant $variant"; exit 2 ;;
@@ -144,6 +144,28 @@ if [ $needs_printers = 1 ]; then
         timeout 60 "$WINE_BIN" reg add "$store" /v PaperSize /t REG_BINARY /d 34089a0b09000000 /f >/dev/null 2>&1
       fi ;;
     no-driver-key) timeout 60 "$WINE_BIN" reg delete 'HKLM\Software\ZELKA\HLX3\Driver\ZELKA Calder LX9' /f >/dev/null 2>&1 ;;
+    custom-paper-silent-slot)
+      # Slots 1 and 2 registered as the registration page would send them (Matte Paper);
+      # then the printer keeps silent when asked for slot 2's details.
+      python3 - "$(lx9_port $sim raw)" <<'PY' || fail "cannot register the slots"
+import socket, sys
+def record(slot, name, thickness, gap, feed, drying_ms):
+    r = bytearray([slot, 0]) + b"\xff" * 64 + b"\0\0" + name.encode().ljust(30)
+    r[19] = gap; r[22] = r[23] = 101 + feed; r[25] = 51; r[27:29] = b"\x03e"; r[30] = 1; r[31] = thickness
+    r[36:38] = drying_ms.to_bytes(2, "big"); r[41] = 0; r[44] = 12; r[65] = 1
+    return bytes.fromhex("45586700000000001b") + r
+stream = b""
+for command in (record(1, "Kept Roll", 5, 2, 20, 1000), record(2, "Quiet Roll", 9, 1, -30, 2000)):
+    stream += bytes.fromhex("1b401b285208000052454d4f544531") + command + bytes.fromhex("535600001b000000")
+with socket.create_connection(("127.0.0.1", int(sys.argv[1])), timeout=10) as s:
+    s.sendall(stream)
+PY
+      for _ in $(seq 50); do
+        [ "$(grep -c '"event":"slot-registered"' "$LX9_WORK/$sim.log")" = 2 ] && break
+        sleep 0.2
+      done
+      [ "$(grep -c '"event":"slot-registered"' "$LX9_WORK/$sim.log")" = 2 ] || fail "slots 1 and 2 were not registered"
+      [ "$(lx9_control $sim "silent-slot 2")" = ok ] || fail "the printer does not take silent-slot" ;;
   esac
 fi
 
@@ -180,6 +202,9 @@ case $variant in
   for id in 30132 30141 30152 30162 30600 30903 40000 40011 40012 40013 40122 40133 40142 40151 40162 40901 40902 40903; do
     extra+=("text$id=$(text_of $id)")
   done ;;
+  custom-paper-silent-slot)
+    extra=("keptname=Kept Roll")
+    for id in 30901 40000 40011 40012 40900 40901 40902; do extra+=("text$id=$(text_of $id)"); done ;;
   custom-file)
     mkdir -p "$folder/Files"
     custom_file="$folder/Files/Shop.CPX"
@@ -303,6 +328,14 @@ case $variant in
     echo "ok   $printer took the colour density sample: $titles" ;;
   auto-adjust|alignment|alignment-close) check_adjustment "$variant" "$LX9_WORK/$sim.log" "$sim" ;;
   custom-paper) check_custom_paper "$LX9_WORK/$sim.log" "$sim" ;;
+  custom-paper-silent-slot)
+    log="$LX9_WORK/$sim.log"
+    asked=$(grep -c '"why":"silent-slot","slot":2' "$log")
+    [ "$asked" -ge 2 ] || fail "slot 2's details were asked for $asked times, not by both pages"
+    [ "$(grep -c '"event":"slot-registered"' "$log")" = 2 ] || fail "a slot was registered by the program"
+    got=$(grep -o '"event":"setting-called","setting":[0-9]*' "$log" | grep -o '[0-9]*$' | tr '\n' ' ')
+    [ "$got" = "1 " ] || fail "settings called: '$got', not slot 1 alone"
+    echo "ok   slot 2 went unanswered on both pages; slot 1 stayed chosen and was the one called" ;;
   sample-feed|sample-feed-grouped|sample-media)
     # Each page is one PostScript document titled with its bold caption line.
     log="$LX9_WORK/$sim.log"

@@ -69,7 +69,21 @@ void FakeFiles::Write(const std::string& windowsPath, const std::string& content
     std::ofstream(host, std::ios::binary) << content;
 }
 
-void FakeFiles::Remove(const std::string& windowsPath) { fs::remove(HostPath(windowsPath)); }
+void FakeFiles::Remove(const std::string& windowsPath) {
+    readOnly_.erase(HostPath(windowsPath).string());
+    fs::remove(HostPath(windowsPath));
+}
+
+void FakeFiles::SetReadOnly(const std::string& windowsPath, bool on) {
+    if (on)
+        readOnly_.insert(HostPath(windowsPath).string());
+    else
+        readOnly_.erase(HostPath(windowsPath).string());
+}
+
+bool FakeFiles::IsReadOnly(const std::string& windowsPath) const {
+    return readOnly_.count(HostPath(windowsPath).string()) != 0;
+}
 
 std::string FakeFiles::Read(const std::string& windowsPath) const {
     std::ifstream in(HostPath(windowsPath), std::ios::binary);
@@ -78,20 +92,37 @@ std::string FakeFiles::Read(const std::string& windowsPath) const {
 
 bool FakeFiles::CopyContents(const std::string& from, const std::string& to) {
     if (FailStep() || from.empty() || to.empty()) return false;
+    const fs::path source = HostPath(from), target = HostPath(to);
     std::error_code error;
-    return fs::copy_file(HostPath(from), HostPath(to), fs::copy_options::overwrite_existing, error) && !error;
+    // The system refuses a read-only (or hidden) target, and a folder either way.
+    if (!fs::is_regular_file(source, error) || fs::is_directory(target, error) || IsReadOnly(to)) return false;
+    if (!fs::copy_file(source, target, fs::copy_options::overwrite_existing, error) || error) return false;
+    SetReadOnly(to, IsReadOnly(from));  // the attributes come along
+    return true;
 }
 
 bool FakeFiles::ReplaceInOneStep(const std::string& source, const std::string& target) {
     if (FailStep() || source.empty() || target.empty()) return false;
     std::error_code error;
+    if (fs::is_directory(HostPath(target), error) || IsReadOnly(target)) return false;
+    const bool sourceReadOnly = IsReadOnly(source);
     fs::rename(HostPath(source), HostPath(target), error);
-    return !error;
+    if (error) return false;
+    SetReadOnly(source, false);
+    SetReadOnly(target, sourceReadOnly);
+    return true;
 }
 
 bool FakeFiles::RemoveFile(const std::string& path) {
     std::error_code error;
-    return !path.empty() && fs::remove(HostPath(path), error);
+    if (path.empty() || !fs::is_regular_file(HostPath(path), error) || IsReadOnly(path)) return false;
+    return fs::remove(HostPath(path), error);
+}
+
+bool FakeFiles::ClearAttributes(const std::string& path) {
+    if (!Exists(path)) return false;
+    SetReadOnly(path, false);
+    return true;
 }
 
 bool FakeFiles::FailStep() {
@@ -101,7 +132,7 @@ bool FakeFiles::FailStep() {
 
 bool FakeFiles::WriteProfileString(const std::string& path, const std::string& section, const std::string& key,
                                    const std::string& value) {
-    if (FailStep() || failWrites || path.empty() || fs::is_directory(HostPath(path))) return false;
+    if (FailStep() || failWrites || path.empty() || fs::is_directory(HostPath(path)) || IsReadOnly(path)) return false;
     if (!fs::exists(HostPath(path).parent_path())) return false;
     // Lines without their CR LF.
     std::vector<std::string> lines;
@@ -395,8 +426,9 @@ Rect FakeDesktop::BitmapArea(Handle bitmap) {
     return area == bitmapAreas.end() ? Rect{0, 0, 600, 60} : area->second;
 }
 
-bool FakeDesktop::ChooseFileToOpen(const OpenFileRequest& request, std::string& path) {
+bool FakeDesktop::ChooseFileToOpen(Handle owner, const OpenFileRequest& request, std::string& path) {
     fileRequests.push_back(request);
+    fileOwners.push_back(owner);
     if (fileChoices.empty()) return false;
     const std::optional<std::string> choice = fileChoices.front();
     fileChoices.pop_front();

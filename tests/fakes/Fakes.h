@@ -37,10 +37,16 @@ public:
     // in place. Set failWrites to make every write fail.
     bool WriteProfileString(const std::string& path, const std::string& section, const std::string& key,
                             const std::string& value) override;
+    // As the system's functions do: a copy takes the read-only attribute along, and a
+    // read-only file (or a folder) cannot be written, copied over, replaced or deleted.
     bool CopyContents(const std::string& from, const std::string& to) override;
     bool ReplaceInOneStep(const std::string& source, const std::string& target) override;
     bool RemoveFile(const std::string& path) override;
+    bool ClearAttributes(const std::string& path) override;
     std::string Read(const std::string& windowsPath) const;
+    // The read-only attribute, as the user's file manager sets it.
+    void SetReadOnly(const std::string& windowsPath, bool readOnly);
+    bool IsReadOnly(const std::string& windowsPath) const;
     bool failWrites = false;
     // Each change of a file (a profile write, a copy, a replace) counts one step; the
     // step of this number fails, and every one after it (0: none fails).
@@ -59,6 +65,8 @@ public:
 
 private:
     bool FailStep();
+    // Host paths of the read-only files and folders.
+    std::set<std::string> readOnly_;
 };
 
 class FakeRegistry final : public Registry {
@@ -163,7 +171,8 @@ public:
     int PixelsPerInchY() override { return pixelsPerInch; }
     void OpenDocument(Handle owner, const std::string& path) override { opened.push_back({owner, path}); }
     // Answers from fileChoices in order: a path, or nothing (Cancel); Cancel when empty.
-    bool ChooseFileToOpen(const OpenFileRequest& request, std::string& path) override;
+    using Desktop::ChooseFileToOpen;
+    bool ChooseFileToOpen(Handle owner, const OpenFileRequest& request, std::string& path) override;
     // Answers from saveChoices in the same way.
     bool ChooseFileToSave(Handle owner, const OpenFileRequest& request, std::string& path) override;
 
@@ -180,6 +189,7 @@ public:
     std::vector<std::pair<Handle, std::string>> opened;
     std::deque<std::optional<std::string>> fileChoices;
     std::vector<OpenFileRequest> fileRequests;
+    std::vector<Handle> fileOwners;  // the owner of each file-open dialog
     std::deque<std::optional<std::string>> saveChoices;
     std::vector<OpenFileRequest> saveRequests;
     // What runs while a modal dialog is up: the dialog is initialised, then this acts

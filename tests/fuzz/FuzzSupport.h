@@ -61,6 +61,7 @@ public:
     bool CopyContents(const std::string&, const std::string&) override { return false; }
     bool ReplaceInOneStep(const std::string&, const std::string&) override { return false; }
     bool RemoveFile(const std::string&) override { return false; }
+    bool ClearAttributes(const std::string&) override { return false; }
 
 private:
     std::string content_;
@@ -82,6 +83,7 @@ public:
     bool CopyContents(const std::string&, const std::string&) override { return false; }
     bool ReplaceInOneStep(const std::string&, const std::string&) override { return false; }
     bool RemoveFile(const std::string&) override { return false; }
+    bool ClearAttributes(const std::string&) override { return false; }
 };
 
 }  // namespace trelwick::fuzz

@@ -239,6 +239,7 @@ TEST_F(CustomFilePageTest, OpeningAFileListsItsSettingsWithMarks) {
     EXPECT_EQ(page->CurrentFile(), kFile);
     EXPECT_EQ(platform.desktop.fileRequests.back().filter, "CPX File(*.CPX)|*.CPX|All Files(*.*)|*.*||");
     EXPECT_EQ(platform.desktop.fileRequests.back().defaultExtension, "CPX");
+    EXPECT_EQ(platform.desktop.fileOwners.back(), dialog.Window());  // the window behind it waits
     EXPECT_EQ(Data(dialog, IDC_CF_NAME_LIST), (std::vector<std::int32_t>{0, 1, Marked(2), Marked(3), 4, Marked(5)}));
     EXPECT_EQ(dialog.ItemText(IDC_CF_NAME_LIST, 4), "Fine Art");
     EXPECT_EQ(dialog.Selection(IDC_CF_NAME_LIST), 0);
@@ -333,6 +334,10 @@ TEST_F(CustomFilePageTest, SaveDialogRules) {
         {"First", kAnswerYes, kIdOk, 2, {"First", "Second"}},
         {"ABCDEFGHIJKLMNOPQ", {}, kIdOk, 3, {"First", "Second", "ABCDEFGHIJKLMNOP"}},
         {"ABCDEFGHIJKLMNOPQ", kAnswerYes, kIdOk, 3, {"First", "Second", "ABCDEFGHIJKLMNOP"}},
+        // Blanks at the ends are not part of a name: the file would drop them anyway.
+        {" Second  ", kAnswerNo, 0, 3, {"First", "Second", "ABCDEFGHIJKLMNOP"}},
+        {"\tThird ", {}, kIdOk, 4, {"First", "Second", "ABCDEFGHIJKLMNOP", "Third"}},
+        {"Third", kAnswerYes, kIdOk, 4, {"First", "Second", "ABCDEFGHIJKLMNOP", "Third"}},
     };
     int density = 0;
     for (const Step& step : steps) {
@@ -366,7 +371,7 @@ TEST_F(CustomFilePageTest, SaveDialogRules) {
         EXPECT_EQ(names, step.names);
         if (step.result == kIdOk) {
             // The saved setting went where its name is.
-            const auto at = std::find(names.begin(), names.end(), CustomFile::CutName(step.name)) - names.begin();
+            const auto at = std::find(names.begin(), names.end(), CustomFile::StoredName(step.name)) - names.begin();
             CustomFileEntry read;
             ASSERT_EQ(file.ReadEntry(static_cast<int>(at) + 1, read), 0);
             EXPECT_EQ(read.Density, density);
@@ -399,6 +404,7 @@ TEST_F(CustomFilePageTest, FailedSavesKeepTheFileAndTheDialog) {
         {"read-only folder: the copy is refused", original, [&] { platform.files.failFromStep = 1; }, 50903},
         {"disk full while writing", original, [&] { platform.files.failFromStep = 4; }, 50903},
         {"file locked: the replace is refused", original, [&] { platform.files.failFromStep = 22; }, 50903},
+        {"read-only file", original, [&] { platform.files.SetReadOnly(kFile, true); }, 50903},
         {"count unreadable", "[Base]\r\nModel=Calder LX9\r\n", [] {}, 50903},
         {"names unreadable", Base(2) + Section(1, "Kept", 3, 1, ink), [] {}, 50903},
         {"another model", Base(1, "Calder LX7"), [] {}, 50900},
@@ -418,12 +424,35 @@ TEST_F(CustomFilePageTest, FailedSavesKeepTheFileAndTheDialog) {
         };
         platform.desktop.RunModal(save, 0);
         platform.files.failFromStep = 0;
+        platform.files.SetReadOnly(kFile, false);
         EXPECT_TRUE(open);
         EXPECT_EQ(Messages(), std::vector<std::string>{Text(c.message)});
         EXPECT_EQ(platform.files.Read(kFile), c.content);
         EXPECT_FALSE(platform.files.Exists(std::string(kFile) + ".tmp~"));
     }
     EXPECT_EQ(ReadSavePath(platform.registry), "");
+}
+
+// A stored setting that cannot be read when chosen (the file changed since it was
+// listed): the setting shown stays chosen, on screen and in what Save saves.
+TEST_F(CustomFilePageTest, AnUnreadableSettingLeavesTheOneShown) {
+    Open();
+    OpenFile(Base(2) + Section(1, "Gloss", 3, 1, ink) + Section(2, "Second", 3, 1, ink));
+    Choose(dialog, IDC_CF_NAME_LIST, 1);
+    platform.files.Write(kFile, Base(2) + Section(1, "Gloss", 3, 1, ink) + "[Media02]\r\nCustomName=Second\r\n");
+    Choose(dialog, IDC_CF_NAME_LIST, 2);
+    EXPECT_EQ(Messages(), std::vector<std::string>{Text(50901)});
+    EXPECT_EQ(dialog.Selection(IDC_CF_NAME_LIST), 1);
+    const CustomFileEntry& entry = page->Entry();
+    EXPECT_EQ(std::tie(entry.name, entry.mediaKey, entry.Mode, entry.Density, entry.Forward, entry.Paperthick,
+                       entry.Platen, entry.Roller),
+              std::make_tuple(std::string("Gloss"), 110, 3, -20, 35, 2, 4, 3));
+    EXPECT_EQ(Adjust().GetText(IDC_CF_DENSITY_VALUE), "-20");
+    EXPECT_EQ(dialog.GetText(IDC_CF_THICKNESS), "2");
+    platform.desktop.whileModal = [&](DialogPage&, fakes::FakeDialog& on) {
+        EXPECT_EQ(on.GetText(IDC_SAVE_NAME), "Gloss");
+    };
+    page->OnCommand(IDC_CF_SAVE, kButtonClicked);
 }
 
 TEST_F(CustomFilePageTest, SavingFromThePage) {

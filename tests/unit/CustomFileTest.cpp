@@ -322,6 +322,35 @@ TEST_F(CustomFileTest, AFailedSaveLeavesTheFileAsItWas) {
             ASSERT_LT(step, 40);
         }
     }
+    // A read-only file is not saved into (the replace is refused) and leaves no copy
+    // behind, though its copy comes read-only too; once the attribute is cleared, it saves.
+    const std::string copy = std::string(kPath) + ".tmp~";
+    files.Write(kPath, original);
+    files.SetReadOnly(kPath, true);
+    EXPECT_EQ(CustomFile::WriteEntry(files, clock, kPath, kDriver, 3, SampleEntry("New")), -1);
+    EXPECT_EQ(files.Read(kPath), original);
+    EXPECT_FALSE(files.Exists(copy));
+    files.SetReadOnly(kPath, false);
+    EXPECT_EQ(CustomFile::WriteEntry(files, clock, kPath, kDriver, 3, SampleEntry("New")), 0);
+    EXPECT_FALSE(files.Exists(copy));
+    // What an earlier save left in the copy's place never blocks one: a read-only copy, or
+    // a folder of that name.
+    for (const bool folder : {false, true}) {
+        SCOPED_TRACE(folder ? "folder" : "read-only copy");
+        files.Write(kPath, original);
+        files.Write(folder ? copy + "\\kept.txt" : copy, "left");
+        if (!folder) files.SetReadOnly(copy, true);
+        ASSERT_EQ(CustomFile::WriteEntry(files, clock, kPath, kDriver, 3, SampleEntry("Third")), 0);
+        CustomFile file(files, kDriver);
+        ASSERT_EQ(file.Open(kPath), 0);
+        EXPECT_EQ(file.MediaCount(), 3);
+        EXPECT_EQ(folder, files.Exists(copy + "\\kept.txt"));  // a folder is not the save's to remove
+        EXPECT_EQ(folder, files.Exists(copy));
+        EXPECT_FALSE(files.Exists(std::string(kPath) + ".tmp1~"));
+        files.Remove(copy + "\\kept.txt");
+        files.Remove(copy);
+    }
+
     // A new file that fails is not there at all, and can be saved afterwards.
     files.Remove(kPath);
     files.steps = 0;
@@ -333,6 +362,18 @@ TEST_F(CustomFileTest, AFailedSaveLeavesTheFileAsItWas) {
     CustomFile file(files, kDriver);
     ASSERT_EQ(file.Open(kPath), 0);
     EXPECT_EQ(file.MediaCount(), 1);
+}
+
+// The private-profile functions drop blanks at either end of a value: a name is stored,
+// and compared, without them.
+TEST_F(CustomFileTest, NamesAreStoredWithoutEndBlanks) {
+    const std::pair<const char*, const char*> names[] = {
+        {"  Gloss  ", "Gloss"}, {"\tMatte Roll\t", "Matte Roll"}, {"ABCDEFGHIJKLMNO QR", "ABCDEFGHIJKLMNO"}, {"   ", ""},
+    };
+    for (const auto& [name, stored] : names) EXPECT_EQ(CustomFile::StoredName(name), stored) << name;
+    files.Write("C:\\Work\\keep.txt", "");  // the folder exists
+    ASSERT_EQ(CustomFile::WriteEntry(files, clock, kPath, kDriver, 1, SampleEntry("  Gloss  ")), 0);
+    EXPECT_NE(files.Read(kPath).find("\r\nCustomName=Gloss\r\n"), std::string::npos);
 }
 
 std::string WithLineEnds(std::string text, const std::string& end) {

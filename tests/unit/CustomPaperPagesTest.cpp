@@ -1,6 +1,7 @@
 // The custom paper call and registration pages over a scripted printer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include <optional>
@@ -62,12 +63,15 @@ protected:
         bytes.insert(bytes.end(), text.begin(), text.end());
         printer.receives.push_back({static_cast<std::int32_t>(bytes.size()), bytes});
     }
-    // Slot 3 registered as "Backlit", the others empty.
-    void NamesReplies() {
-        Reply("EX:0000001D" + NameRecord(0, "") + NameRecord(0, "") + NameRecord(1, "Backlit") + ";");
-        for (int group = 0; group < 2; ++group)
-            Reply("EX:0000001D" + NameRecord(0, "") + NameRecord(0, "") + NameRecord(0, "") + ";");
-        Reply("EX:0000001D" + NameRecord(0, "") + ";");
+    // The slots (1-based) registered, slot 3 as "Backlit", the others as "Slot N"; the
+    // rest empty.
+    void NamesReplies(std::vector<int> registered = {3}) {
+        const auto record = [&](int slot) {
+            if (std::find(registered.begin(), registered.end(), slot) == registered.end()) return NameRecord(0, "");
+            return NameRecord(1, slot == 3 ? "Backlit" : "Slot " + std::to_string(slot));
+        };
+        for (const int first : {1, 4, 7}) Reply("EX:0000001D" + record(first) + record(first + 1) + record(first + 2) + ";");
+        Reply("EX:0000001D" + record(10) + ";");
     }
     void SettingsReply(const CustomPaperEntry& entry) {
         const auto command = BuildRegistrationCommand(2, "Backlit", entry);
@@ -153,6 +157,49 @@ TEST_F(CustomPaperPagesTest, CallPageShowsTheSlotReadFromThePrinterAndCallsIt) {
     platform.desktop.DestroyWindow(window);
 }
 
+// A registered slot whose details do not come: the item shown before stays chosen, with
+// its values, and Call calls it.
+TEST_F(CustomPaperPagesTest, CallPageKeepsTheShownSlotWhenAnotherCannotBeRead) {
+    CallPage page(test.context, callInfo, navigator);
+    const Handle window = platform.desktop.CreateModeless(page, 0);
+    fakes::FakeDialog& dialog = Dialog(window);
+    papers.currentSlot = 2;
+    NamesReplies({3, 5});
+    CustomPaperEntry entry;
+    entry.thickness = 5;
+    SettingsReply(entry);
+    ASSERT_EQ(page.OnPageMessage(0x500), 1);
+    const auto chooseSilentSlot5 = [&] {
+        dialog.Select(IDC_CALL_SLOT_LIST, 5);
+        page.OnCommand(IDC_CALL_SLOT_LIST, kComboSelectionChange);  // no reply: the printer is silent
+        EXPECT_EQ(Messages(), (std::vector<std::string>{Text(40900)}));
+        platform.desktop.messages.clear();
+    };
+    chooseSilentSlot5();
+    EXPECT_EQ(dialog.Selection(IDC_CALL_SLOT_LIST), 3);
+    EXPECT_EQ(papers.currentSlot, 2);
+    EXPECT_EQ(dialog.GetText(IDC_CALL_THICKNESS), "5 " + Text(40011));
+    EXPECT_TRUE(dialog.controls[IDC_CALL_BUTTON].enabled);
+    platform.desktop.answers = {kAnswerYes};
+    page.OnCommand(IDC_CALL_BUTTON, kButtonClicked);
+    ASSERT_EQ(platform.spooler.documents.size(), 1u);
+    EXPECT_EQ(platform.spooler.documents[0].bytes[15 + 9], 3);
+
+    // From the standard setting: it stays chosen, and Call calls it.
+    dialog.Select(IDC_CALL_SLOT_LIST, 0);
+    page.OnCommand(IDC_CALL_SLOT_LIST, kComboSelectionChange);
+    platform.desktop.messages.clear();
+    chooseSilentSlot5();
+    EXPECT_EQ(dialog.Selection(IDC_CALL_SLOT_LIST), 0);
+    EXPECT_FALSE(dialog.controls[IDC_CALL_EDIT].enabled);
+    EXPECT_EQ(dialog.GetText(IDC_CALL_THICKNESS), "");
+    platform.desktop.answers = {kAnswerYes};
+    page.OnCommand(IDC_CALL_BUTTON, kButtonClicked);
+    ASSERT_EQ(platform.spooler.documents.size(), 2u);
+    EXPECT_EQ(platform.spooler.documents[1].bytes[15 + 9], 0);
+    platform.desktop.DestroyWindow(window);
+}
+
 TEST_F(CustomPaperPagesTest, CallPageShowsNoInventedValues) {
     CallPage page(test.context, callInfo, navigator);
     const Handle window = platform.desktop.CreateModeless(page, 0);
@@ -235,14 +282,16 @@ TEST_F(CustomPaperPagesTest, DestinationRegistersWholeOrNotAtAll) {
 
 // ---- The registration page
 
-// The page over a driver with three media types and the installed media table; slot 3
+// The page over a driver with four media types and the installed media table; slot 3
 // registered in the printer.
 class RegistrationPageTest : public CustomPaperPagesTest {
 protected:
     void SetUp() override {
         CustomPaperPagesTest::SetUp();
         fakes::ResetDriverState();
-        fakes::DriverState().printers["LX9"].media = {{101, "Plain Paper"}, {120, "Matte Paper"}, {140, "Clear Film"}};
+        // Fine Art Paper is not available in quality class 2.
+        fakes::DriverState().printers["LX9"].media = {
+            {101, "Plain Paper"}, {120, "Matte Paper"}, {140, "Clear Film"}, {122, "Fine Art Paper"}};
         platform.spooler.driverPaths["LX9"] = "C:\\drivers\\3\\wineps.drv";
         platform.modules.modules["C:\\drivers\\3\\QSSET32.DLL"] = fakes::DriverModule();
         ASSERT_TRUE(driver.Load("LX9"));
@@ -478,6 +527,109 @@ TEST_F(RegistrationPageTest, AnEmptySlotStartsFromTheValuesOnScreen) {
     Type(IDC_REG_THICKNESS, "3");
     EXPECT_EQ(empty.thickness, 3);
     EXPECT_EQ(papers.Entry(2).thickness, 10);
+}
+
+// Slot 6 holds a setting the printer does not send: the slot shown before stays chosen,
+// and Save offers and registers it with the values on screen.
+TEST_F(RegistrationPageTest, AnUnreadableSlotLeavesTheShownSlotChosen) {
+    SelectSlot3(media.MediaCodeOf(120, -1));
+    papers.Entry(5).registered = 1;
+    papers.Entry(5).name = "Other";
+    Choose(IDC_REG_SLOT_LIST, 5);  // no reply
+    EXPECT_EQ(Messages(), std::vector<std::string>{Text(30901)});
+    EXPECT_EQ(Page().Selection(IDC_REG_SLOT_LIST), 2);
+    EXPECT_EQ(papers.currentSlot, 2);
+    EXPECT_EQ(Page().GetText(IDC_REG_THICKNESS), "10");
+    EXPECT_TRUE(Page().controls[IDC_REG_SAVE].enabled);
+
+    platform.desktop.messages.clear();
+    platform.desktop.answers = {kAnswerYes};
+    platform.desktop.whileModal = [&](DialogPage& modal, fakes::FakeDialog& on) {
+        EXPECT_EQ(on.Selection(IDC_DEST_SLOT), 2);
+        EXPECT_EQ(on.GetText(IDC_DEST_NAME), "Backlit");
+        modal.OnCommand(kIdOk, kButtonClicked);
+    };
+    page->OnCommand(IDC_REG_SAVE, kButtonClicked);
+    EXPECT_EQ(Messages(), (std::vector<std::string>{Text(30902), Text(30903)}));
+    ASSERT_EQ(platform.spooler.documents.size(), 1u);
+    const Bytes& record = platform.spooler.documents[0].bytes;
+    EXPECT_EQ(record[15 + 9], 3);            // the slot
+    EXPECT_EQ(record[15 + 9 + 31], 10);      // its thickness as shown
+    EXPECT_EQ(record[15 + 9 + 22], 101 - 12);  // its paper feed as shown
+}
+
+// Before any slot could be shown there is nothing to register or to print samples of.
+TEST_F(RegistrationPageTest, NothingToActOnBeforeASlotShows) {
+    RegistrationPage other(test.context, PageInfo{PageId::PaperRegister, IDD_PAPER_REGISTER_PAGE, 30000, 30001, true});
+    const Handle otherWindow = platform.desktop.CreateModeless(other, 0);
+    fakes::FakeDialog& shown = Dialog(otherWindow);
+    papers.currentSlot = 2;
+    NamesReplies();  // and no details of slot 3
+    EXPECT_EQ(other.OnPageMessage(0x500), 1);
+    EXPECT_EQ(Messages(), std::vector<std::string>{Text(30901)});
+    EXPECT_EQ(shown.Selection(IDC_REG_SLOT_LIST), -1);
+    EXPECT_FALSE(shown.controls[IDC_REG_SAVE].enabled);
+    EXPECT_FALSE(shown.controls[IDC_REG_MEDIA_DETAIL].enabled);
+    // The slot read after all: it shows and can be saved.
+    SettingsReply(Slot3(media.MediaCodeOf(120, -1)));
+    shown.Select(IDC_REG_SLOT_LIST, 2);
+    other.OnCommand(IDC_REG_SLOT_LIST, kComboSelectionChange);
+    EXPECT_EQ(shown.Selection(IDC_REG_SLOT_LIST), 2);
+    EXPECT_TRUE(shown.controls[IDC_REG_SAVE].enabled);
+    EXPECT_TRUE(shown.controls[IDC_REG_MEDIA_DETAIL].enabled);
+    platform.desktop.DestroyWindow(otherWindow);
+}
+
+// The paper feed sample needs a media type the driver prints now: not the stand-in for
+// one the table lacks, not one the quality class rules out, and not none.
+TEST_F(RegistrationPageTest, PaperFeedDetailNeedsAMediaTypeItCanPrint) {
+    const auto press = [&] {
+        platform.desktop.messages.clear();
+        const std::size_t runs = platform.desktop.modalRuns.size();
+        page->OnTabCommand(IDC_FEED_DETAIL, kButtonClicked);
+        return platform.desktop.modalRuns.size() > runs;
+    };
+    const auto enabled = [&] { return Feed().controls[IDC_FEED_DETAIL].enabled; };
+    SelectSlot3(99);  // a media code the table lacks
+    EXPECT_FALSE(enabled());
+    EXPECT_FALSE(press());
+    EXPECT_EQ(Messages(), std::vector<std::string>{Text(30900)});
+
+    Choose(IDC_REG_MEDIA_LIST, MediaItem(122));
+    EXPECT_TRUE(enabled());
+    EXPECT_TRUE(press());
+    EXPECT_TRUE(Messages().empty());
+
+    // The page setup chooses a class 2 quality: Fine Art Paper is ruled out.
+    fakes::DriverState().printers["LX9"].qualityWord = 7;
+    page->OnPageMessage(0x502);
+    EXPECT_FALSE(enabled());
+    EXPECT_FALSE(press());
+    EXPECT_EQ(Messages(), std::vector<std::string>{Text(30900)});
+    Choose(IDC_REG_MEDIA_LIST, MediaItem(120));
+    EXPECT_TRUE(enabled());
+
+    Choose(IDC_REG_MEDIA_LIST, -1);
+    EXPECT_FALSE(enabled());
+    EXPECT_FALSE(press());
+    EXPECT_EQ(Messages(), std::vector<std::string>{Text(30900)});
+}
+
+// An empty thickness is never registered as 0 (which no reply is read back with): a slot
+// taking the values on screen keeps the last thickness.
+TEST_F(RegistrationPageTest, AnEmptyThicknessKeepsTheLastOne) {
+    Type(IDC_REG_THICKNESS, "7");
+    Type(IDC_REG_THICKNESS, "");
+    Choose(IDC_REG_SLOT_LIST, 5);
+    EXPECT_EQ(papers.currentSlot, 5);
+    EXPECT_EQ(papers.Entry(5).thickness, 7);
+    platform.desktop.whileModal = [&](DialogPage& modal, fakes::FakeDialog& on) {
+        on.SetText(IDC_DEST_NAME, "Roll");
+        modal.OnCommand(kIdOk, kButtonClicked);
+    };
+    page->OnCommand(IDC_REG_SAVE, kButtonClicked);
+    ASSERT_EQ(platform.spooler.documents.size(), 1u);
+    EXPECT_EQ(platform.spooler.documents[0].bytes[15 + 9 + 31], 7);
 }
 
 TEST_F(RegistrationPageTest, ReviewSequence) {

@@ -349,6 +349,20 @@ TEST_F(SlotExchangeTest, RegisterAndCallSpoolOneDocument) {
     EXPECT_EQ(set.Register(platform.Get(), "LX9", 10, "X", entry), -1);
     EXPECT_EQ(platform.spooler.documents.size(), 3u);
 
+    // Values the settings reply would not be read back with are never sent: the slot
+    // would stay unreadable until overwritten.
+    const std::pair<std::int32_t CustomPaperEntry::*, std::int32_t> unreadable[] = {
+        {&CustomPaperEntry::thickness, 0},  {&CustomPaperEntry::thickness, 17}, {&CustomPaperEntry::platenGap, 0},
+        {&CustomPaperEntry::platenGap, 5},  {&CustomPaperEntry::paperFeed, 71}, {&CustomPaperEntry::paperFeed, -71},
+        {&CustomPaperEntry::dryingTime, 51}, {&CustomPaperEntry::roller, 4},
+    };
+    for (const auto& [field, value] : unreadable) {
+        CustomPaperEntry bad = entry;
+        bad.*field = value;
+        EXPECT_EQ(set.Register(platform.Get(), "LX9", 2, "Proof", bad), -1) << value;
+    }
+    EXPECT_EQ(platform.spooler.documents.size(), 3u);
+
     platform.spooler.failStartDocument = true;
     EXPECT_EQ(set.Register(platform.Get(), "LX9", 2, "Proof", entry), -1);
     EXPECT_EQ(set.CallSlot(platform.Get(), "LX9", 2), -1);

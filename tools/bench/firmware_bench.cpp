@@ -45,6 +45,11 @@ public:
     bool WriteProfileString(const std::string&, const std::string&, const std::string&, const std::string&) override {
         return false;
     }
+    // The check only reads.
+    bool CopyContents(const std::string&, const std::string&) override { return false; }
+    bool ReplaceInOneStep(const std::string&, const std::string&) override { return false; }
+    bool RemoveFile(const std::string&) override { return false; }
+    bool ClearAttributes(const std::string&) override { return false; }
 };
 
 double Seconds(std::chrono::steady_clock::time_point start) {

@@ -287,6 +287,21 @@ TEST_F(DeviceFixture, SilentAndGarbageFaults) {
     EXPECT_EQ(Ask("564902000100"), "<no marker>");
 }
 
+// One slot's settings query goes unanswered; the other slots, the names and the status
+// are answered as ever.
+TEST_F(DeviceFixture, SilentSlotLeavesOnlyItsSettingsUnanswered) {
+    device_.ApplyStream(Cat({kEnter, RegistrationCommand(1, "Kept", 0x21), Hex("53560000"), kExit}), 0);
+    device_.ApplyStream(Cat({kEnter, RegistrationCommand(2, "Quiet", 0x21), Hex("53560000"), kExit}), 0);
+    ASSERT_EQ(HandleControlLine(device_, "silent-slot 3", 0).answer, "ok");
+    EXPECT_EQ(Ask("45580700010000001B8200"), "<none>");
+    EXPECT_EQ(DataAfter(Ask("45580700010000001B8100"), "EX:0000001B").size(), 98u);
+    EXPECT_EQ(DataAfter(Ask("45580700010000001D0100"), "EX:0000001D").size(), 3u * 34u);
+    EXPECT_TRUE(device_.StatusReply(0).has_value());
+    EXPECT_NE(logText_.str().find("\"why\":\"silent-slot\",\"slot\":3"), std::string::npos);
+    ASSERT_EQ(HandleControlLine(device_, "silent-slot off", 0).answer, "ok");
+    EXPECT_EQ(DataAfter(Ask("45580700010000001B8200"), "EX:0000001B").size(), 98u);
+}
+
 TEST_F(DeviceFixture, AlignmentsAndTheAutomaticNozzleCheckKeepThePrinterBusy) {
     struct Case {
         const char* what;
@@ -382,7 +397,9 @@ INSTANTIATE_TEST_SUITE_P(Lines, Control, ::testing::Values(
     ControlCase{"ink-set 4", true}, ControlCase{"ink-set 6", false},
     ControlCase{"busy 250", true}, ControlCase{"busy -1", false}, ControlCase{"busy x", false},
     ControlCase{"ink 7 20", true}, ControlCase{"ink 8 20", false},
-    ControlCase{"state?", true}, ControlCase{"", false}, ControlCase{"launch", false}
+    ControlCase{"state?", true}, ControlCase{"", false}, ControlCase{"launch", false},
+    ControlCase{"silent-slot 10", true}, ControlCase{"silent-slot off", true}, ControlCase{"silent-slot 0", false},
+    ControlCase{"silent-slot 11", false}, ControlCase{"silent-slot", false}
 ), [](const auto& p) {
     std::string name = std::to_string(p.index) + "_";
     for (char c : std::string(p.param.line)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
