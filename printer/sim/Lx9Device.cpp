@@ -2,9 +2,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <fstream>
+#include <unistd.h>
 
 namespace lx9 {
 
@@ -133,6 +138,110 @@ std::string NormaliseFirmwareVersion(const std::string& text) {
         return buf;
     }
     return text;
+}
+
+void StateFileReader::Feed(std::string_view text) {
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        const std::string_view part = text.substr(0, end);
+        if (!tooLong_) {
+            if (line_.size() + part.size() > kMaxLine) {
+                tooLong_ = true;
+                line_.clear();
+            } else {
+                line_.append(part);
+            }
+        }
+        if (end == std::string_view::npos) return;
+        EndLine();
+        text.remove_prefix(end + 1);
+    }
+}
+
+SavedSlots StateFileReader::Finish() {
+    EndLine();
+    return slots_;
+}
+
+void StateFileReader::EndLine() {
+    if (!tooLong_) ReadLine(line_);
+    line_.clear();
+    tooLong_ = false;
+}
+
+// "slot NUMBER HEX-RECORD", words apart by one space; a CR before the line end is allowed.
+void StateFileReader::ReadLine(std::string_view line) {
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    constexpr std::string_view kWord = "slot ";
+    if (line.substr(0, kWord.size()) != kWord) return;
+    line.remove_prefix(kWord.size());
+    const std::size_t space = line.find(' ');
+    if (space == std::string_view::npos) return;
+    int number = 0;
+    const auto [end, error] = std::from_chars(line.data(), line.data() + space, number);
+    if (error != std::errc() || end != line.data() + space || number < 1 || number > static_cast<int>(slots_.size())) return;
+    Bytes bytes;
+    if (!FromHex(line.substr(space + 1), bytes) || bytes.size() != kSlotRecordSize) return;
+    SlotRecord record{};
+    std::copy(bytes.begin(), bytes.end(), record.begin());
+    slots_[static_cast<std::size_t>(number - 1)] = record;
+}
+
+std::string StateFileText(const SavedSlots& slots) {
+    std::string text;
+    for (std::size_t i = 0; i < slots.size(); ++i)
+        if (slots[i]) text += "slot " + std::to_string(i + 1) + ' ' + ToHex(*slots[i], true) + '\n';
+    return text;
+}
+
+namespace {
+
+bool WriteAll(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t n = write(fd, text.data(), text.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        text.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ReplaceFile(const std::string& path, std::string_view text, std::string& why) {
+    // Written whole beside it, on the disk and closed before it takes the file's name, so
+    // that a failure or a stop half-way leaves the old file as it was.
+    const std::string temporary = path + ".new";
+    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        why = "cannot create " + temporary + ": " + std::strerror(errno);
+        return false;
+    }
+    bool ok = WriteAll(fd, text) && fsync(fd) == 0;
+    int error = errno;
+    if (close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) {
+        why = "cannot rename " + temporary + ": " + std::strerror(errno);
+        std::remove(temporary.c_str());
+        return false;
+    }
+    if (!ok) {
+        why = "cannot write " + temporary + ": " + std::strerror(error);
+        std::remove(temporary.c_str());
+        return false;
+    }
+    // The new name is on the disk too once the folder is.
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        fsync(dir);
+        close(dir);
+    }
+    return true;
 }
 
 Lx9Device::Lx9Device(DeviceOptions options, EventLog* log)
@@ -472,36 +581,25 @@ void Lx9Device::Register(const Bytes& params) {
     Log("slot-registered", JsonObject().Add("slot", slot + 1).Add("name", SlotRecordName(record)).AddHex("record", record));
 }
 
-// The state file: one line per registered slot, "slot NUMBER HEX-RECORD". Lines that are
-// not whole records are skipped, so a damaged file costs slots, never the start.
 void Lx9Device::LoadSlots() {
     if (options_.stateFile.empty()) return;
-    std::ifstream in(options_.stateFile);
-    std::string word, hex;
-    int number = 0;
-    while (in >> word >> number >> hex) {
-        Bytes bytes;
-        if (word != "slot" || number < 1 || number > 10 || !FromHex(hex, bytes) || bytes.size() != kSlotRecordSize) continue;
-        SlotRecord record{};
-        std::copy(bytes.begin(), bytes.end(), record.begin());
-        slots_[static_cast<std::size_t>(number - 1)] = {true, record};
-    }
+    std::ifstream in(options_.stateFile, std::ios::binary);
+    StateFileReader reader;
+    char block[4096];
+    while (in.read(block, sizeof block) || in.gcount() > 0) reader.Feed(std::string_view(block, static_cast<std::size_t>(in.gcount())));
+    const SavedSlots saved = reader.Finish();
+    for (std::size_t i = 0; i < saved.size(); ++i)
+        if (saved[i]) slots_[i] = {true, *saved[i]};
 }
 
 void Lx9Device::SaveSlots() const {
     if (options_.stateFile.empty()) return;
-    // A whole new file replaces the old one, so a stop half-way never leaves half a file.
-    const std::string temporary = options_.stateFile + ".new";
-    {
-        std::ofstream out(temporary, std::ios::trunc);
-        for (std::size_t i = 0; i < slots_.size(); ++i)
-            if (slots_[i].registered) out << "slot " << i + 1 << ' ' << ToHex(slots_[i].record, true) << '\n';
-        if (!out) {
-            Log("state-file", JsonObject().Add("written", false).Add("path", options_.stateFile));
-            return;
-        }
-    }
-    std::rename(temporary.c_str(), options_.stateFile.c_str());
+    SavedSlots saved;
+    for (std::size_t i = 0; i < slots_.size(); ++i)
+        if (slots_[i].registered) saved[i] = slots_[i].record;
+    std::string why;
+    if (!ReplaceFile(options_.stateFile, StateFileText(saved), why))
+        Log("state-file", JsonObject().Add("written", false).Add("path", options_.stateFile).Add("why", why));
 }
 
 void Lx9Device::KeepBusy(double printerSeconds, std::uint8_t state, std::int64_t now) {

@@ -16,6 +16,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 
 namespace lx9 {
 
@@ -42,6 +43,34 @@ const char* FaultName(Fault fault);
 
 // "1.00" style versions become the six-character form the firmware files carry.
 std::string NormaliseFirmwareVersion(const std::string& text);
+
+// The state file keeps the registered custom-paper slots: one line per slot,
+// "slot NUMBER HEX-RECORD" (NUMBER 1 to 10, the 98-byte record in 196 hex digits). Any
+// other line is skipped, so a damaged file costs its bad lines only.
+using SavedSlots = std::array<std::optional<SlotRecord>, 10>;
+
+// Reads a state file in pieces of any size; a later line for a slot wins.
+class StateFileReader {
+public:
+    void Feed(std::string_view text);
+    SavedSlots Finish();
+
+private:
+    static constexpr std::size_t kMaxLine = 1024;  // longer lines are skipped unread
+    void EndLine();
+    void ReadLine(std::string_view line);
+
+    SavedSlots slots_{};
+    std::string line_;
+    bool tooLong_ = false;
+};
+
+std::string StateFileText(const SavedSlots& slots);
+
+// Replaces the file by one holding text: written beside it (PATH.new), flushed to the
+// disk and closed, then renamed over it. False and why when any step failed; the old
+// file is then as it was and PATH.new is gone.
+bool ReplaceFile(const std::string& path, std::string_view text, std::string& why);
 
 class Lx9Device {
 public:
