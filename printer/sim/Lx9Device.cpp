@@ -39,6 +39,13 @@ const char* const kServiceUser = "Service";
 
 const std::string kMarker = "@BDC PS\r\n";
 
+// Of a PostScript document the header comments are read from its start; the page marks
+// are counted through the whole document.
+constexpr std::size_t kHeaderSearchBytes = 65536;
+constexpr std::size_t kDocumentHeadBytes = kHeaderSearchBytes + 4096;
+constexpr std::string_view kPageMark = "%%Page:";
+constexpr int kMostPages = 9999;
+
 const char* StateName(std::uint8_t state) {
     switch (state) {
         case kStateReady: return "ready";
@@ -50,7 +57,7 @@ const char* StateName(std::uint8_t state) {
 }
 
 std::string HeaderValue(std::string_view document, std::string_view key) {
-    const std::size_t at = document.substr(0, 65536).find(key);
+    const std::size_t at = document.substr(0, kHeaderSearchBytes).find(key);
     if (at == std::string_view::npos) return {};
     std::size_t start = at + key.size();
     while (start < document.size() && document[start] == ' ') ++start;
@@ -81,14 +88,10 @@ void PageSizeMm(std::string_view document, int& widthMm, int& heightMm) {
 }
 
 // The page count a document states, or the pages it holds when it states it at its end.
-int PageCount(std::string_view document) {
+int PageCount(std::string_view head, std::size_t pageMarks) {
     int pages = 0;
-    if (std::sscanf(HeaderValue(document, "%%Pages:").c_str(), "%d", &pages) == 1 && pages > 0) return std::min(pages, 9999);
-    pages = 0;
-    for (std::size_t at = document.find("%%Page:"); at != std::string_view::npos && pages < 9999;
-         at = document.find("%%Page:", at + 7))
-        ++pages;
-    return std::max(pages, 1);
+    if (std::sscanf(HeaderValue(head, "%%Pages:").c_str(), "%d", &pages) == 1 && pages > 0) return std::min(pages, kMostPages);
+    return std::max(static_cast<int>(std::min<std::size_t>(pageMarks, kMostPages)), 1);
 }
 
 JobFacts LocalTimeFacts() {
@@ -389,29 +392,58 @@ std::string Lx9Device::AnswerEx(const Bytes& params) {
     return "EX:NA;";
 }
 
-void Lx9Device::ApplyStream(ByteView bytes, std::int64_t now) {
-    Advance(now);
-    // Items are applied as the parser finds them, none is kept; past the first
-    // kLoggedItemsPerJob, their events are only counted (per kind, in one summary line).
-    constexpr std::size_t kKinds = static_cast<std::size_t>(StreamItem::Kind::Malformed) + 1;
+// What the printer keeps while it reads one raw job.
+struct Lx9Device::JobState {
+    static constexpr std::size_t kKinds = static_cast<std::size_t>(StreamItem::Kind::Malformed) + 1;
+    explicit JobState(Lx9Device& device, std::int64_t at)
+        : now(at),
+          parser([&device](const StreamItem& item) { device.OnJobItem(item); },
+                 [&device](ByteView piece) { device.OnDocumentBytes(piece); }) {}
+
+    std::int64_t now;
     std::array<std::size_t, kKinds> perKind{};
-    mutedEvents_ = 0;
     std::size_t seen = 0;
     std::size_t rawData = 0;  // print data the printer does not read as anything else
-    const std::size_t items = ForEachStreamItem(bytes, [&](const StreamItem& item) {
-        ++perKind[static_cast<std::size_t>(item.kind)];
-        if (item.kind == StreamItem::Kind::Unknown) rawData += item.length;
-        // A PostScript document (at most one, the last item) is always logged.
-        muted_ = ++seen > kLoggedItemsPerJob && item.kind != StreamItem::Kind::PostScript;
-        ApplyItem(item, bytes, now);
-    });
+    // The PostScript document: its start, its page marks, the end of the last piece.
+    bool documentStarted = false;
+    std::string documentHead;
+    std::size_t pageMarks = 0;
+    std::string markTail;
+    StreamParser parser;
+};
+
+Lx9Device::~Lx9Device() = default;
+
+void Lx9Device::ApplyStream(ByteView bytes, std::int64_t now) {
+    BeginJob(now);
+    FeedJob(bytes);
+    EndJob();
+}
+
+void Lx9Device::BeginJob(std::int64_t now) {
+    Advance(now);
+    mutedEvents_ = 0;
+    job_ = std::make_unique<JobState>(*this, now);
+}
+
+void Lx9Device::FeedJob(ByteView piece) {
+    if (job_) job_->parser.Feed(piece);
+}
+
+void Lx9Device::EndJob() {
+    if (!job_) return;
+    JobState& job = *job_;
+    const std::int64_t now = job.now;
+    const std::size_t items = job.parser.Finish();
     muted_ = false;
+    // Items are applied as the parser finds them, none is kept; past the first
+    // kLoggedItemsPerJob, their events are only counted (per kind, in one summary line).
     if (items > kLoggedItemsPerJob) {
         std::string kinds = "{";
-        for (std::size_t k = 0; k < kKinds; ++k) {
-            if (perKind[k] == 0) continue;
+        for (std::size_t k = 0; k < JobState::kKinds; ++k) {
+            if (job.perKind[k] == 0) continue;
             if (kinds.size() > 1) kinds += ",";
-            kinds += JsonQuote(KindName(static_cast<StreamItem::Kind>(k))) + ":" + std::to_string(perKind[k]);
+            kinds += JsonQuote(KindName(static_cast<StreamItem::Kind>(k))) + ":" + std::to_string(job.perKind[k]);
         }
         kinds += "}";
         Log("items-counted", JsonObject()
@@ -420,15 +452,47 @@ void Lx9Device::ApplyStream(ByteView bytes, std::int64_t now) {
                                  .Add("events_not_logged", mutedEvents_)
                                  .AddRaw("kinds", kinds));
     }
-    if (rawData > 0) {
-        AddRawDocumentJob(rawData);
+    if (job.rawData > 0) {
+        AddRawDocumentJob(job.rawData);
         KeepBusy(jobs_.front().seconds, kStatePrinting, now);
-        Log("print", JsonObject().Add("what", "raw-document").Add("bytes", rawData).Add("job", jobs_.front().number));
+        Log("print", JsonObject().Add("what", "raw-document").Add("bytes", job.rawData).Add("job", jobs_.front().number));
     }
+    job_.reset();
     Advance(now);
 }
 
-void Lx9Device::ApplyItem(const StreamItem& item, ByteView stream, std::int64_t now) {
+void Lx9Device::OnJobItem(const StreamItem& item) {
+    JobState& job = *job_;
+    ++job.perKind[static_cast<std::size_t>(item.kind)];
+    if (item.kind == StreamItem::Kind::Unknown) job.rawData += item.length;
+    // A PostScript document (at most one, the last item) is always logged.
+    muted_ = ++job.seen > kLoggedItemsPerJob && item.kind != StreamItem::Kind::PostScript;
+    ApplyItem(item, job.now);
+}
+
+void Lx9Device::OnDocumentBytes(ByteView piece) {
+    JobState& job = *job_;
+    if (!job.documentStarted) {
+        job.documentStarted = true;
+        if (documents != nullptr) documents->Begin();
+    }
+    const std::string_view text = AsText(piece);
+    if (job.documentHead.size() < kDocumentHeadBytes)
+        job.documentHead.append(text.substr(0, kDocumentHeadBytes - job.documentHead.size()));
+    // Page marks, also those cut between two pieces.
+    if (job.pageMarks < static_cast<std::size_t>(kMostPages)) {
+        const std::string seam = job.markTail + std::string(text.substr(0, kPageMark.size() - 1));
+        for (std::size_t at = seam.find(kPageMark); at != std::string::npos && at < job.markTail.size(); at = seam.find(kPageMark, at + 1))
+            ++job.pageMarks;
+        for (std::size_t at = text.find(kPageMark); at != std::string_view::npos; at = text.find(kPageMark, at + kPageMark.size()))
+            ++job.pageMarks;
+        job.markTail = (job.markTail + std::string(text.substr(text.size() - std::min(text.size(), kPageMark.size() - 1))));
+        job.markTail = job.markTail.substr(job.markTail.size() - std::min(job.markTail.size(), kPageMark.size() - 1));
+    }
+    if (documents != nullptr) documents->Write(piece);
+}
+
+void Lx9Device::ApplyItem(const StreamItem& item, std::int64_t now) {
     using Kind = StreamItem::Kind;
     JsonObject where;
     where.Add("offset", item.offset).Add("bytes", item.length);
@@ -466,16 +530,20 @@ void Lx9Device::ApplyItem(const StreamItem& item, ByteView stream, std::int64_t 
             return;
         }
         case Kind::PostScript: {
-            const ByteView document = stream.subspan(item.offset, item.length);
-            const std::string_view text = AsText(document);
-            std::string title = HeaderValue(text, "%%Title:");
-            const std::string pages = HeaderValue(text, "%%Pages:");
-            AddPostScriptJob(text);
+            JobState& job = *job_;
+            if (!job.documentStarted) {
+                job.documentStarted = true;
+                if (documents != nullptr) documents->Begin();
+            }
+            const std::string_view head = job.documentHead;
+            std::string title = HeaderValue(head, "%%Title:");
+            const std::string pages = HeaderValue(head, "%%Pages:");
+            AddPostScriptJob(head, job.pageMarks);
             KeepBusy(jobs_.front().seconds, kStatePrinting, now);
-            const int job = jobs_.front().number;
-            Log("postscript", JsonObject(where).Add("title", title).Add("pages", pages).Add("job", job)
+            const int number = jobs_.front().number;
+            Log("postscript", JsonObject(where).Add("title", title).Add("pages", pages).Add("job", number)
                                   .Add("width_mm", jobs_.front().widthMm).Add("length_mm", jobs_.front().lengthMm));
-            if (onPostScript) onPostScript(document, job);
+            if (documents != nullptr) documents->End(number);
             return;
         }
         case Kind::Malformed:
@@ -652,14 +720,14 @@ void Lx9Device::AddJob(JobFacts facts) {
     while (jobs_.size() > kJobHistory) jobs_.pop_back();
 }
 
-void Lx9Device::AddPostScriptJob(std::string_view document) {
+void Lx9Device::AddPostScriptJob(std::string_view head, std::size_t pageMarks) {
     JobFacts facts;
-    const std::string title = HeaderValue(document, "%%Title:");
+    const std::string title = HeaderValue(head, "%%Title:");
     facts.document = title.empty() ? "PostScript document" : title;
-    facts.user = HeaderValue(document, "%%For:");
+    facts.user = HeaderValue(head, "%%For:");
     int pageHeightMm = 0;
-    PageSizeMm(document, facts.widthMm, pageHeightMm);
-    const int pages = PageCount(document);
+    PageSizeMm(head, facts.widthMm, pageHeightMm);
+    const int pages = PageCount(head, pageMarks);
     facts.lengthMm = std::min(pageHeightMm * pages, 0xFFFF);
     facts.inkMicrolitres = InkMicrolitres(facts.widthMm, static_cast<double>(pageHeightMm) * pages, kDocumentInkPerSquareMetreMl);
     facts.seconds = static_cast<int>(kPostScriptSeconds) * pages;

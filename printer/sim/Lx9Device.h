@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -72,12 +73,31 @@ std::string StateFileText(const SavedSlots& slots);
 // file is then as it was and PATH.new is gone.
 bool ReplaceFile(const std::string& path, std::string_view text, std::string& why);
 
+// Where the PostScript documents go (the server keeps and renders them): Begin when one
+// starts, its bytes in pieces as they are read, then End with the printer's job number.
+class DocumentSink {
+public:
+    virtual ~DocumentSink() = default;
+    virtual void Begin() = 0;
+    virtual void Write(ByteView bytes) = 0;
+    virtual void End(int jobNumber) = 0;
+};
+
 class Lx9Device {
 public:
     Lx9Device(DeviceOptions options, EventLog* log);
 
-    // Raw print job from the raw port (one connection); source names it in the log.
+    Lx9Device(const Lx9Device&) = delete;
+    Lx9Device& operator=(const Lx9Device&) = delete;
+    ~Lx9Device();
+
+    // A whole raw print job from the raw port (one connection).
     void ApplyStream(ByteView bytes, std::int64_t now);
+    // The same in pieces of any size (the server reads a long job back from its spool):
+    // items take effect as they are read; the job ends with EndJob.
+    void BeginJob(std::int64_t now);
+    void FeedJob(ByteView piece);
+    void EndJob();
     // One two-way command from a channel. The reply text starts with the marker;
     // nothing when the printer does not answer.
     std::optional<Bytes> Query(ByteView command, std::int64_t now, std::string_view channel);
@@ -122,8 +142,8 @@ public:
     const AlignmentGrid& SavedAlignment() const { return savedAlignment_; }
     std::string StateJson(std::int64_t now) const;
 
-    // Called with each PostScript document and its job number (rendering lives outside).
-    std::function<void(ByteView document, int jobNumber)> onPostScript;
+    // Takes each PostScript document (rendering lives outside); none when null.
+    DocumentSink* documents = nullptr;
     // Local time for new job records; tests may fix it.
     std::function<JobFacts()> clockFacts;
 
@@ -133,7 +153,10 @@ private:
         SlotRecord record{};
     };
 
-    void ApplyItem(const StreamItem& item, ByteView stream, std::int64_t now);
+    struct JobState;
+    void OnJobItem(const StreamItem& item);
+    void OnDocumentBytes(ByteView piece);
+    void ApplyItem(const StreamItem& item, std::int64_t now);
     void ApplyCommand(const std::string& name, const Bytes& params, std::int64_t now, std::string_view source);
     std::string AnswerQuery(const std::string& name, const Bytes& params);
     std::string AnswerEx(const Bytes& params);
@@ -146,7 +169,7 @@ private:
     void AddJob(const std::string& document, int seconds, int lengthMm);
     // Any other record; the number and the time of day are filled in here.
     void AddJob(JobFacts facts);
-    void AddPostScriptJob(std::string_view document);
+    void AddPostScriptJob(std::string_view head, std::size_t pageMarks);
     void AddRawDocumentJob(std::size_t bytes);
     Bytes Garbage();
     void Log(std::string_view event, const JsonObject& fields = {}) const;
@@ -176,6 +199,7 @@ private:
     // While a long raw job is applied: events are counted instead of written.
     bool muted_ = false;
     mutable std::size_t mutedEvents_ = 0;
+    std::unique_ptr<JobState> job_;  // while a raw job is read
 };
 
 }  // namespace lx9
