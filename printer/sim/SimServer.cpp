@@ -550,6 +550,7 @@ struct SimServer::Impl {
             temporary = s.renderDir + "/.job-XXXXXX";
             fd = mkostemp(temporary.data(), O_CLOEXEC);
             failed = fd < 0;
+            if (fd >= 0) fchmod(fd, 0644);  // readable as the printer's other files
         }
         void Write(ByteView bytes) override {
             if (fd >= 0 && !failed) failed = !WriteAll(fd, bytes);
