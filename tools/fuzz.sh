@@ -23,9 +23,9 @@ shift
 cmake --build build/fuzz -j2 >/dev/null
 
 bin=build/fuzz/tests/fuzz
-declare -A maxLen
-while read -r name length; do
-  [[ -n $name ]] && maxLen[$name]=$length
+declare -A maxLen options
+while read -r name length extra; do
+  [[ -n $name ]] && maxLen[$name]=$length && options[$name]=$extra
 done <"$bin/targets.txt"
 if [[ $# -gt 0 ]]; then
   targets=("$@")
@@ -49,7 +49,8 @@ for target in "${targets[@]}"; do
   [[ -d tests/fuzz/regressions/$target ]] && cp -r "tests/fuzz/regressions/$target/." "$out/seeds/"
   seeds=("$out/seeds")
   set +e
-  "$bin/$target" -max_total_time="$seconds" -max_len="${maxLen[$target]}" -timeout=10 -print_final_stats=1 \
+  # shellcheck disable=SC2086 # the options are words
+  "$bin/$target" -max_total_time="$seconds" -max_len="${maxLen[$target]}" -timeout=10 ${options[$target]} -print_final_stats=1 \
     -artifact_prefix="$out/" "$out/corpus" "${seeds[@]}" >"$out/log.txt" 2>&1
   status=$?
   set -e

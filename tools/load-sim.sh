@@ -8,13 +8,16 @@
 #   2. The idle connections are closed and one raw job of 16 MiB of "1B 40" pairs
 #      (8 M reset items) is sent; the printer's peak memory (VmHWM in /proc/PID/status)
 #      is read once it took the job. Goal: under 64 MB.
+#   3. One PostScript document of 256 MiB (four times the standard sample page) goes
+#      through the forwarder as the spooler sends it; it must be taken whole, and the
+#      printer's peak memory stays under the same 64 MB.
 #
 # Usage: tools/load-sim.sh
 # Environment (optional): LX9SIM (a built lx9sim; default: built in build/load-sim,
 # Release, without sanitizers), LOAD_SECONDS (CPU measuring time, default 3),
 # LOAD_WORK (work folder, default a new one under /tmp, removed at the end),
 # KEEP_WORK=1 (leave the work folder, with the printer's log).
-# Exit code: 0 when both goals are met, 1 when one is missed, 2 on a setup failure.
+# Exit code: 0 when all goals are met, 1 when one is missed, 2 on a setup failure.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${LOAD_SECONDS:-3}
@@ -39,16 +42,19 @@ die() { echo "load-sim: $*" >&2; exit 2; }
 
 if [ -z "${LX9SIM:-}" ]; then
   build="$root/build/load-sim"
-  if [ ! -x "$build/lx9sim" ] || [ -n "$(find "$root/printer/sim" -newer "$build/lx9sim" -name '*.[ch]*' -print -quit)" ]; then
+  if [ ! -x "$build/lx9sim" ] || [ ! -x "$build/lx9forward" ] ||
+     [ -n "$(find "$root/printer/sim" -newer "$build/lx9sim" -name '*.[ch]*' -print -quit)" ]; then
     echo "== building lx9sim (Release) in $build"
     generator=(); command -v ninja >/dev/null && generator=(-G Ninja)
     timeout 300 cmake -S "$root/printer/sim" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release >/dev/null \
       || die "cannot configure lx9sim"
-    timeout 600 cmake --build "$build" --target lx9sim -j2 >/dev/null || die "cannot build lx9sim"
+    timeout 600 cmake --build "$build" --target lx9sim lx9forward -j2 >/dev/null || die "cannot build lx9sim"
   fi
   LX9SIM="$build/lx9sim"
 fi
 [ -x "$LX9SIM" ] || die "no lx9sim at $LX9SIM"
+forward="$(dirname "$LX9SIM")/lx9forward"
+[ -x "$forward" ] || die "no lx9forward beside $LX9SIM"
 
 log="$work/sim.log"
 ( ulimit -n 64 && exec "$LX9SIM" --log "$log" ) &
@@ -58,10 +64,11 @@ grep -q '"event":"listening"' "$log" 2>/dev/null || die "lx9sim did not start"
 port_of() { grep -m1 '"event":"listening"' "$log" | grep -o "\"$1_port\":[0-9]*" | cut -d: -f2; }
 echo "== lx9sim pid $pid (ulimit -n $(awk '/Max open files/ {print $4}' "/proc/$pid/limits")), raw port $(port_of raw), link port $(port_of link)"
 
-timeout 600 python3 - "$pid" "$(port_of link)" "$(port_of raw)" "$seconds" <<'EOF'
-import os, socket, sys, time
+timeout 600 python3 - "$pid" "$(port_of link)" "$(port_of raw)" "$seconds" "$forward" <<'EOF'
+import os, socket, subprocess, sys, time
 
 pid, link_port, raw_port, seconds = int(sys.argv[1]), int(sys.argv[2]), int(sys.argv[3]), float(sys.argv[4])
+forward = sys.argv[5]
 tick = os.sysconf("SC_CLK_TCK")
 
 def cpu_ticks():
@@ -124,7 +131,24 @@ hwm = status("VmHWM") / 1024
 mem_ok = taken and hwm < 64
 print(f"raw:   {len(job) >> 20} MiB job {'taken' if taken else 'NOT TAKEN'} in {elapsed:.1f} s; "
       f"peak memory (VmHWM) {hwm:.1f} MB (goal < 64 MB): {'ok' if mem_ok else 'MISSED'}", flush=True)
-sys.exit(0 if cpu_ok and mem_ok else 1)
+
+# 3. A 256 MiB PostScript document through the forwarder.
+page = b"%%Page: 1 1\n" + b"%" * (1024 * 1024 - 13) + b"\n"
+pages = 256
+t0 = time.monotonic()
+proc = subprocess.Popen([forward, f"127.0.0.1:{raw_port}"], stdin=subprocess.PIPE, stderr=subprocess.PIPE)
+proc.stdin.write(b"%!PS-Adobe-3.0\n%%Title: Load\n")
+for _ in range(pages):
+    proc.stdin.write(page)
+proc.stdin.close()
+error = proc.stderr.read().decode(errors="replace").strip()
+code = proc.wait()
+elapsed = time.monotonic() - t0
+hwm = status("VmHWM") / 1024
+big_ok = code == 0 and hwm < 64
+print(f"big:   {pages} MiB PostScript document {'taken' if code == 0 else 'NOT TAKEN (' + error + ')'} in {elapsed:.1f} s; "
+      f"peak memory (VmHWM) {hwm:.1f} MB (goal < 64 MB): {'ok' if big_ok else 'MISSED'}", flush=True)
+sys.exit(0 if cpu_ok and mem_ok and big_ok else 1)
 EOF
 rc=$?
 [ $rc -eq 124 ] && echo "load-sim: the load run did not finish in time" >&2

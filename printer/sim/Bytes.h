@@ -26,6 +26,7 @@ std::uint32_t ReadLe32(ByteView bytes, std::size_t offset);
 void AppendLe16(Bytes& out, std::uint16_t value);
 void AppendLe32(Bytes& out, std::uint32_t value);
 
-std::uint32_t Crc32(ByteView bytes);
+// CRC-32 (as zip files): Crc32(b, Crc32(a)) is the CRC of a followed by b.
+std::uint32_t Crc32(ByteView bytes, std::uint32_t previous = 0);
 
 }  // namespace lx9

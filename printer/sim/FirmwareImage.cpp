@@ -1,32 +1,35 @@
 #include "FirmwareImage.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace lx9 {
 
 namespace {
-constexpr std::size_t kHeaderSize = 32;
+constexpr std::size_t kHeaderSize = FirmwareReader::kHeaderSize;
 }
 
-FirmwareImage ReadFirmwareImage(ByteView bytes) {
-    FirmwareImage image;
-    if (bytes.size() < kHeaderSize) {
-        image.fileSize = bytes.size();
-        return image;
-    }
-    image.dataLength = ReadLe32(bytes, 8);
-    image.checksum = ReadLe32(bytes, 12);
-    image.version.assign(reinterpret_cast<const char*>(bytes.data() + 16), 6);
-    if (image.dataLength > bytes.size() - kHeaderSize) {
+FirmwareReader::FirmwareReader(ByteView header) {
+    image_.dataLength = ReadLe32(header, 8);
+    image_.checksum = ReadLe32(header, 12);
+    image_.version.assign(reinterpret_cast<const char*>(header.data() + 16), 6);
+    left_ = image_.dataLength;
+}
+
+void FirmwareReader::Data(ByteView piece) {
+    for (std::uint8_t b : piece) sum_ += b;
+    left_ -= static_cast<std::uint32_t>(piece.size());
+}
+
+FirmwareImage FirmwareReader::Finish() const {
+    FirmwareImage image = image_;
+    image.fileSize = kHeaderSize + (image.dataLength - left_);
+    if (left_ > 0) {
         image.verdict = FirmwareImage::Verdict::Truncated;
-        image.fileSize = bytes.size();
         return image;
     }
-    image.fileSize = kHeaderSize + image.dataLength;
-    std::uint32_t sum = 0;
-    for (std::size_t i = kHeaderSize; i < image.fileSize; ++i) sum += bytes[i];
-    image.computedSum = sum;
-    if (sum != image.checksum) {
+    image.computedSum = sum_;
+    if (sum_ != image.checksum) {
         image.verdict = FirmwareImage::Verdict::BadChecksum;
         return image;
     }
@@ -37,6 +40,18 @@ FirmwareImage ReadFirmwareImage(ByteView bytes) {
     }
     image.verdict = FirmwareImage::Verdict::Ok;
     return image;
+}
+
+FirmwareImage ReadFirmwareImage(ByteView bytes) {
+    if (bytes.size() < kHeaderSize) {
+        FirmwareImage image;
+        image.fileSize = bytes.size();
+        return image;
+    }
+    FirmwareReader reader(bytes.first(kHeaderSize));
+    const ByteView data = bytes.subspan(kHeaderSize);
+    reader.Data(data.first(std::min<std::size_t>(data.size(), reader.DataLeft())));
+    return reader.Finish();
 }
 
 const char* VerdictName(FirmwareImage::Verdict verdict) {

@@ -21,6 +21,24 @@ struct FirmwareImage {
 
 // Reads the firmware file at the start of bytes; bytes may continue after it.
 FirmwareImage ReadFirmwareImage(ByteView bytes);
+
+// The same in pieces: the header, then the data as it comes (summed, not kept).
+class FirmwareReader {
+public:
+    static constexpr std::size_t kHeaderSize = 32;
+    // header: the file's first kHeaderSize bytes.
+    explicit FirmwareReader(ByteView header);
+    std::uint32_t DataLeft() const { return left_; }
+    // At most DataLeft() bytes of the data.
+    void Data(ByteView piece);
+    // The verdict on what came: truncated while data is missing.
+    FirmwareImage Finish() const;
+
+private:
+    FirmwareImage image_;
+    std::uint32_t left_ = 0;
+    std::uint32_t sum_ = 0;
+};
 const char* VerdictName(FirmwareImage::Verdict verdict);
 
 // Builds a valid firmware file (tests and tools use it).

@@ -1,5 +1,7 @@
 #include "Forward.h"
 
+#include "RawJobFraming.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -8,9 +10,9 @@
 #include <cerrno>
 #include <charconv>
 #include <csignal>
-#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 namespace lx9 {
 
@@ -32,7 +34,40 @@ bool ParseForwardTarget(const std::string& text, std::string& host, int& port) {
     return true;
 }
 
-int ForwardStdin(const std::string& host, int port) {
+namespace {
+
+constexpr std::size_t kPiece = 65536;
+
+void SetTimeout(int fd, int option, int ms) {
+    timeval timeout{ms / 1000, (ms % 1000) * 1000};
+    setsockopt(fd, SOL_SOCKET, option, &timeout, sizeof timeout);
+}
+
+bool SendAll(int fd, const std::uint8_t* bytes, std::size_t size) {
+    while (size > 0) {
+        const ssize_t sent = send(fd, bytes, size, MSG_NOSIGNAL);
+        if (sent < 0 && errno == EINTR) continue;
+        if (sent <= 0) return false;
+        bytes += sent;
+        size -= static_cast<std::size_t>(sent);
+    }
+    return true;
+}
+
+void PutLe32(std::uint8_t* out, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) out[i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+// Ends the connection with a reset: whatever the printer has of the document is thrown away.
+void Abort(int fd) {
+    const linger hard{1, 0};
+    setsockopt(fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+    close(fd);
+}
+
+}  // namespace
+
+int ForwardDocument(const ReadDocument& input, const std::string& host, int port, const ForwardTimeouts& timeouts) {
     std::signal(SIGPIPE, SIG_IGN);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
@@ -41,43 +76,69 @@ int ForwardStdin(const std::string& host, int port) {
         std::fprintf(stderr, "forward: bad address %s\n", host.c_str());
         return 2;
     }
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    timeval timeout{10, 0};
-    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
-    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-    if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-        std::fprintf(stderr, "forward: cannot connect to %s:%d: %s\n", host.c_str(), port, std::strerror(errno));
-        if (fd >= 0) close(fd);
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        std::fprintf(stderr, "forward: no socket: %s\n", std::strerror(errno));
         return 1;
     }
-    std::uint8_t buf[65536];
-    int rc = 0;
+    SetTimeout(fd, SO_SNDTIMEO, timeouts.sendMs);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        std::fprintf(stderr, "forward: cannot connect to %s:%d: %s\n", host.c_str(), port, std::strerror(errno));
+        close(fd);
+        return 1;
+    }
+    if (!SendAll(fd, reinterpret_cast<const std::uint8_t*>(kFramedJobPreamble.data()), kFramedJobPreamble.size())) {
+        std::fprintf(stderr, "forward: send failed: %s\n", std::strerror(errno));
+        Abort(fd);
+        return 1;
+    }
+    // Each piece as read, behind its length; an empty piece ends the document.
+    std::uint8_t buf[4 + kPiece];
+    std::uint64_t sent = 0;
     for (;;) {
-        const ssize_t n = read(0, buf, sizeof buf);
-        if (n == 0) break;
+        const ssize_t n = input(buf + 4, kPiece);
         if (n < 0) {
             if (errno == EINTR) continue;
-            rc = 1;
-            break;
+            std::fprintf(stderr, "forward: reading the document failed: %s; the printer discards it\n", std::strerror(errno));
+            Abort(fd);
+            return 1;
         }
-        for (ssize_t done = 0; done < n;) {
-            const ssize_t sent = send(fd, buf + done, static_cast<std::size_t>(n - done), MSG_NOSIGNAL);
-            if (sent <= 0) {
-                if (sent < 0 && errno == EINTR) continue;
-                std::fprintf(stderr, "forward: send failed: %s\n", std::strerror(errno));
-                close(fd);
-                return 1;
-            }
-            done += sent;
+        PutLe32(buf, static_cast<std::uint32_t>(n));
+        if (!SendAll(fd, buf, 4 + static_cast<std::size_t>(n))) {
+            std::fprintf(stderr, "forward: send failed: %s\n", std::strerror(errno));
+            Abort(fd);
+            return 1;
         }
+        if (n == 0) break;
+        sent += static_cast<std::uint64_t>(n);
     }
-    // Half-close, then wait until the printer has read everything and closed its side,
-    // so the job is taken in by the time this process ends.
     shutdown(fd, SHUT_WR);
-    while (recv(fd, buf, sizeof buf, 0) > 0) {
-    }
+    // The printer answers once it took the whole document (or dropped it), then closes.
+    SetTimeout(fd, SO_RCVTIMEO, timeouts.answerMs);
+    std::string answer;
+    char c = 0;
+    ssize_t got = 0;
+    while (answer.size() < 256 && (got = recv(fd, &c, 1, 0)) == 1 && c != '\n') answer.push_back(c);
+    const int error = errno;
     close(fd);
-    return rc;
+    if (got < 0) {
+        std::fprintf(stderr, "forward: no answer from the printer: %s\n",
+                     error == EAGAIN || error == EWOULDBLOCK ? "timed out" : std::strerror(error));
+        return 1;
+    }
+    const std::string_view text = answer;
+    const std::string taken = std::string(kAnswerTaken) + " " + std::to_string(sent);
+    if (c == '\n' && text == taken) return 0;
+    if (c == '\n' && text.substr(0, kAnswerDropped.size() + 1) == std::string(kAnswerDropped) + " ") {
+        std::fprintf(stderr, "forward: the printer dropped the document: %s\n", answer.c_str() + kAnswerDropped.size() + 1);
+        return 1;
+    }
+    std::fprintf(stderr, "forward: the printer did not take the document (answer \"%s\")\n", answer.c_str());
+    return 1;
+}
+
+int ForwardStdin(const std::string& host, int port) {
+    return ForwardDocument([](std::uint8_t* buffer, std::size_t size) { return read(0, buffer, size); }, host, port);
 }
 
 }  // namespace lx9

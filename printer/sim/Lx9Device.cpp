@@ -2,9 +2,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <fstream>
+#include <unistd.h>
 
 namespace lx9 {
 
@@ -34,6 +39,13 @@ const char* const kServiceUser = "Service";
 
 const std::string kMarker = "@BDC PS\r\n";
 
+// Of a PostScript document the header comments are read from its start; the page marks
+// are counted through the whole document.
+constexpr std::size_t kHeaderSearchBytes = 65536;
+constexpr std::size_t kDocumentHeadBytes = kHeaderSearchBytes + 4096;
+constexpr std::string_view kPageMark = "%%Page:";
+constexpr int kMostPages = 9999;
+
 const char* StateName(std::uint8_t state) {
     switch (state) {
         case kStateReady: return "ready";
@@ -45,7 +57,7 @@ const char* StateName(std::uint8_t state) {
 }
 
 std::string HeaderValue(std::string_view document, std::string_view key) {
-    const std::size_t at = document.substr(0, 65536).find(key);
+    const std::size_t at = document.substr(0, kHeaderSearchBytes).find(key);
     if (at == std::string_view::npos) return {};
     std::size_t start = at + key.size();
     while (start < document.size() && document[start] == ' ') ++start;
@@ -76,14 +88,10 @@ void PageSizeMm(std::string_view document, int& widthMm, int& heightMm) {
 }
 
 // The page count a document states, or the pages it holds when it states it at its end.
-int PageCount(std::string_view document) {
+int PageCount(std::string_view head, std::size_t pageMarks) {
     int pages = 0;
-    if (std::sscanf(HeaderValue(document, "%%Pages:").c_str(), "%d", &pages) == 1 && pages > 0) return std::min(pages, 9999);
-    pages = 0;
-    for (std::size_t at = document.find("%%Page:"); at != std::string_view::npos && pages < 9999;
-         at = document.find("%%Page:", at + 7))
-        ++pages;
-    return std::max(pages, 1);
+    if (std::sscanf(HeaderValue(head, "%%Pages:").c_str(), "%d", &pages) == 1 && pages > 0) return std::min(pages, kMostPages);
+    return std::max(static_cast<int>(std::min<std::size_t>(pageMarks, kMostPages)), 1);
 }
 
 JobFacts LocalTimeFacts() {
@@ -133,6 +141,110 @@ std::string NormaliseFirmwareVersion(const std::string& text) {
         return buf;
     }
     return text;
+}
+
+void StateFileReader::Feed(std::string_view text) {
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        const std::string_view part = text.substr(0, end);
+        if (!tooLong_) {
+            if (line_.size() + part.size() > kMaxLine) {
+                tooLong_ = true;
+                line_.clear();
+            } else {
+                line_.append(part);
+            }
+        }
+        if (end == std::string_view::npos) return;
+        EndLine();
+        text.remove_prefix(end + 1);
+    }
+}
+
+SavedSlots StateFileReader::Finish() {
+    EndLine();
+    return slots_;
+}
+
+void StateFileReader::EndLine() {
+    if (!tooLong_) ReadLine(line_);
+    line_.clear();
+    tooLong_ = false;
+}
+
+// "slot NUMBER HEX-RECORD", words apart by one space; a CR before the line end is allowed.
+void StateFileReader::ReadLine(std::string_view line) {
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    constexpr std::string_view kWord = "slot ";
+    if (line.substr(0, kWord.size()) != kWord) return;
+    line.remove_prefix(kWord.size());
+    const std::size_t space = line.find(' ');
+    if (space == std::string_view::npos) return;
+    int number = 0;
+    const auto [end, error] = std::from_chars(line.data(), line.data() + space, number);
+    if (error != std::errc() || end != line.data() + space || number < 1 || number > static_cast<int>(slots_.size())) return;
+    Bytes bytes;
+    if (!FromHex(line.substr(space + 1), bytes) || bytes.size() != kSlotRecordSize) return;
+    SlotRecord record{};
+    std::copy(bytes.begin(), bytes.end(), record.begin());
+    slots_[static_cast<std::size_t>(number - 1)] = record;
+}
+
+std::string StateFileText(const SavedSlots& slots) {
+    std::string text;
+    for (std::size_t i = 0; i < slots.size(); ++i)
+        if (slots[i]) text += "slot " + std::to_string(i + 1) + ' ' + ToHex(*slots[i], true) + '\n';
+    return text;
+}
+
+namespace {
+
+bool WriteAll(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t n = write(fd, text.data(), text.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        text.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ReplaceFile(const std::string& path, std::string_view text, std::string& why) {
+    // Written whole beside it, on the disk and closed before it takes the file's name, so
+    // that a failure or a stop half-way leaves the old file as it was.
+    const std::string temporary = path + ".new";
+    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        why = "cannot create " + temporary + ": " + std::strerror(errno);
+        return false;
+    }
+    bool ok = WriteAll(fd, text) && fsync(fd) == 0;
+    int error = errno;
+    if (close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) {
+        why = "cannot rename " + temporary + ": " + std::strerror(errno);
+        std::remove(temporary.c_str());
+        return false;
+    }
+    if (!ok) {
+        why = "cannot write " + temporary + ": " + std::strerror(error);
+        std::remove(temporary.c_str());
+        return false;
+    }
+    // The new name is on the disk too once the folder is.
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        fsync(dir);
+        close(dir);
+    }
+    return true;
 }
 
 Lx9Device::Lx9Device(DeviceOptions options, EventLog* log)
@@ -286,29 +398,58 @@ std::string Lx9Device::AnswerEx(const Bytes& params) {
     return "EX:NA;";
 }
 
-void Lx9Device::ApplyStream(ByteView bytes, std::int64_t now) {
-    Advance(now);
-    // Items are applied as the parser finds them, none is kept; past the first
-    // kLoggedItemsPerJob, their events are only counted (per kind, in one summary line).
-    constexpr std::size_t kKinds = static_cast<std::size_t>(StreamItem::Kind::Malformed) + 1;
+// What the printer keeps while it reads one raw job.
+struct Lx9Device::JobState {
+    static constexpr std::size_t kKinds = static_cast<std::size_t>(StreamItem::Kind::Malformed) + 1;
+    explicit JobState(Lx9Device& device, std::int64_t at)
+        : now(at),
+          parser([&device](const StreamItem& item) { device.OnJobItem(item); },
+                 [&device](ByteView piece) { device.OnDocumentBytes(piece); }) {}
+
+    std::int64_t now;
     std::array<std::size_t, kKinds> perKind{};
-    mutedEvents_ = 0;
     std::size_t seen = 0;
     std::size_t rawData = 0;  // print data the printer does not read as anything else
-    const std::size_t items = ForEachStreamItem(bytes, [&](const StreamItem& item) {
-        ++perKind[static_cast<std::size_t>(item.kind)];
-        if (item.kind == StreamItem::Kind::Unknown) rawData += item.length;
-        // A PostScript document (at most one, the last item) is always logged.
-        muted_ = ++seen > kLoggedItemsPerJob && item.kind != StreamItem::Kind::PostScript;
-        ApplyItem(item, bytes, now);
-    });
+    // The PostScript document: its start, its page marks, the end of the last piece.
+    bool documentStarted = false;
+    std::string documentHead;
+    std::size_t pageMarks = 0;
+    std::string markTail;
+    StreamParser parser;
+};
+
+Lx9Device::~Lx9Device() = default;
+
+void Lx9Device::ApplyStream(ByteView bytes, std::int64_t now) {
+    BeginJob(now);
+    FeedJob(bytes);
+    EndJob();
+}
+
+void Lx9Device::BeginJob(std::int64_t now) {
+    Advance(now);
+    mutedEvents_ = 0;
+    job_ = std::make_unique<JobState>(*this, now);
+}
+
+void Lx9Device::FeedJob(ByteView piece) {
+    if (job_) job_->parser.Feed(piece);
+}
+
+void Lx9Device::EndJob() {
+    if (!job_) return;
+    JobState& job = *job_;
+    const std::int64_t now = job.now;
+    const std::size_t items = job.parser.Finish();
     muted_ = false;
+    // Items are applied as the parser finds them, none is kept; past the first
+    // kLoggedItemsPerJob, their events are only counted (per kind, in one summary line).
     if (items > kLoggedItemsPerJob) {
         std::string kinds = "{";
-        for (std::size_t k = 0; k < kKinds; ++k) {
-            if (perKind[k] == 0) continue;
+        for (std::size_t k = 0; k < JobState::kKinds; ++k) {
+            if (job.perKind[k] == 0) continue;
             if (kinds.size() > 1) kinds += ",";
-            kinds += JsonQuote(KindName(static_cast<StreamItem::Kind>(k))) + ":" + std::to_string(perKind[k]);
+            kinds += JsonQuote(KindName(static_cast<StreamItem::Kind>(k))) + ":" + std::to_string(job.perKind[k]);
         }
         kinds += "}";
         Log("items-counted", JsonObject()
@@ -317,15 +458,47 @@ void Lx9Device::ApplyStream(ByteView bytes, std::int64_t now) {
                                  .Add("events_not_logged", mutedEvents_)
                                  .AddRaw("kinds", kinds));
     }
-    if (rawData > 0) {
-        AddRawDocumentJob(rawData);
+    if (job.rawData > 0) {
+        AddRawDocumentJob(job.rawData);
         KeepBusy(jobs_.front().seconds, kStatePrinting, now);
-        Log("print", JsonObject().Add("what", "raw-document").Add("bytes", rawData).Add("job", jobs_.front().number));
+        Log("print", JsonObject().Add("what", "raw-document").Add("bytes", job.rawData).Add("job", jobs_.front().number));
     }
+    job_.reset();
     Advance(now);
 }
 
-void Lx9Device::ApplyItem(const StreamItem& item, ByteView stream, std::int64_t now) {
+void Lx9Device::OnJobItem(const StreamItem& item) {
+    JobState& job = *job_;
+    ++job.perKind[static_cast<std::size_t>(item.kind)];
+    if (item.kind == StreamItem::Kind::Unknown) job.rawData += item.length;
+    // A PostScript document (at most one, the last item) is always logged.
+    muted_ = ++job.seen > kLoggedItemsPerJob && item.kind != StreamItem::Kind::PostScript;
+    ApplyItem(item, job.now);
+}
+
+void Lx9Device::OnDocumentBytes(ByteView piece) {
+    JobState& job = *job_;
+    if (!job.documentStarted) {
+        job.documentStarted = true;
+        if (documents != nullptr) documents->Begin();
+    }
+    const std::string_view text = AsText(piece);
+    if (job.documentHead.size() < kDocumentHeadBytes)
+        job.documentHead.append(text.substr(0, kDocumentHeadBytes - job.documentHead.size()));
+    // Page marks, also those cut between two pieces.
+    if (job.pageMarks < static_cast<std::size_t>(kMostPages)) {
+        const std::string seam = job.markTail + std::string(text.substr(0, kPageMark.size() - 1));
+        for (std::size_t at = seam.find(kPageMark); at != std::string::npos && at < job.markTail.size(); at = seam.find(kPageMark, at + 1))
+            ++job.pageMarks;
+        for (std::size_t at = text.find(kPageMark); at != std::string_view::npos; at = text.find(kPageMark, at + kPageMark.size()))
+            ++job.pageMarks;
+        job.markTail = (job.markTail + std::string(text.substr(text.size() - std::min(text.size(), kPageMark.size() - 1))));
+        job.markTail = job.markTail.substr(job.markTail.size() - std::min(job.markTail.size(), kPageMark.size() - 1));
+    }
+    if (documents != nullptr) documents->Write(piece);
+}
+
+void Lx9Device::ApplyItem(const StreamItem& item, std::int64_t now) {
     using Kind = StreamItem::Kind;
     JsonObject where;
     where.Add("offset", item.offset).Add("bytes", item.length);
@@ -363,16 +536,20 @@ void Lx9Device::ApplyItem(const StreamItem& item, ByteView stream, std::int64_t 
             return;
         }
         case Kind::PostScript: {
-            const ByteView document = stream.subspan(item.offset, item.length);
-            const std::string_view text = AsText(document);
-            std::string title = HeaderValue(text, "%%Title:");
-            const std::string pages = HeaderValue(text, "%%Pages:");
-            AddPostScriptJob(text);
+            JobState& job = *job_;
+            if (!job.documentStarted) {
+                job.documentStarted = true;
+                if (documents != nullptr) documents->Begin();
+            }
+            const std::string_view head = job.documentHead;
+            std::string title = HeaderValue(head, "%%Title:");
+            const std::string pages = HeaderValue(head, "%%Pages:");
+            AddPostScriptJob(head, job.pageMarks);
             KeepBusy(jobs_.front().seconds, kStatePrinting, now);
-            const int job = jobs_.front().number;
-            Log("postscript", JsonObject(where).Add("title", title).Add("pages", pages).Add("job", job)
+            const int number = jobs_.front().number;
+            Log("postscript", JsonObject(where).Add("title", title).Add("pages", pages).Add("job", number)
                                   .Add("width_mm", jobs_.front().widthMm).Add("length_mm", jobs_.front().lengthMm));
-            if (onPostScript) onPostScript(document, job);
+            if (documents != nullptr) documents->End(number);
             return;
         }
         case Kind::Malformed:
@@ -478,36 +655,25 @@ void Lx9Device::Register(const Bytes& params) {
     Log("slot-registered", JsonObject().Add("slot", slot + 1).Add("name", SlotRecordName(record)).AddHex("record", record));
 }
 
-// The state file: one line per registered slot, "slot NUMBER HEX-RECORD". Lines that are
-// not whole records are skipped, so a damaged file costs slots, never the start.
 void Lx9Device::LoadSlots() {
     if (options_.stateFile.empty()) return;
-    std::ifstream in(options_.stateFile);
-    std::string word, hex;
-    int number = 0;
-    while (in >> word >> number >> hex) {
-        Bytes bytes;
-        if (word != "slot" || number < 1 || number > 10 || !FromHex(hex, bytes) || bytes.size() != kSlotRecordSize) continue;
-        SlotRecord record{};
-        std::copy(bytes.begin(), bytes.end(), record.begin());
-        slots_[static_cast<std::size_t>(number - 1)] = {true, record};
-    }
+    std::ifstream in(options_.stateFile, std::ios::binary);
+    StateFileReader reader;
+    char block[4096];
+    while (in.read(block, sizeof block) || in.gcount() > 0) reader.Feed(std::string_view(block, static_cast<std::size_t>(in.gcount())));
+    const SavedSlots saved = reader.Finish();
+    for (std::size_t i = 0; i < saved.size(); ++i)
+        if (saved[i]) slots_[i] = {true, *saved[i]};
 }
 
 void Lx9Device::SaveSlots() const {
     if (options_.stateFile.empty()) return;
-    // A whole new file replaces the old one, so a stop half-way never leaves half a file.
-    const std::string temporary = options_.stateFile + ".new";
-    {
-        std::ofstream out(temporary, std::ios::trunc);
-        for (std::size_t i = 0; i < slots_.size(); ++i)
-            if (slots_[i].registered) out << "slot " << i + 1 << ' ' << ToHex(slots_[i].record, true) << '\n';
-        if (!out) {
-            Log("state-file", JsonObject().Add("written", false).Add("path", options_.stateFile));
-            return;
-        }
-    }
-    std::rename(temporary.c_str(), options_.stateFile.c_str());
+    SavedSlots saved;
+    for (std::size_t i = 0; i < slots_.size(); ++i)
+        if (slots_[i].registered) saved[i] = slots_[i].record;
+    std::string why;
+    if (!ReplaceFile(options_.stateFile, StateFileText(saved), why))
+        Log("state-file", JsonObject().Add("written", false).Add("path", options_.stateFile).Add("why", why));
 }
 
 void Lx9Device::KeepBusy(double printerSeconds, std::uint8_t state, std::int64_t now) {
@@ -560,14 +726,14 @@ void Lx9Device::AddJob(JobFacts facts) {
     while (jobs_.size() > kJobHistory) jobs_.pop_back();
 }
 
-void Lx9Device::AddPostScriptJob(std::string_view document) {
+void Lx9Device::AddPostScriptJob(std::string_view head, std::size_t pageMarks) {
     JobFacts facts;
-    const std::string title = HeaderValue(document, "%%Title:");
+    const std::string title = HeaderValue(head, "%%Title:");
     facts.document = title.empty() ? "PostScript document" : title;
-    facts.user = HeaderValue(document, "%%For:");
+    facts.user = HeaderValue(head, "%%For:");
     int pageHeightMm = 0;
-    PageSizeMm(document, facts.widthMm, pageHeightMm);
-    const int pages = PageCount(document);
+    PageSizeMm(head, facts.widthMm, pageHeightMm);
+    const int pages = PageCount(head, pageMarks);
     facts.lengthMm = std::min(pageHeightMm * pages, 0xFFFF);
     facts.inkMicrolitres = InkMicrolitres(facts.widthMm, static_cast<double>(pageHeightMm) * pages, kDocumentInkPerSquareMetreMl);
     facts.seconds = static_cast<int>(kPostScriptSeconds) * pages;

@@ -13,9 +13,11 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 
 namespace lx9 {
 
@@ -43,12 +45,59 @@ const char* FaultName(Fault fault);
 // "1.00" style versions become the six-character form the firmware files carry.
 std::string NormaliseFirmwareVersion(const std::string& text);
 
+// The state file keeps the registered custom-paper slots: one line per slot,
+// "slot NUMBER HEX-RECORD" (NUMBER 1 to 10, the 98-byte record in 196 hex digits). Any
+// other line is skipped, so a damaged file costs its bad lines only.
+using SavedSlots = std::array<std::optional<SlotRecord>, 10>;
+
+// Reads a state file in pieces of any size; a later line for a slot wins.
+class StateFileReader {
+public:
+    void Feed(std::string_view text);
+    SavedSlots Finish();
+
+private:
+    static constexpr std::size_t kMaxLine = 1024;  // longer lines are skipped unread
+    void EndLine();
+    void ReadLine(std::string_view line);
+
+    SavedSlots slots_{};
+    std::string line_;
+    bool tooLong_ = false;
+};
+
+std::string StateFileText(const SavedSlots& slots);
+
+// Replaces the file by one holding text: written beside it (PATH.new), flushed to the
+// disk and closed, then renamed over it. False and why when any step failed; the old
+// file is then as it was and PATH.new is gone.
+bool ReplaceFile(const std::string& path, std::string_view text, std::string& why);
+
+// Where the PostScript documents go (the server keeps and renders them): Begin when one
+// starts, its bytes in pieces as they are read, then End with the printer's job number.
+class DocumentSink {
+public:
+    virtual ~DocumentSink() = default;
+    virtual void Begin() = 0;
+    virtual void Write(ByteView bytes) = 0;
+    virtual void End(int jobNumber) = 0;
+};
+
 class Lx9Device {
 public:
     Lx9Device(DeviceOptions options, EventLog* log);
 
-    // Raw print job from the raw port (one connection); source names it in the log.
+    Lx9Device(const Lx9Device&) = delete;
+    Lx9Device& operator=(const Lx9Device&) = delete;
+    ~Lx9Device();
+
+    // A whole raw print job from the raw port (one connection).
     void ApplyStream(ByteView bytes, std::int64_t now);
+    // The same in pieces of any size (the server reads a long job back from its spool):
+    // items take effect as they are read; the job ends with EndJob.
+    void BeginJob(std::int64_t now);
+    void FeedJob(ByteView piece);
+    void EndJob();
     // One two-way command from a channel. The reply text starts with the marker;
     // nothing when the printer does not answer.
     std::optional<Bytes> Query(ByteView command, std::int64_t now, std::string_view channel);
@@ -97,8 +146,8 @@ public:
     const AlignmentGrid& SavedAlignment() const { return savedAlignment_; }
     std::string StateJson(std::int64_t now) const;
 
-    // Called with each PostScript document and its job number (rendering lives outside).
-    std::function<void(ByteView document, int jobNumber)> onPostScript;
+    // Takes each PostScript document (rendering lives outside); none when null.
+    DocumentSink* documents = nullptr;
     // Local time for new job records; tests may fix it.
     std::function<JobFacts()> clockFacts;
 
@@ -108,7 +157,10 @@ private:
         SlotRecord record{};
     };
 
-    void ApplyItem(const StreamItem& item, ByteView stream, std::int64_t now);
+    struct JobState;
+    void OnJobItem(const StreamItem& item);
+    void OnDocumentBytes(ByteView piece);
+    void ApplyItem(const StreamItem& item, std::int64_t now);
     void ApplyCommand(const std::string& name, const Bytes& params, std::int64_t now, std::string_view source);
     std::string AnswerQuery(const std::string& name, const Bytes& params);
     std::string AnswerEx(const Bytes& params);
@@ -121,7 +173,7 @@ private:
     void AddJob(const std::string& document, int seconds, int lengthMm);
     // Any other record; the number and the time of day are filled in here.
     void AddJob(JobFacts facts);
-    void AddPostScriptJob(std::string_view document);
+    void AddPostScriptJob(std::string_view head, std::size_t pageMarks);
     void AddRawDocumentJob(std::size_t bytes);
     Bytes Garbage();
     void Log(std::string_view event, const JsonObject& fields = {}) const;
@@ -152,6 +204,7 @@ private:
     // While a long raw job is applied: events are counted instead of written.
     bool muted_ = false;
     mutable std::size_t mutedEvents_ = 0;
+    std::unique_ptr<JobState> job_;  // while a raw job is read
 };
 
 }  // namespace lx9

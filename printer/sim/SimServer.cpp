@@ -1,34 +1,38 @@
 #include "SimServer.h"
 
 #include "ControlCommands.h"
+#include "JobSpool.h"
 #include "LinkProtocol.h"
+#include "RawJobFraming.h"
 #include "SnmpCodec.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
-#include <fstream>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <array>
+#include <deque>
 #include <vector>
 
 namespace lx9 {
 
 namespace {
 
-constexpr std::size_t kMaxRawJob = 64u * 1024u * 1024u;  // beyond this a job is dropped
 constexpr std::size_t kMaxControlLine = 4096;
 constexpr std::size_t kMaxOutput = 1024u * 1024u;        // unread answers before a client is dropped
 constexpr int kReadsPerRound = 16;                       // recv calls per connection and poll round
-constexpr rlim_t kReservedFds = 16;                      // standard streams, log, listeners, spare, renders
+constexpr rlim_t kReservedFds = 16;                      // standard streams, log, listeners, spare, files being written
 
 void SetNonBlocking(int fd) {
     const int flags = fcntl(fd, F_GETFL, 0);
@@ -44,7 +48,8 @@ sockaddr_in Loopback(int port) {
 }
 
 int OpenSocket(int type, int port, int& boundPort, std::string& error) {
-    const int fd = socket(AF_INET, type, 0);
+    // Not inherited by the renderers: a render left running must not keep the ports.
+    const int fd = socket(AF_INET, type | SOCK_CLOEXEC, 0);
     if (fd < 0) { error = std::strerror(errno); return -1; }
     const int one = 1;
     setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
@@ -61,20 +66,47 @@ int OpenSocket(int type, int port, int& boundPort, std::string& error) {
     return fd;
 }
 
-bool FindOnPath(const std::string& program) {
+// The program's path on PATH; empty when it is not there.
+std::string FindOnPath(const std::string& program) {
     const char* path = std::getenv("PATH");
-    if (path == nullptr) return false;
+    if (path == nullptr) return {};
     std::string dirs = path;
     std::size_t start = 0;
     while (start <= dirs.size()) {
         const std::size_t end = dirs.find(':', start);
         const std::string dir = dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
         const std::string candidate = (dir.empty() ? "." : dir) + "/" + program;
-        if (access(candidate.c_str(), X_OK) == 0) return true;
+        if (access(candidate.c_str(), X_OK) == 0) return candidate;
         if (end == std::string::npos) break;
         start = end + 1;
     }
-    return false;
+    return {};
+}
+
+// Sets the socket to be reset when it is closed: the client sees that the printer did
+// not take its job.
+void ResetOnClose(int fd) {
+    const linger hard{1, 0};
+    setsockopt(fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+}
+
+bool WriteAll(int fd, ByteView bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes = bytes.subspan(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+// The number N of a render file "job-N.ps" or "job-N.png"; 0 for any other name.
+std::uint64_t RenderFileNumber(const char* name) {
+    if (std::strncmp(name, "job-", 4) != 0) return 0;
+    std::uint64_t number = 0;
+    const char* p = name + 4;
+    for (; *p >= '0' && *p <= '9' && number < (std::uint64_t{1} << 50); ++p) number = number * 10 + static_cast<std::uint64_t>(*p - '0');
+    return *p == '.' ? number : 0;
 }
 
 enum class ConnKind { Raw, Link, Control };
@@ -89,9 +121,16 @@ struct Conn {
     ConnKind kind = ConnKind::Raw;
     int id = 0;
     std::int64_t lastActive = 0;  // ms of the last byte read or written
-    Bytes in;             // raw job so far, or an unfinished control line
+    Bytes in;             // an unfinished control line
+    // Raw: the job as it arrives, kept until it came whole.
+    RawJobDecoder decoder;
+    std::unique_ptr<JobSpool> spool;
     std::size_t rawTotal = 0;
     bool oversized = false;
+    std::string spoolError;  // the job could not be kept
+    bool finished = false;   // the job came whole and was taken or dropped
+    bool readDone = false;   // the client closed its side: nothing more to read
+    bool resetOnClose = false;
     Bytes out;
     std::size_t outSent = 0;  // bytes of out already written
     link::FrameReader frames;
@@ -108,10 +147,17 @@ struct Refusals {
     std::string why;
 };
 
-struct Render {
-    pid_t pid = -1;
+// A kept PostScript document to render: the printer's job number and the file's name
+// without its extension.
+struct RenderRequest {
     int job = 0;
-    std::string png;
+    std::string base;
+};
+
+struct Render {
+    pid_t pid = -1;  // also its process group
+    RenderRequest request;
+    std::int64_t deadline = 0;
 };
 
 }  // namespace
@@ -123,7 +169,7 @@ struct SimServer::Impl {
     ServerPorts bound;
     std::string community;
     std::string renderDir;
-    bool haveGhostscript = false;
+    std::string ghostscript;  // its path; empty when there is none
     ServerLimits limits;
     int rawFd = -1, snmpFd = -1, linkFd = -1, controlFd = -1;
     int spareFd = -1;                     // given up to turn a client away when descriptors run out
@@ -132,6 +178,8 @@ struct SimServer::Impl {
     std::array<Refusals, kKinds> refusals{};
     std::vector<Conn> conns;
     std::vector<Render> renders;
+    std::deque<RenderRequest> waitingRenders;
+    std::uint64_t nextRenderNumber = 0;  // 0: not read from the folder yet
     int nextConnId = 1;
     bool quit = false;
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
@@ -144,7 +192,7 @@ struct SimServer::Impl {
         for (int fd : {rawFd, snmpFd, linkFd, controlFd, spareFd})
             if (fd >= 0) close(fd);
         for (Render& r : renders) {
-            kill(r.pid, SIGTERM);
+            kill(-r.pid, SIGKILL);
             waitpid(r.pid, nullptr, 0);
         }
     }
@@ -161,7 +209,9 @@ struct SimServer::Impl {
         const std::size_t room = fileLimit.rlim_cur > kReservedFds ? static_cast<std::size_t>(fileLimit.rlim_cur - kReservedFds) : 0;
         limits.maxControl = std::min<std::size_t>(limits.maxControl, std::max<std::size_t>(room / 8, 1));
         limits.maxRaw = std::min<std::size_t>(limits.maxRaw, std::max<std::size_t>(room / 4, 1));
-        const std::size_t rest = room > limits.maxControl + limits.maxRaw ? room - limits.maxControl - limits.maxRaw : 0;
+        // A raw connection may hold a second descriptor: the file its job waits in.
+        const std::size_t taken = limits.maxControl + 2 * limits.maxRaw;
+        const std::size_t rest = room > taken ? room - taken : 0;
         limits.maxLink = std::min<std::size_t>(limits.maxLink, std::max<std::size_t>(rest, 1));
     }
 
@@ -236,46 +286,103 @@ struct SimServer::Impl {
         c.out.insert(c.out.end(), bytes.begin(), bytes.end());
     }
 
-    void FinishRaw(Conn& c) {
-        const std::int64_t now = Now();
-        if (c.oversized) {
-            log.Write("malformed", JsonObject().Add("source", "raw").Add("conn", c.id).Add("reason", "job too large")
-                                       .Add("bytes", c.rawTotal));
+    // The job's bytes as the decoder takes them off: kept until the job came whole, or
+    // only counted once it is too large or could not be kept.
+    void KeepJobBytes(Conn& c, ByteView bytes) {
+        c.rawTotal += bytes.size();
+        if (c.oversized || !c.spoolError.empty()) return;
+        if (c.rawTotal > limits.maxRawJobBytes) {
+            c.oversized = true;
+            c.spool.reset();
             return;
         }
+        if (!c.spool) c.spool = std::make_unique<JobSpool>(limits.rawJobMemoryBytes, limits.spoolFolder);
+        if (!c.spool->Append(bytes, c.spoolError)) c.spool.reset();
+    }
+
+    // A framed job gets its answer line; a plain one sees the connection end (reset when
+    // the job was not taken).
+    void EndRawJob(Conn& c, bool taken, const std::string& why) {
+        c.finished = true;
+        if (c.decoder.GetForm() == RawJobDecoder::Form::Framed) {
+            const std::string answer = taken ? std::string(kAnswerTaken) + " " + std::to_string(c.rawTotal)
+                                             : std::string(kAnswerDropped) + " " + why;
+            Send(c, ToBytes(answer + "\n"));
+            c.closing = true;
+        } else {
+            c.resetOnClose = !taken;
+            c.dead = true;
+        }
+    }
+
+    void FinishRaw(Conn& c) {
+        const std::int64_t now = Now();
+        const bool framed = c.decoder.GetForm() == RawJobDecoder::Form::Framed;
+        if (c.oversized || !c.spoolError.empty()) {
+            const std::string why = c.oversized ? "job too large" : c.spoolError;
+            log.Write("job-dropped", JsonObject().Add("conn", c.id).Add("why", why).Add("bytes", c.rawTotal)
+                                         .Add("limit", limits.maxRawJobBytes).Add("framed", framed));
+            EndRawJob(c, false, why);
+            return;
+        }
+        if (!c.spool) c.spool = std::make_unique<JobSpool>(limits.rawJobMemoryBytes, limits.spoolFolder);
+        const JobSpool& spool = *c.spool;
         JsonObject fields;
-        fields.Add("conn", c.id).Add("bytes", c.in.size());
+        fields.Add("conn", c.id).Add("bytes", spool.Size());
         char crc[16];
-        std::snprintf(crc, sizeof crc, "%08x", Crc32(c.in));
+        std::snprintf(crc, sizeof crc, "%08x", spool.Crc32());
         fields.Add("crc32", crc);
-        fields.AddHex("hex", c.in, kLogRawHexBytes);
+        const ByteView shown = spool.Head().first(std::min(spool.Head().size(), kLogRawHexBytes));
+        fields.AddHex("hex", shown, kLogRawHexBytes);
+        if (spool.Size() > shown.size()) fields.Add("hex_bytes", spool.Size());
+        if (framed) fields.Add("framed", true);
         log.Write("raw", fields);
-        device.ApplyStream(c.in, now);
-        c.in.clear();
+        device.BeginJob(now);
+        std::string why;
+        const bool read = spool.ReadBack([this](ByteView piece) { device.FeedJob(piece); }, why);
+        device.EndJob();
+        if (!read) log.Write("raw-error", JsonObject().Add("conn", c.id).Add("error", why));
+        c.spool.reset();
+        EndRawJob(c, true, {});
+    }
+
+    // The job did not come whole: nothing of it is applied.
+    void DiscardRaw(Conn& c, const std::string& why) {
+        log.Write("job-discarded", JsonObject().Add("conn", c.id).Add("why", why).Add("bytes", c.rawTotal)
+                                       .Add("framed", c.decoder.GetForm() == RawJobDecoder::Form::Framed));
+        c.spool.reset();
+        c.finished = true;
+        c.dead = true;
     }
 
     void ReadRaw(Conn& c) {
         std::uint8_t buf[65536];
-        for (int round = 0; round < kReadsPerRound; ++round) {
+        const auto keep = [this, &c](ByteView bytes) { KeepJobBytes(c, bytes); };
+        for (int round = 0; round < kReadsPerRound && !c.dead; ++round) {
             const ssize_t n = recv(c.fd, buf, sizeof buf, 0);
             if (n > 0) {
                 c.lastActive = Now();
-                c.rawTotal += static_cast<std::size_t>(n);
-                if (c.rawTotal > kMaxRawJob) {
-                    c.oversized = true;
-                    c.in.clear();
-                    c.in.shrink_to_fit();
-                } else {
-                    c.in.insert(c.in.end(), buf, buf + n);
+                if (c.finished) continue;  // after a framed job's end: not read
+                const auto status = c.decoder.Feed(ByteView(buf, static_cast<std::size_t>(n)), keep);
+                if (status == RawJobDecoder::Status::Complete) FinishRaw(c);
+                if (status == RawJobDecoder::Status::Broken) {
+                    c.resetOnClose = true;
+                    DiscardRaw(c, "bad frame length");
                 }
                 continue;
             }
             if (n == 0) {
-                FinishRaw(c);
-                c.dead = true;
+                c.readDone = true;
+                if (c.finished) {
+                    if (c.outSent >= c.out.size()) c.dead = true;
+                } else if (c.decoder.Close(keep) == RawJobDecoder::Status::Complete) {
+                    FinishRaw(c);
+                } else {
+                    DiscardRaw(c, "the connection ended before the end of the document");
+                }
             } else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
-                log.Write("raw-error", JsonObject().Add("conn", c.id).Add("error", std::strerror(errno)));
-                c.dead = true;
+                if (c.finished) c.dead = true;
+                else DiscardRaw(c, std::strerror(errno));
             }
             return;
         }
@@ -431,53 +538,164 @@ struct SimServer::Impl {
         }
     }
 
-    void RenderPostScript(ByteView document, int job) {
-        if (renderDir.empty()) return;
-        mkdir(renderDir.c_str(), 0755);
-        const std::string base = renderDir + "/job-" + std::to_string(job);
-        {
-            std::ofstream out(base + ".ps", std::ios::binary);
-            out.write(reinterpret_cast<const char*>(document.data()), static_cast<std::streamsize>(document.size()));
-            if (!out) {
-                log.Write("render", JsonObject().Add("job", job).Add("ok", false).Add("why", "cannot write " + base + ".ps"));
+    // ---- PostScript documents kept in the render folder (job-N.ps, job-N.png).
+
+    // Takes a document while the device reads it: written to a hidden file, which gets
+    // its number once the document is whole.
+    struct DocumentWriter final : DocumentSink {
+        explicit DocumentWriter(Impl& server) : s(server) {}
+        void Begin() override {
+            if (s.renderDir.empty()) return;
+            mkdir(s.renderDir.c_str(), 0755);
+            temporary = s.renderDir + "/.job-XXXXXX";
+            fd = mkostemp(temporary.data(), O_CLOEXEC);
+            failed = fd < 0;
+            if (fd >= 0) fchmod(fd, 0644);  // readable as the printer's other files
+        }
+        void Write(ByteView bytes) override {
+            if (fd >= 0 && !failed) failed = !WriteAll(fd, bytes);
+        }
+        void End(int job) override {
+            if (s.renderDir.empty()) return;
+            if (fd >= 0 && close(fd) != 0) failed = true;
+            fd = -1;
+            std::string base;
+            if (!failed) failed = !s.TakeRenderNumber(temporary, base);
+            unlink(temporary.c_str());
+            if (failed) {
+                s.log.Write("render", JsonObject().Add("job", job).Add("ok", false).Add("why", "cannot write " + temporary));
                 return;
             }
+            s.QueueRender({job, base});
         }
-        if (!haveGhostscript) {
-            log.Write("render", JsonObject().Add("job", job).Add("ok", false).Add("ps", base + ".ps").Add("why", "no gs"));
+        Impl& s;
+        std::string temporary;
+        int fd = -1;
+        bool failed = false;
+    };
+    DocumentWriter writer{*this};
+
+    // Gives the written file the next free name job-N.ps: N is above every number in the
+    // folder, and taken only if no other printer took it meanwhile (a hard link fails on
+    // an existing name), so no render of an earlier run or another printer is replaced.
+    bool TakeRenderNumber(const std::string& temporary, std::string& base) {
+        if (nextRenderNumber == 0) {
+            nextRenderNumber = 1;
+            if (DIR* dir = opendir(renderDir.c_str())) {
+                while (const dirent* entry = readdir(dir))
+                    nextRenderNumber = std::max(nextRenderNumber, RenderFileNumber(entry->d_name) + 1);
+                closedir(dir);
+            }
+        }
+        for (int attempt = 0; attempt < 1000; ++attempt) {
+            base = renderDir + "/job-" + std::to_string(nextRenderNumber++);
+            const std::string ps = base + ".ps";
+            if (::link(temporary.c_str(), ps.c_str()) == 0) {
+                unlink((base + ".png").c_str());  // no page of another document under its name
+                return true;
+            }
+            if (errno == EEXIST) continue;
+            // A file system without hard links: the name is checked first instead.
+            if (access(ps.c_str(), F_OK) == 0 || errno != ENOENT) continue;
+            if (rename(temporary.c_str(), ps.c_str()) == 0) {
+                unlink((base + ".png").c_str());
+                return true;
+            }
+            return false;
+        }
+        return false;
+    }
+
+    void QueueRender(const RenderRequest& request) {
+        if (ghostscript.empty()) {
+            log.Write("render", JsonObject().Add("job", request.job).Add("ok", false).Add("ps", request.base + ".ps").Add("why", "no gs"));
             return;
         }
-        const std::string png = base + ".png";
+        if (waitingRenders.size() >= limits.maxWaitingRenders) {
+            log.Write("render", JsonObject().Add("job", request.job).Add("ok", false).Add("ps", request.base + ".ps")
+                                    .Add("why", "too many renders waiting"));
+            return;
+        }
+        waitingRenders.push_back(request);
+        StartRenders();
+    }
+
+    void StartRenders() {
+        while (renders.size() < limits.maxRenders && !waitingRenders.empty()) {
+            const RenderRequest request = waitingRenders.front();
+            waitingRenders.pop_front();
+            StartRender(request);
+        }
+    }
+
+    // One renderer: in a process group of its own, without the printer's descriptors,
+    // with bounded memory and processor time, and ended with the printer.
+    void StartRender(const RenderRequest& request) {
+        const std::string output = "-sOutputFile=" + request.base + ".png";
+        const std::string input = request.base + ".ps";
+        const char* const argv[] = {"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=png16m", "-r50", "-dFirstPage=1",
+                                    "-dLastPage=1", output.c_str(), input.c_str(), nullptr};
+        const rlimit memory{static_cast<rlim_t>(limits.renderMemoryBytes), static_cast<rlim_t>(limits.renderMemoryBytes)};
+        const rlim_t cpuSeconds = static_cast<rlim_t>(limits.renderTimeoutMs / 1000 + 1);
+        const rlimit cpu{cpuSeconds, cpuSeconds + 1};
+        const pid_t parent = getpid();
         const pid_t pid = fork();
         if (pid == 0) {
+            // Only async-signal-safe calls from here on.
+            setpgid(0, 0);
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (getppid() != parent) _exit(127);
             const int devnull = open("/dev/null", O_RDWR);
             if (devnull >= 0) {
                 dup2(devnull, 0);
                 dup2(devnull, 1);
                 dup2(devnull, 2);
             }
-            const std::string output = "-sOutputFile=" + png;
-            const std::string input = base + ".ps";
-            execlp("gs", "gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=png16m", "-r50", "-dFirstPage=1",
-                   "-dLastPage=1", output.c_str(), input.c_str(), static_cast<char*>(nullptr));
+#ifdef SYS_close_range
+            if (syscall(SYS_close_range, 3u, ~0u, 0u) != 0)
+#endif
+                for (int fd = 3; fd < 65536; ++fd) close(fd);
+            setrlimit(RLIMIT_AS, &memory);
+            setrlimit(RLIMIT_CPU, &cpu);
+            execv(ghostscript.c_str(), const_cast<char* const*>(argv));
             _exit(127);
         }
         if (pid < 0) {
-            log.Write("render", JsonObject().Add("job", job).Add("ok", false).Add("why", "fork failed"));
+            log.Write("render", JsonObject().Add("job", request.job).Add("ok", false).Add("why", "fork failed"));
             return;
         }
-        renders.push_back({pid, job, png});
+        setpgid(pid, pid);
+        renders.push_back({pid, request, Now() + limits.renderTimeoutMs});
     }
 
-    void ReapRenders() {
+    void ReapRenders(std::int64_t now) {
+        bool ended = false;
         for (auto it = renders.begin(); it != renders.end();) {
             int status = 0;
-            const pid_t done = waitpid(it->pid, &status, WNOHANG);
-            if (done == 0) { ++it; continue; }
-            const bool ok = done == it->pid && WIFEXITED(status) && WEXITSTATUS(status) == 0 && access(it->png.c_str(), R_OK) == 0;
-            log.Write("render", JsonObject().Add("job", it->job).Add("ok", ok).Add("png", it->png));
+            pid_t done = waitpid(it->pid, &status, WNOHANG);
+            std::string why;
+            if (done == 0) {
+                if (now < it->deadline) { ++it; continue; }
+                kill(-it->pid, SIGKILL);
+                done = waitpid(it->pid, &status, 0);
+                why = "time limit";
+            }
+            const std::string png = it->request.base + ".png";
+            const bool ok = why.empty() && done == it->pid && WIFEXITED(status) && WEXITSTATUS(status) == 0 && access(png.c_str(), R_OK) == 0;
+            if (!ok && why.empty())
+                why = done == it->pid && WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status))
+                      : done == it->pid && WIFEXITED(status) ? "exit " + std::to_string(WEXITSTATUS(status))
+                                                             : "no page";
+            JsonObject fields;
+            fields.Add("job", it->request.job).Add("ok", ok).Add("png", png);
+            if (!ok) fields.Add("why", why);
+            log.Write("render", fields);
+            // Whatever the renderer left running in its group ends with it.
+            kill(-it->pid, SIGKILL);
             it = renders.erase(it);
+            ended = true;
         }
+        if (ended) StartRenders();
     }
 
     void RunOnce(int timeoutMs) {
@@ -487,7 +705,7 @@ struct SimServer::Impl {
         for (int fd : {rawFd, snmpFd, linkFd, controlFd})
             fds.push_back({fd == snmpFd || accepting ? fd : -1, POLLIN, 0});
         for (const Conn& c : conns) {
-            short events = POLLIN;
+            short events = c.readDone ? 0 : POLLIN;
             if (c.outSent < c.out.size()) events = static_cast<short>(events | POLLOUT);
             fds.push_back({c.fd, events, 0});
         }
@@ -511,12 +729,16 @@ struct SimServer::Impl {
                 }
             }
         }
-        for (Conn& c : conns)
+        for (Conn& c : conns) {
             if (!c.dead && c.outSent < c.out.size()) Flush(c);
+            // An answer sent whole ends the connection.
+            if (c.closing && !c.dead && c.outSent >= c.out.size()) c.dead = true;
+        }
         const std::int64_t now = Now();
         CloseIdle(now);
         for (auto it = conns.begin(); it != conns.end();) {
             if (it->dead) {
+                if (it->resetOnClose) ResetOnClose(it->fd);
                 close(it->fd);
                 --openCount[static_cast<std::size_t>(it->kind)];
                 it = conns.erase(it);
@@ -525,7 +747,7 @@ struct SimServer::Impl {
             }
         }
         for (ConnKind kind : {ConnKind::Raw, ConnKind::Link, ConnKind::Control}) LogRefusals(kind, now);
-        ReapRenders();
+        ReapRenders(now);
         device.Advance(now);
     }
 };
@@ -534,11 +756,11 @@ SimServer::SimServer(Lx9Device& device, EventLog& log, ServerPorts ports, std::s
                      ServerLimits limits)
     : impl_(std::make_unique<Impl>(device, log, ports, std::move(community), std::move(renderDir), limits)) {
     impl_->log.SetClock([impl = impl_.get()] { return impl->Now(); });
-    impl_->device.onPostScript = [impl = impl_.get()](ByteView document, int job) { impl->RenderPostScript(document, job); };
+    impl_->device.documents = &impl_->writer;
 }
 
 SimServer::~SimServer() {
-    impl_->device.onPostScript = nullptr;
+    impl_->device.documents = nullptr;
 }
 
 bool SimServer::Start(std::string& error) {
@@ -552,7 +774,7 @@ bool SimServer::Start(std::string& error) {
     if (s.linkFd < 0) return false;
     s.controlFd = OpenSocket(SOCK_STREAM, s.requested.control, s.bound.control, error);
     if (s.controlFd < 0) return false;
-    s.haveGhostscript = !s.renderDir.empty() && FindOnPath("gs");
+    if (!s.renderDir.empty()) s.ghostscript = FindOnPath("gs");
     s.FitLimitsToFileLimit();
     s.spareFd = open("/dev/null", O_RDONLY | O_CLOEXEC);
     s.log.Write("listening", JsonObject()
@@ -563,11 +785,12 @@ bool SimServer::Start(std::string& error) {
                                  .Add("model", s.device.Model())
                                  .Add("firmware", s.device.Firmware())
                                  .Add("ink_set", s.device.InkSet())
-                                 .Add("render", s.haveGhostscript)
+                                 .Add("render", !s.ghostscript.empty())
                                  .Add("max_link", s.limits.maxLink)
                                  .Add("max_raw", s.limits.maxRaw)
                                  .Add("max_control", s.limits.maxControl)
-                                 .Add("idle_timeout_ms", s.limits.idleTimeoutMs));
+                                 .Add("idle_timeout_ms", s.limits.idleTimeoutMs)
+                                 .Add("max_job_bytes", s.limits.maxRawJobBytes));
     return true;
 }
 

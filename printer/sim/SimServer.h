@@ -32,6 +32,19 @@ struct ServerLimits {
     // When accept fails for want of descriptors or memory, the listening sockets are
     // left alone this long (no busy loop on a pending connection).
     std::int64_t acceptPauseMs = 250;
+    // A raw job larger than this is dropped (read to its end, then "job-dropped"). Of each
+    // job the first rawJobMemoryBytes wait in memory, the rest in a file (spoolFolder;
+    // TMPDIR when empty) until the job came whole.
+    std::size_t maxRawJobBytes = std::size_t{1} << 30;
+    std::size_t rawJobMemoryBytes = std::size_t{1} << 20;
+    std::string spoolFolder;
+    // Renders of PostScript documents (--render-dir): at most this many at once (the
+    // others wait, up to maxWaitingRenders), each ended after renderTimeoutMs and
+    // limited to renderMemoryBytes of address space.
+    std::size_t maxRenders = 2;
+    std::size_t maxWaitingRenders = 64;
+    std::int64_t renderTimeoutMs = 60000;
+    std::uint64_t renderMemoryBytes = std::uint64_t{1} << 30;
 };
 
 class SimServer {

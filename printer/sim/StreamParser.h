@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,30 @@ struct StreamItem {
 };
 
 const char* KindName(StreamItem::Kind kind);
+
+// Reads a raw job in pieces of any size, as they come. Each item goes to onItem once it
+// is complete (a later piece cannot change it) and none is kept. A PostScript document
+// runs to the end of the job: its bytes go to onDocument as they come, and its item at
+// Finish. What waits between pieces is at most one unfinished item (a command with its
+// parameters, a header); firmware data is checked as it passes. The items are the same
+// however the job is cut into pieces.
+class StreamParser {
+public:
+    using ItemHandler = std::function<void(const StreamItem&)>;
+    using DocumentHandler = std::function<void(ByteView)>;
+    explicit StreamParser(ItemHandler onItem, DocumentHandler onDocument = {});
+    ~StreamParser();
+    StreamParser(const StreamParser&) = delete;
+    StreamParser& operator=(const StreamParser&) = delete;
+
+    void Feed(ByteView piece);
+    // The job ended: what is still open is read as cut short. Returns the item count.
+    std::size_t Finish();
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> impl_;
+};
 
 // Hands each item to onItem as soon as it is complete and keeps none of them, so the
 // memory used does not grow with the number of items; returns how many there were.

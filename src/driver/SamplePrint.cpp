@@ -184,6 +184,9 @@ bool ReadPicture(Files& files, const std::string& path, Picture& picture) {
     std::uint64_t bytes = 0;
     if (!PixelBytes(width, height, bytes) || bytes > kMostPixelBytes) return false;
     if (Get16(picture.info.data() + 14) != 24 || Get32(picture.info.data() + 16) != 0) return false;
+    // Rows the file cannot hold are refused before their room is taken.
+    std::uint64_t size = 0;
+    if (!files.FileSize(path, size) || size < offset || size - offset < bytes) return false;
     picture.width = width;
     picture.height = height;
     picture.rowBytes = static_cast<std::size_t>(bytes / static_cast<std::uint64_t>(height));

@@ -263,6 +263,15 @@ fi
 [ ! -s "$layout" ] || fail "texts that do not fit:
 $(cat "$layout")"
 
+# A document the printer dropped (over its limit, or not kept) fails every case; one
+# that did not arrive whole fails the cases that print pages.
+if [ $needs_printers = 1 ]; then
+  lost='"event":"job-dropped"'
+  case $variant in sample-*|custom-file) lost='"event":"job-\(dropped\|discarded\)"' ;; esac
+  lost=$(grep -h "$lost" "$LX9_WORK"/net.log "$LX9_WORK"/local.log 2>/dev/null)
+  [ -z "$lost" ] || fail "a document did not reach the printer whole: $lost"
+fi
+
 # What the printer received.
 case $variant in
   busy)

@@ -44,8 +44,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.inkSet = in.ConsumeBool() ? 4 : 8;
     Lx9Device device(options, &log);
     device.clockFacts = [] { return JobFacts{.year = 2024, .month = 5, .day = 17, .hour = 9, .minute = 30}; };
-    int documents = 0;
-    device.onPostScript = [&](ByteView, int) { ++documents; };
+    struct Documents final : DocumentSink {
+        int begun = 0, ended = 0;
+        void Begin() override { ++begun; }
+        void Write(ByteView) override {}
+        void End(int) override { ++ended; }
+    } kept;
+    device.documents = &kept;
 
     for (int step = 0; step < 32 && in.remaining_bytes() > 0; ++step) {
         switch (in.ConsumeIntegralInRange(0, 5)) {
@@ -82,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 break;
         }
     }
-    if (documents > 32) std::abort();  // at most one document per job
+    if (kept.ended > 32 || kept.ended != kept.begun) std::abort();  // at most one whole document per job
     CheckLog(logText.str());
     return 0;
 }

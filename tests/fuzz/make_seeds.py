@@ -145,6 +145,42 @@ def frame(opcode, sequence, payload=b''):
     return struct.pack('<IBI', 5 + len(payload), opcode, sequence) + payload
 
 
+# fuzz_paper_slots: how many name records, the first slot, names or settings, then the
+# reply as it arrives.
+def slot_name_record(registered, name):
+    field = b'\x00\x00' + name.ljust(30, b' ')
+    return bytes([1 if registered else 0, 0]) + field
+
+
+def slot_settings_record(slot, name):
+    record = bytearray(b'\xff' * 98)
+    record[0], record[1] = slot + 1, 0
+    record[19] = 3                        # platen gap
+    record[22] = record[23] = 101 + 20    # paper feed +20
+    record[25] = 26                       # paper draw -1
+    record[27], record[28] = 0x02, ord('I')
+    record[30], record[31] = 1, 5         # roller, thickness
+    record[36], record[37] = 0x03, 0xE8   # drying 1000 ms
+    record[41], record[44], record[65] = 0x20, 0x21, 1
+    record[66:68] = b'\x00\x00'
+    record[68:98] = name.ljust(30, b' ')
+    return bytes(record)
+
+
+def paper_slots(count, first, settings, reply):
+    return Seed().range(0, 4, count).range(-1, 10, first).boolean(settings).rest(reply)
+
+
+# fuzz_sample_bitmap: rows the device takes per band (first byte), then the file.
+def bitmap(width, height, bits=24, colours=0, pixels=True):
+    row = (width * bits // 8 + 3) // 4 * 4
+    offset = 14 + 40 + 4 * colours
+    size = offset + (row * height if pixels else 0)
+    info = struct.pack('<IiiHHIIiiII', 40, width, height, 1, bits, 0, row * height, 2835, 2835, colours, 0)
+    body = bytes((x * 7 + y) & 0xFF for y in range(height) for x in range(row)) if pixels else b''
+    return b'BM' + struct.pack('<IHHI', size, 0, 0, offset) + info + b'\x10\x20\x30\x00' * colours + body
+
+
 def main():
     write('fuzz_text_catalog', 'settings', settings(5, 7, 0, 0x12, [
         b'; references\r\n00000005=00000009\r\n',
@@ -197,6 +233,29 @@ def main():
     write('fuzz_driver_media', 'three', driver_media(media, True, 0, 0, [], False, True, b'\x01\x00\x03\x02'))
     write('fuzz_driver_media', 'wide', driver_media(media, False, 3, 4, [0, 0], False, False, b'\x02\x03'))
     write('fuzz_driver_media', 'failures', driver_media(media, False, 5, 2, [0, 13], True, True, b'\x01'))
+
+    names = [slot_name_record(True, b'Backlit Film'), slot_name_record(False, b''), slot_name_record(True, b'Canvas 380')]
+    write('fuzz_paper_slots', 'names', paper_slots(
+        3, 0, False, b'@BDC PS\r\nEX:0000001D' + b''.join(names).hex().upper().encode() + b';'))
+    write('fuzz_paper_slots', 'double-byte-name', paper_slots(
+        1, 9, False, b'@BDC PS\r\nEX:0000001D' + slot_name_record(True, b'\x83\x5c\x83\x74\x95').hex().encode() + b';'))
+    write('fuzz_paper_slots', 'settings', paper_slots(
+        0, 0, True, b'@BDC PS\r\nEX:0000001B' + slot_settings_record(2, b'Backlit Film').hex().upper().encode() + b';'))
+
+    with open(os.path.join(HERE, 'corpus', 'fuzz_sample_bitmap', 'small.bmp'), 'wb') as f:
+        f.write(bytes([2]) + bitmap(9, 5))
+    with open(os.path.join(HERE, 'corpus', 'fuzz_sample_bitmap', 'palette.bmp'), 'wb') as f:
+        f.write(bytes([7]) + bitmap(3, 2, 24, 2))
+    with open(os.path.join(HERE, 'corpus', 'fuzz_sample_bitmap', 'sample-header.bmp'), 'wb') as f:
+        f.write(bytes([0]) + bitmap(4060, 1190, pixels=False))
+
+    good = slot_settings_record(2, b'Backlit Film').hex().upper()
+    other = slot_settings_record(6, b'Proof').hex().upper()
+    with open(os.path.join(HERE, 'corpus', 'fuzz_state_file', 'two-slots'), 'wb') as f:
+        f.write(bytes([63]) + f'slot 3 {good}\nslot 7 {other}\n'.encode())
+    with open(os.path.join(HERE, 'corpus', 'fuzz_state_file', 'damaged'), 'wb') as f:
+        f.write(bytes([5]) + f'slot 11 {good}\nslot x {good}\nslot 3 {good[2:]}\nslot 3 {good}\r\n'
+                f'slot 7 {other} more\nslot 10 {other.lower()}'.encode())
 
 
 if __name__ == '__main__':

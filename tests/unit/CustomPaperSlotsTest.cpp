@@ -225,6 +225,11 @@ TEST(SlotRecord, NamesNeverSplitACharacter) {
     ASSERT_TRUE(DecodeNameRecords(NameRecord(1, std::string(28, 'B') + wide), 1, entries, 0));
     EXPECT_EQ(entries[0].name, std::string(28, 'B') + wide);
     EXPECT_EQ(CutName("ab" + wide + "c", 3), "ab");
+    // The blanks after the name are dropped, not the second byte of a character.
+    ASSERT_TRUE(DecodeNameRecords(NameRecord(1, std::string(10, 'B') + "\x82"), 1, entries, 0));
+    EXPECT_EQ(entries[0].name, std::string(10, 'B') + "\x82 ");
+    ASSERT_TRUE(DecodeNameRecords(NameRecord(1, std::string(10, 'B') + wide + "  "), 1, entries, 0));
+    EXPECT_EQ(entries[0].name, std::string(10, 'B') + wide);
     SetLeadByteTest(nullptr);
 }
 

@@ -5,12 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 
 #include <cctype>
-#include <cstdio>
 #include <sstream>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace lx9 {
 namespace {
@@ -98,10 +102,77 @@ TEST(DeviceState, RegisteredSlotsSurviveARestart) {
     const Bytes sent = RegistrationCommand(2, "Backlit", 0x21);
     EXPECT_TRUE(std::equal(restarted.Slot(2).begin(), restarted.Slot(2).end(), sent.begin() + 9));
 
-    // A damaged file costs its bad lines only.
-    { std::ofstream(path) << "slot 11 00\nslot 4 XYZ\nnonsense\n"; }
+    // A damaged file costs its bad lines only: each bad line is followed by a good one.
+    const std::string good = ToHex(restarted.Slot(2), true);
+    {
+        std::ofstream out(path);
+        out << "slot 11 " << good << "\nslot 1 " << good << "\n"  // slot out of range
+            << "slot x " << good << "\nslot 2 " << good << "\n"    // not a number
+            << "slot 4 XYZ\nslot 4 " << good << "\n"               // not a record
+            << "slot 5 " << good << " extra\nslot 6 " << good << "\r\n"
+            << "nonsense\nslot 8 " << good.substr(2) << "\nslot 9 " << good << "\n"
+            << std::string(5000, 'x') << "\nslot 10 " << good;     // a long line; no line end at the end
+    }
     Lx9Device damaged(options, &log);
-    for (std::size_t slot = 0; slot < 10; ++slot) EXPECT_FALSE(damaged.SlotRegistered(slot));
+    std::string registered;
+    for (std::size_t slot = 0; slot < 10; ++slot)
+        if (damaged.SlotRegistered(slot)) registered += std::to_string(slot + 1) + " ";
+    EXPECT_EQ(registered, "1 2 4 6 9 10 ");
+    EXPECT_TRUE(std::equal(damaged.Slot(9).begin(), damaged.Slot(9).end(), sent.begin() + 9));
+    std::remove(path.c_str());
+}
+
+// The state file is replaced only by a whole new file: a write that fails (here at the
+// final flush, for want of room) or a rename that fails leaves the old file as it was,
+// and the printer says so in its log.
+TEST(DeviceState, AFailedSaveKeepsTheOldFile) {
+    const std::string path = ::testing::TempDir() + "lx9sim-state-save.txt";
+    std::remove(path.c_str());
+    std::remove((path + ".new").c_str());
+    DeviceOptions options;
+    options.stateFile = path;
+    EventLog quiet;
+    {
+        Lx9Device device(options, &quiet);
+        device.ApplyStream(Cat({kEnter, RegistrationCommand(0, "One", 1), RegistrationCommand(1, "Two", 2), kExit}), 0);
+    }
+    std::string before;
+    { std::ifstream in(path); before.assign(std::istreambuf_iterator<char>(in), {}); }
+    ASSERT_GT(before.size(), 300u);  // two lines
+
+    std::ostringstream text;
+    EventLog log(&text);
+    Lx9Device device(options, &log);
+    // Files may grow to 300 bytes only: the three lines of the new file do not fit.
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 300;
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    device.ApplyStream(Cat({kEnter, RegistrationCommand(2, "Three", 3), kExit}), 0);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_TRUE(device.SlotRegistered(2));  // the printer still has it
+    std::string after;
+    { std::ifstream in(path); after.assign(std::istreambuf_iterator<char>(in), {}); }
+    EXPECT_EQ(after, before);
+    EXPECT_NE(text.str().find("\"event\":\"state-file\",\"written\":false"), std::string::npos) << text.str();
+    EXPECT_NE(access((path + ".new").c_str(), F_OK), 0);
+
+    // The rename fails: the state file's name is taken by a directory.
+    const std::string folder = ::testing::TempDir() + "lx9sim-state-folder";
+    mkdir(folder.c_str(), 0700);
+    { std::ofstream(folder + "/keep") << "x"; }
+    options.stateFile = folder;
+    std::ostringstream text2;
+    EventLog log2(&text2);
+    Lx9Device blocked(options, &log2);
+    blocked.ApplyStream(Cat({kEnter, RegistrationCommand(0, "One", 1), kExit}), 0);
+    EXPECT_NE(text2.str().find("\"event\":\"state-file\",\"written\":false"), std::string::npos) << text2.str();
+    EXPECT_NE(access((folder + ".new").c_str(), F_OK), 0);
+    std::remove((folder + "/keep").c_str());
+    rmdir(folder.c_str());
     std::remove(path.c_str());
 }
 

@@ -180,11 +180,65 @@ TEST(JobMemory, PostScriptAfterManyItemsIsStillLogged) {
     std::ostringstream text;
     EventLog log(&text);
     Lx9Device device({}, &log);
-    int rendered = 0;
-    device.onPostScript = [&rendered](ByteView, int) { ++rendered; };
+    struct Count final : DocumentSink {
+        int begun = 0, ended = 0;
+        void Begin() override { ++begun; }
+        void Write(ByteView) override {}
+        void End(int) override { ++ended; }
+    } rendered;
+    device.documents = &rendered;
     device.ApplyStream(Cat({ResetPairs(1000), ToBytes("%!PS-Adobe-3.0\n%%Title: Late\nshowpage\n")}), 0);
-    EXPECT_EQ(rendered, 1);
+    EXPECT_EQ(rendered.begun, 1);
+    EXPECT_EQ(rendered.ended, 1);
     EXPECT_NE(text.str().find("\"event\":\"postscript\",\"offset\":2000,"), std::string::npos);
+}
+
+// The server hands a long job to the printer in pieces: what the printer does and logs
+// does not depend on where the pieces end, page marks cut between two pieces included.
+TEST(JobMemory, AJobInPiecesDoesWhatTheWholeJobDoes) {
+    std::string document = "%!PS-Adobe-3.0\n%%Title: Pieces\n%%BoundingBox: 0 0 1000 500\n";
+    for (int page = 1; page <= 30; ++page) document += "%%Page: " + std::to_string(page) + " " + std::to_string(page) + "\nshowpage\n";
+    const Bytes jobs[] = {
+        Cat({ResetPairs(300), kEnter, Hex("535302000001"), kExit, ToBytes("raw data"), kEndOfJob}),
+        Cat({FirmwareHeader(), MakeFirmwareFile("I02010", Bytes(3000, 9)), ToBytes(document)}),
+    };
+    struct Kept final : DocumentSink {
+        std::string text;
+        void Begin() override { text += "<begin>"; }
+        void Write(ByteView bytes) override { text += AsText(bytes); }
+        void End(int job) override { text += "<end " + std::to_string(job) + ">"; }
+    };
+    for (const Bytes& job : jobs) {
+        std::ostringstream wholeLog;
+        EventLog log(&wholeLog);
+        Lx9Device whole({}, &log);
+        Kept wholeKept;
+        whole.documents = &wholeKept;
+        whole.ApplyStream(job, 0);
+        for (const std::size_t size : {std::size_t{1}, std::size_t{5}, std::size_t{64}}) {
+            std::ostringstream piecesLog;
+            EventLog log2(&piecesLog);
+            Lx9Device pieced({}, &log2);
+            Kept kept;
+            pieced.documents = &kept;
+            pieced.BeginJob(0);
+            for (std::size_t at = 0; at < job.size(); at += size) pieced.FeedJob(ByteView(job).subspan(at, std::min(size, job.size() - at)));
+            pieced.EndJob();
+            EXPECT_EQ(piecesLog.str(), wholeLog.str()) << "pieces of " << size;
+            EXPECT_EQ(kept.text, wholeKept.text);
+            ASSERT_EQ(pieced.Jobs().size(), whole.Jobs().size());
+            for (std::size_t i = 0; i < whole.Jobs().size(); ++i) {
+                EXPECT_EQ(pieced.Jobs()[i].document, whole.Jobs()[i].document);
+                EXPECT_EQ(pieced.Jobs()[i].seconds, whole.Jobs()[i].seconds);
+                EXPECT_EQ(pieced.Jobs()[i].lengthMm, whole.Jobs()[i].lengthMm);
+            }
+        }
+    }
+    // The pages were counted from their marks: 30 pages of 176 mm.
+    Lx9Device device({}, nullptr);
+    device.ApplyStream(ToBytes(document), 0);
+    EXPECT_EQ(device.Jobs().front().seconds, 60 * 30);
+    EXPECT_EQ(device.Jobs().front().lengthMm, 176 * 30);
 }
 
 TEST(JobMemory, ShortJobsLogEveryItemAndNoCount) {

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <iterator>
+#include <random>
 
 namespace lx9 {
 namespace {
@@ -40,7 +43,8 @@ TEST_P(StreamParse, ItemsInOrder) {
     EXPECT_EQ(Describe(ParseStream(GetParam().stream)), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Streams, StreamParse, ::testing::Values(
+const std::vector<StreamCase>& Cases() {
+    static const std::vector<StreamCase> cases = {
     StreamCase{"nozzle check", Cat({kEnter, Hex("4E4302000000"), Hex("564902000001"), kExit, kEndOfJob}),
                "enter-remote command:NC:0000 command:VI:0001 exit-remote end-of-job reset"},
     StreamCase{"cleaning, no end-of-job", Cat({kEnter, Hex("434802000010"), kExit}),
@@ -74,11 +78,67 @@ INSTANTIATE_TEST_SUITE_P(Streams, StreamParse, ::testing::Values(
     StreamCase{"lower-case letters in remote mode", Cat({kEnter, ToBytes("nc"), Hex("0000"), kExit}),
                "enter-remote malformed unknown:2 filler:2 exit-remote"},
     StreamCase{"truncated escape command", Hex("1B7C0106005A4C"), "malformed"}
-), [](const auto& p) {
+    };
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, StreamParse, ::testing::ValuesIn(Cases()), [](const auto& p) {
     std::string name;
     for (char c : std::string(p.param.what)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
     return name;
 });
+
+// Everything the parser says of an item, to compare two parses.
+std::string Full(const StreamItem& item) {
+    std::string out = std::string(KindName(item.kind)) + "@" + std::to_string(item.offset) + "+" + std::to_string(item.length);
+    out += ":" + item.name + ":" + ToHex(item.params) + ":" + (item.guardOk ? "g" : "-") + ":" + item.note;
+    if (item.kind == StreamItem::Kind::Firmware)
+        out += ":" + std::string(VerdictName(item.firmware.verdict)) + ":" + std::to_string(item.firmware.fileSize) + ":" +
+               std::to_string(item.firmware.dataLength) + ":" + std::to_string(item.firmware.checksum) + ":" +
+               std::to_string(item.firmware.computedSum) + ":" + item.firmware.version;
+    return out;
+}
+
+// A job read in pieces as it comes gives the same items as the whole job, however it is
+// cut; a PostScript document's bytes come out in order.
+TEST(StreamPieces, SameItemsWhereverTheJobIsCut) {
+    std::vector<Bytes> streams;
+    for (const StreamCase& c : Cases()) streams.push_back(c.stream);
+    streams.push_back(Cat({kEnter, RegistrationCommand(4, "Canvas", 0x21), Hex("53560000"), kExit, EscBar(1),
+                           ToBytes("\r\n\x11\x11"), FirmwareHeader(), kFirmware, kEndOfJob,
+                           ToBytes("\x1b%-12345X%!PS-Adobe-3.0\n%%Page: 1 1\nshowpage\n")}));
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> byte(0, 255), length(0, 200);
+    const Bytes pieces[] = {kEnter, kExit, FirmwareHeader(), kFirmware, Hex("4E43"), Hex("0D0A0C"), Hex("1B40"), ToBytes("%!")};
+    for (int round = 0; round < 200; ++round) {
+        Bytes noise;
+        for (int part = length(random) % 8; part >= 0; --part) {
+            const Bytes& piece = pieces[static_cast<std::size_t>(byte(random)) % std::size(pieces)];
+            noise.insert(noise.end(), piece.begin(), piece.end());
+            for (int i = length(random) % 6; i > 0; --i) noise.push_back(static_cast<std::uint8_t>(byte(random)));
+        }
+        streams.push_back(noise);
+    }
+    for (const Bytes& stream : streams) {
+        std::string whole;
+        std::size_t documentAt = stream.size();
+        ForEachStreamItem(stream, [&](const StreamItem& item) {
+            whole += Full(item) + " ";
+            if (item.kind == StreamItem::Kind::PostScript) documentAt = item.offset;
+        });
+        for (const std::size_t size : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}, std::size_t{16}, std::size_t{41}}) {
+            std::string pieced;
+            Bytes document;
+            StreamParser parser([&pieced](const StreamItem& item) { pieced += Full(item) + " "; },
+                                [&document](ByteView bytes) { document.insert(document.end(), bytes.begin(), bytes.end()); });
+            for (std::size_t at = 0; at < stream.size(); at += size)
+                parser.Feed(ByteView(stream).subspan(at, std::min(size, stream.size() - at)));
+            parser.Finish();
+            ASSERT_EQ(pieced, whole) << ToHex(stream) << " in pieces of " << size;
+            ASSERT_EQ(document, Bytes(stream.begin() + static_cast<std::ptrdiff_t>(documentAt), stream.end())) << ToHex(stream);
+        }
+    }
+}
 
 TEST(StreamParse, RegistrationCarriesTheWholeRecord) {
     const Bytes stream = Cat({kEnter, RegistrationCommand(4, "Canvas", 0x21), Hex("53560000"), kExit});
