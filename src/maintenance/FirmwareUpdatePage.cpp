@@ -191,9 +191,10 @@ int FirmwareUpdatePage::SendFirmware(const std::string& installed) {
     }
     // The filler and the download header, then the file; nothing else goes out, so no
     // byte of the stream is left unset, whichever prefix the installed version asks for.
+    // A stream that the spooler cannot take in one write is not made at all.
     const std::size_t prefix = FirmwareStreamPrefixSize(installed);
     std::unique_ptr<unsigned char[]> stream;
-    if (size < kFirmwareFileLimit) stream.reset(new (std::nothrow) unsigned char[prefix + size]);
+    if (size <= kMaxRawDocument - prefix) stream.reset(new (std::nothrow) unsigned char[prefix + size]);
     if (!stream) {
         std::fclose(file);
         return kTextCannotStart;
@@ -203,7 +204,7 @@ int FirmwareUpdatePage::SendFirmware(const std::string& installed) {
     const std::size_t read = std::fread(stream.get() + header, 1, count, file);
     std::fclose(file);
     if (read != count) return kTextPrinterNotReady;
-    if (SpoolRawJob(platform.spooler, context_.printer.printer, stream.get(), header + count) != 0)
+    if (SpoolRawJob(platform, context_.printer.printer, stream.get(), header + count) != 0)
         return kTextPrinterNotReady;
     return 0;
 }

@@ -317,6 +317,9 @@ TEST_F(FirmwarePageTest, UpdateSendsTheFileAndConfirmsTheNewVersion) {
     expected.insert(expected.end(), file.begin(), file.end());
     EXPECT_EQ(document.bytes, expected);
     EXPECT_EQ(document.bytes.size(), file.size() + 16394);
+    EXPECT_TRUE(document.ended);
+    EXPECT_EQ(platform.log.With("raw document"),
+              std::vector<std::string>{"raw document to \"" + kPrinter + "\": 19426 bytes, spooled"});
 
     ASSERT_EQ(Messages(), (std::vector{M(70903, MessageIcon::Information)}));
     EXPECT_GE(platform.desktop.messages[0].atMs - pressed, FirmwareUpdatePage::kRestartPauseMs);
@@ -410,6 +413,9 @@ TEST_F(FirmwarePageTest, UpdateRefusals) {
         {"file shorter than its size", [&] { platform.files.reportedSizes[path] = 4000; }, 901, MessageIcon::Warning},
         {"spooler refuses", [&] { platform.spooler.failStartDocument = true; }, 901, MessageIcon::Warning},
         {"spooler takes part", [&] { platform.spooler.writeLimit = 100; }, 901, MessageIcon::Warning},
+        {"write fails part way", [&] { platform.spooler.failWrite = true, platform.spooler.writeLimit = 16394 + 100; },
+         901, MessageIcon::Warning},
+        {"document not handed on", [&] { platform.spooler.failEndDocument = true; }, 901, MessageIcon::Warning},
         {"file grew past 4 GiB", [&] { platform.files.reportedSizes[path] = 0x100000000ull; }, 902,
          MessageIcon::Error},
     };
@@ -424,13 +430,18 @@ TEST_F(FirmwarePageTest, UpdateRefusals) {
         // No restart wait follows a refusal.
         EXPECT_LT(platform.desktop.messages[0].atMs - pressed, 60000u);
         EXPECT_EQ(Field(IDC_FW_INSTALLED_VERSION), "I01000");
+        // What the spooler took in part is thrown away: the printer never gets the
+        // download header with a cut file behind it.
+        for (const auto& document : platform.spooler.documents) {
+            EXPECT_FALSE(document.ended);
+            EXPECT_TRUE(document.aborted);
+        }
 
         platform.desktop.DestroyWindow(page->Window());
         page.reset();
         printer.status = Restarting();
-        platform.spooler.failStartDocument = false;
-        platform.spooler.writeLimit = SIZE_MAX;
-        platform.spooler.documents.clear();
+        platform.spooler = fakes::FakeSpooler();
+        platform.spooler.printers = {{kPrinter, "ZELKA Calder LX9", "LX9USB:"}};
         platform.files.lockedFiles.clear();
         platform.files.reportedSizes.clear();
         printer.receives.clear();
