@@ -204,6 +204,12 @@ int FirmwareUpdatePage::SendFirmware(const std::string& installed) {
     const std::size_t read = std::fread(stream.get() + header, 1, count, file);
     std::fclose(file);
     if (read != count) return kTextPrinterNotReady;
+    // The file may have changed since Browse checked it: what goes out is checked again,
+    // and must still be the version the page shows.
+    const FirmwareCheck check = CheckFirmwareBytes(stream.get() + header, count);
+    if (check.result == kFirmwareBadVersion) return kTextNotFirmware;
+    if (check.result != kFirmwareFileOk || check.version != dialog_->GetText(IDC_FW_FILE_VERSION))
+        return kTextFileDamaged;
     if (SpoolRawJob(platform, context_.printer.printer, stream.get(), header + count) != 0)
         return kTextPrinterNotReady;
     return 0;
@@ -219,7 +225,7 @@ void FirmwareUpdatePage::Update() {
     if (!PrinterReady(channel)) return;
     const int refused = SendFirmware(dialog_->GetText(IDC_FW_INSTALLED_VERSION));
     if (refused != 0) {
-        Message(refused, refused == kTextCannotStart ? MessageIcon::Error : MessageIcon::Warning);
+        Message(refused, refused == kTextPrinterNotReady ? MessageIcon::Warning : MessageIcon::Error);
         return;
     }
 

@@ -448,6 +448,44 @@ TEST_F(FirmwarePageTest, UpdateRefusals) {
     }
 }
 
+// Browse checked the file; by Update it may have been replaced, cut or emptied. What was
+// read for the stream is checked again, and a file that fails goes nowhere.
+TEST_F(FirmwarePageTest, UpdateChecksTheFileAgain) {
+    const std::string path = "C:\\Firmware\\LX9\\new.upg";
+    const Bytes chosen = FirmwareFile("I01100", 3000);
+    struct Case {
+        const char* name;
+        Bytes now;  // the file at Update
+        int text;
+    } cases[] = {
+        {"checksum broken", [&] { Bytes b = chosen; b.back() ^= 1; return b; }(), 70902},
+        {"cut", Bytes(chosen.begin(), chosen.begin() + 2000), 70902},
+        {"cut to its header", Bytes(chosen.begin(), chosen.begin() + 32), 70902},
+        {"cut inside its header", Bytes(chosen.begin(), chosen.begin() + 20), 70902},
+        {"emptied", {}, 70902},
+        {"grown", [&] { Bytes b = chosen; b.push_back(0); return b; }(), 70902},
+        {"no longer firmware", FirmwareFile("X01100", 3000), 70901},
+        // A sound file, but not the version the verdict was given for.
+        {"replaced by an older one", FirmwareFile("I00900", 3000), 70902},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Versions({"I01000"});
+        ReadyToUpdate();
+        WriteFile(path, c.now);
+        page->OnCommand(IDC_FW_UPDATE, kButtonClicked);
+        EXPECT_EQ(Messages(), (std::vector{M(c.text, MessageIcon::Error)}));
+        EXPECT_TRUE(platform.spooler.documents.empty());
+        EXPECT_TRUE(platform.spooler.calls.empty());  // the printer was not even opened
+        EXPECT_EQ(Field(IDC_FW_FILE_VERSION), "I01100");
+
+        platform.desktop.DestroyWindow(page->Window());
+        page.reset();
+        platform.spooler.calls.clear();
+        printer.receives.clear();
+    }
+}
+
 TEST_F(FirmwarePageTest, WithoutTheLinkLibraryTheFileStillGoesOut) {
     withLink = false;
     Open();
