@@ -10,6 +10,7 @@
 #include "base/SettingsStore.h"
 #include "base/TextCatalog.h"
 #include "link/CommandChannel.h"
+#include "link/CompletionWait.h"
 #include "link/RemoteCommands.h"
 #include "maintenance/FirmwareFile.h"
 #include "resources/FirmwareUpdatePageIds.h"
@@ -233,11 +234,7 @@ void FirmwareUpdatePage::Update() {
     {
         ProgressDialog wait(context_);
         wait.Start(catalog.GetText(kTextUpdating), kRestartLimitMs, false, 0);
-        const std::uint64_t start = platform.clock.NowMs();
-        while (platform.clock.NowMs() - start < kRestartPauseMs) {
-            wait.Pump();
-            platform.clock.Sleep(1);
-        }
+        PauseWithMessages(platform, wait, kRestartPauseMs);
         state = WatchForReturn(wait, channel);
         wait.Finish();
     }

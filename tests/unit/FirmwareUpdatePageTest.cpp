@@ -486,6 +486,39 @@ TEST_F(FirmwarePageTest, UpdateChecksTheFileAgain) {
     }
 }
 
+// The 70 s after the file went out pass in rests that end when a message comes, not in
+// a loop that wakes every millisecond to look for one.
+TEST_F(FirmwarePageTest, ThePauseAfterTheFileRests) {
+    Versions({"I01000", "I01100"});
+    ReadyToUpdate();
+    bool pausing = false;
+    int passes = 0, sleeps = 0;
+    std::uint64_t began = 0, ended = 0;
+    platform.pump.onDispatch = [&] {
+        if (platform.spooler.documents.empty() || ended) return;
+        if (!pausing) {
+            pausing = true;
+            began = platform.clock.now;
+            sleeps = platform.clock.sleeps;
+        }
+        ++passes;
+    };
+    printer.status = [&, ready = printer.status] {
+        if (pausing && !ended) {
+            ended = platform.clock.now;
+            sleeps = platform.clock.sleeps - sleeps;
+        }
+        return ready();
+    };
+    page->OnCommand(IDC_FW_UPDATE, kButtonClicked);
+    ASSERT_EQ(Messages(), (std::vector{M(70903, MessageIcon::Information)}));
+    ASSERT_TRUE(pausing);
+    EXPECT_GE(ended - began, FirmwareUpdatePage::kRestartPauseMs - 20);
+    EXPECT_EQ(sleeps, 0);
+    // At most one pass for each rest of 100 ms (the pump's own steps only shorten the wait).
+    EXPECT_LE(passes, static_cast<int>(FirmwareUpdatePage::kRestartPauseMs / 100) + 2);
+}
+
 TEST_F(FirmwarePageTest, WithoutTheLinkLibraryTheFileStillGoesOut) {
     withLink = false;
     Open();
