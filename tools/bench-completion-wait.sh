@@ -11,8 +11,9 @@
 # Then the same for the firmware update's 70 s pause after its stream went out:
 # Trelwick2.exe during that pause, beside the pause run by bench_completion_wait.exe as
 # the program runs it (resting until a message comes) and as a loop that sleeps 1 ms
-# between its passes. Each figure also gives the wake-ups: the voluntary context switches
-# per second of the process's threads (each time one blocked and was woken again).
+# between its passes. Each figure comes with its wake-ups: the voluntary context switches
+# per second of the process's threads (each time one blocked and was woken again; under
+# Wine every call served by the wineserver is one).
 #
 # Needs the Windows tree (build/windows) and the native lx9sim (build/native).
 # Usage: tools/bench-completion-wait.sh [seconds]      (60 by default; the firmware pause
@@ -129,12 +130,12 @@ for _ in $(seq 600); do [ -e "$marker" ] && break; sleep 0.2; done
 sleep 3
 pids=$(wine_pids Trelwick2.exe)
 [ -n "$pids" ] || { echo "no Trelwick2.exe process"; exit 1; }
-read -r program server < <(cpu_percent "$seconds" "$pids" "$(wine_pids wineserver)")
-echo "   Trelwick2.exe (pid ${pids%,}): $program % of a core; the prefix's wineserver meanwhile: $server %"
+read -r program woken server server_woken < <(cpu_percent wakeups "$seconds" "$pids" "$(wine_pids wineserver)")
+echo "   Trelwick2.exe (pid ${pids%,}): $program % of a core, $woken wake-ups/s; the prefix's wineserver meanwhile: $server %, $server_woken wake-ups/s"
 wait "$driver"
 grep -q "^PASS" "$work/driver.log" || { echo "the driver failed:"; cat "$work/driver.log"; exit 1; }
 
-declare -A figure servers
+declare -A figure woke servers server_woke
 for mode in rest spin; do
   echo "== bench_completion_wait.exe, ${mode}: ${seconds} s of the same wait"
   lx9_control local "busy $(( (seconds + 80) * 1000 ))" >/dev/null
@@ -145,9 +146,10 @@ for mode in rest spin; do
   sleep 4
   pids=$(wine_pids bench_completion_wait.exe)
   [ -n "$pids" ] || { echo "no bench process"; cat "$work/bench-$mode.log"; exit 1; }
-  read -r "figure[$mode]" "servers[$mode]" < <(cpu_percent "$seconds" "$pids" "$(wine_pids wineserver)")
+  read -r "figure[$mode]" "woke[$mode]" "servers[$mode]" "server_woke[$mode]" < \
+    <(cpu_percent wakeups "$seconds" "$pids" "$(wine_pids wineserver)")
   wait "$bench"
-  echo "   $(tail -1 "$work/bench-$mode.log" | tr -d '\r'): ${figure[$mode]} % of a core (pid ${pids}); wineserver ${servers[$mode]} %"
+  echo "   $(tail -1 "$work/bench-$mode.log" | tr -d '\r'): ${figure[$mode]} % of a core, ${woke[$mode]} wake-ups/s (pid ${pids}); wineserver ${servers[$mode]} %, ${server_woke[$mode]} wake-ups/s"
 done
 
 # The firmware update's pause: a file for the update and the network printer, which the
@@ -193,10 +195,12 @@ for mode in rest sleep; do
 done
 
 echo
-printf '%-56s %9s %11s\n' "completion wait, ${seconds} s under Wine" "process" "wineserver"
-printf '%-56s %8s%% %10s%%\n' "Trelwick2.exe (rests between passes)" "$program" "$server"
-printf '%-56s %8s%% %10s%%\n' "the same wait in bench_completion_wait.exe, resting" "${figure[rest]}" "${servers[rest]}"
-printf '%-56s %8s%% %10s%%\n' "the same wait without the rest (a spinning loop)" "${figure[spin]}" "${servers[spin]}"
+printf '%-56s %9s %10s %11s %10s\n' "completion wait, ${seconds} s under Wine" "process" "wake-ups/s" "wineserver" "wake-ups/s"
+printf '%-56s %8s%% %10s %10s%% %10s\n' "Trelwick2.exe (rests between passes)" "$program" "$woken" "$server" "$server_woken"
+printf '%-56s %8s%% %10s %10s%% %10s\n' "the same wait in bench_completion_wait.exe, resting" "${figure[rest]}" \
+  "${woke[rest]}" "${servers[rest]}" "${server_woke[rest]}"
+printf '%-56s %8s%% %10s %10s%% %10s\n' "the same wait without the rest (a spinning loop)" "${figure[spin]}" \
+  "${woke[spin]}" "${servers[spin]}" "${server_woke[spin]}"
 echo
 printf '%-56s %9s %10s %11s %10s\n' "firmware pause, ${pause_seconds} s under Wine" "process" "wake-ups/s" "wineserver" "wake-ups/s"
 printf '%-56s %8s%% %10s %10s%% %10s\n' "Trelwick2.exe (rests until a message comes)" "$pause_program" "$pause_woken" \
