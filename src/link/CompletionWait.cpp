@@ -69,4 +69,15 @@ int CompletionWait::Run(Platform& platform, CommandChannel& channel, const std::
     return result;
 }
 
+void PauseWithMessages(Platform& platform, WaitDisplay& wait, std::uint32_t ms) {
+    const std::uint64_t start = platform.clock.NowMs();
+    for (;;) {
+        wait.Pump();
+        const std::uint64_t passed = platform.clock.NowMs() - start;
+        if (passed >= ms) return;
+        platform.pump.WaitForMessage(
+            static_cast<std::uint32_t>(std::min<std::uint64_t>(ms - passed, CompletionWait::kMaxRestMs)));
+    }
+}
+
 }  // namespace trelwick

@@ -35,4 +35,9 @@ struct CompletionWait {
     static int Run(Platform& platform, CommandChannel& channel, const std::string& printer, WaitDisplay& wait);
 };
 
+// Lets `ms` pass while `wait` shows, asking nothing of the printer: the wait's messages
+// are dispatched as they come, and in between the thread rests until a message arrives
+// (at most CompletionWait::kMaxRestMs at a time) instead of waking to look for one.
+void PauseWithMessages(Platform& platform, WaitDisplay& wait, std::uint32_t ms);
+
 }  // namespace trelwick

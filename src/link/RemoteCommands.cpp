@@ -76,26 +76,39 @@ std::size_t BuildFirmwareHeader(unsigned char* buffer, std::size_t room) {
                   kFirmwareGuard[3], kFirmwareGuard[4]});
 }
 
-int SpoolRawJob(Spooler& spooler, const std::string& printer, const unsigned char* bytes, std::size_t count) {
-    const Handle handle = spooler.OpenPrinter(printer);
-    if (!handle) return -1;
-    bool written = false;
-    if (spooler.StartDocument(handle, kRawDocumentName)) {
-        if (spooler.StartPage(handle)) {
-            std::size_t done = 0;
-            written = spooler.Write(handle, bytes, count, done) && done == count;
-            spooler.EndPage(handle);
-        }
-        spooler.EndDocument(handle);
+namespace {
+
+// The document is handed to the printer only when every byte went in; after a failed or
+// short write (or a page that would not start or end) it is thrown away, so the printer
+// never gets part of a stream.
+bool SpoolWhole(Spooler& spooler, Handle handle, const unsigned char* bytes, std::size_t count) {
+    if (!spooler.StartDocument(handle, kRawDocumentName)) return false;
+    bool whole = false;
+    if (spooler.StartPage(handle)) {
+        std::size_t done = 0;
+        whole = spooler.Write(handle, bytes, count, done) && done == count;
+        whole = spooler.EndPage(handle) && whole;
     }
-    spooler.ClosePrinter(handle);
-    return written ? 0 : -1;
+    if (whole && spooler.EndDocument(handle)) return true;
+    spooler.AbortDocument(handle);
+    return false;
 }
 
+}  // namespace
+
 int SpoolRawJob(Platform& platform, const std::string& printer, const unsigned char* bytes, std::size_t count) {
-    const int result = SpoolRawJob(platform.spooler, printer, bytes, count);
+    int result = -1;
+    // A stream that one write call cannot carry is refused whole, before anything starts.
+    if (count <= kMaxRawDocument) {
+        Spooler& spooler = platform.spooler;
+        if (const Handle handle = spooler.OpenPrinter(printer)) {
+            if (SpoolWhole(spooler, handle, bytes, count)) result = 0;
+            spooler.ClosePrinter(handle);
+        }
+    }
     platform.log.Write("raw document to \"" + printer + "\": " + std::to_string(count) + " bytes, " +
-                       (result == 0 ? "spooled" : "refused by the spooler"));
+                       (result == 0 ? "spooled" : count > kMaxRawDocument ? "too long for the spooler"
+                                                                          : "refused by the spooler"));
     return result;
 }
 

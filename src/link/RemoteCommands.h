@@ -10,8 +10,6 @@
 
 namespace trelwick {
 
-class Spooler;
-
 inline constexpr const char* kRawDocumentName = "TRLW Command";
 
 std::size_t BuildEnterRemote(unsigned char* buffer, std::size_t room);
@@ -54,10 +52,13 @@ private:
     std::size_t used_ = 0;
 };
 
-// Spools the bytes as one raw document "TRLW Command": 0 when every byte was written,
-// else -1.
-int SpoolRawJob(Spooler& spooler, const std::string& printer, const unsigned char* bytes, std::size_t count);
-// The same, noted in the program's log with its size and result.
+// The longest raw document: the spooler takes it in one write call of a 32-bit count.
+inline constexpr std::size_t kMaxRawDocument = Spooler::kMaxWriteCount;
+
+// Spools the bytes as one raw document "TRLW Command" and notes it in the program's log
+// with its size and result: 0 when every byte was written and the document handed to the
+// printer, else -1. A document the spooler took only in part is thrown away, never
+// printed; a stream longer than kMaxRawDocument is refused before anything starts.
 int SpoolRawJob(Platform& platform, const std::string& printer, const unsigned char* bytes, std::size_t count);
 
 }  // namespace trelwick

@@ -160,7 +160,7 @@ void AlignmentPage::OnLeave() {
     if (context_.IsReview()) return;
     CommandStream<128> stream;
     stream.Add(BuildEnterRemote).Add(BuildLD).Add(BuildExitRemote);
-    SpoolRawJob(context_.platform.spooler, context_.printer.printer, stream.Data(), stream.Size());
+    SpoolRawJob(context_.platform, context_.printer.printer, stream.Data(), stream.Size());
 }
 
 AlignmentValueEdit* AlignmentPage::CellOf(int id) {
@@ -262,7 +262,7 @@ void AlignmentPage::Send(bool print) {
         } else {
             stream.Add(BuildSV).Add(BuildExitRemote);
         }
-        const int spooled = SpoolRawJob(platform.spooler, printer, stream.Data(), stream.Size());
+        const int spooled = SpoolRawJob(platform, printer, stream.Data(), stream.Size());
         platform.clock.Sleep(kSpoolPauseMs);
         if (spooled == 0) {
             ResetCells();

@@ -203,7 +203,7 @@ void AutoAdjustmentPage::StartAlignment(AlignDirection direction) {
     const int waitText = direction == AlignDirection::Uni ? kTextUniWait : kTextBiWait;
     wait.Start(context_.catalog.GetText(waitText), AlignmentLimit(direction, checked), true, 0);
     int result = kSpoolFailed;
-    if (SpoolRawJob(platform.spooler, printer, stream.Data(), stream.Size()) == 0)
+    if (SpoolRawJob(platform, printer, stream.Data(), stream.Size()) == 0)
         result = CompletionWait::Run(platform, channel, printer, wait);
     wait.Finish();
     ShowResult(result);
@@ -222,7 +222,7 @@ void AutoAdjustmentPage::StartNozzleCheck() {
     CommandStream<512> stream;
     stream.Add(BuildEnterRemote).Add(BuildNC, 1).Add(BuildExitRemote).Add(BuildEndOfJob);
     int result = kSpoolFailed;
-    if (SpoolRawJob(platform.spooler, printer, stream.Data(), stream.Size()) == 0)
+    if (SpoolRawJob(platform, printer, stream.Data(), stream.Size()) == 0)
         result = CompletionWait::Run(platform, channel, printer, wait);
     wait.Finish();
     ShowResult(result);

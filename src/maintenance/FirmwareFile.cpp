@@ -26,6 +26,23 @@ std::uint32_t ReadLe32(const unsigned char* bytes) {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// The checks after the file was read whole: its length field against its size, the
+// checksum field against the sum of its data bytes, then the version text.
+FirmwareCheck Judge(const unsigned char* header, std::uint64_t size, std::uint32_t sum) {
+    FirmwareCheck check;
+    if (ReadLe32(header + kLengthOffset) != size - kFirmwareHeaderSize) return check;
+    if (sum != ReadLe32(header + kChecksumOffset)) return check;
+
+    const char* version = reinterpret_cast<const char*>(header + kVersionOffset);
+    if ((version[0] != 'I' && version[0] != 'i') || !IsDigit(version[1])) {
+        check.result = kFirmwareBadVersion;
+        return check;
+    }
+    check.result = kFirmwareFileOk;
+    check.version.assign(version, kFirmwareVersionSize);
+    return check;
+}
+
 }  // namespace
 
 std::uint32_t FirmwareByteSum(const unsigned char* bytes, std::size_t count) {
@@ -78,17 +95,13 @@ FirmwareCheck CheckFirmwareFile(Files& files, const std::string& path) {
         }
         std::fclose(file);
     }
-    if (read != size || ReadLe32(header + kLengthOffset) != size - kFirmwareHeaderSize) return check;
-    if (sum != ReadLe32(header + kChecksumOffset)) return check;
+    if (read != size) return check;
+    return Judge(header, size, sum);
+}
 
-    const char* version = reinterpret_cast<const char*>(header + kVersionOffset);
-    if ((version[0] != 'I' && version[0] != 'i') || !IsDigit(version[1])) {
-        check.result = kFirmwareBadVersion;
-        return check;
-    }
-    check.result = kFirmwareFileOk;
-    check.version.assign(version, kFirmwareVersionSize);
-    return check;
+FirmwareCheck CheckFirmwareBytes(const unsigned char* bytes, std::size_t size) {
+    if (!bytes || size < kFirmwareHeaderSize || size >= kFirmwareFileLimit) return {};
+    return Judge(bytes, size, FirmwareByteSum(bytes + kFirmwareHeaderSize, size - kFirmwareHeaderSize));
 }
 
 long FirmwareVersionKey(const std::string& version) {

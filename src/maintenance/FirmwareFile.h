@@ -39,6 +39,8 @@ inline constexpr std::size_t kFirmwareReadPiece = 1u << 20;
 // Reads the whole file and checks its length field, checksum and version text, in that
 // order.
 FirmwareCheck CheckFirmwareFile(Files& files, const std::string& path);
+// The same checks on a file already read whole into memory (size bytes).
+FirmwareCheck CheckFirmwareBytes(const unsigned char* bytes, std::size_t size);
 
 // The checksum of the data: the bytes' sum in 32 bits that wrap.
 std::uint32_t FirmwareByteSum(const unsigned char* bytes, std::size_t count);

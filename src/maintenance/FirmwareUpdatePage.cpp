@@ -10,6 +10,7 @@
 #include "base/SettingsStore.h"
 #include "base/TextCatalog.h"
 #include "link/CommandChannel.h"
+#include "link/CompletionWait.h"
 #include "link/RemoteCommands.h"
 #include "maintenance/FirmwareFile.h"
 #include "resources/FirmwareUpdatePageIds.h"
@@ -191,9 +192,10 @@ int FirmwareUpdatePage::SendFirmware(const std::string& installed) {
     }
     // The filler and the download header, then the file; nothing else goes out, so no
     // byte of the stream is left unset, whichever prefix the installed version asks for.
+    // A stream that the spooler cannot take in one write is not made at all.
     const std::size_t prefix = FirmwareStreamPrefixSize(installed);
     std::unique_ptr<unsigned char[]> stream;
-    if (size < kFirmwareFileLimit) stream.reset(new (std::nothrow) unsigned char[prefix + size]);
+    if (size <= kMaxRawDocument - prefix) stream.reset(new (std::nothrow) unsigned char[prefix + size]);
     if (!stream) {
         std::fclose(file);
         return kTextCannotStart;
@@ -203,7 +205,13 @@ int FirmwareUpdatePage::SendFirmware(const std::string& installed) {
     const std::size_t read = std::fread(stream.get() + header, 1, count, file);
     std::fclose(file);
     if (read != count) return kTextPrinterNotReady;
-    if (SpoolRawJob(platform.spooler, context_.printer.printer, stream.get(), header + count) != 0)
+    // The file may have changed since Browse checked it: what goes out is checked again,
+    // and must still be the version the page shows.
+    const FirmwareCheck check = CheckFirmwareBytes(stream.get() + header, count);
+    if (check.result == kFirmwareBadVersion) return kTextNotFirmware;
+    if (check.result != kFirmwareFileOk || check.version != dialog_->GetText(IDC_FW_FILE_VERSION))
+        return kTextFileDamaged;
+    if (SpoolRawJob(platform, context_.printer.printer, stream.get(), header + count) != 0)
         return kTextPrinterNotReady;
     return 0;
 }
@@ -218,7 +226,7 @@ void FirmwareUpdatePage::Update() {
     if (!PrinterReady(channel)) return;
     const int refused = SendFirmware(dialog_->GetText(IDC_FW_INSTALLED_VERSION));
     if (refused != 0) {
-        Message(refused, refused == kTextCannotStart ? MessageIcon::Error : MessageIcon::Warning);
+        Message(refused, refused == kTextPrinterNotReady ? MessageIcon::Warning : MessageIcon::Error);
         return;
     }
 
@@ -226,11 +234,7 @@ void FirmwareUpdatePage::Update() {
     {
         ProgressDialog wait(context_);
         wait.Start(catalog.GetText(kTextUpdating), kRestartLimitMs, false, 0);
-        const std::uint64_t start = platform.clock.NowMs();
-        while (platform.clock.NowMs() - start < kRestartPauseMs) {
-            wait.Pump();
-            platform.clock.Sleep(1);
-        }
+        PauseWithMessages(platform, wait, kRestartPauseMs);
         state = WatchForReturn(wait, channel);
         wait.Finish();
     }

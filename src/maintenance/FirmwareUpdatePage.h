@@ -50,8 +50,9 @@ private:
     // field, enables Update by it and repaints.
     void CompareVersions();
     int Verdict();
-    // Spools the chosen file behind the prefix the installed version asks for: 0, or the
-    // text that tells why nothing went out.
+    // Reads the chosen file again, checks what was read as Browse checked the file, and
+    // spools it behind the prefix the installed version asks for: 0, or the text that
+    // tells why nothing went out.
     int SendFirmware(const std::string& installed);
     // Until the printer answers ready again or the wait dialog's limit passes: the
     // dialog's state at the end.

@@ -31,16 +31,25 @@ public:
     // the printer cannot be opened or reports no driver.
     virtual std::string DriverFilePath(const std::string& printer) = 0;
 
-    // Raw documents. OpenPrinter answers 0 when the printer cannot be opened.
+    // Raw documents. OpenPrinter answers 0 when the printer cannot be opened. Closing a
+    // printer whose document is still open ends that document, as EndDocument would.
     virtual Handle OpenPrinter(const std::string& printer) = 0;
     virtual void ClosePrinter(Handle printer) = 0;
     // A level-1 document with the name, no output file and the printer's default data type.
     virtual bool StartDocument(Handle printer, const std::string& name) = 0;
     virtual bool StartPage(Handle printer) = 0;
-    // One write call; written reports the bytes the spooler took.
+    // One write call; written reports the bytes the spooler took, which may be fewer than
+    // count. A write without an open document (none started, or already ended or
+    // aborted), after a failed write of the same document, or of more bytes than one call
+    // can carry (kMaxWriteCount) fails. Ending a document after a failed or short write
+    // still prints what the spooler took.
+    static constexpr std::size_t kMaxWriteCount = 0xFFFFFFFFu;
     virtual bool Write(Handle printer, const unsigned char* bytes, std::size_t count, std::size_t& written) = 0;
-    virtual void EndPage(Handle printer) = 0;
-    virtual void EndDocument(Handle printer) = 0;
+    virtual bool EndPage(Handle printer) = 0;
+    // Hands the document to the printer; false when the spooler could not.
+    virtual bool EndDocument(Handle printer) = 0;
+    // Throws the open document away instead: nothing of it is printed.
+    virtual bool AbortDocument(Handle printer) = 0;
 
     // The document names of up to `most` jobs of an open printer, from the first (job
     // information level 1). False when the list cannot be read.

@@ -134,7 +134,7 @@ void StatusPage::PrintRequest(int selector) {
     const unsigned char request[6] = {'S', 'S', 0x02, 0x00, 0x00, static_cast<unsigned char>(selector)};
     CommandStream<128> stream;
     stream.Add(BuildEnterRemote).AddBytes(request, sizeof request).Add(BuildExitRemote).Add(BuildEndOfJob);
-    const int spooled = SpoolRawJob(platform.spooler, printer, stream.Data(), stream.Size());
+    const int spooled = SpoolRawJob(platform, printer, stream.Data(), stream.Size());
     platform.clock.Sleep(kPrintRequestPauseMs);
     platform.desktop.SetWaitCursor(false);
     // A request the spooler refused is reported as a printer that cannot take it.

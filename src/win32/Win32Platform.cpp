@@ -569,6 +569,12 @@ bool Win32Spooler::StartDocument(Handle printer, const std::string& name) {
 bool Win32Spooler::StartPage(Handle printer) { return StartPagePrinter(reinterpret_cast<HANDLE>(printer)) != FALSE; }
 
 bool Win32Spooler::Write(Handle printer, const unsigned char* bytes, std::size_t count, std::size_t& written) {
+    written = 0;
+    // The call takes a 32-bit count: a longer stream would go out cut.
+    if (count > kMaxWriteCount) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
     DWORD done = 0;
     const BOOL ok = WritePrinter(reinterpret_cast<HANDLE>(printer), const_cast<unsigned char*>(bytes),
                                  static_cast<DWORD>(count), &done);
@@ -576,9 +582,11 @@ bool Win32Spooler::Write(Handle printer, const unsigned char* bytes, std::size_t
     return ok != FALSE;
 }
 
-void Win32Spooler::EndPage(Handle printer) { EndPagePrinter(reinterpret_cast<HANDLE>(printer)); }
+bool Win32Spooler::EndPage(Handle printer) { return EndPagePrinter(reinterpret_cast<HANDLE>(printer)) != FALSE; }
 
-void Win32Spooler::EndDocument(Handle printer) { EndDocPrinter(reinterpret_cast<HANDLE>(printer)); }
+bool Win32Spooler::EndDocument(Handle printer) { return EndDocPrinter(reinterpret_cast<HANDLE>(printer)) != FALSE; }
+
+bool Win32Spooler::AbortDocument(Handle printer) { return AbortPrinter(reinterpret_cast<HANDLE>(printer)) != FALSE; }
 
 bool Win32Spooler::ListJobDocuments(Handle printer, int most, std::vector<std::string>& names) {
     names.clear();

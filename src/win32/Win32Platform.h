@@ -110,8 +110,9 @@ public:
     bool StartDocument(Handle printer, const std::string& name) override;
     bool StartPage(Handle printer) override;
     bool Write(Handle printer, const unsigned char* bytes, std::size_t count, std::size_t& written) override;
-    void EndPage(Handle printer) override;
-    void EndDocument(Handle printer) override;
+    bool EndPage(Handle printer) override;
+    bool EndDocument(Handle printer) override;
+    bool AbortDocument(Handle printer) override;
     bool ListJobDocuments(Handle printer, int most, std::vector<std::string>& names) override;
     std::unique_ptr<PrintSurface> CreatePrintSurface(const std::string& driver, const std::string& device,
                                                      const std::vector<unsigned char>& devMode) override;

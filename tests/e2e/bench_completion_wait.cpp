@@ -4,6 +4,11 @@
 // that asks again at once (the figure to compare with).
 //   bench_completion_wait.exe <printer> <seconds> rest|spin
 // The wait ends by its time limit; prints the result and the passes it made.
+//
+// The same for the firmware update's pause after the stream went out (no printer asked):
+// as the program runs it (PauseWithMessages), or as a loop that dispatches and sleeps
+// 1 ms between passes.
+//   bench_completion_wait.exe pause <seconds> rest|sleep
 #include <windows.h>
 
 #include <cstdio>
@@ -54,9 +59,29 @@ private:
 
 }  // namespace
 
+// The firmware pause: passes made over the seconds.
+int Pause(trelwick::Platform& platform, int seconds, bool rest) {
+    TimedWait wait(platform.pump, static_cast<ULONGLONG>(seconds) * 1000 + 60000);
+    const auto ms = static_cast<std::uint32_t>(seconds) * 1000;
+    std::printf("pausing %d s (%s)\n", seconds, rest ? "rest" : "sleep 1 ms");
+    std::fflush(stdout);
+    if (rest) {
+        trelwick::PauseWithMessages(platform, wait, ms);
+    } else {
+        const std::uint64_t start = platform.clock.NowMs();
+        while (platform.clock.NowMs() - start < ms) {
+            wait.Pump();
+            platform.clock.Sleep(1);
+        }
+    }
+    std::printf("paused after %lld passes\n", wait.passes);
+    return 0;
+}
+
 int main(int argc, char** argv) {
     if (argc < 4) {
-        std::printf("usage: bench_completion_wait <printer> <seconds> rest|spin\n");
+        std::printf("usage: bench_completion_wait <printer> <seconds> rest|spin\n"
+                    "       bench_completion_wait pause <seconds> rest|sleep\n");
         return 2;
     }
     const std::string printer = argv[1];
@@ -64,6 +89,7 @@ int main(int argc, char** argv) {
     const bool rest = std::string(argv[3]) == "rest";
     trelwick::win32::Win32Platform win32(GetModuleHandleA(nullptr));
     trelwick::Platform& real = win32.Get();
+    if (printer == "pause") return Pause(real, seconds, rest);
     BenchPump pump(real.pump, rest);
     trelwick::Platform platform{real.files, real.registry, real.modules, real.desktop,
                                 real.clock, pump,          real.spooler, real.log};

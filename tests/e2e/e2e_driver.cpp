@@ -934,6 +934,30 @@ void BenchWait(const std::string& exe, const Args& args) {
     CloseProgram(program, main);
 }
 
+// For the benchmark: a firmware update is started; a marker file tells the script when
+// the wait dialog showed (the 70 s pause after the stream begins), and after the given
+// seconds the driver waits for the update to end as usual.
+void BenchFirmwarePause(const std::string& exe, const Args& args) {
+    e2e::Program program;
+    HWND main = StartToMenu(program, exe, args, false);
+    if (!main) return;
+    HWND page = OpenFirmwarePage(main, args);
+    if (!page) return;
+    BrowseTo(program.Id(), page, Arg(args, "newer"));
+    CHECK(WaitFileVersion(page, "I01100"), "file version '%s'", e2e::ControlText(page, IDC_FW_FILE_VERSION).c_str());
+    e2e::Click(GetDlgItem(page, IDC_FW_UPDATE));
+    HWND wait = e2e::WaitWindow(program.Id(), 30000, [](HWND w) {
+        return GetDlgItem(w, IDC_PROGRESS_MESSAGE) != nullptr && e2e::TextOf(w) != "";
+    });
+    CHECK(wait != nullptr, "no wait dialog");
+    if (!wait) return;
+    if (FILE* marker = std::fopen(Arg(args, "marker").c_str(), "w")) std::fclose(marker);
+    Sleep(static_cast<DWORD>(std::atoi(Arg(args, "seconds").c_str())) * 1000);
+    CHECK(IsWindow(wait), "the wait ended before its time");
+    ExpectLateMessage(program.Id(), args, "text70903", "information", nullptr, 200000);
+    CloseProgram(program, main);
+}
+
 // Answers every message box of the program until none has come for a while: a page
 // opened in review mode shows all of its messages first.
 void AnswerMessages(DWORD pid) {
@@ -1528,6 +1552,7 @@ int main(int argc, char** argv) {
         {"alignment", [&] { Alignment(exe, args); }},
         {"alignment-close", [&] { AlignmentClose(exe, args); }},
         {"bench-wait", [&] { BenchWait(exe, args); }},
+        {"bench-firmware-pause", [&] { BenchFirmwarePause(exe, args); }},
         {"help-buttons", [&] { HelpButtons(exe, args); }},
         {"custom-paper", [&] { CustomPaper(exe, args); }},
         {"custom-paper-silent-slot", [&] { CustomPaperSilentSlot(exe, args); }},

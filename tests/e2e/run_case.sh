@@ -32,6 +32,11 @@ check_adjustment() {  # variant log sim
       sent "${bi}$(da 10 33 7 09 01)44540300001013${exit}${eoj}" "$2" "the uni-directional print"
       sent "${bi}$(da 10 33 7 07 05)53560000${exit}" "$2" "the uni-directional save"
       [ "$(grep -c '"name":"LD"' "$2")" -ge 2 ] || fail "leaving the alignment pages did not send LD twice"
+      # Each of those documents is in the program's log: the four prints and saves and the
+      # two 23-byte leave documents.
+      [ "$(logged_now | grep -c 'raw document to "'"$printer"'": [0-9]* bytes, spooled')" -ge 6 ] &&
+        [ "$(logged_now | grep -c 'raw document to "'"$printer"'": 23 bytes, spooled')" -ge 2 ] \
+        || fail "the program's log lacks the alignment pages' documents"
       lx9_control "$3" "state?" | grep -q '"saved_alignment":{"bi":\[\[7,5,5,5,5,5,5,5\],.*"uni":\[\[0,0,0,0,0,0,0\],\[0,0,0,0,0,0,0\],\[7,5,5,5,5,5,5\]' \
         || fail "the saved values are not in the printer: $(lx9_control "$3" "state?")" ;;
     alignment-close)
@@ -240,15 +245,16 @@ run_driver() {  # driver case
     "expect=$( [ -n "$expect" ] && text_of "$expect")" "printer=$printer" "page1=$(text_of 10000)" \
     "review=$review" "shots=$(winpath "$work/screenshots")" "renders=$(winpath "$LX9_WORK/renders")" "${status_texts[@]}" "${extra[@]}" "${adjust_args[@]}"
 }
-# The program's log (shared by the runs in this prefix): where this run's lines begin.
-program_log() { find "$WINEPREFIX/drive_c/users" -path '*ZELKA Trelwick 2/Trelwick2.log' 2>/dev/null | head -1; }
-log_start=$(stat -c %s "$(program_log)" 2>/dev/null || echo 0)
-logged_now() {  # fixed text: whether this run's part of the program's log holds it
-  local log size
-  log=$(program_log)
-  [ -n "$log" ] || return 1
-  size=$(stat -c %s "$log")
-  tail -c +$(( size >= log_start ? log_start + 1 : 1 )) "$log" | tr -d '\r' | grep -F -- "$1" >/dev/null
+# The program's log as it was before this case: what the case logged is what follows.
+program_log_path() { find "$WINEPREFIX/drive_c/users" -path '*ZELKA Trelwick 2/Trelwick2.log' 2>/dev/null | head -1; }
+log_before=$(program_log_path)
+log_before=$( [ -n "$log_before" ] && stat -c %s "$log_before" || echo 0)
+logged_now() {  # the lines this case added to the program's log
+  local path
+  path=$(program_log_path)
+  [ -n "$path" ] || return 0
+  # A log that was moved aside during the case starts over.
+  if [ "$(stat -c %s "$path")" -lt "$log_before" ]; then cat "$path"; else tail -c +$((log_before + 1)) "$path"; fi
 }
 status=0
 if [ "$variant" = custom-file ]; then
@@ -294,15 +300,18 @@ case $variant in
     grep -q "\"event\":\"raw\",.*\"bytes\":${expected% *},\"crc32\":\"${expected#* }\"" "$log" || fail "no firmware stream of ${expected% *} bytes, crc32 ${expected#* }"
     grep -q '"event":"firmware",.*"verdict":"ok","version":"I01100".*"accepted":true' "$log" || fail "the firmware was not accepted"
     grep -q '"event":"status","answered":false,"why":"restarting"' "$log" || fail "the page did not ask while the printer restarted"
-    echo "ok   $printer took the firmware stream (${expected% *} bytes) and restarted with I01100" ;;
+    echo "ok   $printer took the firmware stream (${expected% *} bytes) and restarted with I01100"
+    logged_now | grep -q 'raw document to "'"$printer"'": '"${expected% *}"' bytes, spooled' \
+      || fail "the program's log lacks the firmware stream"
+    echo "ok   the program's log names the firmware stream" ;;
   low-ink)
     ! grep -q '"name":"CH"' "$LX9_WORK/$sim.log" || fail "a refused cleaning reached the printer" ;;
   no-link-library)
-    logged_now "link library not used: QLAPI.DLL not found in the program's folder or the system folder" \
+    logged_now | grep -qF -- "link library not used: QLAPI.DLL not found in the program's folder or the system folder" \
       || fail "the program's log does not say that QLAPI.DLL was not found"
     echo "ok   the program's log says that QLAPI.DLL was not found" ;;
   foreign-link-library)
-    logged_now "link library not used: $(winpath "$folder/QLAPI.DLL") is built for x86 (32-bit); this program is x64 (64-bit) and cannot load it" \
+    logged_now | grep -qF -- "link library not used: $(winpath "$folder/QLAPI.DLL") is built for x86 (32-bit); this program is x64 (64-bit) and cannot load it" \
       || fail "the program's log does not say why the 32-bit QLAPI.DLL was not used"
     echo "ok   the program's log says that the 32-bit QLAPI.DLL cannot be loaded" ;;
   planted)

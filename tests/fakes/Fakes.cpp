@@ -583,36 +583,69 @@ Handle FakeSpooler::OpenPrinter(const std::string& printer) {
 
 void FakeSpooler::ClosePrinter(Handle printer) {
     calls.push_back("close");
+    // As the system's spooler does, a document left open is ended with its printer.
+    if (Document* document = OpenDocument(printer)) document->ended = true;
+    openDocument_.erase(printer);
     if (open_.erase(printer)) --openPrinters;
+}
+
+FakeSpooler::Document* FakeSpooler::OpenDocument(Handle printer) {
+    auto found = openDocument_.find(printer);
+    return found == openDocument_.end() ? nullptr : &documents[found->second];
 }
 
 bool FakeSpooler::StartDocument(Handle printer, const std::string& name) {
     calls.push_back("start-doc");
-    if (failStartDocument || !open_.count(printer)) return false;
-    documents.push_back({open_[printer], name, {}, 0, false});
+    if (failStartDocument || !open_.count(printer) || OpenDocument(printer)) return false;
+    documents.push_back({open_[printer], name, {}, 0, false, false, false});
+    openDocument_[printer] = documents.size() - 1;
     return true;
 }
 
-bool FakeSpooler::StartPage(Handle) {
+bool FakeSpooler::StartPage(Handle printer) {
     calls.push_back("start-page");
-    if (failStartPage || documents.empty()) return false;
-    ++documents.back().pages;
+    Document* document = OpenDocument(printer);
+    if (failStartPage || !document) return false;
+    ++document->pages;
     return true;
 }
 
-bool FakeSpooler::Write(Handle, const unsigned char* bytes, std::size_t count, std::size_t& written) {
+bool FakeSpooler::Write(Handle printer, const unsigned char* bytes, std::size_t count, std::size_t& written) {
     calls.push_back("write");
-    if (documents.empty()) return false;
+    written = 0;
+    Document* document = OpenDocument(printer);
+    // The system's call takes a 32-bit count; nothing is read of a longer stream.
+    if (!document || document->failed || count > kMaxWriteCount) return false;
     written = std::min(count, writeLimit);
-    documents.back().bytes.insert(documents.back().bytes.end(), bytes, bytes + written);
+    document->bytes.insert(document->bytes.end(), bytes, bytes + written);
+    if (failWrite) {
+        document->failed = true;
+        return false;
+    }
     return true;
 }
 
-void FakeSpooler::EndPage(Handle) { calls.push_back("end-page"); }
+bool FakeSpooler::EndPage(Handle printer) {
+    calls.push_back("end-page");
+    return OpenDocument(printer) != nullptr;
+}
 
-void FakeSpooler::EndDocument(Handle) {
+bool FakeSpooler::EndDocument(Handle printer) {
     calls.push_back("end-doc");
-    if (!documents.empty()) documents.back().ended = true;
+    Document* document = OpenDocument(printer);
+    if (!document || failEndDocument) return false;
+    document->ended = true;
+    openDocument_.erase(printer);
+    return true;
+}
+
+bool FakeSpooler::AbortDocument(Handle printer) {
+    calls.push_back("abort-doc");
+    Document* document = OpenDocument(printer);
+    if (!document) return false;
+    document->aborted = true;
+    openDocument_.erase(printer);
+    return true;
 }
 
 bool FakeSpooler::ListJobDocuments(Handle printer, int most, std::vector<std::string>& names) {

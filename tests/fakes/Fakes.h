@@ -450,8 +450,9 @@ public:
     bool StartDocument(Handle printer, const std::string& name) override;
     bool StartPage(Handle printer) override;
     bool Write(Handle printer, const unsigned char* bytes, std::size_t count, std::size_t& written) override;
-    void EndPage(Handle printer) override;
-    void EndDocument(Handle printer) override;
+    bool EndPage(Handle printer) override;
+    bool EndDocument(Handle printer) override;
+    bool AbortDocument(Handle printer) override;
     bool ListJobDocuments(Handle printer, int most, std::vector<std::string>& names) override;
     std::unique_ptr<PrintSurface> CreatePrintSurface(const std::string& driver, const std::string& device,
                                                      const std::vector<unsigned char>& devMode) override;
@@ -488,19 +489,27 @@ public:
     std::function<std::optional<std::vector<std::string>>()> jobs;
     int jobLooks = 0;
 
+    // Raw documents as the system's spooler keeps them: a document belongs to the printer
+    // handle that started it, takes writes until it is ended or aborted, takes none after
+    // a failed write, and is ended when its printer is closed while it is still open.
+    // Only an ended document reaches the printer; what it holds then is printed.
     struct Document {
         std::string printer;
         std::string name;
         std::vector<unsigned char> bytes;
         int pages = 0;
         bool ended = false;
+        bool aborted = false;
+        bool failed = false;  // a write failed: the spooler takes nothing more of it
     };
     std::vector<Document> documents;  // every document started, in order
     std::vector<std::string> calls;   // "open", "start-doc", "start-page", "write", ...
     int openPrinters = 0;
     bool failStartDocument = false;
     bool failStartPage = false;
-    std::size_t writeLimit = SIZE_MAX;  // the spooler takes at most this many bytes
+    std::size_t writeLimit = SIZE_MAX;  // the spooler takes at most this many bytes of a write
+    bool failWrite = false;             // the write fails (after taking up to writeLimit bytes)
+    bool failEndDocument = false;       // the document cannot be handed on; it stays open
 
     std::vector<PrinterRecord> printers;
     std::map<std::string, std::vector<unsigned char>> devModes;
@@ -509,7 +518,10 @@ public:
     std::vector<std::string> devModeEdits;  // printers whose properties dialog was shown
 
 private:
+    // The handle's open document, or nullptr.
+    Document* OpenDocument(Handle printer);
     std::map<Handle, std::string> open_;
+    std::map<Handle, std::size_t> openDocument_;  // by handle, the index of its open document
     Handle next_ = 500;
 };
 
@@ -552,6 +564,13 @@ public:
 class FakeLog final : public Log {
 public:
     void Write(const std::string& line) override { lines.push_back(line); }
+    // The lines that hold the text, in order.
+    std::vector<std::string> With(const std::string& text) const {
+        std::vector<std::string> found;
+        for (const std::string& line : lines)
+            if (line.find(text) != std::string::npos) found.push_back(line);
+        return found;
+    }
     std::vector<std::string> lines;
 };
 

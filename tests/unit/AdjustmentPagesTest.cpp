@@ -52,6 +52,10 @@ Bytes Reply(const std::string& text) {
     bytes.insert(bytes.end(), text.begin(), text.end());
     return bytes;
 }
+// The program's log line for a raw document of that size that the spooler took.
+std::string RawLine(std::size_t size) {
+    return "raw document to \"" + std::string(kPrinter) + "\": " + std::to_string(size) + " bytes, spooled";
+}
 // The printer's reply to the media query, with its own gap (0 to 4) at its place.
 std::string MediaReply(const std::string& gapHex) { return "EX:0000001B" + std::string(38, '0') + gapHex + "0000;"; }
 
@@ -346,12 +350,15 @@ TEST_F(AutoAdjustmentPageTest, ExactStreamsAndTimeLimits) {
         Type(*page, pageDialog, IDC_THICKNESS, "5");  // no media type: the standard gap, value 3
         platform.spooler.documents.clear();
         platform.desktop.messages.clear();
+        platform.log.lines.clear();
         waits.clear();
         Answer("SN:010;");
         page->OnCommand(c.start, kButtonClicked);
         ASSERT_EQ(platform.spooler.documents.size(), 1u);
         EXPECT_EQ(platform.spooler.documents[0].name, "TRLW Command");
-        EXPECT_EQ(platform.spooler.documents[0].bytes, Join({kEnter, PH(5), SN(3), c.patterns, kExit, kEndOfJob}));
+        const Bytes stream = Join({kEnter, PH(5), SN(3), c.patterns, kExit, kEndOfJob});
+        EXPECT_EQ(platform.spooler.documents[0].bytes, stream);
+        EXPECT_EQ(platform.log.With("raw document"), std::vector<std::string>{RawLine(stream.size())});
         ASSERT_EQ(waits.size(), 1u);
         EXPECT_EQ(waits[0].caption, Text(c.waitText));
         EXPECT_EQ(waits[0].limitMs, c.limitMs);
@@ -384,6 +391,7 @@ TEST_F(AutoAdjustmentPageTest, NozzleCheck) {
     const Bytes& bytes = platform.spooler.documents[0].bytes;
     EXPECT_EQ(bytes, Join({kEnter, Bytes{'N', 'C', 2, 0, 0, 1}, kExit, kEndOfJob}));
     EXPECT_EQ(bytes.size(), 30u);
+    EXPECT_EQ(platform.log.With("raw document"), std::vector<std::string>{RawLine(30)});
     ASSERT_EQ(waits.size(), 1u);
     EXPECT_EQ(waits[0].caption, Text(10130));
     EXPECT_EQ(waits[0].limitMs, 900000u);
@@ -574,6 +582,7 @@ TEST_F(AlignmentPageTest, ExactStreams) {
         SCOPED_TRACE(c.name);
         platform.spooler.documents.clear();
         platform.desktop.messages.clear();
+        platform.log.lines.clear();
         Open(*c.setup);
         Type(*page, pageDialog, IDC_THICKNESS, "2");  // the standard gap: value 3
         for (int row : c.rows) {
@@ -587,7 +596,9 @@ TEST_F(AlignmentPageTest, ExactStreams) {
         page->OnCommand(c.print ? IDC_ALIGN_PRINT : IDC_ALIGN_SAVE, kButtonClicked);
         EXPECT_GE(platform.clock.now - start, 3000u);
         ASSERT_EQ(platform.spooler.documents.size(), 1u);
-        EXPECT_EQ(platform.spooler.documents[0].bytes, Join({kEnter, PH(2), SN(3), c.records()}));
+        const Bytes stream = Join({kEnter, PH(2), SN(3), c.records()});
+        EXPECT_EQ(platform.spooler.documents[0].bytes, stream);
+        EXPECT_EQ(platform.log.With("raw document"), std::vector<std::string>{RawLine(stream.size())});
         EXPECT_EQ(Messages(), Expect({{c.text, MessageIcon::Information}}));
         for (int row : c.rows) EXPECT_EQ(pageDialog.GetText(page->CellId(row, 0)), "5");  // back to the start value
         page->OnDestroy();
@@ -624,6 +635,7 @@ TEST_F(AlignmentPageTest, LeavingThePageTellsThePrinter) {
     ASSERT_EQ(platform.spooler.documents.size(), 1u);
     EXPECT_EQ(platform.spooler.documents[0].bytes, Join({kEnter, Bytes{'L', 'D', 0, 0}, kExit}));
     EXPECT_EQ(platform.spooler.documents[0].bytes.size(), 23u);
+    EXPECT_EQ(platform.log.With("raw document"), std::vector<std::string>{RawLine(23)});
     page->OnDestroy();
 
     platform.spooler.documents.clear();

@@ -73,6 +73,12 @@ TEST_F(FirmwareFileTest, ChecksFilesWrittenByTheTool) {
         const FirmwareCheck check = CheckFirmwareFile(files, Tool(c.name));
         EXPECT_EQ(check.result, c.result);
         EXPECT_EQ(check.version, c.version);
+        // The same file already in memory, as Update checks it again, gets the same answer.
+        const std::string bytes = files.Read("C:\\fw\\" + std::string(c.name));
+        const FirmwareCheck inMemory =
+            CheckFirmwareBytes(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+        EXPECT_EQ(inMemory.result, c.result);
+        EXPECT_EQ(inMemory.version, c.version);
     }
 }
 

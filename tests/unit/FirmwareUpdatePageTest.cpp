@@ -317,6 +317,9 @@ TEST_F(FirmwarePageTest, UpdateSendsTheFileAndConfirmsTheNewVersion) {
     expected.insert(expected.end(), file.begin(), file.end());
     EXPECT_EQ(document.bytes, expected);
     EXPECT_EQ(document.bytes.size(), file.size() + 16394);
+    EXPECT_TRUE(document.ended);
+    EXPECT_EQ(platform.log.With("raw document"),
+              std::vector<std::string>{"raw document to \"" + kPrinter + "\": 19426 bytes, spooled"});
 
     ASSERT_EQ(Messages(), (std::vector{M(70903, MessageIcon::Information)}));
     EXPECT_GE(platform.desktop.messages[0].atMs - pressed, FirmwareUpdatePage::kRestartPauseMs);
@@ -410,6 +413,9 @@ TEST_F(FirmwarePageTest, UpdateRefusals) {
         {"file shorter than its size", [&] { platform.files.reportedSizes[path] = 4000; }, 901, MessageIcon::Warning},
         {"spooler refuses", [&] { platform.spooler.failStartDocument = true; }, 901, MessageIcon::Warning},
         {"spooler takes part", [&] { platform.spooler.writeLimit = 100; }, 901, MessageIcon::Warning},
+        {"write fails part way", [&] { platform.spooler.failWrite = true, platform.spooler.writeLimit = 16394 + 100; },
+         901, MessageIcon::Warning},
+        {"document not handed on", [&] { platform.spooler.failEndDocument = true; }, 901, MessageIcon::Warning},
         {"file grew past 4 GiB", [&] { platform.files.reportedSizes[path] = 0x100000000ull; }, 902,
          MessageIcon::Error},
     };
@@ -424,17 +430,93 @@ TEST_F(FirmwarePageTest, UpdateRefusals) {
         // No restart wait follows a refusal.
         EXPECT_LT(platform.desktop.messages[0].atMs - pressed, 60000u);
         EXPECT_EQ(Field(IDC_FW_INSTALLED_VERSION), "I01000");
+        // What the spooler took in part is thrown away: the printer never gets the
+        // download header with a cut file behind it.
+        for (const auto& document : platform.spooler.documents) {
+            EXPECT_FALSE(document.ended);
+            EXPECT_TRUE(document.aborted);
+        }
 
         platform.desktop.DestroyWindow(page->Window());
         page.reset();
         printer.status = Restarting();
-        platform.spooler.failStartDocument = false;
-        platform.spooler.writeLimit = SIZE_MAX;
-        platform.spooler.documents.clear();
+        platform.spooler = fakes::FakeSpooler();
+        platform.spooler.printers = {{kPrinter, "ZELKA Calder LX9", "LX9USB:"}};
         platform.files.lockedFiles.clear();
         platform.files.reportedSizes.clear();
         printer.receives.clear();
     }
+}
+
+// Browse checked the file; by Update it may have been replaced, cut or emptied. What was
+// read for the stream is checked again, and a file that fails goes nowhere.
+TEST_F(FirmwarePageTest, UpdateChecksTheFileAgain) {
+    const std::string path = "C:\\Firmware\\LX9\\new.upg";
+    const Bytes chosen = FirmwareFile("I01100", 3000);
+    struct Case {
+        const char* name;
+        Bytes now;  // the file at Update
+        int text;
+    } cases[] = {
+        {"checksum broken", [&] { Bytes b = chosen; b.back() ^= 1; return b; }(), 70902},
+        {"cut", Bytes(chosen.begin(), chosen.begin() + 2000), 70902},
+        {"cut to its header", Bytes(chosen.begin(), chosen.begin() + 32), 70902},
+        {"cut inside its header", Bytes(chosen.begin(), chosen.begin() + 20), 70902},
+        {"emptied", {}, 70902},
+        {"grown", [&] { Bytes b = chosen; b.push_back(0); return b; }(), 70902},
+        {"no longer firmware", FirmwareFile("X01100", 3000), 70901},
+        // A sound file, but not the version the verdict was given for.
+        {"replaced by an older one", FirmwareFile("I00900", 3000), 70902},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Versions({"I01000"});
+        ReadyToUpdate();
+        WriteFile(path, c.now);
+        page->OnCommand(IDC_FW_UPDATE, kButtonClicked);
+        EXPECT_EQ(Messages(), (std::vector{M(c.text, MessageIcon::Error)}));
+        EXPECT_TRUE(platform.spooler.documents.empty());
+        EXPECT_TRUE(platform.spooler.calls.empty());  // the printer was not even opened
+        EXPECT_EQ(Field(IDC_FW_FILE_VERSION), "I01100");
+
+        platform.desktop.DestroyWindow(page->Window());
+        page.reset();
+        platform.spooler.calls.clear();
+        printer.receives.clear();
+    }
+}
+
+// The 70 s after the file went out pass in rests that end when a message comes, not in
+// a loop that wakes every millisecond to look for one.
+TEST_F(FirmwarePageTest, ThePauseAfterTheFileRests) {
+    Versions({"I01000", "I01100"});
+    ReadyToUpdate();
+    bool pausing = false;
+    int passes = 0, sleeps = 0;
+    std::uint64_t began = 0, ended = 0;
+    platform.pump.onDispatch = [&] {
+        if (platform.spooler.documents.empty() || ended) return;
+        if (!pausing) {
+            pausing = true;
+            began = platform.clock.now;
+            sleeps = platform.clock.sleeps;
+        }
+        ++passes;
+    };
+    printer.status = [&, ready = printer.status] {
+        if (pausing && !ended) {
+            ended = platform.clock.now;
+            sleeps = platform.clock.sleeps - sleeps;
+        }
+        return ready();
+    };
+    page->OnCommand(IDC_FW_UPDATE, kButtonClicked);
+    ASSERT_EQ(Messages(), (std::vector{M(70903, MessageIcon::Information)}));
+    ASSERT_TRUE(pausing);
+    EXPECT_GE(ended - began, FirmwareUpdatePage::kRestartPauseMs - 20);
+    EXPECT_EQ(sleeps, 0);
+    // At most one pass for each rest of 100 ms (the pump's own steps only shorten the wait).
+    EXPECT_LE(passes, static_cast<int>(FirmwareUpdatePage::kRestartPauseMs / 100) + 2);
 }
 
 TEST_F(FirmwarePageTest, WithoutTheLinkLibraryTheFileStillGoesOut) {

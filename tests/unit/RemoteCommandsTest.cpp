@@ -77,39 +77,135 @@ TEST(RemoteCommands, StreamsAddUp) {
 class SpoolRawJobTest : public ::testing::Test {
 protected:
     void SetUp() override { spooler.printers = {{"Calder LX9 Local", "ZELKA Calder LX9", "LX9USB:"}}; }
-    fakes::FakeSpooler spooler;
+    int Spool(const std::string& printer, std::size_t count = 6) {
+        return SpoolRawJob(platform.Get(), printer, bytes, count);
+    }
+    fakes::FakePlatform platform;
+    fakes::FakeSpooler& spooler = platform.spooler;
     const unsigned char bytes[6] = {'V', 'I', 2, 0, 0, 1};
 };
 
 TEST_F(SpoolRawJobTest, WritesOneDocument) {
-    EXPECT_EQ(SpoolRawJob(spooler, "Calder LX9 Local", bytes, 6), 0);
+    EXPECT_EQ(Spool("Calder LX9 Local"), 0);
     ASSERT_EQ(spooler.documents.size(), 1u);
     EXPECT_EQ(spooler.documents[0].name, "TRLW Command");
     EXPECT_EQ(spooler.documents[0].bytes, Bytes(bytes, bytes + 6));
     EXPECT_TRUE(spooler.documents[0].ended);
+    EXPECT_FALSE(spooler.documents[0].aborted);
     EXPECT_EQ(spooler.calls,
               (std::vector<std::string>{"open", "start-doc", "start-page", "write", "end-page", "end-doc", "close"}));
     EXPECT_EQ(spooler.openPrinters, 0);
+    EXPECT_EQ(platform.log.lines, std::vector<std::string>{"raw document to \"Calder LX9 Local\": 6 bytes, spooled"});
 }
 
-TEST_F(SpoolRawJobTest, Failures) {
-    EXPECT_EQ(SpoolRawJob(spooler, "No such printer", bytes, 6), -1);
-    EXPECT_EQ(spooler.calls, std::vector<std::string>{"open"});  // no document started
+// A document the spooler did not take whole is thrown away: the printer never gets part
+// of a stream while the page reports a failure.
+TEST_F(SpoolRawJobTest, APartDocumentIsAbortedNeverEnded) {
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        std::vector<std::string> calls;
+        bool started;  // a document was started (and so must be aborted)
+    } cases[] = {
+        {"no such printer", [&] { spooler.printers.clear(); }, {"open"}, false},
+        {"document refused", [&] { spooler.failStartDocument = true; }, {"open", "start-doc", "close"}, false},
+        {"page refused", [&] { spooler.failStartPage = true; },
+         {"open", "start-doc", "start-page", "abort-doc", "close"}, true},
+        {"write failed", [&] { spooler.failWrite = true; },
+         {"open", "start-doc", "start-page", "write", "end-page", "abort-doc", "close"}, true},
+        {"write failed part way", [&] { spooler.failWrite = true, spooler.writeLimit = 4; },
+         {"open", "start-doc", "start-page", "write", "end-page", "abort-doc", "close"}, true},
+        {"short write", [&] { spooler.writeLimit = 4; },
+         {"open", "start-doc", "start-page", "write", "end-page", "abort-doc", "close"}, true},
+        {"document not handed on", [&] { spooler.failEndDocument = true; },
+         {"open", "start-doc", "start-page", "write", "end-page", "end-doc", "abort-doc", "close"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        spooler = fakes::FakeSpooler();
+        SetUp();
+        platform.log.lines.clear();
+        c.arrange();
+        EXPECT_EQ(Spool("Calder LX9 Local"), -1);
+        EXPECT_EQ(spooler.calls, c.calls);
+        ASSERT_EQ(spooler.documents.size(), c.started ? 1u : 0u);
+        for (const auto& document : spooler.documents) {
+            EXPECT_FALSE(document.ended);
+            EXPECT_TRUE(document.aborted);
+        }
+        EXPECT_EQ(spooler.openPrinters, 0);
+        ASSERT_EQ(platform.log.lines.size(), 1u);
+        EXPECT_NE(platform.log.lines[0].find("6 bytes, refused by the spooler"), std::string::npos)
+            << platform.log.lines[0];
+    }
+}
 
-    spooler.calls.clear();
-    spooler.writeLimit = 4;  // the spooler took fewer bytes than given
-    EXPECT_EQ(SpoolRawJob(spooler, "Calder LX9 Local", bytes, 6), -1);
+// One write call carries a 32-bit count: a longer stream is refused before anything
+// starts, never sent cut to its low 32 bits.
+TEST_F(SpoolRawJobTest, AStreamBeyondA32BitCountIsRefusedWhole) {
+    for (std::size_t count : {kMaxRawDocument + 1, kMaxRawDocument + 7, std::size_t{0x100000000ull} * 3}) {
+        SCOPED_TRACE(count);
+        spooler.calls.clear();
+        platform.log.lines.clear();
+        // Nothing of the bytes is read: only the first six exist.
+        EXPECT_EQ(Spool("Calder LX9 Local", count), -1);
+        EXPECT_TRUE(spooler.calls.empty());
+        EXPECT_TRUE(spooler.documents.empty());
+        EXPECT_EQ(platform.log.lines,
+                  std::vector<std::string>{"raw document to \"Calder LX9 Local\": " + std::to_string(count) +
+                                           " bytes, too long for the spooler"});
+    }
+}
 
-    spooler.calls.clear();
+// The fake refuses what the system's spooler refuses (seen under Wine: a write or a
+// second end after the document ended fails; a printer closed with its document open
+// ends that document), so a program that ignored a failure would fail its tests too.
+TEST(FakeSpooler, RefusesWhatTheSpoolerRefuses) {
+    fakes::FakeSpooler spooler;
+    spooler.printers = {{"P", "D", "PORT:"}};
+    const unsigned char bytes[4] = {1, 2, 3, 4};
+    std::size_t written = 99;
+    const Handle printer = spooler.OpenPrinter("P");
+    ASSERT_NE(printer, 0u);
+    EXPECT_FALSE(spooler.Write(printer, bytes, 4, written));  // no document yet
+    EXPECT_EQ(written, 0u);
+    EXPECT_FALSE(spooler.EndDocument(printer));
+    EXPECT_FALSE(spooler.AbortDocument(printer));
+
+    ASSERT_TRUE(spooler.StartDocument(printer, "one"));
+    EXPECT_FALSE(spooler.StartDocument(printer, "two"));  // one document at a time
+    EXPECT_TRUE(spooler.Write(printer, bytes, 4, written));
+    EXPECT_FALSE(spooler.Write(printer + 1, bytes, 4, written));  // not this handle's document
+    EXPECT_TRUE(spooler.EndDocument(printer));
+    EXPECT_FALSE(spooler.Write(printer, bytes, 4, written));  // after the end
+    EXPECT_FALSE(spooler.EndDocument(printer));
+    EXPECT_FALSE(spooler.EndPage(printer));
+
+    // After a failed write the document takes nothing more.
+    ASSERT_TRUE(spooler.StartDocument(printer, "failed"));
+    spooler.failWrite = true;
+    spooler.writeLimit = 2;
+    EXPECT_FALSE(spooler.Write(printer, bytes, 4, written));
+    EXPECT_EQ(written, 2u);
+    spooler.failWrite = false;
+    EXPECT_FALSE(spooler.Write(printer, bytes, 4, written));
+    EXPECT_EQ(written, 0u);
+    EXPECT_TRUE(spooler.AbortDocument(printer));
+    EXPECT_FALSE(spooler.Write(printer, bytes, 4, written));  // after the abort
+
+    // The end can fail; a document still open when its printer closes is ended then.
     spooler.writeLimit = SIZE_MAX;
-    spooler.failStartPage = true;  // no write, but the document is still ended
-    EXPECT_EQ(SpoolRawJob(spooler, "Calder LX9 Local", bytes, 6), -1);
-    EXPECT_EQ(spooler.calls, (std::vector<std::string>{"open", "start-doc", "start-page", "end-doc", "close"}));
-
-    spooler.calls.clear();
-    spooler.failStartDocument = true;
-    EXPECT_EQ(SpoolRawJob(spooler, "Calder LX9 Local", bytes, 6), -1);
-    EXPECT_EQ(spooler.calls, (std::vector<std::string>{"open", "start-doc", "close"}));
+    ASSERT_TRUE(spooler.StartDocument(printer, "left open"));
+    EXPECT_TRUE(spooler.Write(printer, bytes, 4, written));
+    spooler.failEndDocument = true;
+    EXPECT_FALSE(spooler.EndDocument(printer));
+    spooler.ClosePrinter(printer);
+    ASSERT_EQ(spooler.documents.size(), 3u);
+    EXPECT_TRUE(spooler.documents[0].ended);
+    EXPECT_EQ(spooler.documents[1].bytes, Bytes(bytes, bytes + 2));
+    EXPECT_TRUE(spooler.documents[1].aborted);
+    EXPECT_FALSE(spooler.documents[1].ended);
+    EXPECT_TRUE(spooler.documents[2].ended);
     EXPECT_EQ(spooler.openPrinters, 0);
 }
 

@@ -307,6 +307,7 @@ TEST_F(StatusPageTest, PrintRequestsCarryTheirSelectors) {
         platform.spooler.documents.clear();
         platform.desktop.messages.clear();
         platform.desktop.waitCursor.clear();
+        platform.log.lines.clear();
         const std::uint64_t pressed = platform.clock.now;
         page->OnCommand(c.button, kButtonClicked);
         Bytes expected = enter;
@@ -317,6 +318,8 @@ TEST_F(StatusPageTest, PrintRequestsCarryTheirSelectors) {
         EXPECT_EQ(expected.size(), 30u);
         EXPECT_EQ(platform.spooler.documents[0].name, "TRLW Command");
         EXPECT_EQ(platform.spooler.documents[0].printer, "Calder LX9 Local");
+        EXPECT_EQ(platform.log.With("raw document"),
+                  std::vector<std::string>{"raw document to \"Calder LX9 Local\": 30 bytes, spooled"});
         ASSERT_EQ(platform.desktop.messages.size(), 1u);
         EXPECT_EQ(platform.desktop.messages[0].text, T(60901));
         EXPECT_EQ(platform.desktop.messages[0].icon, MessageIcon::Information);
