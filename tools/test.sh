@@ -74,7 +74,8 @@ wait_runtime() {
 stage "packages for running (rest of the wait)" wait_runtime
 
 # The Windows lanes mostly wait on the program's own real-time bounds: they run in the
-# background while the native tests use the cores.
+# background while the native and fuzz tests use what the cores have left, at the lowest
+# priority, so that the program's own waits under Wine keep their margins.
 lanes=$(sed -n 's/^TRELWICK_WINE_LANES:STRING=//p' build/windows/CMakeCache.txt)
 windows_tests() {
   ctest --test-dir build/windows --output-on-failure -j"$((lanes + 1))" >"$logs/windows.ctest.log" 2>&1
@@ -84,7 +85,7 @@ windows_tests &
 windows_pid=$!
 
 tree_tests() {  # tree
-  nice ctest --test-dir "build/$1" --output-on-failure -j"$jobs" 2>&1 | tee "$logs/$1.ctest.log"
+  nice -n 19 ctest --test-dir "build/$1" --output-on-failure -j"$jobs" 2>&1 | tee "$logs/$1.ctest.log"
 }
 status=0
 stage "native unit tests and virtual printer tests" tree_tests native || status=1
