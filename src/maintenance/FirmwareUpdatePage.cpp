@@ -160,7 +160,7 @@ void FirmwareUpdatePage::Browse() {
                                   .initialFolder = folder.empty() ? kFirstFolder : folder,
                                   .hideReadOnly = true};
     std::string chosen;
-    if (!platform.desktop.ChooseFileToOpen(request, chosen)) return;
+    if (!platform.desktop.ChooseFileToOpen(dialog_->Window(), request, chosen)) return;
 
     const FirmwareCheck check = CheckFirmwareFile(platform.files, chosen);
     if (check.result == kFirmwareBadVersion) {

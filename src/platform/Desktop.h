@@ -88,9 +88,6 @@ public:
     // The system's file-open dialog, owned by the window (disabled while it shows; 0: no
     // owner): true with the chosen full path, false when the user cancelled.
     virtual bool ChooseFileToOpen(Handle owner, const OpenFileRequest& request, std::string& path) = 0;
-    bool ChooseFileToOpen(const OpenFileRequest& request, std::string& path) {
-        return ChooseFileToOpen(0, request, path);
-    }
     // The system's file-save dialog, owned by the window: true with the chosen full path
     // (which may not exist yet), false when the user cancelled. It asks nothing about an
     // existing file; the caller decides what saving into it means.

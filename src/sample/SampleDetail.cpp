@@ -450,7 +450,7 @@ void SampleDetailDialog::Browse() {
     request.defaultExtension = "BMP";
     request.hideReadOnly = true;
     std::string path;
-    if (!context_.platform.desktop.ChooseFileToOpen(request, path)) return;
+    if (!context_.platform.desktop.ChooseFileToOpen(dialog_->Window(), request, path)) return;
     userPath_ = path;
     dialog_->SetText(IDC_SAMPLE_FILE_NAME, FileNameOf(path));
 }

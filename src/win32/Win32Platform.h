@@ -76,7 +76,6 @@ public:
     void FreeFont(Handle font) override;
     int PixelsPerInchY() override;
     void OpenDocument(Handle owner, const std::string& path) override;
-    using Desktop::ChooseFileToOpen;
     bool ChooseFileToOpen(Handle owner, const OpenFileRequest& request, std::string& path) override;
     bool ChooseFileToSave(Handle owner, const OpenFileRequest& request, std::string& path) override;
 

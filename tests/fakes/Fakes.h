@@ -171,7 +171,6 @@ public:
     int PixelsPerInchY() override { return pixelsPerInch; }
     void OpenDocument(Handle owner, const std::string& path) override { opened.push_back({owner, path}); }
     // Answers from fileChoices in order: a path, or nothing (Cancel); Cancel when empty.
-    using Desktop::ChooseFileToOpen;
     bool ChooseFileToOpen(Handle owner, const OpenFileRequest& request, std::string& path) override;
     // Answers from saveChoices in the same way.
     bool ChooseFileToSave(Handle owner, const OpenFileRequest& request, std::string& path) override;

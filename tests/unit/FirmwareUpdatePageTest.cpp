@@ -114,6 +114,7 @@ protected:
     void Choose(std::optional<std::string> path) {
         platform.desktop.fileChoices.push_back(std::move(path));
         page->OnCommand(IDC_FW_BROWSE, kButtonClicked);
+        EXPECT_EQ(platform.desktop.fileOwners.back(), page->Window());  // the main window waits behind it
     }
     std::vector<std::pair<std::string, MessageIcon>> Messages() {
         std::vector<std::pair<std::string, MessageIcon>> shown;

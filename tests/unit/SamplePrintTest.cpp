@@ -451,7 +451,10 @@ TEST_F(SampleDialogTest, EachFailureHasItsMessageAndLeavesNothingHalfPrinted) {
         SampleDetailDialog page(test.context, SampleDetail::PaperFeed, &entry, nullptr);
         fakes::FakeDialog& dialog = Open(page);
         c.arrange(dialog);
-        if (!platform.desktop.fileChoices.empty()) page.OnCommand(IDC_SAMPLE_BROWSE, kButtonClicked);
+        if (!platform.desktop.fileChoices.empty()) {
+            page.OnCommand(IDC_SAMPLE_BROWSE, kButtonClicked);
+            EXPECT_EQ(platform.desktop.fileOwners.back(), dialog.Window());  // the dialog waits behind it
+        }
         DriverState().calls.clear();
         page.OnCommand(IDC_SAMPLE_PRINT, kButtonClicked);
         EXPECT_EQ(Messages(), (std::vector<std::string>{test.catalog.GetText(c.text)}));
