@@ -72,9 +72,18 @@ int ForwardStdin(const std::string& host, int port) {
         }
     }
     // Half-close, then wait until the printer has read everything and closed its side,
-    // so the job is taken in by the time this process ends.
+    // so the job is taken in by the time this process ends. A printer that cuts the
+    // connection instead (a reset) did not take the job: the spooler is told so.
     shutdown(fd, SHUT_WR);
-    while (recv(fd, buf, sizeof buf, 0) > 0) {
+    for (;;) {
+        const ssize_t n = recv(fd, buf, sizeof buf, 0);
+        if (n > 0) continue;
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+            std::fprintf(stderr, "forward: the printer cut the connection: %s\n", std::strerror(errno));
+            rc = 1;
+        }
+        break;
     }
     close(fd);
     return rc;
