@@ -93,7 +93,15 @@ struct Operation {
     DWORD boundMs;
     DWORD busyMs;
     DWORD goneAfterMs;
+    // The bound with documents cut (the printer answers, so the operation gets as far as
+    // its spooling); 0: the same bound.
+    DWORD cutBoundMs;
+    // A question the operation may ask on its way (text id, 0: none), answered with Yes as
+    // the user who started it would; it is not the operation's outcome.
+    int question;
 };
+
+DWORD BoundOf(const Operation& op, int fault) { return fault == kRawReset && op.cutBoundMs ? op.cutBoundMs : op.boundMs; }
 
 // ---- the printer's control port and log
 
@@ -205,13 +213,29 @@ HWND MessageBoxUp(const Session& s) {
     return nullptr;
 }
 
+// The wait dialog (a sample dialog has controls of the same ids, but more of them).
+bool IsWaitDialog(HWND w) {
+    if (!GetDlgItem(w, IDC_PROGRESS_MESSAGE) || !GetDlgItem(w, IDC_PROGRESS_PICTURE) || !GetDlgItem(w, IDCANCEL))
+        return false;
+    int children = 0;
+    for (HWND child = GetWindow(w, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) ++children;
+    return children == 3;
+}
+
 // The program waits for the user: no message box and no wait dialog shows, and its
 // window thread takes a message (it is not inside a pause or a call that blocks).
-bool ProgramAtRest(const Session& s) {
-    for (HWND w : e2e::WindowsOf(s.program.Id()))
-        if (e2e::IsMessageBox(w) || GetDlgItem(w, IDC_PROGRESS_MESSAGE)) return false;
+// Otherwise `why` says which.
+bool ProgramAtRest(const Session& s, std::string* why = nullptr) {
+    for (HWND w : e2e::WindowsOf(s.program.Id())) {
+        if (e2e::IsMessageBox(w) || IsWaitDialog(w)) {
+            if (why) *why = e2e::IsMessageBox(w) ? "a message box shows" : "the wait dialog shows";
+            return false;
+        }
+    }
     DWORD_PTR result = 0;
-    return SendMessageTimeoutA(s.main, WM_NULL, 0, 0, SMTO_BLOCK | SMTO_ABORTIFHUNG, 2000, &result) != 0;
+    if (SendMessageTimeoutA(s.main, WM_NULL, 0, 0, SMTO_BLOCK | SMTO_ABORTIFHUNG, 2000, &result)) return true;
+    if (why) *why = "the program's window thread does not take messages";
+    return false;
 }
 
 // The program at rest and the printer with nothing under way (no raw or link connection,
@@ -230,8 +254,7 @@ bool WaitQuiet(Session& s, DWORD ms, const std::function<void(HWND)>& onBox, std
             restful = 0;
             continue;
         }
-        if (!ProgramAtRest(s)) {
-            why = "the program is still busy";
+        if (!ProgramAtRest(s, &why)) {
             restful = 0;
         } else if (const std::string idle = Control(s, "idle?"); idle != "idle") {
             why = "the printer: " + idle;
@@ -259,7 +282,7 @@ void Tidy(Session& s) {
             e2e::Press(w, e2e::HasButton(w, IDNO) ? IDNO : IDOK);
         } else if (e2e::HasButton(w, IDCANCEL)) {
             e2e::Press(w, IDCANCEL);
-        } else if (!GetDlgItem(w, IDC_PROGRESS_MESSAGE)) {
+        } else if (!IsWaitDialog(w)) {
             PostMessageA(w, WM_CLOSE, 0, 0);
         }
         Wait(s, 5000, [w] { return !IsWindow(w) || !IsWindowVisible(w); });
@@ -323,6 +346,7 @@ std::function<void(Session&)> Choose(int nameText) {
 }
 
 bool Register(Session& s);
+void ChooseRegisteredSlot(Session& s);
 
 HWND CallPage(Session& s) { return GetParent(e2e::FindControl(s.main, IDC_CALL_SLOT_LIST)); }
 
@@ -340,8 +364,9 @@ std::string Joined(const std::vector<std::string>& values) {
 }
 
 // A registered slot for the call page to read: one registration with a healthy printer,
-// once per run, then its name and values on the call page as they stand with a healthy
-// printer (the thickness being the one registered).
+// once per run; the registration page lists it by name once read back. Then its values
+// on the call page as they stand with a healthy printer (the thickness being the one
+// registered), and the call list's item for it (the first item is the standard setting).
 bool Registered(Session& s) {
     if (s.registered) return true;
     if (!Page(IDC_OPEN_PAPER_REGISTER, IDC_REG_SAVE)(s)) return false;
@@ -353,27 +378,30 @@ bool Registered(Session& s) {
     e2e::Press(box, IDOK);
     std::string why;
     if (!saved || !WaitQuiet(s, 20000, [&](HWND) {}, why)) return false;
-    if (!Page(IDC_OPEN_PAPER_CALL, IDC_CALL_BUTTON)(s)) return false;
-    HWND list = e2e::FindControl(s.main, IDC_CALL_SLOT_LIST);
-    const auto items = e2e::ComboItems(list);
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (items[i].find("FAULT TEST") == std::string::npos) continue;
-        s.slotItem = items[i];
-        s.slotIndex = static_cast<int>(i);
-    }
+    HWND regList = e2e::FindControl(s.main, IDC_REG_SLOT_LIST);
+    Wait(s, 10000, [&] {
+        const auto items = e2e::ComboItems(regList);
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (items[i].find("FAULT TEST") == std::string::npos) continue;
+            s.slotItem = items[i];
+            s.slotIndex = static_cast<int>(i) + 1;
+            return true;
+        }
+        return false;
+    });
     if (s.slotIndex < 0) {
-        std::printf("  the registered slot is not listed on the call page\n");
+        std::printf("  the registered slot is not listed on the registration page\n");
         return false;
     }
-    SendMessageA(list, CB_SETCURSEL, static_cast<WPARAM>(s.slotIndex), 0);
-    SendMessageA(GetParent(list), WM_COMMAND, MAKEWPARAM(IDC_CALL_SLOT_LIST, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+    if (!Page(IDC_OPEN_PAPER_CALL, IDC_CALL_BUTTON)(s)) return false;
+    ChooseRegisteredSlot(s);
     const std::string registeredThickness = thickness + " " + Arg(s.args, "text40011");
     Wait(s, 20000, [&] { return e2e::ControlText(CallPage(s), IDC_CALL_THICKNESS) == registeredThickness; });
     s.slotValues = CallValues(s);
-    s.registered = !s.slotItem.empty() && s.slotValues[0] == registeredThickness &&
-                   e2e::ComboSelectionText(list) == s.slotItem && WaitQuiet(s, 20000, [&](HWND) {}, why);
+    s.registered = s.slotValues[0] == registeredThickness && IsWindowEnabled(GetDlgItem(CallPage(s), IDC_CALL_BUTTON)) &&
+                   WaitQuiet(s, 20000, [&](HWND) {}, why);
     if (!s.registered)
-        std::printf("  registered slot: listed '%s', values %s, thickness %s expected\n", s.slotItem.c_str(),
+        std::printf("  registered slot %s: values %s, thickness %s expected\n", s.slotItem.c_str(),
                     Joined(s.slotValues).c_str(), registeredThickness.c_str());
     return s.registered;
 }
@@ -401,12 +429,13 @@ std::string DetailsRight(Session& s) {
     return values == s.slotValues ? std::string() : "shows " + Joined(values) + ", the slot holds " + Joined(s.slotValues);
 }
 
-// The slot list with the registered slot in it.
+// The names read: the registered slot, chosen in the list, can be called and shows its
+// values.
 std::string NamesRight(Session& s) {
-    const auto items = e2e::ComboItems(e2e::FindControl(s.main, IDC_CALL_SLOT_LIST));
-    for (const std::string& item : items)
-        if (item == s.slotItem) return {};
-    return "the list lacks '" + s.slotItem + "' (" + std::to_string(items.size()) + " items)";
+    HWND list = e2e::FindControl(s.main, IDC_CALL_SLOT_LIST);
+    if (SendMessageA(list, CB_GETCURSEL, 0, 0) != s.slotIndex) ChooseRegisteredSlot(s);
+    if (!IsWindowEnabled(GetDlgItem(CallPage(s), IDC_CALL_BUTTON))) return "cannot call the registered slot " + s.slotItem;
+    return DetailsRight(s);
 }
 
 std::function<bool(Session&)> Showing(int id) {
@@ -488,6 +517,9 @@ constexpr DWORD kReadyWaitBound = 20000;
 constexpr DWORD kCompletionBound = 36000;
 // One exchange whose replies never come right: two empty receives of 10 s each.
 constexpr DWORD kTwoReplyWaits = 25000;
+// One sample page drawn and handed to the spooler (its PostScript is about 64 MB): about
+// 10 s on an idle machine, twice that on a loaded one.
+constexpr DWORD kOnePageBound = 45000;
 // A ready wait that gives up has asked three times, the last at least this long after
 // the first (two pauses of about 5 s).
 constexpr long kReadyWaitQuestions = 3;
@@ -496,38 +528,39 @@ constexpr long kReadyWaitSpanMs = 9000;
 // clang-format off
 const std::vector<Operation>& Operations() {
     static const std::vector<Operation> table = {
-        // name, open, start, shown, check, {silent, error, garbage, disappears, raw-reset}, bound, busy, gone after
+        // name, open, start, shown, check, {silent, error, garbage, disappears, raw-reset}, bound, busy, gone
+        // after, bound with documents cut, question on the way
         {"menu checks (device ID)", [](Session& s) { return ToMenu(s); }, Press(IDC_OPEN_CLEANING), Showing(IDC_NOZZLE_CHECK),
-         CleaningPageRight, {906, kPageShown, kPageShown, 906, kPageShown}, 10000, 0, 0},
+         CleaningPageRight, {906, kPageShown, kPageShown, 906, kPageShown}, 10000, 0, 0, 0, 0},
         {"nozzle check", Page(IDC_OPEN_CLEANING, IDC_NOZZLE_CHECK), Press(IDC_NOZZLE_CHECK), nullptr, nullptr,
-         {901, 901, 901, 901, 901}, kReadyWaitBound + 3000, 4000, 1500},
+         {901, 901, 901, 901, 901}, kReadyWaitBound + 3000, 4000, 1500, 0, 0},
         {"cleaning", Page(IDC_OPEN_CLEANING, IDC_CLEANING), Press(IDC_CLEANING), nullptr, nullptr,
-         {901, 901, 901, 901, 901}, kReadyWaitBound, 4000, 1500},
+         {901, 901, 901, 901, 901}, kReadyWaitBound, 4000, 1500, 0, 0},
         {"sensor alignment (uni #1)", PreparedPage(IDC_OPEN_AUTO_ADJUST, IDC_UNI_AUTO_START, IDC_UNI_AUTO_PATTERN1),
-         Press(IDC_UNI_AUTO_START), nullptr, nullptr, {901, 901, 901, 10901, 10901}, kCompletionBound, 0, 2500},
+         Press(IDC_UNI_AUTO_START), nullptr, nullptr, {901, 901, 901, 10901, 10901}, kCompletionBound, 0, 2500, 0, 0},
         {"manual alignment print", PreparedPage(IDC_OPEN_BI_ALIGN, IDC_ALIGN_PRINT, IDC_ALIGN_PATTERN1),
-         Press(IDC_ALIGN_PRINT), nullptr, nullptr, {901, 901, 901, 901, 901}, kReadyWaitBound + 5000, 4000, 1500},
+         Press(IDC_ALIGN_PRINT), nullptr, nullptr, {901, 901, 901, 901, 901}, kReadyWaitBound + 5000, 4000, 1500, 0, 0},
         {"manual alignment save", PreparedPage(IDC_OPEN_BI_ALIGN, IDC_ALIGN_SAVE, IDC_ALIGN_PATTERN1),
-         Press(IDC_ALIGN_SAVE), nullptr, nullptr, {901, 901, 901, 901, 901}, kReadyWaitBound + 5000, 4000, 1500},
+         Press(IDC_ALIGN_SAVE), nullptr, nullptr, {901, 901, 901, 901, 901}, kReadyWaitBound + 5000, 4000, 1500, 0, 0},
         {"firmware: installed version", Page(IDC_OPEN_CLEANING, IDC_NOZZLE_CHECK), Choose(70000), Showing(IDC_FW_BROWSE),
-         FirmwareRight, {70900, kPageShown, 70900, 70900, kPageShown}, kTwoReplyWaits, 0, 0},
+         FirmwareRight, {70900, kPageShown, 70900, 70900, kPageShown}, kTwoReplyWaits, 0, 0, 0, 0},
         {"job information (Display Job)", Page(IDC_OPEN_STATUS, IDC_DISPLAY_JOB), Press(IDC_DISPLAY_JOB), JobWindowShown,
-         JobWindowRight, {901, 901, 901, 901, kPageShown}, kReadyWaitBound + 10000, 4000, 1500},
+         JobWindowRight, {901, 901, 901, 901, kPageShown}, kReadyWaitBound + 10000, 4000, 1500, 0, 0},
         {"print request (status sheet)", Page(IDC_OPEN_STATUS, IDC_PRINT_STATUS), Press(IDC_PRINT_STATUS), nullptr, nullptr,
-         {901, 901, 901, 901, 901}, kReadyWaitBound, 4000, 1500},
+         {901, 901, 901, 901, 901}, kReadyWaitBound, 4000, 1500, 0, 0},
         {"call page: slot names",
          [](Session& s) { return Registered(s) && Page(IDC_OPEN_CLEANING, IDC_NOZZLE_CHECK)(s); }, Choose(40000),
-         Showing(IDC_CALL_BUTTON), NamesRight, {40900, 40900, 40900, 40900, kPageShown}, kReadyWaitBound + 10000, 4000, 1500},
+         Showing(IDC_CALL_BUTTON), NamesRight, {40900, 40900, 40900, 40900, kPageShown}, kReadyWaitBound + 10000, 4000, 1500, 0, 0},
         {"call page: slot details", CallPageWithSlot, ChooseRegisteredSlot, DetailsShown, DetailsRight,
-         {40900, kPageShown, 40900, 40900, kPageShown}, kTwoReplyWaits, 0, 0},
+         {40900, kPageShown, 40900, 40900, kPageShown}, kTwoReplyWaits, 0, 0, 0, 0},
         {"call page: Call", Page(IDC_OPEN_PAPER_CALL, IDC_CALL_BUTTON), Press(IDC_CALL_BUTTON), nullptr, nullptr,
-         {901, 901, 901, 901, 40904}, kReadyWaitBound, 4000, 1500},
+         {901, 901, 901, 901, 40904}, kReadyWaitBound, 4000, 1500, 0, 40901},
         {"registration: register", Page(IDC_OPEN_PAPER_REGISTER, IDC_REG_SAVE), [](Session& s) { Register(s); }, nullptr,
-         nullptr, {901, 901, 901, 901, 30904}, kReadyWaitBound, 4000, 1500},
+         nullptr, {901, 901, 901, 901, 30904}, kReadyWaitBound, 4000, 1500, 0, 30902},
         {"sample print (paper feed)", Page(IDC_OPEN_PAPER_REGISTER, IDC_REG_SAVE), SamplePrint, nullptr, nullptr,
-         {901, 901, 901, 901, 50954}, kReadyWaitBound + 3000, 4000, 1500},
+         {901, 901, 901, 901, 50954}, kReadyWaitBound + 3000, 4000, 1500, kOnePageBound, 0},
         {"custom file: thickness pattern", Page(IDC_OPEN_CUSTOM_FILE, IDC_CF_BROWSE), Press(IDC_CF_THICKNESS_PATTERN),
-         nullptr, nullptr, {901, 901, 901, 901, kNoMessage}, kReadyWaitBound, 4000, 1500},
+         nullptr, nullptr, {901, 901, 901, 901, kNoMessage}, kReadyWaitBound, 4000, 1500, 0, 0},
     };
     return table;
 }
@@ -549,6 +582,7 @@ bool SaysNotReached(int id) {
 
 bool RunCell(Session& s, const Operation& op, Fault fault) {
     const std::string name = op.name;
+    const DWORD bound = BoundOf(op, fault);
     std::string note;
     auto fail = [&note](const std::string& why) { note += (note.empty() ? "" : "; ") + why; };
     // One table line: the verdict is "ok" when nothing failed, and the note then says
@@ -556,7 +590,7 @@ bool RunCell(Session& s, const Operation& op, Fault fault) {
     auto report = [&](const std::string& seen, const std::string& icon, long ms, const std::string& sent) {
         const bool pass = note.empty();
         std::printf("CELL %s|%s|%s|%s|%ld|%lu|%s|%s\n", name.c_str(), kFaultNames[fault], seen.c_str(), icon.c_str(), ms,
-                    static_cast<unsigned long>(op.boundMs), pass ? "ok" : "FAIL", pass ? sent.c_str() : note.c_str());
+                    static_cast<unsigned long>(bound), pass ? "ok" : "FAIL", pass ? sent.c_str() : note.c_str());
         std::fflush(stdout);
         return pass;
     };
@@ -601,7 +635,7 @@ bool RunCell(Session& s, const Operation& op, Fault fault) {
     std::string icon;
     HWND firstBox = nullptr;
     ULONGLONG ended = 0;
-    const ULONGLONG limit = started + op.boundMs + 15000;
+    const ULONGLONG limit = started + bound + 15000;
     const int expected = op.expected[fault];
     while (GetTickCount64() < limit) {
         if (!gone && GetTickCount64() - started >= op.goneAfterMs) {
@@ -609,12 +643,17 @@ bool RunCell(Session& s, const Operation& op, Fault fault) {
             gone = true;
         }
         if (HWND box = MessageBoxUp(s)) {
+            const std::string text = WithoutCr(e2e::MessageBoxText(box));
+            if (op.question && TextId(s.args, text, op.question) == op.question && e2e::HasButton(box, IDYES)) {
+                e2e::Press(box, IDYES);
+                Wait(s, 5000, [box] { return !IsWindow(box) || !IsWindowVisible(box); });
+                continue;
+            }
             ended = GetTickCount64();
             firstBox = box;
-            const std::string text = WithoutCr(e2e::MessageBoxText(box));
             seen = TextId(s.args, text, expected);
             icon = e2e::MessageBoxIcon(box);
-            if (seen == 0) icon += ", unknown text '" + text + "'";
+            if (seen == 0) fail("a message of unknown text '" + text + "'");
             break;
         }
         if (op.shown && op.shown(s)) {
@@ -622,7 +661,7 @@ bool RunCell(Session& s, const Operation& op, Fault fault) {
             seen = kPageShown;
             // What the page shows, once it has it; judged at the bound at the latest.
             std::string wrong = op.check ? op.check(s) : std::string();
-            while (!wrong.empty() && GetTickCount64() < started + op.boundMs) {
+            while (!wrong.empty() && GetTickCount64() < started + bound) {
                 Sleep(50);
                 wrong = op.check(s);
             }
@@ -660,7 +699,7 @@ bool RunCell(Session& s, const Operation& op, Fault fault) {
 
     if (seen != expected) fail("expected " + Seen(expected));
     if (seen > 0 && !IconOf(seen).empty() && icon != IconOf(seen)) fail("expected the " + IconOf(seen) + " icon");
-    if (ms < 0 || static_cast<DWORD>(ms) > op.boundMs) fail("over the bound");
+    if (ms < 0 || static_cast<DWORD>(ms) > bound) fail("over the bound");
     // The faults took effect: the printer logged each switch.
     if (fault != kGone && !Count(log, FaultEvent(faultName, true))) fail("no " + faultName + " fault at the printer");
     if (fault == kGone && !Count(log, FaultEvent("silent", true))) fail("the printer never went silent");
