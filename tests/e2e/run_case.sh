@@ -248,7 +248,8 @@ case $variant in
   status-*) dialogs="132 136" ;;
   firmware-*) dialogs="132 135" ;;
   auto-adjust*) dialogs="132 133 169" ;;
-  alignment*) dialogs="132 145" ;;
+  alignment) dialogs="132 145 144" ;;
+  alignment-close) dialogs="132 144" ;;
   custom-paper) dialogs="132 138 167 137" ;;
   custom-file) dialogs="132 141 160" ;;
   sample-media) dialogs="132 138 163" ;;
