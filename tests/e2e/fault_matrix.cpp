@@ -406,6 +406,16 @@ bool Registered(Session& s) {
     return s.registered;
 }
 
+// The call page with the standard setting chosen (always there to call, whatever the
+// slots hold), for Call.
+bool CallPageOnStandard(Session& s) {
+    if (!Page(IDC_OPEN_PAPER_CALL, IDC_CALL_BUTTON)(s)) return false;
+    HWND list = e2e::FindControl(s.main, IDC_CALL_SLOT_LIST);
+    SendMessageA(list, CB_SETCURSEL, 0, 0);
+    SendMessageA(GetParent(list), WM_COMMAND, MAKEWPARAM(IDC_CALL_SLOT_LIST, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+    return Wait(s, 5000, [&] { return IsWindowEnabled(GetDlgItem(CallPage(s), IDC_CALL_BUTTON)) != FALSE; }) != nullptr;
+}
+
 // The call page with a registered slot; the operation chooses it in the list.
 bool CallPageWithSlot(Session& s) {
     if (!Registered(s) || !Page(IDC_OPEN_PAPER_CALL, IDC_CALL_BUTTON)(s)) return false;
@@ -553,7 +563,7 @@ const std::vector<Operation>& Operations() {
          Showing(IDC_CALL_BUTTON), NamesRight, {40900, 40900, 40900, 40900, kPageShown}, kReadyWaitBound + 10000, 4000, 1500, 0, 0},
         {"call page: slot details", CallPageWithSlot, ChooseRegisteredSlot, DetailsShown, DetailsRight,
          {40900, kPageShown, 40900, 40900, kPageShown}, kTwoReplyWaits, 0, 0, 0, 0},
-        {"call page: Call", Page(IDC_OPEN_PAPER_CALL, IDC_CALL_BUTTON), Press(IDC_CALL_BUTTON), nullptr, nullptr,
+        {"call page: Call", CallPageOnStandard, Press(IDC_CALL_BUTTON), nullptr, nullptr,
          {901, 901, 901, 901, 40904}, kReadyWaitBound, 4000, 1500, 0, 40901},
         {"registration: register", Page(IDC_OPEN_PAPER_REGISTER, IDC_REG_SAVE), [](Session& s) { Register(s); }, nullptr,
          nullptr, {901, 901, 901, 901, 30904}, kReadyWaitBound, 4000, 1500, 0, 30902},
