@@ -319,7 +319,7 @@ namespace {
 
 // The spooler's port command on one document: the bytes come in on standard input, as
 // the spooler gives them. Its exit code.
-int ForwardDocument(int port, const Bytes& document) {
+int PortCommandOn(int port, const Bytes& document) {
     int pipeFds[2];
     if (pipe(pipeFds) != 0) return -1;
     const ssize_t written = write(pipeFds[1], document.data(), document.size());
@@ -343,12 +343,12 @@ int CountOf(const std::string& text, const std::string& what) {
 // the failure to the spooler; switched off again, documents are taken whole.
 TEST_F(Loopback, RawResetFaultCutsDocumentsAndThePortCommandFails) {
     const Bytes document = Cat({kEnter, Hex("4E4302000000"), Hex("564902000001"), kExit, kEndOfJob});
-    EXPECT_EQ(ForwardDocument(ports_.raw, document), 0);
+    EXPECT_EQ(PortCommandOn(ports_.raw, document), 0);
     EXPECT_EQ(Control("fault raw-reset on"), "ok");
     EXPECT_NE(Control("state?").find("\"raw-reset\":true"), std::string::npos);
-    EXPECT_NE(ForwardDocument(ports_.raw, document), 0);
+    EXPECT_NE(PortCommandOn(ports_.raw, document), 0);
     EXPECT_EQ(Control("fault raw-reset off"), "ok");
-    EXPECT_EQ(ForwardDocument(ports_.raw, document), 0);
+    EXPECT_EQ(PortCommandOn(ports_.raw, document), 0);
     StopServer();
     const std::string log = sink_.str();
     EXPECT_EQ(CountOf(log, "\"event\":\"raw\""), 2) << log;
