@@ -52,26 +52,38 @@ std::string RestAfterFirstWord(std::string_view line) {
 }
 
 const char* kHelp =
-    "commands: fault NAME on|off (never-ready error low-ink silent garbage); model NAME; ink-set 4|8; busy MS; "
-    "ink INDEX LEVEL; maintenance LEVEL; sn-mode N; silent-slot N|off; speed F; firmware VERSION; restart-seconds S; "
-    "state?; device-id?; quit";
+    "commands: fault NAME on|off (never-ready error low-ink silent garbage raw-reset); model NAME; ink-set 4|8; "
+    "busy MS; ink INDEX LEVEL; maintenance LEVEL; sn-mode N; silent-slot N|off; speed F; firmware VERSION; "
+    "restart-seconds S; state?; idle?; device-id?; quit";
+
+// "idle" when nothing is under way; otherwise what is, for the one who waits.
+std::string IdleAnswer(const Lx9Device& device, const ServerActivity& activity, std::int64_t now) {
+    const bool job = device.Working(now);
+    if (activity.raw == 0 && activity.link == 0 && activity.requests == 0 && activity.renders == 0 && !job)
+        return "idle";
+    return "working raw=" + std::to_string(activity.raw) + " link=" + std::to_string(activity.link) +
+           " snmp=" + std::to_string(activity.requests) + " render=" + std::to_string(activity.renders) +
+           " job=" + (job ? "1" : "0");
+}
 
 }  // namespace
 
-ControlResult HandleControlLine(Lx9Device& device, std::string_view line, std::int64_t now) {
+ControlResult HandleControlLine(Lx9Device& device, std::string_view line, std::int64_t now,
+                                const ServerActivity& activity) {
     const std::vector<std::string> w = Words(line);
     auto error = [](const std::string& why) { return ControlResult{"error: " + why, false}; };
     if (w.empty()) return error("empty line");
     const std::string& cmd = w[0];
     std::int64_t a = 0, b = 0;
     if (cmd == "state?") return {device.StateJson(now), false};
+    if (cmd == "idle?") return {IdleAnswer(device, activity, now), false};
     if (cmd == "device-id?") return {device.DeviceId().value_or(""), false};
     if (cmd == "help") return {kHelp, false};
     if (cmd == "quit") return {"ok", true};
     if (cmd == "fault") {
         Fault fault{};
         if (w.size() != 3 || !ParseFault(w[1], fault) || (w[2] != "on" && w[2] != "off"))
-            return error("usage: fault never-ready|error|low-ink|silent|garbage on|off");
+            return error("usage: fault never-ready|error|low-ink|silent|garbage|raw-reset on|off");
         device.SetFault(fault, w[2] == "on", now);
         return {"ok", false};
     }

@@ -110,7 +110,8 @@ JobFacts LocalTimeFacts() {
 }  // namespace
 
 bool ParseFault(std::string_view name, Fault& fault) {
-    static constexpr Fault all[] = {Fault::NeverReady, Fault::Error, Fault::LowInk, Fault::Silent, Fault::Garbage};
+    static constexpr Fault all[] = {Fault::NeverReady, Fault::Error, Fault::LowInk, Fault::Silent, Fault::Garbage,
+                                    Fault::RawReset};
     for (Fault f : all) {
         if (name == FaultName(f)) {
             fault = f;
@@ -127,6 +128,7 @@ const char* FaultName(Fault fault) {
         case Fault::LowInk: return "low-ink";
         case Fault::Silent: return "silent";
         case Fault::Garbage: return "garbage";
+        case Fault::RawReset: return "raw-reset";
     }
     return "?";
 }

@@ -38,7 +38,9 @@ struct DeviceOptions {
     std::string stateFile;  // registered slots kept here across restarts; empty: none
 };
 
-enum class Fault { NeverReady, Error, LowInk, Silent, Garbage };
+// RawReset: raw connections are reset as their first bytes arrive, so no document is
+// taken (the spooler's port command sees the connection cut).
+enum class Fault { NeverReady, Error, LowInk, Silent, Garbage, RawReset };
 bool ParseFault(std::string_view name, Fault& fault);
 const char* FaultName(Fault fault);
 
@@ -132,6 +134,9 @@ public:
     // Observations.
     StatusSnapshot Snapshot(std::int64_t now) const;
     std::uint8_t StateByte(std::int64_t now) const;
+    // Still working on something it was given (a job, a "busy" period, a restart); the
+    // faults do not count.
+    bool Working(std::int64_t now) const { return busyUntil_ > now || restartUntil_ > now; }
     const std::string& Firmware() const { return firmware_; }
     const std::string& Model() const { return options_.model; }
     int InkSet() const { return options_.inkSet; }
@@ -182,7 +187,7 @@ private:
     DeviceOptions options_;
     EventLog* log_;
     std::string firmware_;
-    std::array<bool, 5> faults_{};
+    std::array<bool, 6> faults_{};
     std::vector<InkEntry> inks_;
     int maintenance_ = 80;
     std::array<SlotState, 10> slots_{};

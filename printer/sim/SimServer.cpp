@@ -355,11 +355,23 @@ struct SimServer::Impl {
         c.dead = true;
     }
 
+    // The raw-reset fault: the connection is cut as its bytes arrive (reset, not closed in
+    // order), and what came is dropped, so the sender sees a failed transfer.
+    void ResetRaw(Conn& c, std::size_t bytes) {
+        log.Write("raw-reset", JsonObject().Add("conn", c.id).Add("bytes_dropped", bytes));
+        c.resetOnClose = true;
+        c.dead = true;
+    }
+
     void ReadRaw(Conn& c) {
         std::uint8_t buf[65536];
         const auto keep = [this, &c](ByteView bytes) { KeepJobBytes(c, bytes); };
         for (int round = 0; round < kReadsPerRound && !c.dead; ++round) {
             const ssize_t n = recv(c.fd, buf, sizeof buf, 0);
+            if (n >= 0 && device.HasFault(Fault::RawReset)) {
+                ResetRaw(c, c.rawTotal + static_cast<std::size_t>(n));
+                return;
+            }
             if (n > 0) {
                 c.lastActive = Now();
                 if (c.finished) continue;  // after a framed job's end: not read
@@ -462,7 +474,7 @@ struct SimServer::Impl {
                     lineStart = nl + 1;
                     if (!line.empty() && line.back() == '\r') line.pop_back();
                     if (line.empty()) continue;
-                    const ControlResult result = HandleControlLine(device, line, Now());
+                    const ControlResult result = HandleControlLine(device, line, Now(), Activity());
                     log.Write("control", JsonObject().Add("conn", c.id).Add("line", line)
                                              .Add("ok", result.answer.rfind("error", 0) != 0));
                     Send(c, ToBytes(result.answer + "\n"));
@@ -479,6 +491,25 @@ struct SimServer::Impl {
             if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) c.dead = true;
             return;
         }
+    }
+
+    // What is under way: open raw and link connections, connections and SNMP requests that
+    // wait in the kernel to be taken, and renders still running.
+    ServerActivity Activity() const {
+        ServerActivity activity;
+        for (const Conn& c : conns) {
+            if (c.dead) continue;
+            if (c.kind == ConnKind::Raw) ++activity.raw;
+            if (c.kind == ConnKind::Link) ++activity.link;
+        }
+        pollfd waiting[3] = {{rawFd, POLLIN, 0}, {linkFd, POLLIN, 0}, {snmpFd, POLLIN, 0}};
+        if (poll(waiting, 3, 0) > 0) {
+            if (waiting[0].revents & POLLIN) ++activity.raw;
+            if (waiting[1].revents & POLLIN) ++activity.link;
+            if (waiting[2].revents & POLLIN) ++activity.requests;
+        }
+        activity.renders = renders.size();
+        return activity;
     }
 
     void Flush(Conn& c) {

@@ -39,6 +39,15 @@ std::set<std::string>& Reported() {
     return lines;
 }
 
+// Adds a line to the report once per run: a dialog shown again adds nothing.
+void Append(const std::string& path, const char* line) {
+    if (!Reported().insert(line).second) return;
+    if (std::FILE* report = std::fopen(path.c_str(), "ab")) {
+        std::fputs(line, report);
+        std::fclose(report);
+    }
+}
+
 }  // namespace
 
 void CheckTextsFit(HWND dialog, int templateId) {
@@ -48,9 +57,11 @@ void CheckTextsFit(HWND dialog, int templateId) {
     for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
         if (IsTextStatic(child)) controls.push_back(child);
 
+    std::size_t measured = 0;
     for (HWND control : controls) {
         const std::string text = TextOf(control);
         if (text.empty()) continue;
+        ++measured;
         RECT area{};
         GetClientRect(control, &area);
         const ScopedWindowDC dc(control);
@@ -68,12 +79,12 @@ void CheckTextsFit(HWND dialog, int templateId) {
         char line[512];
         std::snprintf(line, sizeof line, "dialog %d control %d: needs %ldx%ld, has %ldx%ld: %.200s\r\n", templateId,
                       GetDlgCtrlID(control), needed.right, needed.bottom, area.right, area.bottom, text.c_str());
-        if (!Reported().insert(line).second) continue;
-        if (std::FILE* report = std::fopen(path.c_str(), "ab")) {
-            std::fputs(line, report);
-            std::fclose(report);
-        }
+        Append(path, line);
     }
+    // What was measured, so that a run can tell the check took place.
+    char line[128];
+    std::snprintf(line, sizeof line, "checked dialog %d: %zu texts\r\n", templateId, measured);
+    Append(path, line);
 }
 
 }  // namespace trelwick::win32

@@ -115,24 +115,30 @@ std::string MessageBoxIcon(HWND box) {
     GetWindowRect(icon, &rect);
     SetForegroundWindow(box);
     RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    Sleep(200);
-    HDC screen = GetDC(nullptr);
-    long red = 0, yellow = 0, blue = 0;
-    for (LONG y = rect.top; y < rect.bottom; ++y) {
-        for (LONG x = rect.left; x < rect.right; ++x) {
-            const COLORREF c = GetPixel(screen, x, y);
-            const int r = GetRValue(c), g = GetGValue(c), b = GetBValue(c);
-            if (r > 150 && g < 100 && b < 100) ++red;
-            if (r > 180 && g > 150 && b < 90) ++yellow;
-            if (b > 150 && r < 120) ++blue;
+    // Read from the screen until the icon is there (drawing reaches the display a little
+    // after the repaint returns) and reads the same twice, at most 2 s.
+    const ULONGLONG end = GetTickCount64() + 2000;
+    std::string last;
+    for (;;) {
+        HDC screen = GetDC(nullptr);
+        long red = 0, yellow = 0, blue = 0;
+        for (LONG y = rect.top; y < rect.bottom; ++y) {
+            for (LONG x = rect.left; x < rect.right; ++x) {
+                const COLORREF c = GetPixel(screen, x, y);
+                const int r = GetRValue(c), g = GetGValue(c), b = GetBValue(c);
+                if (r > 150 && g < 100 && b < 100) ++red;
+                if (r > 180 && g > 150 && b < 90) ++yellow;
+                if (b > 150 && r < 120) ++blue;
+            }
         }
+        ReleaseDC(nullptr, screen);
+        const long most = red > yellow ? (red > blue ? red : blue) : (yellow > blue ? yellow : blue);
+        const std::string now = most < 10 ? "unknown" : most == red ? "error" : most == yellow ? "warning" : "information";
+        if (now != "unknown" && now == last) return now;
+        last = now;
+        if (GetTickCount64() >= end) return last;
+        Sleep(50);
     }
-    ReleaseDC(nullptr, screen);
-    const long most = red > yellow ? (red > blue ? red : blue) : (yellow > blue ? yellow : blue);
-    if (most < 10) return "unknown";
-    if (most == red) return "error";
-    if (most == yellow) return "warning";
-    return "information";
 }
 
 bool HasButton(HWND dialog, int buttonId) {

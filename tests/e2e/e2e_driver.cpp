@@ -140,7 +140,8 @@ void CloseRequest(e2e::Program& program, HWND main, const Args& args) {
 void StartsAndCloses(const std::string& exe, const Args& args) {
     e2e::Program program;
     CHECK(e2e::Start(program, exe), "cannot start %s", exe.c_str());
-    // In review mode the menu page first shows every message it can end with.
+    // In review mode the menu page first shows every message it can end with: each is
+    // judged by its text, icon, buttons and caption, in order.
     std::vector<std::string> reviewed;
     const ULONGLONG end = GetTickCount64() + kWindowWait;
     HWND main = nullptr;
@@ -148,21 +149,39 @@ void StartsAndCloses(const std::string& exe, const Args& args) {
         for (HWND w : e2e::WindowsOf(program.Id())) {
             if (e2e::IsMessageBox(w)) {
                 if (reviewed.empty()) Shot(args, w, "review_first_message");
-                reviewed.push_back(Normalize(e2e::MessageBoxText(w)));
+                const bool okCancel = e2e::HasButton(w, IDOK) && e2e::HasButton(w, IDCANCEL);
+                const bool okOnly = e2e::HasButton(w, IDOK) && !e2e::HasButton(w, IDCANCEL);
+                reviewed.push_back(Normalize(e2e::MessageBoxText(w)) + " | " + e2e::MessageBoxIcon(w) + " | " +
+                                   (okCancel ? "OK Cancel" : okOnly ? "OK" : "other buttons") + " | " +
+                                   (e2e::TextOf(w) == Arg(args, "caption") ? "caption" : "caption '" + e2e::TextOf(w) + "'"));
                 e2e::Press(w, IDOK);
-                Sleep(300);
+                // The next message comes once this one is gone.
+                const ULONGLONG gone = GetTickCount64() + 5000;
+                while (IsWindow(w) && IsWindowVisible(w) && GetTickCount64() < gone) Sleep(20);
             } else if (GetDlgItem(w, IDC_PAGE_SELECTOR) && IsWindowVisible(w)) {
                 main = w;
             }
         }
-        Sleep(100);
+        Sleep(50);
     }
     const std::string review = Arg(args, "review");
     if (review == "1") {
-        CHECK(reviewed.size() == 7, "%zu review messages", reviewed.size());
-        CHECK(!reviewed.empty() && reviewed[0] == kBuiltInMessage, "first review message '%s'",
-              reviewed.empty() ? "" : reviewed[0].c_str());
-        CHECK(reviewed.size() == 7 && reviewed[6] == Unescape(Arg(args, "text900")), "last review message");
+        const auto entry = [&](const std::string& text, const char* icon, const char* buttons) {
+            return text + " | " + icon + " | " + buttons + " | caption";
+        };
+        const std::vector<std::string> expected = {
+            entry(kBuiltInMessage, "error", "OK"),
+            entry(Unescape(Arg(args, "text904")), "error", "OK"),
+            entry(Unescape(Arg(args, "text905")), "error", "OK"),
+            entry(Unescape(Arg(args, "text906")), "error", "OK"),
+            entry(Unescape(Arg(args, "text901")), "warning", "OK"),
+            entry(Unescape(Arg(args, "text902")), "error", "OK"),
+            entry(Unescape(Arg(args, "text900")), "information", "OK Cancel")};
+        CHECK(reviewed.size() == expected.size(), "%zu review messages, %zu expected", reviewed.size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            const std::string got = i < reviewed.size() ? reviewed[i] : std::string("(none)");
+            CHECK(got == expected[i], "review message %zu: '%s', expected '%s'", i + 1, got.c_str(), expected[i].c_str());
+        }
     } else {
         CHECK(reviewed.empty(), "%zu unexpected messages", reviewed.size());
     }
@@ -227,9 +246,18 @@ bool ExpectMessage(DWORD pid, const Args& args, const std::string& textKey, cons
     return true;
 }
 
-void CloseProgram(e2e::Program& program, HWND main) {
+// Closes the program through its close question, which must be the one that shows.
+void CloseProgram(e2e::Program& program, HWND main, const Args& args) {
     PostMessageA(main, WM_CLOSE, 0, 0);
-    if (HWND box = WaitMessageBox(program.Id())) e2e::Press(box, IDOK);
+    HWND box = WaitMessageBox(program.Id());
+    CHECK(box != nullptr, "no close question");
+    if (box) {
+        const std::string text = Normalize(e2e::MessageBoxText(box));
+        CHECK(text == Unescape(Arg(args, "text900")), "the box up at closing says '%s', not the close question",
+              text.c_str());
+        CHECK(e2e::HasButton(box, IDOK) && e2e::HasButton(box, IDCANCEL), "the close question lacks OK and Cancel");
+        e2e::Press(box, IDOK);
+    }
     CHECK(program.WaitExit(15000), "the program did not end");
 }
 
@@ -322,7 +350,7 @@ void MenuPage(const std::string& exe, const Args& args) {
     }
     const std::string setup = e2e::FirstMenuItemLook(program.Id(), main, ShotPath(args, "menu_page_file_menu"));
     CHECK(setup == "grayed", "page setup on the menu page: %s", setup.c_str());
-    CloseProgram(program, main);
+    CloseProgram(program, main, args);
 }
 
 // Head cleaning page: nozzle check (text 20902 after the pause) and cleaning (20900).
@@ -352,7 +380,7 @@ void Cleaning(const std::string& exe, const Args& args) {
     CHECK(e2e::FindControl(main, IDC_NOZZLE_CHECK) == nullptr, "the cleaning page still shows");
     setup = e2e::FirstMenuItemLook(program.Id(), main, ShotPath(args, "adjustment_page_file_menu"));
     CHECK(setup == "enabled", "page setup on the automatic adjustment page: %s", setup.c_str());
-    CloseProgram(program, main);
+    CloseProgram(program, main, args);
 }
 
 // A busy printer: the nozzle check waits with the wait dialog (no Cancel, the main
@@ -375,7 +403,7 @@ void NozzleCheckWaits(const std::string& exe, const Args& args) {
     }
     ExpectMessage(program.Id(), args, "text20902", "information", nullptr);
     CHECK(IsWindowEnabled(main), "the main window stays disabled after the wait");
-    CloseProgram(program, main);
+    CloseProgram(program, main, args);
 }
 
 // The cleaning is refused with the expected warning and sends nothing.
@@ -385,7 +413,7 @@ void CleaningRefused(const std::string& exe, const Args& args) {
     if (!main) return;
     e2e::Click(e2e::FindControl(main, IDC_CLEANING));
     ExpectMessage(program.Id(), args, "expect", "warning", "cleaning_refused");
-    CloseProgram(program, main);
+    CloseProgram(program, main, args);
 }
 
 // A printer that fails a selection check keeps the menu page.
@@ -398,7 +426,7 @@ void SelectionRefused(const std::string& exe, const Args& args) {
     ExpectMessage(program.Id(), args, "expect", "error", "selection_refused");
     CHECK(e2e::FindControl(main, IDC_PRINTER_COMBO) != nullptr && e2e::FindControl(main, IDC_NOZZLE_CHECK) == nullptr,
           "not on the menu page");
-    CloseProgram(program, main);
+    CloseProgram(program, main, args);
 }
 
 // The printer chosen last time is selected at the next start.
@@ -408,14 +436,14 @@ void Remembered(const std::string& exe, const Args& args) {
         HWND main = StartToMenu(program, exe, args, false);
         if (!main) return;
         CHECK(OpenCleaningPage(program.Id(), main, args) != nullptr, "the cleaning page did not show");
-        CloseProgram(program, main);
+        CloseProgram(program, main, args);
     }
     e2e::Program again;
     HWND main = StartToMenu(again, exe, args, false);
     if (!main) return;
     const std::string selected = e2e::ComboSelectionText(e2e::FindControl(main, IDC_PRINTER_COMBO));
     CHECK(selected == Arg(args, "printer"), "selected '%s'", selected.c_str());
-    CloseProgram(again, main);
+    CloseProgram(again, main, args);
 }
 
 // ---- The printer status page and its job information window.
@@ -578,7 +606,7 @@ void StatusJobWindow(const std::string& exe, const Args& args) {
     CHECK(e2e::ChooseComboItem(selector, Arg(args, "page1")), "no selector item '%s'", Arg(args, "page1").c_str());
     Sleep(500);
     CHECK(IsWindow(job) && !IsWindowVisible(job), "the job window stays after leaving the page");
-    CloseProgram(program, main);
+    CloseProgram(program, main, args);
     CHECK(!IsWindow(job), "the job window outlived the program");
 }
 
@@ -609,7 +637,7 @@ void StatusPrintRequests(const std::string& exe, const Args& args) {
         ExpectMessage(program.Id(), args, "text60901", "information", nullptr);
         Sleep(1500);  // the virtual printer prints a little while (a ready wait would follow)
     }
-    CloseProgram(program, main);
+    CloseProgram(program, main, args);
 }
 
 // ---- Firmware update page
@@ -714,7 +742,7 @@ void FirmwareFiles(const std::string& exe, const Args& args) {
     BrowseTo(program.Id(), page, Arg(args, "newer"));
     ExpectChosen(page, "new.upg", "I01100", true, false);
     Shot(args, main, "firmware_page_newer_file");
-    CloseProgram(program, main);
+    CloseProgram(program, main, args);
 }
 
 // Update with a newer file: the wait dialog, the printer's restart, the new version.
@@ -760,7 +788,7 @@ void FirmwareUpdate(const std::string& exe, const Args& args, bool printerReturn
         CHECK(e2e::FindControl(main, IDC_FW_UPDATE) == nullptr, "the firmware page still shows");
     }
     CHECK(IsWindowEnabled(main), "the main window stays disabled");
-    CloseProgram(program, main);
+    CloseProgram(program, main, args);
 }
 
 // ---- Head adjustment pages
@@ -841,7 +869,7 @@ void AutoAdjust(const std::string& exe, const Args& args) {
     e2e::Click(e2e::FindControl(main, IDC_AUTO_NOZZLE_START));
     ExpectOperationWait(program.Id(), main, args, "text10130", nullptr);
     ExpectResult(program.Id(), args, "text10900", "information", nullptr);
-    CloseProgram(program, main);
+    CloseProgram(program, main, args);
 }
 
 // Cancel in the wait dialog: text 10902, the main window usable again.
@@ -857,7 +885,7 @@ void AutoAdjustCancel(const std::string& exe, const Args& args) {
     if (wait) e2e::Press(wait, IDCANCEL);
     ExpectMessage(program.Id(), args, "text10902", "warning", "auto_adjust_cancelled");
     CHECK(IsWindowEnabled(main), "the main window stays disabled after Cancel");
-    CloseProgram(program, main);
+    CloseProgram(program, main, args);
 }
 
 // A cell of an alignment grid: its column's control id plus the pattern row (0 to 3).
@@ -902,7 +930,7 @@ void Alignment(const std::string& exe, const Args& args) {
 
     CHECK(e2e::ChooseComboItem(selector, Arg(args, "page2")), "no selector item '%s'", Arg(args, "page2").c_str());
     Sleep(1500);
-    CloseProgram(program, main);
+    CloseProgram(program, main, args);
 }
 
 // The program closed while an alignment page shows: the page is left all the same.
@@ -910,7 +938,7 @@ void AlignmentClose(const std::string& exe, const Args& args) {
     e2e::Program program;
     HWND main = StartOnPage(program, exe, args, IDC_OPEN_UNI_ALIGN, IDC_ALIGN_PRINT);
     if (!main) return;
-    CloseProgram(program, main);
+    CloseProgram(program, main, args);
 }
 
 // For the benchmark: an alignment is started and left waiting; a marker file tells the
@@ -931,7 +959,7 @@ void BenchWait(const std::string& exe, const Args& args) {
     CHECK(IsWindow(wait), "the wait ended before its time");
     e2e::Press(wait, IDCANCEL);
     ExpectMessage(program.Id(), args, "text10902", "warning", nullptr);
-    CloseProgram(program, main);
+    CloseProgram(program, main, args);
 }
 
 // For the benchmark: a firmware update is started; a marker file tells the script when
@@ -1043,7 +1071,7 @@ void HelpButtons(const std::string& exe, const Args& args) {
         CHECK(Lower(lines.back()) == Lower(manual + visit.file), "help opened '%s', not %s", lines.back().c_str(),
               (manual + visit.file).c_str());
     }
-    CloseProgram(program, main);
+    CloseProgram(program, main, args);
 }
 
 // ---- Custom paper pages
@@ -1190,7 +1218,7 @@ void CustomPaper(const std::string& exe, const Args& args) {
     e2e::Click(GetDlgItem(call, IDC_CALL_BUTTON));
     AnswerYes(pid, args, "text40901", "information", nullptr);
     ExpectLateMessage(pid, args, "text40903", "information", "standard_called", 60000);
-    CloseProgram(program, main);
+    CloseProgram(program, main, args);
 }
 
 // Chooses a list item as a user's choice would, without waiting for the page: what the
@@ -1382,7 +1410,7 @@ void CustomFileSave(const std::string& exe, const Args& args) {
     // Saved into another file than the one open (none): the page starts a new setting.
     CHECK(EditText(main, IDC_CF_DENSITY_VALUE) == "0", "density after saving '%s'",
           EditText(main, IDC_CF_DENSITY_VALUE).c_str());
-    CloseProgram(program, main);
+    CloseProgram(program, main, args);
 }
 
 // The file, edited by another program, opened again: its settings listed with their
@@ -1446,7 +1474,7 @@ void CustomFileReopen(const std::string& exe, const Args& args) {
         e2e::Press(dialog, IDCANCEL);
         Sleep(500);
     }
-    CloseProgram(program, main);
+    CloseProgram(program, main, args);
 }
 
 }  // namespace
@@ -1472,7 +1500,7 @@ void SampleFeed(const std::string& exe, const Args& args) {
     WaitForPrintedPages(program.Id(), args, 5);
     Sleep(1000);
     e2e::Press(dialog, IDCANCEL);
-    CloseProgram(program, main);
+    CloseProgram(program, main, args);
 }
 
 // The media type sample from the registration page: two checked media print two pages.
@@ -1507,7 +1535,7 @@ void SampleMedia(const std::string& exe, const Args& args) {
     WaitForPrintedPages(program.Id(), args, 2);
     Sleep(1000);
     e2e::Press(dialog, IDCANCEL);
-    CloseProgram(program, main);
+    CloseProgram(program, main, args);
 }
 
 int main(int argc, char** argv) {
@@ -1524,6 +1552,16 @@ int main(int argc, char** argv) {
         std::fprintf(record, "%s\n", argv[3]);
         std::fclose(record);
         return 0;
+    }
+    // Loads a library by its bare name from a working folder, as a program that trusts the
+    // ordinary search order would: the planted-library case shows with it that its
+    // planted copies are where such a program finds them.
+    if (name == "load-library") {
+        if (argc < 4 || !SetCurrentDirectoryA(argv[2])) return 2;
+        HMODULE library = LoadLibraryA(argv[3]);
+        std::printf("%s from %s: %s\n", argv[3], argv[2], library ? "loaded" : "not found");
+        if (library) FreeLibrary(library);
+        return library ? 0 : 1;
     }
     const std::string exe = argv[2];
     Args args;

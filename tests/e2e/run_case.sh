@@ -129,7 +129,20 @@ if [ $needs_printers = 1 ]; then
       rm -f "$mark"
       export TRELWICK_PLANT_MARK="$(winpath "$mark")"
       export WINEPATH="$(winpath "$work/planted-path")"
-      export E2E_WORKING_FOLDER="$(winpath "$work/planted-cwd")" ;;
+      export E2E_WORKING_FOLDER="$(winpath "$work/planted-cwd")"
+      # The plants are where the ordinary search finds them: a bare-name load from the
+      # working directory takes that copy, from elsewhere the one on PATH.
+      for from in planted-cwd planted-path-only; do
+        mkdir -p "$work/$from"
+        timeout 60 "$WINE_BIN" "$driver" load-library "$(winpath "$work/$from")" QLAPI.DLL >/dev/null 2>&1
+      done
+      expected_marks=$(for from in planted-cwd planted-path; do printf 'e2e_driver.exe loaded %s\n' "$(winpath "$work/$from/QLAPI.DLL")"; done)
+      got_marks=$(tr -d '\r' <"$mark" 2>/dev/null | sed 's/^.*\\e2e_driver\.exe /e2e_driver.exe /')
+      [ "${got_marks,,}" = "${expected_marks,,}" ] || fail "the planted libraries are not where a plain load finds them: '$got_marks'"
+      echo "ok   a plain load finds the plants: $(echo $got_marks | tr '\n' ' ')"
+      rm -f "$mark"
+      program_log=$(find "$WINEPREFIX/drive_c/users" -path '*ZELKA Trelwick 2/Trelwick2.log' 2>/dev/null | head -1)
+      log_from=$( [ -n "$program_log" ] && stat -c %s "$program_log" || echo 0) ;;
     # At speed 50: still restarting when the page first asks, 70 s after the file went
     # out (76 s); or never back within the test.
     firmware-update) lx9_control $sim "restart-seconds 3800" >/dev/null ;;
@@ -241,7 +254,8 @@ if [ "$variant" = help ]; then
 fi
 run_driver() {  # driver case
   timeout $driver_timeout "$WINE_BIN" "$driver" "$1" "$(winpath "$folder/Trelwick2.exe")" \
-    "caption=$(text_of 0)" "text900=$(text_of 900)" "text20900=$(text_of 20900)" "text20902=$(text_of 20902)" "text10200=$(text_of 10200)" \
+    "caption=$(text_of 0)" "text900=$(text_of 900)" "text901=$(text_of 901)" "text902=$(text_of 902)" \
+    "text904=$(text_of 904)" "text905=$(text_of 905)" "text906=$(text_of 906)" "text20900=$(text_of 20900)" "text20902=$(text_of 20902)" "text10200=$(text_of 10200)" \
     "expect=$( [ -n "$expect" ] && text_of "$expect")" "printer=$printer" "page1=$(text_of 10000)" \
     "review=$review" "shots=$(winpath "$work/screenshots")" "renders=$(winpath "$LX9_WORK/renders")" "${status_texts[@]}" "${extra[@]}" "${adjust_args[@]}"
 }
@@ -266,8 +280,30 @@ else
   run_driver "$case" || status=$?
 fi
 [ $status = 0 ] || exit $status
-[ ! -s "$layout" ] || fail "texts that do not fit:
-$(cat "$layout")"
+misfits=$(grep -v '^checked dialog ' "$layout" 2>/dev/null)
+[ -z "$misfits" ] || fail "texts that do not fit:
+$misfits"
+# The layout check measured the dialogs this case shows: the menu page whenever the main
+# window came up, and the pages and dialogs the case works on.
+case $variant in
+  missing-localize) dialogs= ;;
+  cleaning-*|low-ink) dialogs="132 134" ;;
+  busy) dialogs="132 134 169" ;;
+  status-*) dialogs="132 136" ;;
+  firmware-*) dialogs="132 135" ;;
+  auto-adjust*) dialogs="132 133 169" ;;
+  alignment) dialogs="132 145 144" ;;
+  alignment-close) dialogs="132 144" ;;
+  custom-paper) dialogs="132 138 167 137" ;;
+  custom-file) dialogs="132 141 160" ;;
+  sample-media) dialogs="132 138 163" ;;
+  sample-*) dialogs="132 138 164" ;;
+  *) dialogs=132 ;;
+esac
+for dialog in $dialogs; do
+  grep -q "^checked dialog $dialog: [1-9]" "$layout" 2>/dev/null || fail "the layout check did not measure dialog $dialog (it measured: $(grep -o '^checked dialog [0-9]*' "$layout" 2>/dev/null | cut -d' ' -f3 | tr '\n' ' '))"
+done
+[ -z "$dialogs" ] || echo "ok   every text fits its control (measured: $(grep -c '^checked dialog ' "$layout") dialogs)"
 
 # A document the printer dropped (over its limit, or not kept) fails every case; one
 # that did not arrive whole fails the cases that print pages.
@@ -315,8 +351,14 @@ case $variant in
       || fail "the program's log does not say why the 32-bit QLAPI.DLL was not used"
     echo "ok   the program's log says that the 32-bit QLAPI.DLL cannot be loaded" ;;
   planted)
-    [ ! -e "$mark" ] || fail "a planted library was loaded by $(cat "$mark")"
-    echo "ok   no library planted in the working directory or on PATH was loaded" ;;
+    [ ! -e "$mark" ] || fail "a planted library was loaded: $(cat "$mark")"
+    # The program did look for its link library in this run, and took none.
+    program_log=$(find "$WINEPREFIX/drive_c/users" -path '*ZELKA Trelwick 2/Trelwick2.log' 2>/dev/null | head -1)
+    [ -n "$program_log" ] || fail "no program log"
+    [ "$(stat -c %s "$program_log")" -ge "$log_from" ] || log_from=0  # the log was turned over
+    tail -c +$((log_from + 1)) "$program_log" | grep -q 'link library missing or incomplete' \
+      || fail "the program's log does not show its search for the link library"
+    echo "ok   the program looked for its link library and loaded none of the libraries planted in the working directory or on PATH" ;;
   status-*)
     log="$LX9_WORK/$sim.log"
     if [ "$case" = status-print-requests ]; then
@@ -367,8 +409,20 @@ case $variant in
       [ "$(printf '%s\n' "$titles" | grep -c "^$label=..*,\$")" = 2 ] && \
         [ "$(printf '%s\n' "$titles" | sort -u | wc -l)" = 2 ] || fail "pages titled '$titles'"
     fi
+    # Every document the printer received has its page: kept, and rendered once the
+    # printer has nothing left under way (renders run beside it).
+    for _ in $(seq 600); do [ "$(lx9_control $sim "idle?")" = idle ] && break; sleep 0.2; done
+    [ "$(lx9_control $sim "idle?")" = idle ] || fail "the printer is still at work: $(lx9_control $sim "idle?")"
+    jobs=$(grep '"event":"postscript"' "$log" | grep -o '"job":[0-9]*' | cut -d: -f2)
+    [ -n "$jobs" ] || fail "no PostScript document in $log"
+    for job in $jobs; do
+      ps="$LX9_WORK/renders/job-$job.ps" png="$LX9_WORK/renders/job-$job.png"
+      [ -s "$ps" ] || fail "document $job was not kept ($ps)"
+      grep -q "\"event\":\"render\",\"job\":$job,\"ok\":true" "$log" || fail "document $job was not rendered: $(grep "\"event\":\"render\",\"job\":$job," "$log")"
+      [ -s "$png" ] || fail "no rendered page $png"
+    done
     # The bold line is also drawn on its page, among the other caption lines.
-    pages=$(ls "$LX9_WORK"/renders/job-*.ps | sort -t- -k2 -n)
+    pages=$(for job in $jobs; do echo "$LX9_WORK/renders/job-$job.ps"; done)
     while read -r ps; do
       title=$(grep -a -m1 '^%%Title: ' "$ps" | cut -d' ' -f2- | tr -d '\r')
       drawn=$(python3 "$here/ps_text.py" "$ps")
@@ -376,7 +430,6 @@ case $variant in
     done <<< "$pages"
     ps=$(printf '%s\n' "$pages" | head -1)
     grep -q '%%Pages: 1' "$ps" || fail "$ps is not a one-page document"
-    for png in "$LX9_WORK"/renders/job-*.png; do [ -s "$png" ] || fail "no rendered page $png"; done
     cp "${ps%.ps}.png" "$work/screenshots/${variant}_page1.png"
     # Class 2 in groups of two: ESC | 1 before pages 1 and 3, 0 before pages 2, 4 and 5,
     # 2 after the last; class 1 sends none.

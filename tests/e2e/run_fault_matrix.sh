@@ -34,8 +34,8 @@ QSSET32_DLL="$folder/QSSET32.DLL" lx9_install "$folder" --speed 50 >"$work/$vari
 sed -i 's/^AnswerTimeoutMs=.*/AnswerTimeoutMs=1000\r/' "$folder/QLAPI.ini"
 
 texts=()
-for id in 40000 70000 901 902 905 906 10900 10901 10902 20900 20902 20903 20904 30900 30901 30902 30903 30904 30905 \
-          40900 40902 40903 40904 60900 60901 70900 80900 80901 80902 80903; do
+for id in 40000 40011 70000 901 902 905 906 10900 10901 10902 20900 20902 20903 20904 30900 30901 30902 30903 30904 30905 \
+          40900 40901 40902 40903 40904 50904 50954 60202 60900 60901 70900 80900 80901 80902 80903; do
   texts+=("text$id=$(text_of $id)")
 done
 layout="$work/$variant.layout"
@@ -59,7 +59,12 @@ echo "$took" >"$work/$variant.seconds"
   grep '^CELL ' "$out" | sed 's/^CELL //' | awk -F'|' '{ printf "| %s | %s | %s | %s | %s | %s | %s | %s |\n", $1, $2, $3, $4, $5, $6, $7, $8 }'
 } >"$table"
 echo "fault matrix table: $table"
-[ -s "$layout" ] && echo "texts that do not fit:" && cat "$layout" && status=1
+misfits=$(grep -v '^checked dialog ' "$layout" 2>/dev/null)
+[ -n "$misfits" ] && echo "texts that do not fit:" && echo "$misfits" && status=1
+# The layout check measured what every part of the matrix shows: the menu page.
+for dialog in 132; do
+  grep -q "^checked dialog $dialog: [1-9]" "$layout" 2>/dev/null || { echo "the layout check did not measure dialog $dialog"; status=1; }
+done
 grep -q '^CELL ' "$out" || fail "no cell ran"
 [ "$status" = 0 ] || fail "$(grep -c '|FAIL|' "$out") cell(s) failed (exit $status)"
 echo "PASS $variant"

@@ -1,4 +1,5 @@
 // The sockets of a running printer on 127.0.0.1, with free ports and short timeouts.
+#include "Forward.h"
 #include "LinkProtocol.h"
 #include "SimServer.h"
 #include "SnmpCodec.h"
@@ -14,6 +15,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -307,6 +309,97 @@ TEST_F(Loopback, RawDocumentKeepsItsWholeHex) {
     // As tests/e2e/run_case.sh looks for it.
     EXPECT_NE(sink_.str().find("\"bytes\":36,\"crc32\":\"" ), std::string::npos);
     EXPECT_NE(sink_.str().find("\"hex\":\"" + ToHex(document) + "\"}"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace lx9
+
+namespace lx9 {
+namespace {
+
+// The spooler's port command on one document: the bytes come in on standard input, as
+// the spooler gives them. Its exit code.
+int PortCommandOn(int port, const Bytes& document) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) return -1;
+    const ssize_t written = write(pipeFds[1], document.data(), document.size());
+    close(pipeFds[1]);
+    const int savedStdin = dup(0);
+    dup2(pipeFds[0], 0);
+    close(pipeFds[0]);
+    const int rc = written == static_cast<ssize_t>(document.size()) ? ForwardStdin("127.0.0.1", port) : -1;
+    dup2(savedStdin, 0);
+    close(savedStdin);
+    return rc;
+}
+
+int CountOf(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+// A printer that cuts raw connections takes no document, and the port command reports
+// the failure to the spooler; switched off again, documents are taken whole.
+TEST_F(Loopback, RawResetFaultCutsDocumentsAndThePortCommandFails) {
+    const Bytes document = Cat({kEnter, Hex("4E4302000000"), Hex("564902000001"), kExit, kEndOfJob});
+    EXPECT_EQ(PortCommandOn(ports_.raw, document), 0);
+    EXPECT_EQ(Control("fault raw-reset on"), "ok");
+    EXPECT_NE(Control("state?").find("\"raw-reset\":true"), std::string::npos);
+    EXPECT_NE(PortCommandOn(ports_.raw, document), 0);
+    EXPECT_EQ(Control("fault raw-reset off"), "ok");
+    EXPECT_EQ(PortCommandOn(ports_.raw, document), 0);
+    StopServer();
+    const std::string log = sink_.str();
+    EXPECT_EQ(CountOf(log, "\"event\":\"raw\""), 2) << log;
+    EXPECT_EQ(CountOf(log, "\"event\":\"raw-reset\""), 1);
+    const std::size_t reset = log.find("\"event\":\"raw-reset\"");
+    ASSERT_NE(reset, std::string::npos);
+    // The framed forwarder's first piece: at least the document's bytes, cut whatever their framing.
+    const std::size_t dropped = log.find("\"bytes_dropped\":", reset);
+    ASSERT_NE(dropped, std::string::npos) << log;
+    EXPECT_GT(std::stoul(log.substr(dropped + 16)), 0u) << log;
+    EXPECT_NE(log.find("\"event\":\"fault\",\"name\":\"raw-reset\",\"on\":true"), std::string::npos);
+}
+
+// Asked again until the answer is the one expected (the printer sees a client's close on
+// its next round), at most a second.
+std::string AskUntil(const std::function<std::string()>& ask, const std::string& expected) {
+    std::string answer;
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        answer = ask();
+        if (answer == expected) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return answer;
+}
+
+TEST_F(Loopback, IdleTellsWhatIsUnderWay) {
+    const auto idle = [this] { return Control("idle?"); };
+    EXPECT_EQ(idle(), "idle");
+    // A raw document on its way: the connection counts from the moment it waits to be
+    // accepted until the printer took the whole document.
+    const int raw = Connect(SOCK_STREAM, ports_.raw);
+    ASSERT_GE(raw, 0);
+    ASSERT_EQ(send(raw, kEnter.data(), kEnter.size(), 0), static_cast<ssize_t>(kEnter.size()));
+    EXPECT_EQ(idle(), "working raw=1 link=0 snmp=0 render=0 job=0");
+    ASSERT_EQ(send(raw, kExit.data(), kExit.size(), 0), static_cast<ssize_t>(kExit.size()));
+    shutdown(raw, SHUT_WR);
+    EXPECT_TRUE(PeerClosed(raw));
+    close(raw);
+    EXPECT_EQ(AskUntil(idle, "idle"), "idle");
+    // An open link connection, then a printer busy with a job.
+    const int fd = Connect(SOCK_STREAM, ports_.link);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(idle(), "working raw=0 link=1 snmp=0 render=0 job=0");
+    close(fd);
+    EXPECT_EQ(AskUntil(idle, "idle"), "idle");
+    EXPECT_EQ(Control("busy 60000"), "ok");
+    EXPECT_EQ(idle(), "working raw=0 link=0 snmp=0 render=0 job=1");
+    EXPECT_EQ(Control("busy 0"), "ok");
+    // A fault is a state, not work.
+    EXPECT_EQ(Control("fault never-ready on"), "ok");
+    EXPECT_EQ(idle(), "idle");
 }
 
 }  // namespace
