@@ -67,6 +67,9 @@ public:
     void SetInkSet(int inkSet);
     void SetInkLevel(std::size_t index, int level);
     void SetMaintenance(int level);
+    // The number the printer answers an SN query with after "SN:01"; kSnModeNone: the
+    // printer reports no setting ("SN:NA;").
+    static constexpr int kSnModeNone = -1;
     void SetSnMode(int mode) { snMode_ = mode; }
     void BusyFor(std::int64_t realMs, std::int64_t now);
     // Out of [kMinSpeed, kMaxSpeed] (or not a number): 1.
