@@ -36,6 +36,16 @@ check_adjustment() {  # variant log sim
         || fail "the saved values are not in the printer: $(lx9_control "$3" "state?")" ;;
     alignment-close)
       grep -q '"name":"LD"' "$2" || fail "closing the program on an alignment page did not send LD" ;;
+    alignment-sn-na)  # the printer answered SN without a setting; Print and Save went on
+      grep -q '"event":"reply".*"text":"SN:NA;"' "$2" || fail "the printer never answered SN:NA;"
+      da() { local d=$1 first=$2 n=$3 v0=$4 vn=$5 k out=; for ((k = 0; k < n; k++)); do
+               local v=05; ((k == 0)) && v=$v0; ((k == n - 1)) && v=$vn
+               out+=$(printf '44410400%s%s%02x%s' 00 "$d" $((first + k)) "$v"); done; printf '%s' "$out"; }
+      uni="${enter}504802000003534e0300000103"
+      sent "${uni}$(da 10 33 7 09 01)44540300001013${exit}${eoj}" "$2" "the uni-directional print"
+      sent "${uni}$(da 10 33 7 07 05)53560000${exit}" "$2" "the uni-directional save"
+      lx9_control "$3" "state?" | grep -q '"sn_mode":"na".*"uni":\[\[0,0,0,0,0,0,0\],\[0,0,0,0,0,0,0\],\[7,5,5,5,5,5,5\]' \
+        || fail "the saved values are not in the printer: $(lx9_control "$3" "state?")" ;;
   esac
   echo "ok   $1: the printer received what the pages sent"
 }
@@ -86,7 +96,7 @@ case $variant in
   firmware-files|firmware-update) ;;
   firmware-not-back) printer="Calder LX9 Local" ;;
   auto-adjust|auto-adjust-cancel) printer="Calder LX9 Local" ;;
-  alignment|alignment-close) ;;
+  alignment|alignment-close|alignment-sn-na) ;;
   help) printf 'Ope=U\r\n' > "$settings/Setting_Launch.ini"; needs_printers=0; review=1 ;;
   custom-paper) ;;
   custom-file) printer="Calder LX9 Local" ;;
@@ -107,6 +117,8 @@ if [ $needs_printers = 1 ]; then
     # ready wait's 10 seconds after that.
     busy) lx9_control $sim "busy 12000" >/dev/null ;;
     other-model) lx9_control $sim "model ZELKA Calder LX7" >/dev/null ;;
+    # A printer that reports no SN setting ("SN:NA;"): taken at its standard setting.
+    alignment-sn-na) [ "$(lx9_control $sim "sn-mode na")" = ok ] || fail "cannot make the printer answer SN:NA;" ;;
     no-link-library) rm "$folder/QLAPI.DLL" ;;
     planted)
       # No link library beside the program; libraries of the same names wait in the
@@ -280,7 +292,7 @@ case $variant in
     titles=$(grep '"event":"postscript"' "$LX9_WORK/$sim.log" | sed 's/.*"title":"\([^"]*\)".*/\1/')
     [ "$titles" = "$(text_of 50011)=-12," ] || fail "sample pages titled '$titles'"
     echo "ok   $printer took the colour density sample: $titles" ;;
-  auto-adjust|alignment|alignment-close) check_adjustment "$variant" "$LX9_WORK/$sim.log" "$sim" ;;
+  auto-adjust|alignment|alignment-close|alignment-sn-na) check_adjustment "$variant" "$LX9_WORK/$sim.log" "$sim" ;;
   custom-paper) check_custom_paper "$LX9_WORK/$sim.log" "$sim" ;;
   sample-feed|sample-feed-grouped|sample-media)
     # Each page is one PostScript document titled with its bold caption line.
