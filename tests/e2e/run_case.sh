@@ -138,11 +138,7 @@ if [ $needs_printers = 1 ]; then
     # out (76 s); or never back within the test.
     firmware-update) lx9_control $sim "restart-seconds 3800" >/dev/null ;;
     firmware-not-back) lx9_control $sim "restart-seconds 604800" >/dev/null ;;
-    # Wine's spooler lists no jobs: the wait for a queued page gives up after 2 s of an
-    # empty queue instead of a minute.
     sample-*|custom-file)
-      timeout 60 "$WINE_BIN" reg add 'HKCU\SoftWare\ZELKA Trelwick 2\Calder LX9' /v SampleQueueEmptyWaitMs \
-        /t REG_DWORD /d 2000 /f >/dev/null 2>&1
       # The driver starts from its own paper size and quality mode; the grouped case has a
       # quality of class 2 (mode 7) on A4, 2970 long: pages in groups of two.
       store='HKCU\Software\ZELKA\QSSET32\Calder LX9 Local'

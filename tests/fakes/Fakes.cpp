@@ -557,6 +557,7 @@ bool FakeSpooler::ListJobDocuments(Handle printer, int most, std::vector<std::st
     calls.push_back("jobs");
     names.clear();
     if (!open_.count(printer)) return false;
+    if (jobListing == JobListing::Wine) return false;
     if (!jobs) return true;
     std::optional<std::vector<std::string>> queue = jobs();
     if (!queue) return false;

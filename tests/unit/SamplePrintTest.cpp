@@ -255,11 +255,13 @@ TEST(WaitForQueuedDocument, EndsOnTheDocumentAnEmptyQueueOrTheOverallBound) {
         {"queue stays empty", [] { return std::vector<std::string>{}; }, 2000, 2600},
         {"queue holds only other jobs", [] { return std::vector<std::string>{"other"}; }, 5000, 5600},
         {"queue cannot be read", [] { return std::nullopt; }, 0, 0},
+        {"Wine's spooler, which lists no jobs", nullptr, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fakes::FakePlatform platform;
         platform.spooler.printers = {{"LX9", "drv", "port"}};
+        if (c.queue) platform.spooler.jobListing = fakes::FakeSpooler::JobListing::Windows;
         platform.spooler.jobs = c.queue;
         const std::uint64_t start = platform.clock.now;
         WaitForQueuedDocument(platform.Get(), "LX9", "page", {2000, 5000});
@@ -340,7 +342,8 @@ protected:
         test.context.link = &link;
         test.context.driverSettings = &library;
         platform.files.Write("C:\\Program\\Sample.bmp", Bitmap(4060, 1190));
-        // The queue lists every page printed so far.
+        // The queue lists every page printed so far, as Windows' spooler does.
+        platform.spooler.jobListing = fakes::FakeSpooler::JobListing::Windows;
         platform.spooler.jobs = [this] {
             std::vector<std::string> names;
             for (const auto& page : platform.spooler.surfaces) names.push_back(page.document);
@@ -404,6 +407,23 @@ TEST_F(SampleDialogTest, PaperFeedClass2GroupsFivePagesByThree) {
     EXPECT_EQ(platform.spooler.surfaces[1].texts[3].weight, 700);
     EXPECT_EQ(platform.spooler.surfaces[1].texts[3].text, feed + "=-35,");
     EXPECT_EQ(static_cast<std::int8_t>(Driver().paperSettings[1]), 70);  // byte 9 of the last page
+}
+
+// Under Wine the queue cannot be listed: the waits between groups end at once, and the
+// pages and ESC | still go out in their order.
+TEST_F(SampleDialogTest, GroupsGoOnAtOnceWhereTheQueueCannotBeListed) {
+    platform.spooler.jobListing = fakes::FakeSpooler::JobListing::Wine;
+    Driver().qualityWord = 7;
+    Driver().paperWords = {1118, 3950, 9, 0};
+    SampleDetailDialog page(test.context, SampleDetail::PaperFeed, &entry, nullptr);
+    Open(page);
+    const std::uint64_t start = platform.clock.now;
+    page.OnCommand(IDC_SAMPLE_PRINT, kButtonClicked);
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(platform.spooler.surfaces.size(), 5u);
+    EXPECT_EQ(platform.spooler.documents.size(), 5u);  // ESC | 1, 0, 1, 0, 2
+    EXPECT_EQ(platform.spooler.jobLooks, 3);           // one look for each of the three waits
+    EXPECT_LT(platform.clock.now - start, 500u);  // not one of the queue wait's rests
 }
 
 TEST_F(SampleDialogTest, Class1PrintsWithoutGroupingAndOnlyTheLastPageKeepsBit3) {
