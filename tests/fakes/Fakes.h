@@ -452,6 +452,10 @@ public:
             int infoHeight;     // the height the info header was given
             Rect destination;
             bool accepted;
+            std::size_t infoSize;  // the bytes of the info block handed over
+            // The first byte of each scan line of the band, bottom-up as in memory: which
+            // rows of the picture the band drew.
+            std::vector<unsigned char> rowMarks;
         };
         std::vector<Stretch> stretches;
     };
