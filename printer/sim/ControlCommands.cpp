@@ -53,7 +53,7 @@ std::string RestAfterFirstWord(std::string_view line) {
 
 const char* kHelp =
     "commands: fault NAME on|off (never-ready error low-ink silent garbage raw-reset); model NAME; ink-set 4|8; "
-    "busy MS; ink INDEX LEVEL; maintenance LEVEL; sn-mode N; silent-slot N|off; speed F; firmware VERSION; "
+    "busy MS; ink INDEX LEVEL; maintenance LEVEL; sn-mode N|na; silent-slot N|off; speed F; firmware VERSION; "
     "restart-seconds S; state?; idle?; device-id?; quit";
 
 // "idle" when nothing is under way; otherwise what is, for the one who waits.
@@ -117,7 +117,11 @@ ControlResult HandleControlLine(Lx9Device& device, std::string_view line, std::i
         return {"ok", false};
     }
     if (cmd == "sn-mode") {
-        if (w.size() != 2 || !ToInt(w[1], 0, kMaxSnMode, a)) return error("usage: sn-mode N (0 to 9)");
+        if (w.size() == 2 && (w[1] == "na" || w[1] == "NA")) {
+            device.SetSnMode(Lx9Device::kSnModeNone);
+            return {"ok", false};
+        }
+        if (w.size() != 2 || !ToInt(w[1], 0, kMaxSnMode, a)) return error("usage: sn-mode N|na (N 0 to 9)");
         device.SetSnMode(static_cast<int>(a));
         return {"ok", false};
     }

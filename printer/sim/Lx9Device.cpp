@@ -367,7 +367,8 @@ std::optional<Bytes> Lx9Device::Query(ByteView command, std::int64_t now, std::s
 
 std::string Lx9Device::AnswerQuery(const std::string& name, const Bytes& params) {
     if (name == "VI") return "VI:00" + firmware_ + ";";
-    if (name == "SN" && params.size() >= 2) return "SN:01" + std::to_string(snMode_) + ";";
+    if (name == "SN" && params.size() >= 2)
+        return snMode_ == kSnModeNone ? std::string("SN:NA;") : "SN:01" + std::to_string(snMode_) + ";";
     if (name == "EX") return AnswerEx(params);
     if (name == "JI" && params.size() >= 2) {
         const std::size_t n = params[1];
@@ -857,7 +858,7 @@ std::string Lx9Device::StateJson(std::int64_t now) const {
         .Add("maintenance", maintenance_)
         .Add("thickness", thickness_)
         .Add("platen_gap", platenGap_)
-        .Add("sn_mode", snMode_)
+        .AddRaw("sn_mode", snMode_ == kSnModeNone ? std::string("\"na\"") : std::to_string(snMode_))
         .Add("current_setting", currentSetting_)
         .AddRaw("faults", faults)
         .AddRaw("slots", slots)

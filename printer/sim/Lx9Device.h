@@ -118,6 +118,9 @@ public:
     void SetInkSet(int inkSet);
     void SetInkLevel(std::size_t index, int level);
     void SetMaintenance(int level);
+    // The number the printer answers an SN query with after "SN:01"; kSnModeNone: the
+    // printer reports no setting ("SN:NA;").
+    static constexpr int kSnModeNone = -1;
     void SetSnMode(int mode) { snMode_ = mode; }
     // The one slot (1 to 10) whose settings query gets no answer, everything else being
     // answered; 0: none.

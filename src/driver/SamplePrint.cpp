@@ -17,10 +17,10 @@ namespace {
 
 constexpr std::size_t kFileHeader = 14;
 constexpr std::size_t kInfoHeader = 40;
-// Headers and colour table of any picture we print fit in this; more is not a bitmap of ours.
-constexpr std::size_t kMostInfoBlock = 64 * 1024;
 // A picture's rows are read whole; beyond this size a file is refused rather than tried.
 constexpr std::uint64_t kMostPixelBytes = 512ull * 1024 * 1024;
+// Rows must start where a file position of the C library reaches everywhere.
+constexpr std::uint32_t kMostPixelOffset = 0x7FFFFFFF;
 
 std::uint32_t Get32(const unsigned char* p) {
     return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
@@ -40,6 +40,48 @@ bool PixelBytes(std::int64_t width, std::int64_t height, std::uint64_t& bytes) {
     if (row > UINT64_MAX / static_cast<std::uint64_t>(height)) return false;
     bytes = row * static_cast<std::uint64_t>(height);
     return true;
+}
+
+void Put32(unsigned char* p, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(value >> (8 * i));
+}
+
+// Where a picture's rows lie, as its headers tell.
+struct BitmapLayout {
+    int width = 0, height = 0;
+    std::uint32_t pixelOffset = 0;
+    std::size_t rowBytes = 0;
+    std::uint64_t pixelBytes = 0;
+};
+
+// The one check of a picture file, shared by the picture check before printing and by
+// the reader that prints it: 0 for a bottom-up, uncompressed 24-bit picture whose rows
+// the file holds, of any size up to what a page may read; -1 for a readable picture of
+// another kind or size; -2 when the headers are short or the rows are not all there.
+int InspectBitmap(std::FILE* file, std::uint64_t fileSize, BitmapLayout& layout) {
+    unsigned char header[kFileHeader + kInfoHeader];
+    if (std::fread(header, 1, sizeof header, file) != sizeof header) return -2;
+    const unsigned char* info = header + kFileHeader;
+    const std::uint32_t offset = Get32(header + 10);
+    // Rows that would start inside the headers are not rows.
+    if (offset < kFileHeader + kInfoHeader || offset > kMostPixelOffset) return -2;
+    const auto width = static_cast<std::int32_t>(Get32(info + 4));
+    const auto height = static_cast<std::int32_t>(Get32(info + 8));
+    std::uint64_t rows = 0;
+    if (width > 0 && height > 0) {
+        if (!PixelBytes(width, height, rows)) return -2;  // more rows than any file holds
+        if (fileSize < offset || fileSize - offset < rows) return -2;
+    }
+    // Headers of another layout (smaller than the 40-byte info header), top-down rows,
+    // other pixel formats and pictures too large to read are not printed.
+    if (Get32(info) < kInfoHeader || width <= 0 || height <= 0) return -1;
+    if (Get16(info + 14) != 24 || Get32(info + 16) != 0 || rows > kMostPixelBytes) return -1;
+    layout.width = width;
+    layout.height = height;
+    layout.pixelOffset = offset;
+    layout.pixelBytes = rows;
+    layout.rowBytes = static_cast<std::size_t>(rows / static_cast<std::uint64_t>(height));
+    return 0;
 }
 
 std::string Line(const TextCatalog& catalog, int label, const std::string& value, bool last = false) {
@@ -76,25 +118,12 @@ std::string StandardSampleImagePath(const std::string& programFile) {
 int CheckSampleBitmap(Files& files, const std::string& path) {
     OpenFile file(files.OpenReadExclusive(path));
     if (!file) return -2;
-    unsigned char header[kFileHeader + kInfoHeader];
-    if (std::fread(header, 1, kFileHeader, file.get()) != kFileHeader) return -2;
-    if (std::fread(header + kFileHeader, 1, kInfoHeader, file.get()) != kInfoHeader) return -2;
-    const unsigned char* info = header + kFileHeader;
-    const auto width = static_cast<std::int32_t>(Get32(info + 4));
-    const auto height = static_cast<std::int32_t>(Get32(info + 8));
-    const std::uint32_t offset = Get32(header + 10);
-    // Rows that would start inside the headers are not rows.
-    if (offset < kFileHeader + kInfoHeader) return -2;
     std::uint64_t size = 0;
     if (!files.FileSize(path, size)) return -2;
-    std::uint64_t rows = 0;
-    if (PixelBytes(width, height, rows)) {
-        if (size < offset || size - offset < rows) return -2;
-    } else if (width > 0 && height > 0) {
-        return -2;  // more rows than any file holds
-    }
-    const bool plain24 = Get16(info + 14) == 24 && Get32(info + 16) == 0;
-    return width == kSampleWidth && height == kSampleHeight && plain24 ? 0 : -1;
+    BitmapLayout layout;
+    const int verdict = InspectBitmap(file.get(), size, layout);
+    if (verdict != 0) return verdict;
+    return layout.width == kSampleWidth && layout.height == kSampleHeight ? 0 : -1;
 }
 
 std::vector<int> SamplePoints(int first, int second) {
@@ -163,7 +192,9 @@ std::uint8_t PaperDrawByte(int level) {
 namespace {
 
 struct Picture {
-    std::vector<unsigned char> info;    // info header and colour table
+    // The info header handed to the device: built here, 40 bytes, no colour table,
+    // whatever the file's own header claims.
+    unsigned char info[kInfoHeader] = {};
     std::vector<unsigned char> pixels;  // bottom-up rows
     int width = 0, height = 0;
     std::size_t rowBytes = 0;
@@ -172,32 +203,24 @@ struct Picture {
 bool ReadPicture(Files& files, const std::string& path, Picture& picture) {
     OpenFile file(files.OpenRead(path));
     if (!file) return false;
-    unsigned char header[kFileHeader];
-    if (std::fread(header, 1, kFileHeader, file.get()) != kFileHeader) return false;
-    const std::uint32_t offset = Get32(header + 10);
-    if (offset <= kFileHeader || offset - kFileHeader < kInfoHeader || offset - kFileHeader > kMostInfoBlock)
-        return false;
-    picture.info.resize(offset - kFileHeader);
-    if (std::fread(picture.info.data(), 1, picture.info.size(), file.get()) != picture.info.size()) return false;
-    const auto width = static_cast<std::int32_t>(Get32(picture.info.data() + 4));
-    const auto height = static_cast<std::int32_t>(Get32(picture.info.data() + 8));
-    std::uint64_t bytes = 0;
-    if (!PixelBytes(width, height, bytes) || bytes > kMostPixelBytes) return false;
-    if (Get16(picture.info.data() + 14) != 24 || Get32(picture.info.data() + 16) != 0) return false;
-    // Rows the file cannot hold are refused before their room is taken.
     std::uint64_t size = 0;
-    if (!files.FileSize(path, size) || size < offset || size - offset < bytes) return false;
-    picture.width = width;
-    picture.height = height;
-    picture.rowBytes = static_cast<std::size_t>(bytes / static_cast<std::uint64_t>(height));
-    picture.pixels.resize(static_cast<std::size_t>(bytes));
+    if (!files.FileSize(path, size)) return false;
+    BitmapLayout layout;
+    if (InspectBitmap(file.get(), size, layout) != 0) return false;
+    if (std::fseek(file.get(), static_cast<long>(layout.pixelOffset), SEEK_SET) != 0) return false;
+    picture.width = layout.width;
+    picture.height = layout.height;
+    picture.rowBytes = layout.rowBytes;
+    Put32(picture.info, kInfoHeader);                                  // biSize
+    Put32(picture.info + 4, static_cast<std::uint32_t>(layout.width));  // biWidth
+    Put32(picture.info + 8, static_cast<std::uint32_t>(layout.height));  // biHeight, set per band
+    picture.info[12] = 1;                                              // biPlanes
+    picture.info[14] = 24;                                             // biBitCount; BI_RGB, no colours
+    picture.pixels.resize(static_cast<std::size_t>(layout.pixelBytes));
     return std::fread(picture.pixels.data(), 1, picture.pixels.size(), file.get()) == picture.pixels.size();
 }
 
-void SetInfoHeight(std::vector<unsigned char>& info, int rows) {
-    const auto value = static_cast<std::uint32_t>(rows);
-    for (std::size_t i = 0; i < 4; ++i) info[8 + i] = static_cast<unsigned char>(value >> (8 * i));
-}
+void SetInfoHeight(unsigned char* info, int rows) { Put32(info + 8, static_cast<std::uint32_t>(rows)); }
 
 // Everything after the started page; false at the first step that failed.
 bool DrawPage(PrintSurface& surface, Files& files, const FontDescription& baseFont, const std::string& picturePath,
@@ -239,8 +262,8 @@ bool DrawPage(PrintSurface& surface, Files& files, const FontDescription& baseFo
                                    left + tileWidth,
                                    top + static_cast<int>(static_cast<float>(rows - band - done) * scaleY) +
                                        static_cast<int>(static_cast<float>(band) * scaleY)};
-            if (surface.StretchPicture(picture.info.data(), picture.info.size(), first, picture.width, band,
-                                       destination) == 0) {
+            if (surface.StretchPicture(picture.info, sizeof picture.info, first, picture.width, band, destination) ==
+                0) {
                 if (band == 1) return false;
                 band /= 2;
                 continue;

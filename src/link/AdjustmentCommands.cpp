@@ -83,15 +83,26 @@ std::size_t BuildAlignmentValueCommands(unsigned char* buffer, std::size_t room,
 int SnSettingFromReply(const unsigned char* reply, std::size_t count) {
     const std::string_view text = ReplyText(reply, count);
     const std::size_t at = text.find(kSnMarker);
-    // A reply that does not carry the setting tells nothing the alignment could rely on.
-    if (at == std::string_view::npos) return -1;
-    const std::string_view number = text.substr(at + kSnMarker.size());
-    if (number.empty()) return -1;
+    // A printer that does not report its setting (no marker, or no number after it) is
+    // taken at its standard setting, as one that cannot be asked at all.
+    if (at == std::string_view::npos) return kSnSettings[0];
+    // The number as a decimal reading takes it: blanks, an optional sign, digits.
+    std::string_view number = text.substr(at + kSnMarker.size());
+    while (!number.empty() && (number.front() == ' ' || (number.front() >= '\t' && number.front() <= '\r')))
+        number.remove_prefix(1);
+    bool negative = false;
+    if (!number.empty() && (number.front() == '+' || number.front() == '-')) {
+        negative = number.front() == '-';
+        number.remove_prefix(1);
+    }
+    if (number.empty() || number.front() < '0' || number.front() > '9') return kSnSettings[0];
     int value = 0;
     for (char c : number) {
-        if (c < '0' || c > '9') return -1;
+        if (c < '0' || c > '9') break;
         value = std::min(value * 10 + (c - '0'), 100);  // large numbers stay large
     }
+    // A number beyond the four settings is one the alignment cannot rely on.
+    if (negative && value != 0) return -1;
     return value <= 3 ? kSnSettings[value] : -1;
 }
 

@@ -40,8 +40,8 @@ int SnSettingFromReply(const unsigned char* reply, std::size_t count);
 int PlatenGapFromReply(const unsigned char* reply, std::size_t count);
 
 // 2 when an alignment may run with the printer's SN setting; 1, 3 or 4 for the other
-// settings; -1 for a reply that cannot be read. A printer that does not answer at all
-// counts as 2.
+// settings; -1 when the number after "SN:01" lies outside 0 to 3. A printer that does not
+// answer, or whose reply carries no "SN:01" and number, is taken at its standard setting: 2.
 int ReadSnSetting(CommandChannel& channel, const std::string& printer);
 
 // The platen gap the printer keeps for a media code, turned through {0, 4, 3, 2, 1};

@@ -224,7 +224,10 @@ std::int32_t CommandChannel::ReadStatus(std::int32_t handle, PrinterStatus& stat
         if (!status.Parse(buffer + start, received > start ? received - start : 0)) return -1;
         return result;
     }
-    return result;
+    // A reply without its block tells nothing of the printer now: the read failed, and
+    // no earlier block may stand in for it.
+    status.Clear();
+    return -1;
 }
 
 int CommandChannel::WaitReady(const std::string& printer, bool showProgress, Handle owner) {

@@ -52,7 +52,8 @@ public:
     virtual bool AbortDocument(Handle printer) = 0;
 
     // The document names of up to `most` jobs of an open printer, from the first (job
-    // information level 1). False when the list cannot be read.
+    // information level 1). False when the list cannot be read, which is not an empty
+    // queue: Wine's spooler refuses every listing.
     virtual bool ListJobDocuments(Handle printer, int most, std::vector<std::string>& names) = 0;
     // A printer device context for the driver and device with the document properties;
     // nullptr when it cannot be created.

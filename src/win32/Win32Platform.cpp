@@ -592,10 +592,19 @@ bool Win32Spooler::ListJobDocuments(Handle printer, int most, std::vector<std::s
     names.clear();
     const auto handle = reinterpret_cast<HANDLE>(printer);
     DWORD needed = 0, returned = 0;
-    EnumJobsA(handle, 0, static_cast<DWORD>(most), 1, nullptr, 0, &needed, &returned);
-    if (needed == 0) return true;  // an empty queue
-    std::vector<BYTE> buffer(needed);
-    if (!EnumJobsA(handle, 0, static_cast<DWORD>(most), 1, buffer.data(), needed, &needed, &returned)) return false;
+    // Asked without room, the spooler answers TRUE for an empty queue and FALSE with the
+    // room it needs for jobs. Any other answer is a list that cannot be read: Wine's
+    // spooler answers FALSE with nothing needed and no error code, which is no empty queue.
+    SetLastError(ERROR_SUCCESS);
+    if (EnumJobsA(handle, 0, static_cast<DWORD>(most), 1, nullptr, 0, &needed, &returned)) return true;
+    if (needed == 0 || GetLastError() != ERROR_INSUFFICIENT_BUFFER) return false;
+    std::vector<BYTE> buffer;
+    // The queue may grow between the calls: ask again with the larger room, a few times.
+    for (int attempt = 0;; ++attempt) {
+        buffer.assign(needed, 0);
+        if (EnumJobsA(handle, 0, static_cast<DWORD>(most), 1, buffer.data(), needed, &needed, &returned)) break;
+        if (attempt == 2 || needed <= buffer.size() || GetLastError() != ERROR_INSUFFICIENT_BUFFER) return false;
+    }
     const auto* jobs = reinterpret_cast<const JOB_INFO_1A*>(buffer.data());
     for (DWORD i = 0; i < returned; ++i) names.push_back(jobs[i].pDocument ? jobs[i].pDocument : "");
     return true;

@@ -933,6 +933,26 @@ void Alignment(const std::string& exe, const Args& args) {
     CloseProgram(program, main, args);
 }
 
+// Print and Save on the uni-directional page straight from the menu. Run against a
+// printer that reports no SN setting: taken at its standard setting, both go on.
+void UniAlignment(const std::string& exe, const Args& args) {
+    e2e::Program program;
+    HWND main = StartOnPage(program, exe, args, IDC_OPEN_UNI_ALIGN, IDC_ALIGN_PRINT);
+    if (!main) return;
+    Sleep(1000);
+    TypeInto(main, IDC_THICKNESS, "3");
+    CheckBox(main, IDC_ALIGN_PATTERN3);
+    TypeInto(main, Cell(IDC_ALIGN_COLUMN2, 2), "12");
+    TypeInto(main, Cell(IDC_ALIGN_COLUMN8, 2), "0");
+    Sleep(300);
+    e2e::Click(e2e::FindControl(main, IDC_ALIGN_PRINT));
+    ExpectMessage(program.Id(), args, "text80902", "information", "uni_align_printed_sn_na");
+    TypeInto(main, Cell(IDC_ALIGN_COLUMN2, 2), "7");
+    e2e::Click(e2e::FindControl(main, IDC_ALIGN_SAVE));
+    ExpectMessage(program.Id(), args, "text80903", "information", nullptr);
+    CloseProgram(program, main);
+}
+
 // The program closed while an alignment page shows: the page is left all the same.
 void AlignmentClose(const std::string& exe, const Args& args) {
     e2e::Program program;
@@ -1589,6 +1609,7 @@ int main(int argc, char** argv) {
         {"auto-adjust-cancel", [&] { AutoAdjustCancel(exe, args); }},
         {"alignment", [&] { Alignment(exe, args); }},
         {"alignment-close", [&] { AlignmentClose(exe, args); }},
+        {"uni-alignment", [&] { UniAlignment(exe, args); }},
         {"bench-wait", [&] { BenchWait(exe, args); }},
         {"bench-firmware-pause", [&] { BenchFirmwarePause(exe, args); }},
         {"help-buttons", [&] { HelpButtons(exe, args); }},

@@ -3,12 +3,14 @@
 //   link_check.exe exchange <printer> <expected kind>   commands, status and device ID
 //   link_check.exe ready <printer> <0|1>                 the ready wait's answer
 //   link_check.exe silent <printer>                      a printer that never answers
+//   link_check.exe queue <printer>                       the job listing against the spooler's own answer
 // Prints "PASS"/"FAIL" lines; exits 0 only when every check passed.
 #include <windows.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "link/CommandChannel.h"
 #include "link/LinkLibrary.h"
@@ -50,11 +52,43 @@ void Exchange(const trelwick::LinkContext& context, const std::string& printer, 
     Check(!channel.MatchesModel(printer, "zelka calder lx9"), printer + ": device ID compared exactly");
 }
 
+// What the program makes of the printer's job list, beside what the spooler itself
+// answers when asked without room: TRUE is an empty queue, FALSE with room needed is a
+// queue of jobs, and FALSE needing nothing (Wine's answer) is a list that cannot be read.
+void Queue(trelwick::Spooler& spooler, const std::string& printer) {
+    HANDLE raw = nullptr;
+    if (!OpenPrinterA(const_cast<char*>(printer.c_str()), &raw, nullptr)) {
+        Check(false, printer + ": cannot be opened");
+        return;
+    }
+    DWORD needed = 0, returned = 0;
+    SetLastError(ERROR_SUCCESS);
+    const BOOL answered = EnumJobsA(raw, 0, 16, 1, nullptr, 0, &needed, &returned);
+    const DWORD error = GetLastError();
+    ClosePrinter(raw);
+    std::printf("     the spooler answered %s, needing %lu bytes, error %lu\n", answered ? "TRUE" : "FALSE",
+                static_cast<unsigned long>(needed), static_cast<unsigned long>(error));
+
+    const trelwick::Handle handle = spooler.OpenPrinter(printer);
+    Check(handle != 0, printer + ": opened for its job list");
+    if (!handle) return;
+    std::vector<std::string> names = {"stale"};
+    const bool listed = spooler.ListJobDocuments(handle, 16, names);
+    spooler.ClosePrinter(handle);
+    if (answered) {
+        Check(listed && names.empty(), printer + ": an empty queue is listed as empty");
+    } else if (needed == 0) {
+        Check(!listed && names.empty(), printer + ": a refused listing is a list that cannot be read, not an empty queue");
+    } else {
+        Check(listed, printer + ": a queue of jobs is listed (" + std::to_string(names.size()) + " jobs)");
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::printf("usage: link_check exchange|ready|silent <printer> [value]\n");
+        std::printf("usage: link_check exchange|ready|silent|queue <printer> [value]\n");
         return 2;
     }
     const std::string mode = argv[1];
@@ -73,6 +107,8 @@ int main(int argc, char** argv) {
         const ULONGLONG took = GetTickCount64() - start;
         Check(ready == std::atoi(argv[3]), printer + ": ready wait answered " + std::to_string(ready) + " after " +
                                                std::to_string(took) + " ms");
+    } else if (mode == "queue") {
+        Queue(platform.Get().spooler, printer);
     } else if (mode == "silent") {
         trelwick::CommandChannel channel(context);
         const unsigned char vi[6] = {'V', 'I', 2, 0, 1, 0};

@@ -41,6 +41,16 @@ check_adjustment() {  # variant log sim
         || fail "the saved values are not in the printer: $(lx9_control "$3" "state?")" ;;
     alignment-close)
       grep -q '"name":"LD"' "$2" || fail "closing the program on an alignment page did not send LD" ;;
+    alignment-sn-na)  # the printer answered SN without a setting; Print and Save went on
+      grep -q '"event":"reply".*"text":"SN:NA;"' "$2" || fail "the printer never answered SN:NA;"
+      da() { local d=$1 first=$2 n=$3 v0=$4 vn=$5 k out=; for ((k = 0; k < n; k++)); do
+               local v=05; ((k == 0)) && v=$v0; ((k == n - 1)) && v=$vn
+               out+=$(printf '44410400%s%s%02x%s' 00 "$d" $((first + k)) "$v"); done; printf '%s' "$out"; }
+      uni="${enter}504802000003534e0300000103"
+      sent "${uni}$(da 10 33 7 09 01)44540300001013${exit}${eoj}" "$2" "the uni-directional print"
+      sent "${uni}$(da 10 33 7 07 05)53560000${exit}" "$2" "the uni-directional save"
+      lx9_control "$3" "state?" | grep -q '"sn_mode":"na".*"uni":\[\[0,0,0,0,0,0,0\],\[0,0,0,0,0,0,0\],\[7,5,5,5,5,5,5\]' \
+        || fail "the saved values are not in the printer: $(lx9_control "$3" "state?")" ;;
   esac
   echo "ok   $1: the printer received what the pages sent"
 }
@@ -91,7 +101,7 @@ case $variant in
   firmware-files|firmware-update) ;;
   firmware-not-back) printer="Calder LX9 Local" ;;
   auto-adjust|auto-adjust-cancel) printer="Calder LX9 Local" ;;
-  alignment|alignment-close) ;;
+  alignment|alignment-close|alignment-sn-na) ;;
   help) printf 'Ope=U\r\n' > "$settings/Setting_Launch.ini"; needs_printers=0; review=1 ;;
   custom-paper|custom-paper-silent-slot) ;;
   custom-file) printer="Calder LX9 Local" ;;
@@ -112,6 +122,8 @@ if [ $needs_printers = 1 ]; then
     # ready wait's 10 seconds after that.
     busy) lx9_control $sim "busy 12000" >/dev/null ;;
     other-model) lx9_control $sim "model ZELKA Calder LX7" >/dev/null ;;
+    # A printer that reports no SN setting ("SN:NA;"): taken at its standard setting.
+    alignment-sn-na) [ "$(lx9_control $sim "sn-mode na")" = ok ] || fail "cannot make the printer answer SN:NA;" ;;
     no-link-library) rm "$folder/QLAPI.DLL" ;;
     # The program is 64-bit: a QLAPI.DLL built for 32 bits (its headers only, written by
     # hand) is as good as none, and the program's log says why.
@@ -147,11 +159,7 @@ if [ $needs_printers = 1 ]; then
     # out (76 s); or never back within the test.
     firmware-update) lx9_control $sim "restart-seconds 3800" >/dev/null ;;
     firmware-not-back) lx9_control $sim "restart-seconds 604800" >/dev/null ;;
-    # Wine's spooler lists no jobs: the wait for a queued page gives up after 2 s of an
-    # empty queue instead of a minute.
     sample-*|custom-file)
-      timeout 60 "$WINE_BIN" reg add 'HKCU\SoftWare\ZELKA Trelwick 2\Calder LX9' /v SampleQueueEmptyWaitMs \
-        /t REG_DWORD /d 2000 /f >/dev/null 2>&1
       # The driver starts from its own paper size and quality mode; the grouped case has a
       # quality of class 2 (mode 7) on A4, 2970 long: pages in groups of two.
       store='HKCU\Software\ZELKA\QSSET32\Calder LX9 Local'
@@ -386,7 +394,7 @@ case $variant in
     titles=$(grep '"event":"postscript"' "$LX9_WORK/$sim.log" | sed 's/.*"title":"\([^"]*\)".*/\1/')
     [ "$titles" = "$(text_of 50011)=-12," ] || fail "sample pages titled '$titles'"
     echo "ok   $printer took the colour density sample: $titles" ;;
-  auto-adjust|alignment|alignment-close) check_adjustment "$variant" "$LX9_WORK/$sim.log" "$sim" ;;
+  auto-adjust|alignment|alignment-close|alignment-sn-na) check_adjustment "$variant" "$LX9_WORK/$sim.log" "$sim" ;;
   custom-paper) check_custom_paper "$LX9_WORK/$sim.log" "$sim" ;;
   custom-paper-silent-slot)
     log="$LX9_WORK/$sim.log"

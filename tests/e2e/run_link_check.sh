@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The program's link code against two virtual printers under Wine: command exchanges over
 # the network (SNMP tunnel) and local channels, the ready wait on a busy and a ready
-# printer, and a printer that stops answering.
+# printer, the printer's job list, and a printer that stops answering.
 # Usage: run_link_check.sh <program folder> <link_check.exe> <work folder> <lx9sim>
 set -uo pipefail
 program=$1 check=$2 work=$3
@@ -23,6 +23,9 @@ run ready "Calder LX9 Local" 0 || fail "busy printer reported ready"
 # Ready after 7 s: the third question, about 10 s after the first, finds it ready.
 [ "$(lx9_control local "busy 7000")" = ok ] || fail "cannot make the printer busy"
 run ready "Calder LX9 Local" 1 || fail "a printer ready after 7 s was reported not ready"
+
+# The job list as the spooler gives it (Wine's spooler cannot list jobs).
+run queue "Calder LX9 Local" || fail "job listing"
 
 [ "$(lx9_control net "fault silent on")" = ok ] || fail "cannot silence the printer"
 run silent "Calder LX9 Network" || fail "silent printer"

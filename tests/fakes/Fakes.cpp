@@ -653,6 +653,7 @@ bool FakeSpooler::ListJobDocuments(Handle printer, int most, std::vector<std::st
     calls.push_back("jobs");
     names.clear();
     if (!open_.count(printer)) return false;
+    if (jobListing == JobListing::Wine) return false;
     if (!jobs) return true;
     std::optional<std::vector<std::string>> queue = jobs();
     if (!queue) return false;
@@ -702,12 +703,32 @@ public:
         Page().texts.push_back({text, rect, font_.height, font_.weight});
         return std::abs(font_.height);
     }
-    int StretchPicture(const unsigned char* infoBlock, std::size_t infoSize, const unsigned char*, int width,
+    // As the device function does: the info header is read as it describes itself, so a
+    // header that claims more bytes (its own size, or a colour table) than the block
+    // handed over is refused here rather than read past its end. A header that does not
+    // describe the rows given (width, height, a plane of 24-bit uncompressed pixels) is
+    // refused too.
+    int StretchPicture(const unsigned char* infoBlock, std::size_t infoSize, const unsigned char* rows, int width,
                        int height, const Rect& destination) override {
-        std::int32_t infoHeight = 0;
-        if (infoSize >= 12) std::memcpy(&infoHeight, infoBlock + 8, 4);
-        const bool accepted = height <= spooler_.maxStretchRows;
-        Page().stretches.push_back({width, height, infoHeight, destination, accepted});
+        auto field = [&](std::size_t at, std::size_t bytes) {
+            std::uint32_t value = 0;
+            for (std::size_t i = 0; i < bytes && at + i < infoSize; ++i)
+                value |= static_cast<std::uint32_t>(infoBlock[at + i]) << (8 * i);
+            return value;
+        };
+        const std::int32_t infoHeight = infoSize >= 12 ? static_cast<std::int32_t>(field(8, 4)) : 0;
+        const std::uint64_t claimed = static_cast<std::uint64_t>(field(0, 4)) + 4ull * field(32, 4);
+        const bool headerFits = infoSize >= 40 && field(0, 4) >= 40 && claimed <= infoSize;
+        const bool describesRows = headerFits && static_cast<std::int32_t>(field(4, 4)) == width &&
+                                   infoHeight == height && field(12, 2) == 1 && field(14, 2) == 24 &&
+                                   field(16, 4) == 0;
+        const bool accepted = describesRows && height > 0 && height <= spooler_.maxStretchRows;
+        std::vector<unsigned char> marks;
+        if (describesRows && rows) {
+            const std::size_t rowBytes = (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
+            for (int r = 0; r < height; ++r) marks.push_back(rows[static_cast<std::size_t>(r) * rowBytes]);
+        }
+        Page().stretches.push_back({width, height, infoHeight, destination, accepted, infoSize, std::move(marks)});
         return accepted ? height : 0;
     }
 

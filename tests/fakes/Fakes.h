@@ -474,6 +474,10 @@ public:
             int infoHeight;     // the height the info header was given
             Rect destination;
             bool accepted;
+            std::size_t infoSize;  // the bytes of the info block handed over
+            // The first byte of each scan line of the band, bottom-up as in memory: which
+            // rows of the picture the band drew.
+            std::vector<unsigned char> rowMarks;
         };
         std::vector<Stretch> stretches;
     };
@@ -484,7 +488,13 @@ public:
     int surfaceStartResult = 7;    // the job id a started document gets
     int maxStretchRows = INT32_MAX;  // the device refuses taller bands
     bool failFonts = false;
-    // The queue: called at each look with the printer's name; nullopt: the list cannot be read.
+    // How the spooler answers a job listing. Wine's spooler cannot list jobs: every
+    // listing fails (EnumJobs answers FALSE, needing nothing, with no error code); this is
+    // the spooler the program meets. Windows lists the queue as `jobs` gives it.
+    enum class JobListing { Wine, Windows };
+    JobListing jobListing = JobListing::Wine;
+    // The Windows queue: called at each look; empty when not set; nullopt: the list
+    // cannot be read.
     std::function<std::optional<std::vector<std::string>>()> jobs;
     int jobLooks = 0;
 

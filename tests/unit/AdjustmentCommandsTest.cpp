@@ -73,6 +73,9 @@ std::size_t TextSize(const std::string& text) { return text.size(); }
 const unsigned char* TextBytes(const std::string& text) { return reinterpret_cast<const unsigned char*>(text.data()); }
 
 TEST(AdjustmentCommands, SnReplies) {
+    // Only a number after "SN:01" can stop an alignment: one for another setting, or one
+    // outside the four settings. A reply without the marker or the number is taken at
+    // the standard setting.
     struct Case {
         std::string reply;
         int setting;
@@ -81,16 +84,21 @@ TEST(AdjustmentCommands, SnReplies) {
         {"@BDC PS\r\nSN:011;", 1},
         {"@BDC PS\r\nSN:012;", 3},
         {"SN:013;", 4},
+        {"SN:01 3;", 4},                  // read as a decimal number is read
+        {"SN:01+1;", 1},
+        {"SN:013x;", 4},                  // the number ends where the digits end
         {"SN:014;", -1},                  // beyond the four settings
         {"SN:0199999999999;", -1},        // far beyond, without overflowing
-        {"SN:01;", -1},                   // cut after the marker
-        {"SN:01", -1},                    // short
-        {"SN:01x;", -1},                  // garbage where the number belongs
         {"SN:01-1;", -1},
-        {"SN:NA;", -1},                   // no setting in the reply
-        {std::string("\x93\x11\xFF\x00SN:010;", 11), -1},  // garbage; the text ends at its zero byte
-        {"XX;SN:010", -1},                // the reply ends at its first ";"
-        {"", -1},
+        {"SN:01-0;", 2},
+        {"SN:01;", 2},                    // cut after the marker: no number
+        {"SN:01", 2},
+        {"SN:01x;", 2},                   // no number where it belongs
+        {"SN:NA;", 2},                    // no setting in the reply
+        {"@BDC PS\r\nSN:NA;", 2},
+        {std::string("\x93\x11\xFF\x00SN:011;", 11), 2},  // garbage; the text ends at its zero byte
+        {"XX;SN:011", 2},                 // the reply ends at its first ";"
+        {"", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reply);
@@ -153,6 +161,18 @@ TEST_F(AdjustmentQueryTest, SnSettingIsAskedWithItsSixBytes) {
     EXPECT_EQ(printer.sent[0], (Bytes{'S', 'N', 2, 0, 1, 1}));
     EXPECT_EQ(printer.receiveWaits.at(0), 10000u);
     EXPECT_EQ(printer.closes, 1);
+}
+
+TEST_F(AdjustmentQueryTest, APrinterThatReportsNoSettingCountsAsStandard) {
+    for (const char* text : {"SN:NA;", "SN:01;"}) {
+        SCOPED_TRACE(text);
+        const Bytes reply = Reply(text);
+        printer.receives.push_back({static_cast<std::int32_t>(reply.size()), reply});
+        EXPECT_EQ(ReadSnSetting(channel, "P"), 2);
+    }
+    const Bytes other = Reply("SN:015;");
+    printer.receives.push_back({static_cast<std::int32_t>(other.size()), other});
+    EXPECT_EQ(ReadSnSetting(channel, "P"), -1);
 }
 
 TEST_F(AdjustmentQueryTest, APrinterThatCannotBeAskedCountsAsStandard) {

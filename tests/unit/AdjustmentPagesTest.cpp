@@ -449,10 +449,8 @@ TEST_F(AutoAdjustmentPageTest, BadInputSendsNothing) {
         std::vector<std::string> replies;
         int text;
     } cases[] = {
-        {"SN reply of garbage", 0, "5", {"\x13\x88zq"}, 80900},
-        {"SN reply cut after its marker", 0, "5", {"SN:01"}, 80900},
-        {"SN reply without its marker", 0, "5", {"SN:NA;"}, 80900},
         {"SN setting other than standard", 0, "5", {"SN:011;"}, 80900},
+        {"SN setting beyond the four", 0, "5", {"SN:017;"}, 80900},
         {"EX reply without its marker", 2, nullptr, {"SN:010;", "EX:0000001D0000;"}, 901},
         {"EX reply cut before the gap", 2, nullptr, {"SN:010;", "EX:0000001B000000;"}, 901},
         {"EX reply with a gap out of range", 2, nullptr, {"SN:010;", MediaReply("07")}, 901},
@@ -470,6 +468,24 @@ TEST_F(AutoAdjustmentPageTest, BadInputSendsNothing) {
         page->StartAlignment(AlignDirection::Bi);
         EXPECT_EQ(Messages(), Expect({{c.text, MessageIcon::Warning}}));
         EXPECT_TRUE(platform.spooler.documents.empty());
+    }
+}
+
+// A printer that does not report its SN setting is taken at its standard setting.
+TEST_F(AutoAdjustmentPageTest, AnSnReplyWithoutASettingLetsTheAlignmentGoOn) {
+    Open();
+    Type(*page, pageDialog, IDC_THICKNESS, "5");
+    Check(*page, pageDialog, IDC_UNI_AUTO_PATTERN1);
+    for (const std::string& reply : {std::string("SN:NA;"), std::string("SN:01;"), std::string("\x13\x88zq")}) {
+        SCOPED_TRACE(reply);
+        platform.spooler.documents.clear();
+        platform.desktop.messages.clear();
+        printer.receives.clear();
+        Answer(reply);
+        page->OnCommand(IDC_UNI_AUTO_START, kButtonClicked);
+        ASSERT_EQ(platform.spooler.documents.size(), 1u);
+        EXPECT_EQ(platform.spooler.documents[0].bytes, Join({kEnter, PH(5), SN(3), DT(0x10, 1), kExit, kEndOfJob}));
+        EXPECT_EQ(Messages(), Expect({{10900, MessageIcon::Information}}));
     }
 }
 
@@ -656,7 +672,7 @@ TEST_F(AlignmentPageTest, FailuresSendNothingOrKeepTheGrid) {
     } cases[] = {
         {"no thickness", "", {}, false, 80901, MessageIcon::Warning, 0},
         {"SN setting other than standard", "3", {"SN:012;"}, false, 80900, MessageIcon::Warning, 0},
-        {"SN reply of garbage", "3", {"\x01\x02\x03"}, false, 80900, MessageIcon::Warning, 0},
+        {"SN setting beyond the four", "3", {"SN:01-2;"}, false, 80900, MessageIcon::Warning, 0},
         {"the spooler refuses", "3", {"SN:010;"}, true, 901, MessageIcon::Warning, 1},
     };
     Open(AlignmentPage::kUniSetup);
@@ -674,6 +690,29 @@ TEST_F(AlignmentPageTest, FailuresSendNothingOrKeepTheGrid) {
         EXPECT_EQ(Messages(), Expect({{c.text, c.icon}}));
         EXPECT_EQ(platform.spooler.documents.size(), c.documents);
         EXPECT_EQ(pageDialog.GetText(page->CellId(0, 2)), "8");
+    }
+}
+
+TEST_F(AlignmentPageTest, AnSnReplyWithoutASettingLetsPrintAndSaveGoOn) {
+    Open(AlignmentPage::kUniSetup);
+    Type(*page, pageDialog, IDC_THICKNESS, "3");
+    Check(*page, pageDialog, IDC_ALIGN_PATTERN1);
+    struct Case {
+        const char* reply;
+        bool print;
+        int text;
+    } cases[] = {{"SN:NA;", true, 80902}, {"SN:NA;", false, 80903}, {"SN:01", true, 80902}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reply);
+        platform.spooler.documents.clear();
+        platform.desktop.messages.clear();
+        printer.receives.clear();
+        Answer(c.reply);
+        page->OnCommand(c.print ? IDC_ALIGN_PRINT : IDC_ALIGN_SAVE, kButtonClicked);
+        ASSERT_EQ(platform.spooler.documents.size(), 1u);
+        const Bytes& bytes = platform.spooler.documents[0].bytes;
+        EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 28), Join({kEnter, PH(3), SN(3)}));
+        EXPECT_EQ(Messages(), Expect({{c.text, MessageIcon::Information}}));
     }
 }
 

@@ -287,9 +287,11 @@ TEST_F(CommandChannelTest, ReadStatus) {
     EXPECT_GT(channel.ReadStatus(handle, status), 0);
     EXPECT_TRUE(status.IsReady());
 
+    // A reply without CR LF cannot be read: a failed read, and the earlier block is gone.
     printer.status = [] { return Bytes{'n', 'o', ' ', 'l', 'i', 'n', 'e', ' ', 'e', 'n', 'd'}; };
-    EXPECT_GT(channel.ReadStatus(handle, status), 0);
-    EXPECT_TRUE(status.IsReady());  // the previous block stays
+    EXPECT_EQ(channel.ReadStatus(handle, status), -1);
+    EXPECT_FALSE(status.HasBlock());
+    EXPECT_FALSE(status.IsReady());
 
     printer.status = [] { return Bytes{'S', 'T', '\r', '\n', 0, 0, 1, 1, 4}; };
     EXPECT_EQ(channel.ReadStatus(handle, status), -1);
@@ -299,7 +301,7 @@ TEST_F(CommandChannelTest, ReadStatus) {
         Bytes garbage(300, 0xA5);
         return garbage;
     };
-    EXPECT_GT(channel.ReadStatus(handle, status), 0);  // no CR LF: nothing parsed, no crash
+    EXPECT_EQ(channel.ReadStatus(handle, status), -1);  // no CR LF: nothing parsed, no crash
 
     printer.statusResult = -100;
     EXPECT_EQ(channel.ReadStatus(handle, status), -100);

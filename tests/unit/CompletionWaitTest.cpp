@@ -14,6 +14,7 @@
 namespace trelwick {
 namespace {
 
+using Bytes = std::vector<unsigned char>;
 using fakes::StateRecord;
 using fakes::StatusReply;
 
@@ -111,6 +112,16 @@ TEST_F(CompletionWaitTest, OutcomesOtherThanDone) {
         {"a silent printer ends the wait",
          [this] { Script([](std::uint64_t) { return 2; }), printer.statusResult = -20; }, CompletionWait::kFailed, 30000},
         {"no channel ends the wait at once", [this] { printer.openResult = -3; }, CompletionWait::kFailed, 0},
+        // Every second reply comes without its block: never taken for the ready block
+        // read before it.
+        {"a status that cannot be read ends the wait",
+         [this] {
+             printer.status = [this] {
+                 if (printer.statusReads % 2 == 0) return Bytes{'S', 'T', ':', 'B', 'U', 'S', 'Y'};
+                 return StatusReply({StateRecord(4)});
+             };
+         },
+         CompletionWait::kFailed, 30000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

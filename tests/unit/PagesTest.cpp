@@ -271,6 +271,21 @@ TEST_F(CleaningPageTest, PrinterNotReadyOrNotAnswering) {
     });
 }
 
+// Ready at the ready wait, but the status read for the ink levels comes without its
+// block: nothing is known of the inks, so nothing is cleaned.
+TEST_F(CleaningPageTest, AnUnreadableStatusRefusesTheCleaning) {
+    OnCleaningPage([&] {
+        int reads = 0;
+        printer.status = [&reads] {
+            return ++reads == 1 ? StatusReply({StateRecord(4)}) : Bytes{'S', 'T', ':', '0', '4'};
+        };
+        Cleaning().OnCommand(IDC_CLEANING, kButtonClicked);
+        EXPECT_EQ(reads, 2);
+        EXPECT_EQ(MessageTexts(), (std::vector<std::string>{Text(901)}));
+        EXPECT_TRUE(Spooled().empty());
+    });
+}
+
 TEST_F(CleaningPageTest, ReviewModeSpoolsWithoutAskingThePrinter) {
     printer.status = [] { return StatusReply({StateRecord(0), InkRecord({1, 1, 1, 1})}); };
     OnCleaningPage(

@@ -44,6 +44,24 @@ std::string Bitmap(int width, int height, long long rowBytes = -1, int bits = 24
     return bytes + rows;
 }
 
+// A picture whose every byte of row r (bottom-up, as stored) is r: a band shows which
+// rows it drew. The info header's size and colour count, and the pixel offset, as given.
+std::string NumberedBitmap(int width, int height, std::uint32_t headerSize = 40, std::uint32_t colours = 0,
+                           std::uint32_t offset = 54) {
+    std::string bytes = Bitmap(width, height, 0, 24, offset);
+    Put32(bytes, 14, headerSize);
+    Put32(bytes, 46, colours);
+    const std::size_t rowBytes = (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
+    for (int r = 0; r < height; ++r) bytes += std::string(rowBytes, static_cast<char>(r & 0xFF));
+    return bytes;
+}
+
+std::vector<unsigned char> RowsFrom(int first, int count) {
+    std::vector<unsigned char> rows;
+    for (int r = first; r < first + count; ++r) rows.push_back(static_cast<unsigned char>(r & 0xFF));
+    return rows;
+}
+
 TEST(SamplePoints, FollowTheSpanBetweenTheTwoValues) {
     struct Case {
         int first, second;
@@ -80,6 +98,9 @@ TEST(SampleBitmap, OnlyAWholePictureOfTheSampleSizeIsTaken) {
         {"pixel offset inside the headers", Bitmap(4060, 1190, rows, 24, 54).replace(10, 4, std::string("\x20\0\0\0", 4)), -2},
         {"width times height overflows", Bitmap(0x7FFFFFFF, 0x7FFFFFFF, 16), -2},
         {"headers cut short", Bitmap(4060, 1190).substr(0, 40), -2},
+        {"top-down rows", Bitmap(4060, -1190, rows), -1},
+        {"a 12-byte core header", NumberedBitmap(4060, 1190, 12), -1},
+        {"a larger header of its own", NumberedBitmap(4060, 1190, 124, 0, 138), 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -151,7 +172,7 @@ TEST_F(SampleCaptionTest, FileEntryLinesNameEveryValue) {
 
 class DrawSamplePageTest : public ::testing::Test {
 protected:
-    void SetUp() override { platform.files.Write("C:\\p.bmp", Bitmap(100, 40)); }
+    void SetUp() override { platform.files.Write("C:\\p.bmp", NumberedBitmap(100, 40)); }
     std::unique_ptr<PrintSurface> Surface() { return platform.spooler.CreatePrintSurface("drv", "dev", {1}); }
     const fakes::FakeSpooler::SurfacePage& Page() { return platform.spooler.surfaces.back(); }
     fakes::FakePlatform platform;
@@ -183,6 +204,8 @@ TEST_F(DrawSamplePageTest, CaptionRowsBoldLineAndPictureTiles) {
     for (std::size_t i = 0; i < 8; ++i) {
         EXPECT_EQ(page.stretches[i].destination, (Rect{static_cast<int>(105 * i), top, static_cast<int>(105 * i) + 100, top + 40}));
         EXPECT_EQ(page.stretches[i].height, 40);
+        EXPECT_EQ(page.stretches[i].rowMarks, RowsFrom(0, 40));  // the whole picture
+        EXPECT_EQ(page.stretches[i].infoSize, 40u);
     }
     EXPECT_TRUE(page.ended);
     EXPECT_FALSE(page.aborted);
@@ -207,14 +230,52 @@ TEST_F(DrawSamplePageTest, BandsHalveUntilTheDeviceTakesThem) {
     // 40 refused, 20 refused, 10 taken four times; each band lands above the rows done.
     std::vector<std::pair<int, bool>> tried;
     std::vector<int> tops;
+    std::vector<std::vector<unsigned char>> drawn;
     for (const auto& stretch : Page().stretches) {
         tried.push_back({stretch.height, stretch.accepted});
         EXPECT_EQ(stretch.infoHeight, stretch.height);
-        if (stretch.accepted) tops.push_back(stretch.destination.top);
+        if (stretch.accepted) {
+            tops.push_back(stretch.destination.top);
+            drawn.push_back(stretch.rowMarks);
+        }
     }
     EXPECT_EQ(tried, (std::vector<std::pair<int, bool>>{{40, false}, {20, false}, {10, true}, {10, true}, {10, true}, {10, true}}));
     const int top = 13 + 55 + 13 + 25;
     EXPECT_EQ(tops, (std::vector<int>{top + 30, top + 20, top + 10, top}));
+    // The bottom rows first (stored first), each band placed where its rows belong.
+    EXPECT_EQ(drawn, (std::vector<std::vector<unsigned char>>{RowsFrom(0, 10), RowsFrom(10, 10), RowsFrom(20, 10),
+                                                             RowsFrom(30, 10)}));
+}
+
+// Whatever a picture's own header claims (a larger header, a colour table, more colours
+// than it holds, rows far from the headers), a picture the check takes prints, and the
+// device is handed a 40-byte header of the program's own with no colour table.
+TEST_F(DrawSamplePageTest, EveryPictureTheCheckTakesPrintsWithAHeaderOfOurOwn) {
+    platform.spooler.surfaceWidth = 4000;  // one tile a row
+    struct Case {
+        const char* name;
+        std::string file;
+    } cases[] = {
+        {"plain", NumberedBitmap(4060, 1190)},
+        {"a 124-byte header", NumberedBitmap(4060, 1190, 124, 0, 138)},
+        {"a colour table of 256", NumberedBitmap(4060, 1190, 40, 256, 54 + 1024)},
+        {"a header that claims more than the file holds", NumberedBitmap(4060, 1190, 124, 0x10000000)},
+        {"rows 70000 bytes in", NumberedBitmap(4060, 1190, 40, 0, 70000)},
+    };
+    SampleCaption caption;
+    caption.lines = {"x"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform.files.Write("C:\\s.bmp", c.file);
+        ASSERT_EQ(CheckSampleBitmap(platform.files, "C:\\s.bmp"), 0);
+        auto surface = Surface();
+        EXPECT_EQ(DrawSamplePage(*surface, platform.files, font, "C:\\s.bmp", caption), 0);
+        ASSERT_EQ(Page().stretches.size(), 1u);
+        const auto& stretch = Page().stretches[0];
+        EXPECT_TRUE(stretch.accepted);
+        EXPECT_EQ(stretch.infoSize, 40u);
+        EXPECT_EQ(stretch.rowMarks, RowsFrom(0, 1190));
+    }
 }
 
 TEST_F(DrawSamplePageTest, AFailedPageIsThrownAwayNotLeftHalfPrinted) {
@@ -255,11 +316,13 @@ TEST(WaitForQueuedDocument, EndsOnTheDocumentAnEmptyQueueOrTheOverallBound) {
         {"queue stays empty", [] { return std::vector<std::string>{}; }, 2000, 2600},
         {"queue holds only other jobs", [] { return std::vector<std::string>{"other"}; }, 5000, 5600},
         {"queue cannot be read", [] { return std::nullopt; }, 0, 0},
+        {"Wine's spooler, which lists no jobs", nullptr, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fakes::FakePlatform platform;
         platform.spooler.printers = {{"LX9", "drv", "port"}};
+        if (c.queue) platform.spooler.jobListing = fakes::FakeSpooler::JobListing::Windows;
         platform.spooler.jobs = c.queue;
         const std::uint64_t start = platform.clock.now;
         WaitForQueuedDocument(platform.Get(), "LX9", "page", {2000, 5000});
@@ -340,7 +403,8 @@ protected:
         test.context.link = &link;
         test.context.driverSettings = &library;
         platform.files.Write("C:\\Program\\Sample.bmp", Bitmap(4060, 1190));
-        // The queue lists every page printed so far.
+        // The queue lists every page printed so far, as Windows' spooler does.
+        platform.spooler.jobListing = fakes::FakeSpooler::JobListing::Windows;
         platform.spooler.jobs = [this] {
             std::vector<std::string> names;
             for (const auto& page : platform.spooler.surfaces) names.push_back(page.document);
@@ -404,6 +468,23 @@ TEST_F(SampleDialogTest, PaperFeedClass2GroupsFivePagesByThree) {
     EXPECT_EQ(platform.spooler.surfaces[1].texts[3].weight, 700);
     EXPECT_EQ(platform.spooler.surfaces[1].texts[3].text, feed + "=-35,");
     EXPECT_EQ(static_cast<std::int8_t>(Driver().paperSettings[1]), 70);  // byte 9 of the last page
+}
+
+// Under Wine the queue cannot be listed: the waits between groups end at once, and the
+// pages and ESC | still go out in their order.
+TEST_F(SampleDialogTest, GroupsGoOnAtOnceWhereTheQueueCannotBeListed) {
+    platform.spooler.jobListing = fakes::FakeSpooler::JobListing::Wine;
+    Driver().qualityWord = 7;
+    Driver().paperWords = {1118, 3950, 9, 0};
+    SampleDetailDialog page(test.context, SampleDetail::PaperFeed, &entry, nullptr);
+    Open(page);
+    const std::uint64_t start = platform.clock.now;
+    page.OnCommand(IDC_SAMPLE_PRINT, kButtonClicked);
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(platform.spooler.surfaces.size(), 5u);
+    EXPECT_EQ(platform.spooler.documents.size(), 5u);  // ESC | 1, 0, 1, 0, 2
+    EXPECT_EQ(platform.spooler.jobLooks, 3);           // one look for each of the three waits
+    EXPECT_LT(platform.clock.now - start, 500u);  // not one of the queue wait's rests
 }
 
 TEST_F(SampleDialogTest, Class1PrintsWithoutGroupingAndOnlyTheLastPageKeepsBit3) {

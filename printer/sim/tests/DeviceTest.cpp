@@ -410,6 +410,14 @@ TEST_F(DeviceFixture, SnAnswerFollowsTheControlSetting) {
         ASSERT_EQ(HandleControlLine(device_, "sn-mode " + std::to_string(mode), 0).answer, "ok");
         EXPECT_EQ(Ask("534E02000101"), "SN:01" + std::to_string(mode));
     }
+    // A printer that reports no setting.
+    ASSERT_EQ(HandleControlLine(device_, "sn-mode na", 0).answer, "ok");
+    EXPECT_EQ(Ask("534E02000101"), "SN:NA");
+    EXPECT_NE(device_.StateJson(0).find("\"sn_mode\":\"na\""), std::string::npos);
+    EXPECT_EQ(HandleControlLine(device_, "sn-mode nan", 0).answer.rfind("error:", 0), 0u);
+    ASSERT_EQ(HandleControlLine(device_, "sn-mode 2", 0).answer, "ok");
+    EXPECT_EQ(Ask("534E02000101"), "SN:012");
+    EXPECT_NE(device_.StateJson(0).find("\"sn_mode\":2"), std::string::npos);
 }
 
 TEST_F(DeviceFixture, AlignmentValuesAreKeptAndSaved) {
