@@ -950,7 +950,7 @@ void UniAlignment(const std::string& exe, const Args& args) {
     TypeInto(main, Cell(IDC_ALIGN_COLUMN2, 2), "7");
     e2e::Click(e2e::FindControl(main, IDC_ALIGN_SAVE));
     ExpectMessage(program.Id(), args, "text80903", "information", nullptr);
-    CloseProgram(program, main);
+    CloseProgram(program, main, args);
 }
 
 // The program closed while an alignment page shows: the page is left all the same.
@@ -1003,7 +1003,7 @@ void BenchFirmwarePause(const std::string& exe, const Args& args) {
     Sleep(static_cast<DWORD>(std::atoi(Arg(args, "seconds").c_str())) * 1000);
     CHECK(IsWindow(wait), "the wait ended before its time");
     ExpectLateMessage(program.Id(), args, "text70903", "information", nullptr, 200000);
-    CloseProgram(program, main);
+    CloseProgram(program, main, args);
 }
 
 // Answers every message box of the program until none has come for a while: a page
@@ -1319,7 +1319,7 @@ void CustomPaperSilentSlot(const std::string& exe, const Args& args) {
     e2e::Click(GetDlgItem(call, IDC_CALL_BUTTON));
     AnswerYes(pid, args, "text40901", "information", nullptr);
     ExpectLateMessage(pid, args, "text40902", "information", nullptr, 60000);
-    CloseProgram(program, main);
+    CloseProgram(program, main, args);
 }
 
 // ---- Sample prints
