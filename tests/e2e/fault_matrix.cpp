@@ -654,6 +654,10 @@ bool RunCell(Session& s, const Operation& op, Fault fault) {
         }
         if (HWND box = MessageBoxUp(s)) {
             const std::string text = WithoutCr(e2e::MessageBoxText(box));
+            if (text.empty()) {  // found while it is being made: its text comes next
+                Sleep(50);
+                continue;
+            }
             if (op.question && TextId(s.args, text, op.question) == op.question && e2e::HasButton(box, IDYES)) {
                 e2e::Press(box, IDYES);
                 Wait(s, 5000, [box] { return !IsWindow(box) || !IsWindowVisible(box); });

@@ -423,14 +423,18 @@ case $variant in
     [ "$(lx9_control $sim "idle?")" = idle ] || fail "the printer is still at work: $(lx9_control $sim "idle?")"
     jobs=$(grep '"event":"postscript"' "$log" | grep -o '"job":[0-9]*' | cut -d: -f2)
     [ -n "$jobs" ] || fail "no PostScript document in $log"
+    # The render event names the page's file (numbered past what the folder already held).
+    pages=
     for job in $jobs; do
-      ps="$LX9_WORK/renders/job-$job.ps" png="$LX9_WORK/renders/job-$job.png"
+      png=$(grep -o "\"event\":\"render\",\"job\":$job,\"ok\":true,\"png\":\"[^\"]*\"" "$log" | sed 's/.*"png":"\(.*\)"/\1/')
+      [ -n "$png" ] || fail "document $job was not rendered: $(grep "\"event\":\"render\",\"job\":$job," "$log")"
+      ps=${png%.png}.ps
       [ -s "$ps" ] || fail "document $job was not kept ($ps)"
-      grep -q "\"event\":\"render\",\"job\":$job,\"ok\":true" "$log" || fail "document $job was not rendered: $(grep "\"event\":\"render\",\"job\":$job," "$log")"
       [ -s "$png" ] || fail "no rendered page $png"
+      pages+="$ps"$'\n'
     done
+    pages=${pages%$'\n'}
     # The bold line is also drawn on its page, among the other caption lines.
-    pages=$(for job in $jobs; do echo "$LX9_WORK/renders/job-$job.ps"; done)
     while read -r ps; do
       title=$(grep -a -m1 '^%%Title: ' "$ps" | cut -d' ' -f2- | tr -d '\r')
       drawn=$(python3 "$here/ps_text.py" "$ps")
