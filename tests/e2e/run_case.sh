@@ -152,9 +152,7 @@ if [ $needs_printers = 1 ]; then
       got_marks=$(tr -d '\r' <"$mark" 2>/dev/null | sed 's/^.*\\e2e_driver\.exe /e2e_driver.exe /')
       [ "${got_marks,,}" = "${expected_marks,,}" ] || fail "the planted libraries are not where a plain load finds them: '$got_marks'"
       echo "ok   a plain load finds the plants: $(echo $got_marks | tr '\n' ' ')"
-      rm -f "$mark"
-      program_log=$(find "$WINEPREFIX/drive_c/users" -path '*ZELKA Trelwick 2/Trelwick2.log' 2>/dev/null | head -1)
-      log_from=$( [ -n "$program_log" ] && stat -c %s "$program_log" || echo 0) ;;
+      rm -f "$mark" ;;
     # At speed 50: still restarting when the page first asks, 70 s after the file went
     # out (76 s); or never back within the test.
     firmware-update) lx9_control $sim "restart-seconds 3800" >/dev/null ;;
@@ -361,10 +359,7 @@ case $variant in
   planted)
     [ ! -e "$mark" ] || fail "a planted library was loaded: $(cat "$mark")"
     # The program did look for its link library in this run, and took none.
-    program_log=$(find "$WINEPREFIX/drive_c/users" -path '*ZELKA Trelwick 2/Trelwick2.log' 2>/dev/null | head -1)
-    [ -n "$program_log" ] || fail "no program log"
-    [ "$(stat -c %s "$program_log")" -ge "$log_from" ] || log_from=0  # the log was turned over
-    tail -c +$((log_from + 1)) "$program_log" | grep -q 'link library missing or incomplete' \
+    logged_now | grep -qF "link library not used: QLAPI.DLL not found" \
       || fail "the program's log does not show its search for the link library"
     echo "ok   the program looked for its link library and loaded none of the libraries planted in the working directory or on PATH" ;;
   status-*)

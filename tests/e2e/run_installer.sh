@@ -118,8 +118,10 @@ ok "Start-menu entry and Add/Remove Programs entry (version $version, publisher 
 
 # 2. The installed program, in review mode.
 printf 'Ope=U\r\n' >"$target/Settings/Setting_Launch.ini"
+review_texts=()  # what review mode shows, in its order
+for id in 900 901 902 904 905 906; do review_texts+=("text$id=$(text_of $id)"); done
 wine_run 120 "$driver" starts-and-closes "$(winpath "$target/Trelwick2.exe")" \
-  "caption=$(text_of 0)" "text900=$(text_of 900)" review=1 || fail "the installed program did not run"
+  "caption=$(text_of 0)" "${review_texts[@]}" review=1 || fail "the installed program did not run"
 ok "the installed program showed its main window in review mode"
 
 # 3. The maker's 32-bit libraries: QLAPI.DLL in place of the training copy, QSSET32.DLL in
@@ -177,7 +179,7 @@ printf '[Custom]\r\n' >"$target2/New.CPX"
 wine_run 60 reg add "$settings_key\\Calder LX9" /v InstallerCheck /t REG_SZ /d purged /f >/dev/null 2>&1
 # The program's log folder, with a file of the user's beside the log.
 wine_run 120 "$driver" starts-and-closes "$(winpath "$target2/Trelwick2.exe")" \
-  "caption=$(text_of 0)" "text900=$(text_of 900)" review=1 >/dev/null 2>&1 || true
+  "caption=$(text_of 0)" "${review_texts[@]}" review=1 >/dev/null 2>&1 || true
 log_folder=$(find "$WINEPREFIX/drive_c/users" -maxdepth 4 -type d -path '*AppData/Local/ZELKA Trelwick 2' | head -1)
 [ -n "$log_folder" ] && [ -f "$log_folder/Trelwick2.log" ] || fail "no log folder of the program"
 printf 'notes' >"$log_folder/notes.txt"
