@@ -219,6 +219,7 @@ void FirmwareUpdatePage::Update() {
     const int refused = SendFirmware(dialog_->GetText(IDC_FW_INSTALLED_VERSION));
     if (refused != 0) {
         Message(refused, refused == kTextCannotStart ? MessageIcon::Error : MessageIcon::Warning);
+        RecordMaintenance("firmware-update", "not-sent");
         return;
     }
 
@@ -238,6 +239,7 @@ void FirmwareUpdatePage::Update() {
         Message(kTextNotBackInTime, MessageIcon::Warning);
         if (channel.WaitReady(printer, false, 0) == 0) {
             Message(kTextStillNotReady, MessageIcon::Warning);
+            RecordMaintenance("firmware-update", "not-back");
             navigator_.ShowPage(PageId::Menu);
             return;
         }
@@ -247,10 +249,9 @@ void FirmwareUpdatePage::Update() {
     dialog_->SetText(IDC_FW_INSTALLED_VERSION, version);
     CompareVersions();
     if (version.empty()) dialog_->SetText(IDC_FW_INSTALLED_VERSION, catalog.GetText(kTextUnknownVersion));
-    if (version == dialog_->GetText(IDC_FW_FILE_VERSION))
-        Message(kTextUpdated, MessageIcon::Information);
-    else
-        Message(kTextVersionDiffers, MessageIcon::Warning);
+    const bool updated = version == dialog_->GetText(IDC_FW_FILE_VERSION);
+    Message(updated ? kTextUpdated : kTextVersionDiffers, updated ? MessageIcon::Information : MessageIcon::Warning);
+    RecordMaintenance("firmware-update", updated ? "done" : "version-differs");
 }
 
 int FirmwareUpdatePage::WatchForReturn(ProgressDialog& wait, CommandChannel& channel) {

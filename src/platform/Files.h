@@ -33,6 +33,10 @@ public:
     // gone afterwards. On failure target is as it was. Both must be on one volume.
     virtual bool ReplaceInOneStep(const std::string& source, const std::string& target) = 0;
     virtual bool RemoveFile(const std::string& path) = 0;
+    // Appends the bytes at the end of the file in one write, creating the file when
+    // missing; others may read and append at the same time. False on failure (and from a
+    // file system that cannot append).
+    virtual bool Append(const std::string& /*path*/, const std::string& /*bytes*/) { return false; }
 };
 
 }  // namespace trelwick
