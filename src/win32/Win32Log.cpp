@@ -35,6 +35,9 @@ void Win32Log::Write(const std::string& line) {
     OutputDebugStringA(text.c_str());
     if (path_.empty()) return;
 
+    // The console program writes from several threads: one line at a time.
+    static SRWLOCK lock = SRWLOCK_INIT;
+    AcquireSRWLockExclusive(&lock);
     WIN32_FILE_ATTRIBUTE_DATA attributes{};
     if (GetFileAttributesExA(path_.c_str(), GetFileExInfoStandard, &attributes) &&
         (attributes.nFileSizeHigh != 0 || attributes.nFileSizeLow >= kCapBytes)) {
@@ -44,10 +47,17 @@ void Win32Log::Write(const std::string& line) {
     // Several copies of the program may write at once: append, and share the file.
     HANDLE file = CreateFileA(path_.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return;
-    DWORD written = 0;
-    WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-    CloseHandle(file);
+    if (file != INVALID_HANDLE_VALUE) {
+        DWORD written = 0;
+        WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+        CloseHandle(file);
+    }
+    ReleaseSRWLockExclusive(&lock);
+}
+
+std::string Win32Log::Folder() const {
+    const std::size_t slash = path_.find_last_of('\\');
+    return slash == std::string::npos ? std::string() : path_.substr(0, slash);
 }
 
 Log& ProgramLog() {

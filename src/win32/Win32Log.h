@@ -18,6 +18,7 @@ public:
 
     Win32Log();
     void Write(const std::string& line) override;
+    std::string Folder() const override;
     const std::string& Path() const { return path_; }
 
 private:

@@ -21,6 +21,7 @@ public:
     bool CopyContents(const std::string& from, const std::string& to) override;
     bool ReplaceInOneStep(const std::string& source, const std::string& target) override;
     bool RemoveFile(const std::string& path) override;
+    bool Append(const std::string& path, const std::string& bytes) override;
 };
 
 class Win32Registry final : public Registry {
