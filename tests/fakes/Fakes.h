@@ -40,6 +40,8 @@ public:
     bool CopyContents(const std::string& from, const std::string& to) override;
     bool ReplaceInOneStep(const std::string& source, const std::string& target) override;
     bool RemoveFile(const std::string& path) override;
+    // Fails as the system does when the folder is missing or the path is a folder.
+    bool Append(const std::string& path, const std::string& bytes) override;
     std::string Read(const std::string& windowsPath) const;
     bool failWrites = false;
     // Each change of a file (a profile write, a copy, a replace) counts one step; the
@@ -530,7 +532,9 @@ public:
 class FakeLog final : public Log {
 public:
     void Write(const std::string& line) override { lines.push_back(line); }
+    std::string Folder() const override { return folder; }
     std::vector<std::string> lines;
+    std::string folder;  // the log file's folder; empty: none
 };
 
 class FakePlatform {
