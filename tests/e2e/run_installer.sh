@@ -71,7 +71,7 @@ mkdir -p "$target"
 printf 'the workstation'"'"'s own library' >"$target/QLAPI.DLL"
 wine_run 120 "$setup" /S /TRAINING "/D=$(winpath "$target")" || fail "the installer failed"
 
-for file in Trelwick2.exe Uninstall.exe QSSET32.DLL; do
+for file in Trelwick2.exe Trelwick2c.exe Uninstall.exe QSSET32.DLL; do
   [ -f "$target/$file" ] || fail "$file was not installed"
 done
 # QLAPI.ini belongs to the training QLAPI.DLL, which was not installed.

@@ -47,6 +47,12 @@ BrandingText "${PRODUCT} ${VERSION}"
 !endif
 ShowUninstDetails show
 
+; With a code-signing certificate (cmake/Signing.cmake) the uninstaller is signed as
+; makensis writes it; the setup program itself is signed afterwards.
+!ifdef SIGN_SCRIPT
+  !uninstfinalize '"${CMAKE}" "-DFILE=%1" "-DCERT=${SIGN_CERT}" "-DKEY=${SIGN_KEY}" "-DPASSWORD_FILE=${SIGN_PASSWORD_FILE}" "-DTIMESTAMP_URL=${SIGN_TIMESTAMP_URL}" -P "${SIGN_SCRIPT}"' = 0
+!endif
+
 VIProductVersion "${VERSION}.0"
 VIAddVersionKey "ProductName" "${PRODUCT}"
 VIAddVersionKey "CompanyName" "${PUBLISHER}"
@@ -72,6 +78,7 @@ Section "Trelwick 2 (required)" SecProgram
   SetShellVarContext all
   SetOutPath "$INSTDIR"
   File "${PROGRAM_DIR}/Trelwick2.exe"
+  File "${PROGRAM_DIR}/Trelwick2c.exe"
   !if /FileExists "${PROGRAM_DIR}/Sample.bmp"
     File "${PROGRAM_DIR}/Sample.bmp"
   !endif
@@ -139,6 +146,7 @@ Section "un.Trelwick 2" UnSecProgram
   SectionIn RO
   SetShellVarContext all
   Delete "$INSTDIR\Trelwick2.exe"
+  Delete "$INSTDIR\Trelwick2c.exe"
   Delete "$INSTDIR\Sample.bmp"
   !include "${FILE_LIST_DIR}/uninstall-files.nsh"
 
