@@ -152,7 +152,10 @@ bool MaintenanceHistory::Append(const MaintenanceRecord& record) {
     const std::string path = Path();
     std::uint64_t size = 0;
     const bool exists = files_.FileSize(path, size);
-    if (exists && size >= kCapBytes) files_.ReplaceInOneStep(path, OlderPath());
+    // A record is worth more than the cap: while the older file cannot be replaced (held
+    // open, or a folder) the file grows on, up to its hard limit.
+    if (exists && size >= kCapBytes && !files_.ReplaceInOneStep(path, OlderPath()) && size >= kLimitBytes)
+        return false;
     const bool fresh = !files_.FileSize(path, size) || size == 0;
     return files_.Append(path, (fresh ? std::string(kHistoryHeader) + "\r\n" : std::string()) +
                                    FormatHistoryLine(record) + "\r\n");

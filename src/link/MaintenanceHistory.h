@@ -9,7 +9,8 @@
 // reported, colour name and level ("#9=50" for a colour code without a name), empty when
 // no status was read; tank is the maintenance tank's free capacity (percent), empty when
 // unknown; source is "window" or "console". Fields with a comma or a quote are quoted.
-// When the file passes its cap it becomes "Maintenance.1.csv" (replacing an older one).
+// When the file passes its cap it becomes "Maintenance.1.csv" (replacing an older one);
+// while that cannot be done it grows on, up to four caps, and then takes no more records.
 #pragma once
 
 #include <cstdint>
@@ -51,6 +52,8 @@ bool ParseHistoryLine(std::string_view line, MaintenanceRecord& record);
 class MaintenanceHistory {
 public:
     static constexpr std::uint64_t kCapBytes = 256 * 1024;
+    // Past the cap only while the file cannot become the older one; never past this.
+    static constexpr std::uint64_t kLimitBytes = 4 * kCapBytes;
 
     // folder: where the file lives (the log's folder); empty keeps no history.
     MaintenanceHistory(Files& files, std::string folder) : files_(files), folder_(std::move(folder)) {}
@@ -60,7 +63,7 @@ public:
     std::string OlderPath() const { return folder_ + "\\" + kOlderHistoryFileName; }
 
     // Appends one record (a new file starts with the header line). False when nothing
-    // could be written.
+    // could be written (also when the file is at its limit and cannot be moved aside).
     bool Append(const MaintenanceRecord& record);
     // The records of one printer (all printers when empty), oldest first, the older
     // file's before the current one's; only the last `most` when most > 0.

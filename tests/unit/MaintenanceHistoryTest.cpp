@@ -2,6 +2,8 @@
 // tank levels of the status block it records.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "fakes/FakeLinkModule.h"
 #include "fakes/Fakes.h"
 #include "link/MaintenanceHistory.h"
@@ -132,6 +134,22 @@ TEST_F(MaintenanceHistoryTest, AFullFileBecomesTheOlderOne) {
     ASSERT_GT(records.size(), 2u);
     EXPECT_EQ(records.front().printer, "old");
     EXPECT_EQ(records.back().printer, "new");
+}
+
+TEST_F(MaintenanceHistoryTest, AFileThatCannotBeMovedAsideGrowsOnlyToItsLimit) {
+    const std::string line = FormatHistoryLine(Record("old", "done")) + "\r\n";
+    std::string text = std::string(kHistoryHeader) + "\r\n";
+    while (text.size() < MaintenanceHistory::kCapBytes) text += line;
+    files.Write("C:\\Logs\\Maintenance.csv", text);
+    // The older file's name is taken by a folder: the file cannot become it.
+    std::filesystem::create_directories(files.HostPath("C:\\Logs\\Maintenance.1.csv"));
+    ASSERT_TRUE(history.Append(Record("kept", "done")));  // past the cap, the record is kept
+    EXPECT_EQ(history.Read("kept").size(), 1u);
+
+    while (text.size() < MaintenanceHistory::kLimitBytes) text += line;
+    files.Write("C:\\Logs\\Maintenance.csv", text);
+    EXPECT_FALSE(history.Append(Record("refused", "done")));
+    EXPECT_EQ(files.Read("C:\\Logs\\Maintenance.csv"), text);
 }
 
 }  // namespace
