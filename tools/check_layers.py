@@ -5,7 +5,7 @@ The program's folders under src/ are layers; a file may include its own folder a
 layers below it, never one above it, and the page folders never include each other:
 
     platform, resources  <-  base  <-  link  <-  paper  <-  driver  <-  ui  <-  sample
-      <-  pages (menu, maintenance, status, ...)  <-  app  <-  win32
+      <-  pages (menu, maintenance, status, ...)  <-  app, console  <-  win32
 
 src/ and printer/ meet only in interfaces/ (included as "lx9/..."): src/ never includes
 a printer/ path, printer/ never includes a src/ layer. Only win32/ includes <windows.h>.
@@ -23,7 +23,7 @@ RANK = {
     "driver": 4,
     "ui": 5,
     "sample": 6,
-    "app": 8,
+    "app": 8, "console": 8,
     "win32": 9,
 }
 PAGES = 7  # every other folder of src/ holds pages

@@ -5,15 +5,16 @@
 # "Office Laser" of another driver, the port commands that pipe raw documents into
 # lx9forward (or "lx9sim forward"), the driver list key, and QLAPI.ini beside the program. Idempotent.
 #
-# usage: install-printers.sh PROGRAM_DIR LX9SIM NET_RAW,NET_SNMP,NET_LINK LOCAL_RAW,LOCAL_LINK
+# usage: install-printers.sh PROGRAM_DIR LX9SIM NET_RAW,NET_SNMP,NET_LINK LOCAL_RAW,LOCAL_LINK [--extra NAME,PORT,COMMAND]...
+#        (--extra: further Calder LX9 printers, as the benchmarks use; their QLAPI.ini lines are the caller's)
 #
 # Environment: WINEPREFIX (required), WINE (loader; default: wine64), QLAPI_DLL (copied into
 # PROGRAM_DIR when set), QSSET32_DLL (copied into the driver's folder when set), INSTALL_PRINTERS_EXE (prebuilt install_printers.exe; otherwise it is
 # built here with x86_64-w64-mingw32-g++), OFFICE_PORT_COMMAND (default "|cat >/dev/null").
 set -euo pipefail
 
-usage() { sed -n '2,15p' "$0" >&2; exit 2; }
-[ $# -eq 4 ] || usage
+usage() { sed -n '2,13p' "$0" >&2; exit 2; }
+[ $# -ge 4 ] || usage
 : "${WINEPREFIX:?WINEPREFIX must name an initialised Wine prefix}"
 [ -f "$WINEPREFIX/system.reg" ] || { echo "install-printers: $WINEPREFIX is not initialised (run wineboot --init)" >&2; exit 2; }
 
@@ -56,7 +57,7 @@ timeout 120 "$WINE" 'C:\trelwick-tools\install_printers.exe' \
     --office-ppd 'C:\trelwick-tools\office_laser.ppd' \
     --net-command "|$forward 127.0.0.1:$net_raw" \
     --local-command "|$forward 127.0.0.1:$local_raw" \
-    --office-command "${OFFICE_PORT_COMMAND:-|cat >/dev/null}"
+    --office-command "${OFFICE_PORT_COMMAND:-|cat >/dev/null}" "${@:5}"
 
 printf '[Ports]\r\nLX9NET:=network 127.0.0.1 %s %s\r\nLX9USB:=local 127.0.0.1 %s\r\n[Options]\r\nConnectTimeoutMs=2000\r\nAnswerTimeoutMs=3000\r\n' \
     "$net_snmp" "$net_link" "$local_link" >"$program_dir/QLAPI.ini"

@@ -13,12 +13,14 @@ build_packages=(
   clang libclang-rt-14-dev                                               # fuzz targets (libFuzzer)
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64                         # Windows tree
   nsis                                                                   # the Windows installer
+  wixl osslsigncode                                                      # the .msi package; code signing
   python3 python3-pil fonts-dejavu-core                                  # the artwork tool
 )
 runtime_packages=(
   wine wine64 xvfb xauth                                                 # running the Windows program
   fonts-wine                                                             # Windows' own fonts under Wine
   imagemagick tshark ghostscript                                         # screenshots, packet and page checks
+  prometheus msitools openssl                                            # promtool; the package and signing checks
 )
 
 case ${1:-all} in

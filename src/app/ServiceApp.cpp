@@ -3,9 +3,11 @@
 #include "app/PageTable.h"
 #include "base/LineIniReader.h"
 #include "base/MultiByte.h"
+#include "base/RequiredFiles.h"
 #include "driver/DriverMediaList.h"
 #include "driver/DriverSettingsLibrary.h"
 #include "link/LinkLibrary.h"
+#include "link/MaintenanceHistory.h"
 #include "paper/CustomPaperSet.h"
 #include "paper/MediaTable.h"
 #include "ui/InkLabelList.h"
@@ -13,13 +15,6 @@
 #include "ui/VersionDialog.h"
 
 namespace trelwick {
-
-namespace {
-
-const char* const kRequiredFiles[] = {"Printer.ini",  "L_Refer.ini", "Localize.ini", "L_Const.ini",
-                                      "L_Font.ini",   "Manual.ini",  "Media.ini"};
-
-}  // namespace
 
 ServiceApp::ServiceApp(Platform& platform)
     : platform_(platform),
@@ -42,13 +37,7 @@ const std::string& ServiceApp::GetModuleFolder() {
 
 std::string ServiceApp::GetSettingsFolder() { return GetModuleFolder() + "\\Settings"; }
 
-bool ServiceApp::CheckRequiredFiles() {
-    const std::string folder = GetSettingsFolder();
-    for (const char* name : kRequiredFiles) {
-        if (!platform_.files.Exists(folder + "\\" + name)) return false;
-    }
-    return true;
-}
+bool ServiceApp::CheckRequiredFiles() { return HasRequiredFiles(platform_.files, GetSettingsFolder()); }
 
 LaunchMode ServiceApp::ReadLaunchMode() {
     LineIniReader reader(platform_.files);
@@ -120,6 +109,10 @@ int ServiceApp::StartUp() {
     // loaded, or why none was.
     link_->Load();
 
+    // Every maintenance operation is recorded beside the program's log.
+    const std::string logFolder = platform_.log.Folder();
+    if (!logFolder.empty()) history_ = std::make_unique<MaintenanceHistory>(platform_.files, logFolder);
+
     context_.emplace(PageContext{.platform = platform_,
                                  .catalog = *catalog_,
                                  .launchMode = launchMode_,
@@ -128,7 +121,8 @@ int ServiceApp::StartUp() {
                                  .driverSettings = driverSettings_.get(),
                                  .media = media_.get(),
                                  .papers = papers_.get(),
-                                 .inkLabels = inkLabels_.get()});
+                                 .inkLabels = inkLabels_.get(),
+                                 .history = history_.get()});
     mainWindow_ = std::make_unique<MainWindow>(*context_, PageTable(), &picture);
     {
         // The driver media names stay cached between pages while the main window runs.
@@ -143,6 +137,7 @@ int ServiceApp::StartUp() {
 void ServiceApp::TearDown() {
     mainWindow_.reset();
     context_.reset();
+    history_.reset();
     media_.reset();
     link_.reset();
     driverSettings_.reset();

@@ -20,6 +20,7 @@ class DriverSettingsLibrary;
 class InkLabelList;
 class LinkLibrary;
 class MainWindow;
+class MaintenanceHistory;
 class MediaTable;
 
 class ServiceApp {
@@ -49,6 +50,7 @@ public:
     DriverSettingsLibrary* DriverSettings() { return driverSettings_.get(); }
     LinkLibrary* Link() { return link_.get(); }
     MediaTable* Media() { return media_.get(); }
+    MaintenanceHistory* History() { return history_.get(); }
 
     // The launch mode a "Setting_Launch.ini" gives (Normal when the file is missing).
     LaunchMode ReadLaunchMode();
@@ -70,6 +72,7 @@ private:
     std::unique_ptr<DriverSettingsLibrary> driverSettings_;
     std::unique_ptr<LinkLibrary> link_;
     std::unique_ptr<MediaTable> media_;
+    std::unique_ptr<MaintenanceHistory> history_;
     std::optional<PageContext> context_;
     std::unique_ptr<MainWindow> mainWindow_;
     Handle mutex_ = 0;

@@ -2,6 +2,7 @@
 // code page; the Windows layer installs the system's own test at start.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace trelwick {
@@ -11,6 +12,13 @@ using LeadByteTest = bool (*)(unsigned char);
 // Installs the test; nullptr restores the single-byte default.
 void SetLeadByteTest(LeadByteTest test);
 bool IsLeadByte(unsigned char c);
+
+// Text in the system code page as UTF-8, for what leaves the program in UTF-8 (the
+// console program's JSON and metrics). The Windows layer installs the system's own
+// conversion; without one, bytes of 0x80 and above are taken as Latin-1.
+using Utf8Conversion = std::string (*)(std::string_view);
+void SetUtf8Conversion(Utf8Conversion conversion);
+std::string ToUtf8(std::string_view text);
 
 // Position of the last backslash that is a character of its own (not the trail byte
 // of a double-byte character); npos when there is none.

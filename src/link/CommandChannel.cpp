@@ -230,7 +230,8 @@ std::int32_t CommandChannel::ReadStatus(std::int32_t handle, PrinterStatus& stat
     return -1;
 }
 
-int CommandChannel::WaitReady(const std::string& printer, bool showProgress, Handle owner) {
+int CommandChannel::WaitReady(const std::string& printer, bool showProgress, Handle owner, PrinterStatus* last) {
+    if (last) last->Clear();
     if (!link_) return -1;
     const std::int32_t handle = Open(printer);
     if (handle <= 0) return 0;
@@ -238,6 +239,7 @@ int CommandChannel::WaitReady(const std::string& printer, bool showProgress, Han
     PrinterStatus status;
     if (ReadStatus(handle, status) > 0 && status.IsReady()) {
         Close(handle);
+        if (last) *last = std::move(status);
         return 1;
     }
 
@@ -270,6 +272,7 @@ int CommandChannel::WaitReady(const std::string& printer, bool showProgress, Han
     }
     if (started) progress->End();
     Close(handle);
+    if (last) *last = std::move(status);
     return ready;
 }
 

@@ -66,8 +66,9 @@ public:
 
     std::int32_t ReadStatus(std::int32_t handle, PrinterStatus& status);
     // 1 ready, 0 not ready, -1 without a link library. With showProgress the context's
-    // wait display shows while the printer is asked again.
-    int WaitReady(const std::string& printer, bool showProgress, Handle owner);
+    // wait display shows while the printer is asked again. `last` (when given) receives
+    // the last status block read, or none.
+    int WaitReady(const std::string& printer, bool showProgress, Handle owner, PrinterStatus* last = nullptr);
     bool MatchesModel(const std::string& printer, const std::string& driver);
 
 private:

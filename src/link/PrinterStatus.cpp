@@ -1,6 +1,25 @@
 #include "link/PrinterStatus.h"
 
+#include <iterator>
+
 namespace trelwick {
+
+namespace {
+
+constexpr const char* kInkColourNames[] = {nullptr, "K", "C", "M", "LC", "LM", "Y", "LK", "LLK"};
+
+}  // namespace
+
+const char* InkColourName(int colour) {
+    return colour > 0 && colour < static_cast<int>(std::size(kInkColourNames)) ? kInkColourNames[colour] : nullptr;
+}
+
+int InkColourCode(const std::string& name) {
+    for (int code = 1; code < static_cast<int>(std::size(kInkColourNames)); ++code) {
+        if (name == kInkColourNames[code]) return code;
+    }
+    return -1;
+}
 
 bool PrinterStatus::Parse(const unsigned char* bytes, std::size_t available) {
     block_.clear();
@@ -71,6 +90,35 @@ int PrinterStatus::ColumnCount() const {
     Record record;
     if (!FindRecord(15, record)) return 4;
     return ByteAt(record, 19) == 4 && ByteAt(record, 22) == 5 && ByteAt(record, 25) == 8 ? 8 : 4;
+}
+
+int PrinterStatus::State() const {
+    Record record;
+    if (!FindRecord(1, record) || record.length < 1) return -1;
+    return ByteAt(record, 2);
+}
+
+std::vector<InkLevel> PrinterStatus::InkLevels() const {
+    std::vector<InkLevel> inks;
+    Record record;
+    if (!FindRecord(15, record) || record.length < 1) return inks;
+    const int entrySize = ByteAt(record, 2);
+    if (entrySize < 3) return inks;
+    const std::size_t size = static_cast<std::size_t>(entrySize);
+    const std::size_t entries = record.length / size;
+    for (std::size_t i = 0; i < entries; ++i) {
+        const std::size_t start = 2 + 1 + i * size;
+        const int index = ByteAt(record, start), colour = ByteAt(record, start + 1), level = ByteAt(record, start + 2);
+        if (index < 0 || colour < 0 || level < 0) break;  // beyond what was received
+        inks.push_back({index, colour, level});
+    }
+    return inks;
+}
+
+int PrinterStatus::MaintenanceLevel() const {
+    Record record;
+    if (!FindRecord(13, record) || record.length < 1) return -1;
+    return ByteAt(record, 2);
 }
 
 }  // namespace trelwick

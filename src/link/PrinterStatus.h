@@ -5,9 +5,24 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace trelwick {
+
+// One ink as the status block reports it: its entry index, colour code and level (percent).
+struct InkLevel {
+    int index = 0;
+    int colour = 0;
+    int level = 0;
+    friend bool operator==(const InkLevel&, const InkLevel&) = default;
+};
+
+// The printer's colour codes: 1 K, 2 C, 3 M, 4 LC, 5 LM, 6 Y, 7 LK, 8 LLK. nullptr for
+// any other code.
+const char* InkColourName(int colour);
+// The code of a name InkColourName gives; -1 for any other name.
+int InkColourCode(const std::string& name);
 
 class PrinterStatus {
 public:
@@ -24,6 +39,13 @@ public:
     bool HasLowLevelEntry() const;
     bool IsType13Low() const;
     int ColumnCount() const;
+    // The state byte (record 1): 4 ready, 0 error, others busy; -1 without one.
+    int State() const;
+    // The ink entries of record 15 that the block holds in full (entries of at least
+    // three bytes: index, colour code, level).
+    std::vector<InkLevel> InkLevels() const;
+    // Free capacity of the maintenance tank in percent (record 13); -1 without one.
+    int MaintenanceLevel() const;
 
 private:
     struct Record {

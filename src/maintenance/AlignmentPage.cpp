@@ -263,6 +263,9 @@ void AlignmentPage::Send(bool print) {
             stream.Add(BuildSV).Add(BuildExitRemote);
         }
         const int spooled = SpoolRawJob(platform, printer, stream.Data(), stream.Size());
+        RecordMaintenance(std::string(setup_.direction == AlignDirection::Uni ? "align-uni" : "align-bi") +
+                              (print ? "-print" : "-save"),
+                          spooled == 0 ? "done" : "not-spooled");
         platform.clock.Sleep(kSpoolPauseMs);
         if (spooled == 0) {
             ResetCells();

@@ -207,6 +207,7 @@ void AutoAdjustmentPage::StartAlignment(AlignDirection direction) {
         result = CompletionWait::Run(platform, channel, printer, wait);
     wait.Finish();
     ShowResult(result);
+    RecordMaintenance(direction == AlignDirection::Uni ? "auto-align-uni" : "auto-align-bi", ResultName(result));
 }
 
 void AutoAdjustmentPage::StartNozzleCheck() {
@@ -226,6 +227,17 @@ void AutoAdjustmentPage::StartNozzleCheck() {
         result = CompletionWait::Run(platform, channel, printer, wait);
     wait.Finish();
     ShowResult(result);
+    RecordMaintenance("auto-nozzle-check", ResultName(result));
+}
+
+const char* AutoAdjustmentPage::ResultName(int result) {
+    switch (result) {
+        case CompletionWait::kDone: return "done";
+        case CompletionWait::kCancelled: return "cancelled";
+        case CompletionWait::kTimedOut: return "timed-out";
+        case kSpoolFailed: return "not-spooled";
+        default: return "failed";
+    }
 }
 
 void AutoAdjustmentPage::ShowResult(int result) {

@@ -48,6 +48,8 @@ protected:
 private:
     void ApplyStartRules();
     void ShowResult(int result);
+    // The result's name in the maintenance history.
+    static const char* ResultName(int result);
     // Reads the checked patterns of one direction.
     void CheckedPatterns(AlignDirection direction, bool (&checked)[4]) const;
 

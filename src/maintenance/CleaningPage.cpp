@@ -2,7 +2,7 @@
 
 #include "base/TextCatalog.h"
 #include "link/CommandChannel.h"
-#include "link/RemoteCommands.h"
+#include "link/HeadMaintenance.h"
 #include "resources/CleaningPageIds.h"
 #include "ui/ProgressDialog.h"
 
@@ -22,9 +22,6 @@ constexpr PageControl kControls[] = {
 
 // The manual's topic for this page's help button.
 constexpr int kHelpTopic = 2;
-
-// The head cleaning command: "CH", parameter length 2, parameters 00 10.
-constexpr unsigned char kCleaningCommand[6] = {'C', 'H', 0x02, 0x00, 0x00, 0x10};
 
 constexpr int kTextCleaningStarted = 20900;
 constexpr int kTextCleaningUnsure = 20901;
@@ -68,55 +65,38 @@ bool CleaningPage::OnCommand(int id, int code) {
 
 void CleaningPage::NozzleCheck() {
     Platform& platform = context_.platform;
-    const std::string& printer = context_.printer.printer;
     ProgressDialog wait(context_);
     CommandChannel channel(context_.Link(&wait));
+    HeadMaintenance maintenance(platform, channel, context_.printer.printer);
     // Not ready stops here; no link library (-1) lets the pattern go to the spooler.
-    if (!PrinterReady(channel)) return;
+    if (!context_.IsReview() && !maintenance.WaitReady(true)) {
+        Message(kTextPrinterNotReady, MessageIcon::Warning);
+        RecordMaintenance(HeadOperationName(HeadOperation::NozzleCheck), HeadResultName(HeadResult::NotReady),
+                          &maintenance.Status());
+        return;
+    }
     platform.desktop.SetWaitCursor(true);
-    CommandStream<128> stream;
-    stream.Add(BuildEnterRemote).Add(BuildNC, 0).Add(BuildVI).Add(BuildExitRemote).Add(BuildEndOfJob);
-    const int spooled = SpoolRawJob(platform, printer, stream.Data(), stream.Size());
+    const HeadResult result = maintenance.Send(HeadOperation::NozzleCheck);
     platform.clock.Sleep(kNozzleCheckPauseMs);
     platform.desktop.SetWaitCursor(false);
-    // A spooler that refused the document is reported as a printer that cannot take it.
-    Message(spooled == 0 ? kTextNozzleCheckPrinted : kTextPrinterNotReady,
-            spooled == 0 ? MessageIcon::Information : MessageIcon::Warning);
+    Message(HeadResultText(HeadOperation::NozzleCheck, result),
+            result == HeadResult::Done ? MessageIcon::Information : MessageIcon::Warning);
+    RecordMaintenance(HeadOperationName(HeadOperation::NozzleCheck), HeadResultName(result), &maintenance.Status());
 }
 
 void CleaningPage::HeadCleaning() {
-    Platform& platform = context_.platform;
-    const std::string& printer = context_.printer.printer;
     ProgressDialog wait(context_);
     CommandChannel channel(context_.Link(&wait));
+    HeadMaintenance maintenance(context_.platform, channel, context_.printer.printer);
+    HeadResult result = HeadResult::Done;
     if (!context_.IsReview()) {
-        if (!PrinterReady(channel)) return;
-        const std::int32_t handle = channel.Open(printer);
-        if (handle <= 0) {
-            Message(kTextPrinterNotReady, MessageIcon::Warning);
-            return;
-        }
-        PrinterStatus status;
-        const std::int32_t read = channel.ReadStatus(handle, status);
-        channel.Close(handle);
-        if (read < 0) {
-            Message(kTextPrinterNotReady, MessageIcon::Warning);
-            return;
-        }
-        if (status.HasLowLevelEntry()) {
-            Message(kTextInkLow, MessageIcon::Warning);
-            return;
-        }
-        if (status.IsType13Low()) {
-            Message(kTextTankFull, MessageIcon::Warning);
-            return;
-        }
+        result = maintenance.WaitReady(true) ? maintenance.CheckBeforeCleaning() : HeadResult::NotReady;
     }
-    CommandStream<128> stream;
-    stream.Add(BuildEnterRemote).AddBytes(kCleaningCommand, sizeof kCleaningCommand).Add(BuildExitRemote);
-    const int spooled = SpoolRawJob(platform, printer, stream.Data(), stream.Size());
-    Message(spooled == 0 ? kTextCleaningStarted : kTextPrinterNotReady,
-            spooled == 0 ? MessageIcon::Information : MessageIcon::Warning);
+    // Nothing is sent unless every check passed.
+    if (result == HeadResult::Done) result = maintenance.Send(HeadOperation::Cleaning);
+    Message(HeadResultText(HeadOperation::Cleaning, result),
+            result == HeadResult::Done ? MessageIcon::Information : MessageIcon::Warning);
+    RecordMaintenance(HeadOperationName(HeadOperation::Cleaning), HeadResultName(result), &maintenance.Status());
 }
 
 void CleaningPage::OnDestroy() {

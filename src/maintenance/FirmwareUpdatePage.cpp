@@ -227,6 +227,7 @@ void FirmwareUpdatePage::Update() {
     const int refused = SendFirmware(dialog_->GetText(IDC_FW_INSTALLED_VERSION));
     if (refused != 0) {
         Message(refused, refused == kTextPrinterNotReady ? MessageIcon::Warning : MessageIcon::Error);
+        RecordMaintenance("firmware-update", "not-sent");
         return;
     }
 
@@ -242,6 +243,7 @@ void FirmwareUpdatePage::Update() {
         Message(kTextNotBackInTime, MessageIcon::Warning);
         if (channel.WaitReady(printer, false, 0) == 0) {
             Message(kTextStillNotReady, MessageIcon::Warning);
+            RecordMaintenance("firmware-update", "not-back");
             navigator_.ShowPage(PageId::Menu);
             return;
         }
@@ -251,10 +253,9 @@ void FirmwareUpdatePage::Update() {
     dialog_->SetText(IDC_FW_INSTALLED_VERSION, version);
     CompareVersions();
     if (version.empty()) dialog_->SetText(IDC_FW_INSTALLED_VERSION, catalog.GetText(kTextUnknownVersion));
-    if (version == dialog_->GetText(IDC_FW_FILE_VERSION))
-        Message(kTextUpdated, MessageIcon::Information);
-    else
-        Message(kTextVersionDiffers, MessageIcon::Warning);
+    const bool updated = version == dialog_->GetText(IDC_FW_FILE_VERSION);
+    Message(updated ? kTextUpdated : kTextVersionDiffers, updated ? MessageIcon::Information : MessageIcon::Warning);
+    RecordMaintenance("firmware-update", updated ? "done" : "version-differs");
 }
 
 int FirmwareUpdatePage::WatchForReturn(ProgressDialog& wait, CommandChannel& channel) {

@@ -112,16 +112,6 @@ bool MenuPage::OnCommand(int id, int code) {
     return FunctionPage::OnCommand(id, code);
 }
 
-bool MenuPage::IsDriverInstalled(const std::string& driver) {
-    SettingsStore store(context_.platform.registry, kRegLocalMachine, kDriverListKey, true);
-    if (!store.IsOpen()) return false;
-    std::string name;
-    for (std::uint32_t index = 0; store.EnumSubkey(index, name) == kRegSuccess; ++index) {
-        if (name == driver) return true;
-    }
-    return false;
-}
-
 void MenuPage::OpenFunction(PageId page) {
     if (!dialog_) return;
     PrinterSelection& selection = context_.printer;
@@ -141,13 +131,10 @@ void MenuPage::OpenFunction(PageId page) {
     }
     // Its driver must be installed and the printer must say it is that model.
     if (!context_.IsReview()) {
-        if (!IsDriverInstalled(selection.driver)) {
-            Message(kTextDriverNotInstalled, MessageIcon::Error);
-            return;
-        }
         CommandChannel channel(context_.Link());
-        if (!channel.MatchesModel(selection.printer, selection.driver)) {
-            Message(kTextWrongModel, MessageIcon::Error);
+        const ModelCheck check = CheckModel(context_.platform.registry, channel, selection.printer, selection.driver);
+        if (check != ModelCheck::Passed) {
+            Message(ModelCheckText(check), MessageIcon::Error);
             return;
         }
     }

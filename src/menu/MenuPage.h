@@ -7,14 +7,13 @@
 #include <array>
 #include <vector>
 
+#include "link/PrinterChecks.h"
 #include "platform/OwnedHandle.h"
 #include "platform/Spooler.h"
 #include "ui/FunctionPage.h"
 #include "ui/PageNavigator.h"
 
 namespace trelwick {
-
-inline constexpr const char* kDriverListKey = "Software\\ZELKA\\HLX3\\Driver";
 
 class MenuPage : public FunctionPage {
 public:
@@ -30,7 +29,7 @@ public:
     // Shown: the focus goes to the printer list.
     void OnShown() override;
     // Whether the driver-list key of the registry has a subkey of that name.
-    bool IsDriverInstalled(const std::string& driver);
+    bool IsDriverInstalled(const std::string& driver) { return trelwick::IsDriverInstalled(context_.platform.registry, driver); }
     // What a function button does for its page.
     void OpenFunction(PageId page);
 

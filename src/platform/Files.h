@@ -41,6 +41,10 @@ public:
     // Gives a file or folder normal attributes (no longer read-only or hidden). False on
     // failure.
     virtual bool ClearAttributes(const std::string& path) = 0;
+    // Appends the bytes at the end of the file in one write, creating the file when
+    // missing; others may read and append at the same time. False on failure (and from a
+    // file system that cannot append).
+    virtual bool Append(const std::string& /*path*/, const std::string& /*bytes*/) { return false; }
 };
 
 }  // namespace trelwick

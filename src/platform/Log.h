@@ -10,6 +10,9 @@ class Log {
 public:
     virtual ~Log() = default;
     virtual void Write(const std::string& line) = 0;
+    // The folder the log file is kept in (records kept beside the log go there too);
+    // empty when the log has no file.
+    virtual std::string Folder() const { return {}; }
 };
 
 }  // namespace trelwick

@@ -6,6 +6,7 @@
 
 #include "base/MultiByte.h"
 #include "base/TextCatalog.h"
+#include "link/CommandChannel.h"
 
 namespace trelwick {
 
@@ -173,6 +174,48 @@ std::string FormatJobInfo(std::string_view record, const TextCatalog& catalog) {
     lines += Format(" %s : %s\t%s : %s %s", text(60213).c_str(), started.c_str(), text(60214).c_str(),
                     minutes.c_str(), text(60215).c_str());
     return lines;
+}
+
+namespace {
+
+constexpr char kJobMarker[] = "JI:";
+
+// The text of one "JI" reply: up to its first ";" (or its first zero byte).
+std::string ReplyText(const unsigned char* reply, std::size_t size) {
+    std::string text;
+    for (std::size_t i = 0; i < size && reply[i] != 0 && reply[i] != ';'; ++i) text.push_back(static_cast<char>(reply[i]));
+    return text;
+}
+
+}  // namespace
+
+JobRecordRead ReadJobRecords(CommandChannel& channel, std::int32_t handle, const std::function<bool()>& keepGoing) {
+    JobRecordRead read;
+    for (int n = 0; n < kJobRecordCount; ++n) {
+        const unsigned char request[6] = {'J', 'I', 0x02, 0x00, 0x01, static_cast<unsigned char>(n)};
+        unsigned char reply[512] = {};
+        read.result = channel.Exchange(handle, request, sizeof request, reply, sizeof reply, kJobReplyWaitMs);
+        if (read.result < 0) break;
+        if (keepGoing && !keepGoing()) {
+            read.stopped = true;
+            break;
+        }
+        const std::string replyText = ReplyText(reply, sizeof reply);
+        const std::size_t marker = replyText.find(kJobMarker);
+        if (marker == std::string::npos) continue;  // nothing for this job number
+        read.records.push_back({n, replyText.substr(marker + sizeof kJobMarker - 1)});
+    }
+    return read;
+}
+
+std::string JobInformationText(const std::vector<JobRecord>& records, const TextCatalog& catalog) {
+    std::string text;
+    for (const JobRecord& record : records) {
+        text += FormatJobInfo(record.record, catalog);
+        // Each block ends its last line and is followed by an empty line.
+        text += "\r\n\r\n";
+    }
+    return text;
 }
 
 }  // namespace trelwick

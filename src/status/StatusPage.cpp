@@ -31,15 +31,6 @@ constexpr int kTextReading = 60300;
 constexpr int kTextCannotRead = 60900;
 constexpr int kTextRequestSent = 60901;
 
-constexpr char kJobMarker[] = "JI:";
-
-// The text of one "JI" reply: up to its first ";" (or its first zero byte).
-std::string ReplyText(const unsigned char* reply, std::size_t size) {
-    std::string text;
-    for (std::size_t i = 0; i < size && reply[i] != 0 && reply[i] != ';'; ++i) text.push_back(static_cast<char>(reply[i]));
-    return text;
-}
-
 }  // namespace
 
 int JobInfoOwner::TemplateId() const { return IDD_JOB_INFO_OWNER; }
@@ -90,27 +81,18 @@ void StatusPage::DisplayJob() {
     ProgressDialog progress(context_);
     // Without its window the read still runs; it just cannot be cancelled.
     const bool shown = progress.Start(context_.catalog.GetText(kTextReading), kReadTimeLimitMs, true, 0) != 0;
-    std::string text;
-    std::int32_t result = -1;
     int state = ProgressDialog::kRunning;
+    JobRecordRead read;
     const std::int32_t handle = channel.Open(printer);
     if (handle > 0) {
-        for (int n = 0; n < kJobRecords; ++n) {
-            const unsigned char request[6] = {'J', 'I', 0x02, 0x00, 0x01, static_cast<unsigned char>(n)};
-            unsigned char reply[512] = {};
-            result = channel.Exchange(handle, request, sizeof request, reply, sizeof reply, kReplyWaitMs);
-            if (result < 0) break;
+        read = ReadJobRecords(channel, handle, [&] {
             state = shown ? progress.Pump() : ProgressDialog::kRunning;
-            if (state != ProgressDialog::kRunning) break;
-            const std::string replyText = ReplyText(reply, sizeof reply);
-            const std::size_t marker = replyText.find(kJobMarker);
-            if (marker == std::string::npos) continue;  // nothing for this job number
-            text += FormatJobInfo(std::string_view(replyText).substr(marker + sizeof kJobMarker - 1), context_.catalog);
-            // Each block ends its last line and is followed by an empty line.
-            text += "\r\n\r\n";
-        }
+            return state == ProgressDialog::kRunning;
+        });
         channel.Close(handle);
     }
+    const std::string text = JobInformationText(read.records, context_.catalog);
+    const std::int32_t result = read.result;
     progress.Finish();
 
     if (state == ProgressDialog::kCancelled) return;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "status/JobInfo.h"
 #include "status/JobInfoWindow.h"
 #include "ui/FunctionPage.h"
 
@@ -27,9 +28,9 @@ private:
 class StatusPage : public FunctionPage {
 public:
     // The job records the printer keeps and the status page asks for.
-    static constexpr int kJobRecords = 10;
+    static constexpr int kJobRecords = kJobRecordCount;
     static constexpr std::uint32_t kReadTimeLimitMs = 1000000;
-    static constexpr std::uint32_t kReplyWaitMs = 10000;
+    static constexpr std::uint32_t kReplyWaitMs = kJobReplyWaitMs;
     // How long the printer gets to take a print request before the page reports it.
     static constexpr std::uint32_t kPrintRequestPauseMs = 3000;
     // The second byte of the "SS" print request.

@@ -5,6 +5,7 @@
 #include "base/Report.h"
 #include "base/TextCatalog.h"
 #include "link/CommandChannel.h"
+#include "link/MaintenanceHistory.h"
 #include "resources/MainWindowIds.h"
 
 namespace trelwick {
@@ -72,6 +73,15 @@ int FunctionPage::Message(int textId, MessageIcon icon, MessageButtons buttons) 
 
 void FunctionPage::Review(std::initializer_list<std::pair<int, MessageIcon>> messages) {
     for (const auto& [text, icon] : messages) Message(text, icon);
+}
+
+void FunctionPage::RecordMaintenance(const std::string& operation, const std::string& result,
+                                     const PrinterStatus* status) {
+    if (!context_.history) return;
+    const PrinterStatus none;
+    const MaintenanceRecord record = MakeMaintenanceRecord(context_.platform.clock.LocalNow(), context_.printer.printer,
+                                                           operation, result, status ? *status : none, "window");
+    if (!context_.history->Append(record)) context_.platform.log.Write("maintenance history: record not written");
 }
 
 }  // namespace trelwick

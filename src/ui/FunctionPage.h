@@ -38,6 +38,7 @@ struct PageControl {
 void ApplyControls(Dialog& dialog, TextCatalog& catalog, std::span<const PageControl> controls);
 
 class CommandChannel;
+class PrinterStatus;
 
 class FunctionPage : public DialogPage {
 public:
@@ -80,6 +81,10 @@ protected:
     int Message(int textId, MessageIcon icon, MessageButtons buttons = MessageButtons::Ok);
     // The review sequence: every message the page can end with, in order.
     void Review(std::initializer_list<std::pair<int, MessageIcon>> messages);
+    // Appends a record of a maintenance operation on the selected printer to the
+    // maintenance history, with the ink levels of the last status read (if any).
+    void RecordMaintenance(const std::string& operation, const std::string& result,
+                           const PrinterStatus* status = nullptr);
 
     PageContext& context_;
     Dialog* dialog_ = nullptr;

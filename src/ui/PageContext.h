@@ -15,6 +15,7 @@ class CustomPaperSet;
 class DriverSettingsLibrary;
 class InkLabelList;
 class LinkLibrary;
+class MaintenanceHistory;
 class MediaTable;
 class TextCatalog;
 class WaitDisplay;
@@ -29,6 +30,8 @@ struct PageContext {
     MediaTable* media = nullptr;
     CustomPaperSet* papers = nullptr;
     InkLabelList* inkLabels = nullptr;
+    // Where maintenance operations are recorded; nullptr keeps no record.
+    MaintenanceHistory* history = nullptr;
     // The main window while it runs: the owner of message boxes and waits.
     Handle mainWindow = 0;
 

@@ -65,7 +65,18 @@ void Win32Log::Write(const std::string& line) {
     std::snprintf(stamp, sizeof stamp, "%04u-%02u-%02u %02u:%02u:%02u.%03u ", now.wYear, now.wMonth, now.wDay,
                   now.wHour, now.wMinute, now.wSecond, now.wMilliseconds);
     OutputDebugStringA((stamp + line + "\r\n").c_str());
-    if (capped_) capped_->Write(stamp, line);
+    if (!capped_) return;
+    // The console program writes from several threads, and the capped log keeps state: one
+    // line at a time.
+    static SRWLOCK lock = SRWLOCK_INIT;
+    AcquireSRWLockExclusive(&lock);
+    capped_->Write(stamp, line);
+    ReleaseSRWLockExclusive(&lock);
+}
+
+std::string Win32Log::Folder() const {
+    const std::size_t slash = path_.find_last_of('\\');
+    return slash == std::string::npos ? std::string() : path_.substr(0, slash);
 }
 
 Log& ProgramLog() {

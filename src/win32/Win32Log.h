@@ -22,6 +22,7 @@ public:
     Win32Log();
     ~Win32Log() override;
     void Write(const std::string& line) override;
+    std::string Folder() const override;
     const std::string& Path() const { return path_; }
 
 private:

@@ -22,6 +22,7 @@ public:
     bool ReplaceInOneStep(const std::string& source, const std::string& target) override;
     bool RemoveFile(const std::string& path) override;
     bool ClearAttributes(const std::string& path) override;
+    bool Append(const std::string& path, const std::string& bytes) override;
 };
 
 class Win32Registry final : public Registry {

@@ -90,7 +90,7 @@ printf '[Custom]\r\n' >"$target/Before.CPX"
 printf 'my own sample picture' >"$target/Sample.bmp"
 wine_run 120 "$setup" /S /TRAINING "/D=$(winpath "$target")" || fail "the installer failed"
 
-for file in Trelwick2.exe Uninstall.exe QLAPI.DLL QLAPI.ini QSSET32.DLL Setup.log; do
+for file in Trelwick2.exe Trelwick2c.exe Uninstall.exe QLAPI.DLL QLAPI.ini QSSET32.DLL Setup.log; do
   [ -f "$target/$file" ] || fail "$file was not installed"
 done
 for folder in Settings Manual; do

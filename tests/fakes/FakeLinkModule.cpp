@@ -7,35 +7,57 @@ namespace trelwick::fakes {
 
 namespace {
 
-FakePrinter* g_printer = nullptr;
+// The one printer it plays (InstallFakeLink).
+FakePrinter* g_only = nullptr;
+// With several printers: each by name, and the printer of each open handle.
+std::map<std::string, FakePrinter*> g_printers;
+std::map<std::int32_t, FakePrinter*> g_handles;
+std::int32_t g_nextHandle = 100;
+constexpr std::int32_t kUnknownPrinter = -2;
+
+FakePrinter* ByName(const char* name) {
+    if (g_printers.empty()) return g_only;
+    const auto found = g_printers.find(name ? name : "");
+    return found == g_printers.end() ? nullptr : found->second;
+}
+
+FakePrinter* ByHandle(std::int32_t handle) {
+    if (g_printers.empty()) return g_only;
+    const auto found = g_handles.find(handle);
+    return found == g_handles.end() ? nullptr : found->second;
+}
 
 std::int32_t Initialize() { return 0; }
 std::int32_t Release() { return 0; }
 
-std::int32_t GetDeviceId(std::int32_t, const char*, char* buffer, std::uint32_t* size) {
-    if (g_printer->deviceIdResult != 0) return g_printer->deviceIdResult;
+std::int32_t GetDeviceId(std::int32_t, const char* name, char* buffer, std::uint32_t* size) {
+    FakePrinter* const printer = ByName(name);
+    if (!printer) return kUnknownPrinter;
+    if (printer->deviceIdResult != 0) return printer->deviceIdResult;
     if (!buffer || *size == 0) return -1;
-    if (!g_printer->deviceIdTerminated) {
-        const std::string& id = g_printer->deviceId;
+    if (!printer->deviceIdTerminated) {
+        const std::string& id = printer->deviceId;
         for (std::uint32_t i = 0; i < *size; ++i) buffer[i] = id.empty() ? 'x' : id[i % id.size()];
         return 0;
     }
-    const std::size_t n = std::min<std::size_t>(g_printer->deviceId.size(), *size - 1);
-    std::memcpy(buffer, g_printer->deviceId.data(), n);
+    const std::size_t n = std::min<std::size_t>(printer->deviceId.size(), *size - 1);
+    std::memcpy(buffer, printer->deviceId.data(), n);
     buffer[n] = 0;
     *size = static_cast<std::uint32_t>(n);
     return 0;
 }
 
-std::int32_t GetAvailableChannel(std::int32_t, const char*, void* buffer, std::uint32_t* size) {
-    const std::vector<QlChannelRecord>& channels = g_printer->channels;
-    if (!g_printer->channelAnswers.empty()) {
-        const ChannelAnswer answer = g_printer->channelAnswers.front();
-        g_printer->channelAnswers.pop_front();
+std::int32_t GetAvailableChannel(std::int32_t, const char* name, void* buffer, std::uint32_t* size) {
+    FakePrinter* const printer = ByName(name);
+    if (!printer) return kUnknownPrinter;
+    const std::vector<QlChannelRecord>& channels = printer->channels;
+    if (!printer->channelAnswers.empty()) {
+        const ChannelAnswer answer = printer->channelAnswers.front();
+        printer->channelAnswers.pop_front();
         if (buffer) {
             const std::size_t n = std::min<std::size_t>(channels.size(), *size / sizeof(QlChannelRecord));
             if (n > 0) std::memcpy(buffer, channels.data(), n * sizeof(QlChannelRecord));
-            g_printer->channelRecordsCopied = n;
+            printer->channelRecordsCopied = n;
         }
         *size = answer.size;
         return answer.result;
@@ -46,18 +68,26 @@ std::int32_t GetAvailableChannel(std::int32_t, const char*, void* buffer, std::u
         return kQlBufferNeeded;
     }
     std::memcpy(buffer, channels.data(), needed);
-    g_printer->channelRecordsCopied = channels.size();
+    printer->channelRecordsCopied = channels.size();
     return static_cast<std::int32_t>(channels.size());
 }
 
-std::int32_t OpenChannel(std::int32_t, const char*, std::uint32_t kind) {
-    g_printer->openedKinds.push_back(kind);
-    if (g_printer->openResult > 0) ++g_printer->opens;
-    return g_printer->openResult;
+std::int32_t OpenChannel(std::int32_t, const char* name, std::uint32_t kind) {
+    FakePrinter* const printer = ByName(name);
+    if (!printer) return kUnknownPrinter;
+    printer->openedKinds.push_back(kind);
+    if (printer->openResult <= 0) return printer->openResult;
+    ++printer->opens;
+    if (g_printers.empty()) return printer->openResult;
+    g_handles[g_nextHandle] = printer;
+    return g_nextHandle++;
 }
 
-std::int32_t CloseChannel(std::int32_t) {
-    ++g_printer->closes;
+std::int32_t CloseChannel(std::int32_t handle) {
+    FakePrinter* const printer = ByHandle(handle);
+    if (!printer) return -1;
+    ++printer->closes;
+    if (!g_printers.empty()) g_handles.erase(handle);
     return 0;
 }
 
@@ -65,31 +95,37 @@ std::int32_t SetOption(std::int32_t, std::int32_t, void*, std::uint32_t) { retur
 std::int32_t GetOption(std::int32_t, std::int32_t, void*, std::uint32_t*) { return 0; }
 std::int32_t ReceiveCancel(std::int32_t) { return 0; }
 
-std::int32_t GetStatus(std::int32_t, unsigned char* buffer, std::uint32_t* size) {
-    ++g_printer->statusReads;
-    if (g_printer->statusResult != 0) return g_printer->statusResult;
-    const std::vector<unsigned char> reply = g_printer->status();
+std::int32_t GetStatus(std::int32_t handle, unsigned char* buffer, std::uint32_t* size) {
+    FakePrinter* const printer = ByHandle(handle);
+    if (!printer) return -1;
+    ++printer->statusReads;
+    if (printer->statusResult != 0) return printer->statusResult;
+    const std::vector<unsigned char> reply = printer->status();
     const std::size_t n = std::min<std::size_t>(reply.size(), *size);
     std::memcpy(buffer, reply.data(), n);
     *size = static_cast<std::uint32_t>(n);
-    return g_printer->statusSuccess != 0 ? g_printer->statusSuccess : static_cast<std::int32_t>(n);
+    return printer->statusSuccess != 0 ? printer->statusSuccess : static_cast<std::int32_t>(n);
 }
 
-std::int32_t Send(std::int32_t, const unsigned char* bytes, std::uint32_t count) {
-    g_printer->sent.emplace_back(bytes, bytes + count);
-    return g_printer->sendResult != 0 ? g_printer->sendResult : static_cast<std::int32_t>(count);
+std::int32_t Send(std::int32_t handle, const unsigned char* bytes, std::uint32_t count) {
+    FakePrinter* const printer = ByHandle(handle);
+    if (!printer) return -1;
+    printer->sent.emplace_back(bytes, bytes + count);
+    return printer->sendResult != 0 ? printer->sendResult : static_cast<std::int32_t>(count);
 }
 
-std::int32_t Receive(std::int32_t, unsigned char* buffer, std::uint32_t* size, std::uint32_t wait) {
-    ++g_printer->receiveCalls;
-    g_printer->receiveWaits.push_back(wait);
-    if (g_printer->beforeReceive) g_printer->beforeReceive(g_printer->receiveCalls);
-    if (g_printer->receives.empty()) {
-        if (g_printer->clock) g_printer->clock->now += wait;
+std::int32_t Receive(std::int32_t handle, unsigned char* buffer, std::uint32_t* size, std::uint32_t wait) {
+    FakePrinter* const printer = ByHandle(handle);
+    if (!printer) return -1;
+    ++printer->receiveCalls;
+    printer->receiveWaits.push_back(wait);
+    if (printer->beforeReceive) printer->beforeReceive(printer->receiveCalls);
+    if (printer->receives.empty()) {
+        if (printer->clock) printer->clock->now += wait;
         return 0;
     }
-    auto [result, bytes] = g_printer->receives.front();
-    g_printer->receives.pop_front();
+    auto [result, bytes] = printer->receives.front();
+    printer->receives.pop_front();
     const std::size_t n = std::min<std::size_t>(bytes.size(), *size);
     if (n > 0) std::memcpy(buffer, bytes.data(), n);
     if (result > 0) *size = static_cast<std::uint32_t>(n);
@@ -133,7 +169,14 @@ StatusRecord InkRecord(const std::vector<unsigned char>& levels) {
 }
 
 void InstallFakeLink(FakeModuleLoader& loader, FakePrinter& printer) {
-    g_printer = &printer;
+    InstallFakeLinks(loader, {});
+    g_only = &printer;
+}
+
+void InstallFakeLinks(FakeModuleLoader& loader, const std::map<std::string, FakePrinter*>& printers) {
+    g_only = nullptr;
+    g_printers = printers;
+    g_handles.clear();
     loader.modules["QLAPI.DLL"] = {
         {"QLInitialize", Entry(&Initialize)},
         {"QLRelease", Entry(&Release)},

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -69,5 +70,9 @@ struct FakePrinter {
 
 // Registers "QLAPI.DLL" with the loader and makes `printer` the one it plays.
 void InstallFakeLink(FakeModuleLoader& loader, FakePrinter& printer);
+// The same for several printers, each by its spooler name: a name it does not know is
+// answered as our library answers an unknown printer (-2), and each open channel gets a
+// handle of its own that leads back to its printer.
+void InstallFakeLinks(FakeModuleLoader& loader, const std::map<std::string, FakePrinter*>& printers);
 
 }  // namespace trelwick::fakes

@@ -125,6 +125,14 @@ bool FakeFiles::ClearAttributes(const std::string& path) {
     return true;
 }
 
+bool FakeFiles::Append(const std::string& path, const std::string& bytes) {
+    if (FailStep() || failWrites || path.empty() || fs::is_directory(HostPath(path))) return false;
+    if (!fs::is_directory(HostPath(path).parent_path())) return false;
+    std::ofstream out(HostPath(path), std::ios::binary | std::ios::app);
+    out << bytes;
+    return static_cast<bool>(out);
+}
+
 bool FakeFiles::FailStep() {
     ++steps;
     return failFromStep > 0 && steps >= failFromStep;

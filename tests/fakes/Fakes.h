@@ -43,6 +43,8 @@ public:
     bool ReplaceInOneStep(const std::string& source, const std::string& target) override;
     bool RemoveFile(const std::string& path) override;
     bool ClearAttributes(const std::string& path) override;
+    // Fails as the system does when the folder is missing or the path is a folder.
+    bool Append(const std::string& path, const std::string& bytes) override;
     std::string Read(const std::string& windowsPath) const;
     // The read-only attribute, as the user's file manager sets it.
     void SetReadOnly(const std::string& windowsPath, bool readOnly);
@@ -580,7 +582,9 @@ public:
             if (line.find(text) != std::string::npos) found.push_back(line);
         return found;
     }
+    std::string Folder() const override { return folder; }
     std::vector<std::string> lines;
+    std::string folder;  // the log file's folder; empty: none
 };
 
 class FakePlatform {

@@ -7,6 +7,7 @@
 #include "base/SettingsStore.h"
 #include "fakes/FakeLinkModule.h"
 #include "link/LinkLibrary.h"
+#include "link/MaintenanceHistory.h"
 #include "maintenance/CleaningPage.h"
 #include "ui/MainWindow.h"
 #include "menu/MenuPage.h"
@@ -312,6 +313,28 @@ TEST_F(CleaningPageTest, SpoolFailureIsReported) {
         EXPECT_EQ(log[log.size() - 2], "raw document to \"Calder LX9 Local\": 25 bytes, refused by the spooler");
         EXPECT_EQ(log.back(), "page 2: message 901 (warning)");
     });
+}
+
+TEST_F(CleaningPageTest, EveryOperationIsRecordedInTheMaintenanceHistory) {
+    platform.log.folder = "C:\\Logs";
+    platform.files.Write("C:\\Logs\\Trelwick2.log", "");
+    printer.status = [] { return StatusReply({StateRecord(4), InkRecord({80, 25, 70, 60}), {13, {40}}}); };
+    OnCleaningPage([&] {
+        Cleaning().OnCommand(IDC_NOZZLE_CHECK, kButtonClicked);
+        Cleaning().OnCommand(IDC_CLEANING, kButtonClicked);
+    });
+    const std::vector<MaintenanceRecord> records = MaintenanceHistory(platform.files, "C:\\Logs").Read();
+    ASSERT_EQ(records.size(), 2u);
+    const std::vector<InkLevel> inks = {{0, 1, 80}, {1, 2, 25}, {2, 3, 70}, {3, 4, 60}};
+    for (const auto& [record, operation, result] :
+         {std::tuple(records[0], "nozzle-check", "done"), std::tuple(records[1], "clean", "ink-low")}) {
+        EXPECT_EQ(record.printer, "Calder LX9 Local");
+        EXPECT_EQ(record.operation, operation);
+        EXPECT_EQ(record.result, result);
+        EXPECT_EQ(record.inks, inks);
+        EXPECT_EQ(record.tank, 40);
+        EXPECT_EQ(record.source, "window");
+    }
 }
 
 }  // namespace

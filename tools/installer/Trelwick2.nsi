@@ -57,6 +57,12 @@ BrandingText "${PRODUCT} ${VERSION}"
 !endif
 ShowUninstDetails show
 
+; With a code-signing certificate (cmake/Signing.cmake) the uninstaller is signed as
+; makensis writes it; the setup program itself is signed afterwards.
+!ifdef SIGN_SCRIPT
+  !uninstfinalize '"${CMAKE}" "-DFILE=%1" "-DCERT=${SIGN_CERT}" "-DKEY=${SIGN_KEY}" "-DPASSWORD_FILE=${SIGN_PASSWORD_FILE}" "-DTIMESTAMP_URL=${SIGN_TIMESTAMP_URL}" -P "${SIGN_SCRIPT}"' = 0
+!endif
+
 VIProductVersion "${VERSION}.0"
 VIAddVersionKey "ProductName" "${PRODUCT}"
 VIAddVersionKey "CompanyName" "${PUBLISHER}"
@@ -312,6 +318,7 @@ Section "Trelwick 2 (required)" SecProgram
   SetShellVarContext all
   SetOutPath "$INSTDIR"
   File "${PROGRAM_DIR}/Trelwick2.exe"
+  File "${PROGRAM_DIR}/Trelwick2c.exe"
   !if /FileExists "${PROGRAM_DIR}/Sample.bmp"
     ; A sample picture that is not the one a previous installation placed is the user's.
     ${If} ${FileExists} "$INSTDIR\Sample.bmp"
@@ -463,6 +470,7 @@ Section "un.Trelwick 2" UnSecProgram
   StrCpy $OwnKey $1
   Delete "$INSTDIR\Trelwick2.exe"
   Delete "$INSTDIR\Setup.log"
+  Delete "$INSTDIR\Trelwick2c.exe"
   !include "${FILE_LIST_DIR}/uninstall-files.nsh"
   !insertmacro RemoveIfPlaced "Sample.bmp"
   !insertmacro RemoveIfPlaced "QLAPI.DLL"

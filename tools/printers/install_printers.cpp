@@ -6,6 +6,7 @@
 //
 // install_printers.exe --ppd C:\path\calder_lx9.ppd --office-ppd C:\path\office_laser.ppd
 //                      --net-command "|..." --local-command "|..." --office-command "|..."
+//                      [--extra "NAME,PORT,|command"]...   more Calder LX9 printers (benchmarks)
 #include <windows.h>
 #include <winspool.h>
 
@@ -20,8 +21,13 @@ const char* const kDriverName = "ZELKA Calder LX9";
 const char* const kOfficeDriverName = "Wine PostScript Driver";
 const char* const kEnvironment = "Windows x64";
 
+struct Extra {
+    std::string name, port, command;
+};
+
 struct Args {
     std::string ppd, officePpd, netCommand, localCommand, officeCommand;
+    std::vector<Extra> extras;
 };
 
 struct PrinterSpec {
@@ -135,6 +141,14 @@ bool ParseArgs(int argc, char** argv, Args& args) {
         else if (key == "--net-command") args.netCommand = value;
         else if (key == "--local-command") args.localCommand = value;
         else if (key == "--office-command") args.officeCommand = value;
+        else if (key == "--extra") {
+            // NAME,PORT,COMMAND: the command is the rest, commas and all.
+            const std::size_t first = value.find(',');
+            const std::size_t second = first == std::string::npos ? first : value.find(',', first + 1);
+            if (second == std::string::npos) return false;
+            args.extras.push_back({value.substr(0, first), value.substr(first + 1, second - first - 1),
+                                   value.substr(second + 1)});
+        }
         else return false;
     }
     return !args.ppd.empty() && !args.officePpd.empty() && !args.netCommand.empty() && !args.localCommand.empty() &&
@@ -147,7 +161,7 @@ int main(int argc, char** argv) {
     Args args;
     if (!ParseArgs(argc, argv, args)) {
         std::printf("usage: install_printers --ppd PPD --office-ppd PPD --net-command CMD --local-command CMD "
-                    "--office-command CMD\n");
+                    "--office-command CMD [--extra NAME,PORT,CMD]...\n");
         return 2;
     }
     bool ok = AddDriver(kDriverName, args.ppd) && AddDriver(kOfficeDriverName, args.officePpd);
@@ -157,6 +171,8 @@ int main(int argc, char** argv) {
         {"Office Laser", "OFFICE:", kOfficeDriverName, &args.officeCommand},
     };
     for (const PrinterSpec& spec : printers) ok = AddOnePrinter(spec) && ok;
+    for (const Extra& extra : args.extras)
+        ok = AddOnePrinter({extra.name.c_str(), extra.port.c_str(), kDriverName, &extra.command}) && ok;
     // The driver list the program's menu page checks.
     if (!CreateKey(HKEY_LOCAL_MACHINE, "Software\\ZELKA\\HLX3\\Driver\\ZELKA Calder LX9")) {
         std::printf("cannot create the driver list key\n");
