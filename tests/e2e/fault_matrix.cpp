@@ -633,14 +633,16 @@ bool RunCell(Session& s, const Operation& op, Fault fault) {
     const std::string faultName = fault == kGone ? "silent" : kFaultNames[fault];
     if (fault == kGone && op.busyMs) control("busy " + std::to_string(op.busyMs));
     if (fault != kGone) control("fault " + faultName + " on");
-
-    const ULONGLONG started = GetTickCount64();
-    op.start(s);
+    // An operation that is a single question meets a printer that has just gone: switched
+    // after the user's action, the question may already have had its answer.
     bool gone = fault != kGone;
     if (fault == kGone && op.goneAfterMs == 0) {
         control("fault silent on");
         gone = true;
     }
+
+    const ULONGLONG started = GetTickCount64();
+    op.start(s);
     int seen = kNoMessage;
     std::string icon;
     HWND firstBox = nullptr;
