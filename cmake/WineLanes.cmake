@@ -4,7 +4,7 @@
 # run side by side. Cases in one lane take turns. Most of a case's time is the program's
 # own real-time waits, so several lanes fit two cores.
 #
-# CTest hands a lane to each case through its resource groups (the spec file below names
+# CTest hands a lane to each case through its resource groups (the resource file below names
 # the lanes; CTEST_RESOURCE_SPEC_FILE makes every ctest run of this tree use it). The lanes
 # are made and ended by the fixture tests lanes.start and lanes.stop, which any Wine case
 # pulls in, so `ctest -R NAME` works as well as the whole run. tools/wine-env.sh reads the
