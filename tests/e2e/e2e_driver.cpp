@@ -222,7 +222,10 @@ void SecondInstance(const std::string& exe, const Args& args) {
     }
     CHECK(second.WaitExit(0), "the second copy did not end");
     CHECK(!sawWindow, "the second copy showed a window");
-    Sleep(300);
+    // Bringing another process's window forward is asynchronous: the first copy's thread
+    // takes it when it next reads its queue.
+    const ULONGLONG front = GetTickCount64() + 5000;
+    while (GetForegroundWindow() != box && GetTickCount64() < front) Sleep(50);
     CHECK(GetForegroundWindow() == box, "the first copy's dialog is not in front");
     Shot(args, box, "second_copy_front");
     DestroyWindow(other);
