@@ -27,9 +27,7 @@ ServiceApp::~ServiceApp() {
 
 const std::string& ServiceApp::GetModuleFolder() {
     if (!programFolderKnown_) {
-        const std::string file = platform_.files.ModuleFileName();
-        const std::size_t slash = FindLastBackslash(file);
-        programFolder_ = slash == std::string::npos ? std::string() : file.substr(0, slash);
+        programFolder_ = FolderOf(platform_.files.ModuleFileName());
         programFolderKnown_ = true;
     }
     return programFolder_;

@@ -1,5 +1,7 @@
 #include "base/MultiByte.h"
 
+#include <algorithm>
+
 namespace trelwick {
 
 namespace {
@@ -42,6 +44,26 @@ std::size_t FindLastBackslash(std::string_view text) {
         }
     }
     return found;
+}
+
+std::string FileNameOf(std::string_view path) {
+    const std::size_t slash = FindLastBackslash(path);
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+std::string FolderOf(std::string_view path) {
+    const std::size_t slash = FindLastBackslash(path);
+    return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash));
+}
+
+std::string TrimTrailingBlanks(std::string_view text) {
+    std::size_t end = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t width = IsLeadByte(static_cast<unsigned char>(text[at])) ? 2 : 1;
+        if (width == 2 || text[at] != ' ') end = at + width;
+        at += width;
+    }
+    return std::string(text.substr(0, std::min(end, text.size())));
 }
 
 }  // namespace trelwick

@@ -23,5 +23,12 @@ std::string ToUtf8(std::string_view text);
 // Position of the last backslash that is a character of its own (not the trail byte
 // of a double-byte character); npos when there is none.
 std::size_t FindLastBackslash(std::string_view text);
+// The name after the last backslash (the whole path when there is none).
+std::string FileNameOf(std::string_view path);
+// What comes before the last backslash (empty when there is none).
+std::string FolderOf(std::string_view path);
+// The text without blanks at its end; a blank that is the second byte of a double-byte
+// character stays with it.
+std::string TrimTrailingBlanks(std::string_view text);
 
 }  // namespace trelwick

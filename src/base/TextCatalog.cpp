@@ -141,24 +141,12 @@ void TextCatalog::DeleteFonts() {
     baseFont_ = 0;
 }
 
-void TextCatalog::ApplyTexts(Dialog& dialog, const int* controlIds, const int* textIds,
-                             int count) const {
-    for (int i = 0; i < count; ++i) {
-        if (!dialog.HasControl(controlIds[i]) || textIds[i] == -1) continue;
-        dialog.SetText(controlIds[i], GetText(textIds[i]));
-    }
-}
-
-void TextCatalog::ApplyFonts(Dialog& dialog, const int* controlIds, const int* fontIds, int count) {
-    for (int i = 0; i < count; ++i) {
-        if (!dialog.HasControl(controlIds[i])) continue;
-        dialog.SetFont(controlIds[i], GetFont(fontIds[i]));
-    }
-}
-
-void ApplyLayout(Dialog& dialog, const int* controlIds, const Rect* rects, int count) {
-    for (int i = 0; i < count; ++i) {
-        if (dialog.HasControl(controlIds[i])) dialog.MoveControl(controlIds[i], rects[i]);
+void ApplyControls(Dialog& dialog, TextCatalog& catalog, std::span<const PageControl> controls) {
+    for (const PageControl& control : controls) {
+        if (!dialog.HasControl(control.id)) continue;
+        if (control.rect != Rect{}) dialog.MoveControl(control.id, control.rect);
+        dialog.SetFont(control.id, catalog.GetFont(control.text));
+        if (control.text != -1) dialog.SetText(control.id, catalog.GetText(control.text));
     }
 }
 

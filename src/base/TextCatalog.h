@@ -4,6 +4,7 @@
 #pragma once
 
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -42,9 +43,6 @@ public:
     // Deletes every font created (the base font too); done once at program end.
     void DeleteFonts();
 
-    void ApplyTexts(Dialog& dialog, const int* controlIds, const int* textIds, int count) const;
-    void ApplyFonts(Dialog& dialog, const int* controlIds, const int* fontIds, int count);
-
     // The "00%06d" key of a text or font id.
     static std::string KeyOf(int id);
     static std::string FontCacheKey(const FontDescription& description);
@@ -64,7 +62,17 @@ private:
 // Whether "Printer.ini" lists the driver among the served ones.
 bool IsServedDriver(const TextCatalog& catalog, const std::string& driverName);
 
-void ApplyLayout(Dialog& dialog, const int* controlIds, const Rect* rects, int count);
+// A control of a dialog as the program lays it out: its place in client pixels (the empty
+// Rect{} leaves it where the dialog template put it) and its text, which is also its
+// font id (-1 keeps the template's text and gives the base font).
+struct PageControl {
+    int id;
+    Rect rect;
+    int text;
+};
+
+// Places the controls the dialog has, then gives them their fonts and texts.
+void ApplyControls(Dialog& dialog, TextCatalog& catalog, std::span<const PageControl> controls);
 
 // Rewrites the text of a numeric edit field: see the .cpp for the rules.
 void NormalizeNumberText(std::string& text, int minimum, int maximum, bool allowEmpty);

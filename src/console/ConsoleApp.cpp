@@ -18,9 +18,7 @@ namespace trelwick {
 namespace {
 
 std::string ProgramFolder(Files& files) {
-    const std::string file = files.ModuleFileName();
-    const std::size_t slash = FindLastBackslash(file);
-    return slash == std::string::npos ? std::string() : file.substr(0, slash);
+    return FolderOf(files.ModuleFileName());
 }
 
 }  // namespace

@@ -97,7 +97,7 @@ PrinterReport RunOnPrinter(const WorkContext& context, ConsoleCommand command, c
 
         case ConsoleCommand::Jobs: {
             // As the status page: the ready wait first, then the ten records.
-            if (channel.WaitReady(report.name, false, 0, &report.status) == 0) {
+            if (!MayPrint(channel.WaitReady(report.name, false, 0, &report.status))) {
                 report.statusRead = report.status.HasBlock();
                 Finish(report, PrinterOutcome::NotReady, "not-ready", catalog.GetText(kTextPrinterNotReady));
                 break;

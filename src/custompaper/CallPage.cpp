@@ -52,13 +52,12 @@ constexpr PageControl kControls[] = {
     {IDC_CALL_AUX, Value(7), -1},
     {IDC_CALL_BUTTON, {356, 360, 469, 382}, 40101},
     {IDC_CALL_EDIT, {475, 360, 588, 382}, 40102},
-    {IDC_PAGE_HELP, {11, 360, 124, 382}, 40100},
+    HelpButton(kPageHeight, 40100),
 };
 
 constexpr int kValueFields[] = {IDC_CALL_THICKNESS, IDC_CALL_PLATEN, IDC_CALL_LEVEL, IDC_CALL_ROLLER,
                                 IDC_CALL_FEED,      IDC_CALL_DRYING, IDC_CALL_CUT,   IDC_CALL_AUX};
 
-constexpr int kHelpTopic = 4;
 constexpr int kTextWait = 40000;
 constexpr int kTextStandardSetting = 40111;
 constexpr int kTextUnreadable = 40900;
@@ -104,9 +103,6 @@ bool CallPage::OnCommand(int id, int code) {
             return true;
         case IDC_CALL_BUTTON: Call(); return true;
         case IDC_CALL_EDIT: navigator_.ShowPage(PageId::PaperRegister); return true;
-        case IDC_PAGE_HELP:
-            context_.catalog.ShowManual(context_.mainWindow, IndexOf(PageId::PaperCall), kHelpTopic);
-            return true;
         default: return FunctionPage::OnCommand(id, code);
     }
 }
@@ -117,11 +113,11 @@ void CallPage::SelectSlot() {
     const int slot = item - 1;
     const bool registered = item > 0 && papers.IsRegistered(slot) != 0;
     if (registered) {
-        Platform& platform = context_.platform;
-        platform.desktop.SetWaitCursor(true);
-        CommandChannel channel(context_.Link());
-        const std::int32_t read = papers.ReadSlotDetails(channel, context_.printer.printer, slot);
-        platform.desktop.SetWaitCursor(false);
+        const std::int32_t read = [&] {
+            const WaitCursor busy(context_.platform.desktop);
+            CommandChannel channel(context_.Link());
+            return papers.ReadSlotDetails(channel, context_.printer.printer, slot);
+        }();
         if (read < 0) {
             // The values on screen are still those of the item shown before: it stays the
             // chosen one, and the one Call calls.
@@ -179,7 +175,7 @@ void CallPage::Call() {
     if (!context_.IsReview()) {
         ProgressDialog wait(context_);
         CommandChannel channel(context_.Link(&wait));
-        if (channel.WaitReady(printer, true, 0) != 1) {
+        if (channel.WaitReady(printer, true, 0) != Readiness::Ready) {
             Message(kTextPrinterNotReady, MessageIcon::Warning);
             return;
         }

@@ -41,7 +41,7 @@ constexpr PageControl kControls[] = {
     {IDC_CF_PLATEN_LIST, {200, 141, 440, 271}, -1},
     {IDC_CF_TABS, {30, 168, 570, 351}, -1},
     {IDC_CF_SAVE, {475, 362, 588, 384}, 50107},
-    {IDC_PAGE_HELP, {11, 362, 124, 384}, 50100},
+    HelpButton(kPageHeight, 50100),
 };
 
 // The tab pages' area inside the tab control, below its tabs.
@@ -87,7 +87,6 @@ constexpr PageControl kHandlingControls[] = {
     {IDC_CF_LEVEL_4, {371, 96, 401, 112}, 50030},
 };
 
-constexpr int kHelpTopic = 5;
 constexpr int kTextWait = 50000;
 constexpr int kTextTabAdjust = 50008;
 constexpr int kTextTabHandling = 50009;
@@ -105,11 +104,6 @@ constexpr std::uint32_t kWaitLimitMs = 60000;
 constexpr const char* kFileFilter = "CPX File(*.CPX)|*.CPX|All Files(*.*)|*.*||";
 constexpr const char* kFileExtension = "CPX";
 
-// The name after the last backslash (the whole path when there is none).
-std::string FileNameOf(const std::string& path) {
-    const std::size_t slash = FindLastBackslash(path);
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 OpenFileRequest CustomFileRequest(Registry& registry) {
     OpenFileRequest request;
@@ -223,7 +217,7 @@ void CustomFilePage::OnDestroy() {
 
 int CustomFilePage::OnActivate() {
     Platform& platform = context_.platform;
-    platform.desktop.SetWaitCursor(true);
+    const WaitCursor busy(platform.desktop);
     ProgressDialog wait(context_);
     wait.Start(context_.catalog.GetText(kTextWait), kWaitLimitMs, false, 0);
     wait.Pump();
@@ -240,7 +234,6 @@ int CustomFilePage::OnActivate() {
         RefreshMarks();
     }
     wait.Finish();
-    platform.desktop.SetWaitCursor(false);
     if (context_.IsReview()) {
         Review({{kTextUnreadable, MessageIcon::Warning}, {kTextNotCustomFile, MessageIcon::Warning}});
         Message(kTextOverwrite, MessageIcon::Warning, MessageButtons::YesNo);
@@ -280,9 +273,6 @@ bool CustomFilePage::OnCommand(int id, int code) {
             return true;
         case IDC_CF_THICKNESS_PATTERN: ThicknessPattern(); return true;
         case IDC_CF_SAVE: Save(); return true;
-        case IDC_PAGE_HELP:
-            context_.catalog.ShowManual(context_.mainWindow, IndexOf(PageId::CustomFile), kHelpTopic);
-            return true;
         default: return FunctionPage::OnCommand(id, code);
     }
 }
@@ -443,13 +433,14 @@ void CustomFilePage::OpenFile() {
         Message(kTextNotCustomFile, MessageIcon::Warning);
         return;
     }
-    platform.desktop.SetWaitCursor(true);
     dialog_->SetText(IDC_CF_FILE_NAME, FileNameOf(path));
     currentFile_ = path;
     bool countRead = false;
-    const bool listed = FillNameList(file, countRead);
+    const bool listed = [&] {
+        const WaitCursor busy(platform.desktop);
+        return FillNameList(file, countRead);
+    }();
     if (countRead) dialog_->Select(IDC_CF_NAME_LIST, 0);
-    platform.desktop.SetWaitCursor(false);
     if (!listed) Message(kTextUnreadable, MessageIcon::Warning);
 }
 
@@ -545,9 +536,10 @@ void CustomFilePage::ThicknessPattern() {
         CommandChannel channel(context_.Link(&wait));
         if (!PrinterReady(channel)) return;
     }
-    platform.desktop.SetWaitCursor(true);
-    const int spooled = SpoolThicknessPattern(platform, context_.printer.printer);
-    platform.desktop.SetWaitCursor(false);
+    const int spooled = [&] {
+        const WaitCursor busy(platform.desktop);
+        return SpoolThicknessPattern(platform, context_.printer.printer);
+    }();
     if (spooled == 0) Message(kTextPatternPrinted, MessageIcon::Information);
 }
 
@@ -595,15 +587,17 @@ void CustomFilePage::OnDrawItem(int id, const DrawItem& item, Canvas& canvas) {
 
 int SaveCustomFileDialog::TemplateId() const { return IDD_SAVE_CUSTOM_FILE; }
 
-bool SaveCustomFileDialog::OnInit(Dialog& dialog) {
-    dialog_ = &dialog;
-    TextCatalog& catalog = context_.catalog;
-    int ids[] = {IDC_SAVE_FILE_LABEL, IDC_SAVE_BROWSE, IDC_SAVE_NAME_LABEL, kIdOk, kIdCancel};
-    int texts[] = {50601, 50652, 50602, 50650, 50651};
-    catalog.ApplyFonts(dialog, ids, texts, 5);
-    catalog.ApplyTexts(dialog, ids, texts, 5);
-    dialog.SetCaption(catalog.GetText(50600));
-    dialog.CenterOverParent();
+int SaveCustomFileDialog::CaptionText() const { return 50600; }
+
+std::span<const PageControl> SaveCustomFileDialog::Controls() const {
+    static constexpr PageControl kControls[] = {{IDC_SAVE_FILE_LABEL, {}, 50601}, {IDC_SAVE_BROWSE, {}, 50652},
+                                                {IDC_SAVE_NAME_LABEL, {}, 50602}, {kIdOk, {}, 50650},
+                                                {kIdCancel, {}, 50651}};
+    return kControls;
+}
+
+bool SaveCustomFileDialog::OnDialogInit() {
+    Dialog& dialog = *dialog_;
     dialog.LimitText(IDC_SAVE_NAME, static_cast<int>(CustomFile::kNameBytes));
     dialog.SetText(IDC_SAVE_FILE_NAME, FileNameOf(path_));
     dialog.SetText(IDC_SAVE_NAME, entry_.name);
@@ -618,15 +612,8 @@ bool SaveCustomFileDialog::OnCommand(int id, int code) {
             return true;
         case IDC_SAVE_BROWSE: Browse(); return true;
         case kIdOk: Save(); return true;
-        case kIdCancel: dialog_->End(kIdCancel); return true;
-        default: return false;
+        default: return ModalDialog::OnCommand(id, code);
     }
-}
-
-int SaveCustomFileDialog::Message(int text, MessageIcon icon, MessageButtons buttons) {
-    const TextCatalog& catalog = context_.catalog;
-    context_.platform.log.Write("save custom file dialog: message " + std::to_string(text));
-    return dialog_->ShowMessage(catalog.GetText(text), catalog.GetText(kTextAppTitle), icon, buttons);
 }
 
 void SaveCustomFileDialog::NameRule() {
@@ -688,8 +675,7 @@ void SaveCustomFileDialog::Save() {
         Message(kTextNotSaved, MessageIcon::Warning);
         return;
     }
-    const std::size_t slash = FindLastBackslash(path_);
-    WriteSavePath(platform.registry, slash == std::string::npos ? std::string() : path_.substr(0, slash));
+    WriteSavePath(platform.registry, FolderOf(path_));
     dialog_->End(kIdOk);
 }
 

@@ -12,31 +12,31 @@
 #include "sample/SampleDetail.h"
 #include "ui/DimmedItemComboBox.h"
 #include "ui/FunctionPage.h"
+#include "ui/ModalDialog.h"
 
 namespace trelwick {
 
 // Dialog 160: the custom file and the name to save the setting under; saves on OK.
-class SaveCustomFileDialog : public DialogPage {
+class SaveCustomFileDialog : public ModalDialog {
 public:
     SaveCustomFileDialog(PageContext& context, std::string path, CustomFileEntry& entry)
-        : context_(context), path_(std::move(path)), entry_(entry) {}
+        : ModalDialog(context), path_(std::move(path)), entry_(entry) {}
     int TemplateId() const override;
-    bool OnInit(Dialog& dialog) override;
     bool OnCommand(int id, int code) override;
-    void OnDestroy() override { dialog_ = nullptr; }
     // The file the setting went into (or was to go into).
     const std::string& Path() const { return path_; }
 
 private:
+    int CaptionText() const override;
+    std::span<const PageControl> Controls() const override;
+    std::string LogName() const override { return "save custom file dialog"; }
+    bool OnDialogInit() override;
     void NameRule();
     void Browse();
     void Save();
-    int Message(int text, MessageIcon icon, MessageButtons buttons = MessageButtons::Ok);
 
-    PageContext& context_;
     std::string path_;
     CustomFileEntry& entry_;
-    Dialog* dialog_ = nullptr;
 };
 
 class CustomFilePage : public FunctionPage, private PaperTabOwner {

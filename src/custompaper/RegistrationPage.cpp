@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/Report.h"
+#include "base/MultiByte.h"
 #include "base/TextCatalog.h"
 #include "custompaper/SlotNamesWait.h"
 #include "driver/DriverContext.h"
@@ -40,7 +41,7 @@ constexpr PageControl kControls[] = {
     {IDC_REG_PLATEN_LIST, {200, 122, 440, 252}, -1},
     {IDC_REG_TABS, {36, 156, 564, 340}, -1},
     {IDC_REG_SAVE, {475, 360, 588, 382}, 30104},
-    {IDC_PAGE_HELP, {11, 360, 124, 382}, 30100},
+    HelpButton(kPageHeight, 30100),
 };
 
 // The tab pages' area inside the tab control, below its tabs.
@@ -78,7 +79,6 @@ constexpr PageControl kHandlingControls[] = {
     {IDC_AUX_LIST, {165, 120, 400, 220}, -1},
 };
 
-constexpr int kHelpTopic = 3;
 constexpr int kTextWait = 30000;
 constexpr int kTextTabFeed = 30007;
 constexpr int kTextTabHandling = 30008;
@@ -90,10 +90,6 @@ constexpr int kTextNotRegistered = 30904;
 constexpr int kTextPatternPrinted = 30905;
 constexpr int kTextUnknownMedia = 30120;
 
-std::string TrimTrailingBlanks(std::string text) {
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
-}
 
 }  // namespace
 
@@ -250,9 +246,6 @@ bool RegistrationPage::OnCommand(int id, int code) {
             if (code == kButtonClicked && entry_)
                 OpenSampleDetail(context_, dialog_->Window(), SampleDetail::MediaType, *entry_);
             return true;
-        case IDC_PAGE_HELP:
-            context_.catalog.ShowManual(context_.mainWindow, IndexOf(PageId::PaperRegister), kHelpTopic);
-            return true;
         default: return FunctionPage::OnCommand(id, code);
     }
 }
@@ -343,11 +336,11 @@ void RegistrationPage::SelectSlot() {
     const int before = Papers().currentSlot;
     const bool registered = Papers().IsRegistered(slot) != 0;
     if (registered) {
-        Platform& platform = context_.platform;
-        platform.desktop.SetWaitCursor(true);
-        CommandChannel channel(context_.Link());
-        const std::int32_t read = Papers().ReadSlotDetails(channel, context_.printer.printer, slot);
-        platform.desktop.SetWaitCursor(false);
+        const std::int32_t read = [&] {
+            const WaitCursor busy(context_.platform.desktop);
+            CommandChannel channel(context_.Link());
+            return Papers().ReadSlotDetails(channel, context_.printer.printer, slot);
+        }();
         if (read < 0) {
             // The screen still shows the slot shown before: it stays the chosen one, so that
             // Save, the Detail buttons and the destination dialog act on what is shown.
@@ -508,9 +501,10 @@ void RegistrationPage::ThicknessPattern() {
         CommandChannel channel(context_.Link(&wait));
         if (!PrinterReady(channel)) return;
     }
-    platform.desktop.SetWaitCursor(true);
-    const int spooled = SpoolThicknessPattern(platform, printer);
-    platform.desktop.SetWaitCursor(false);
+    const int spooled = [&] {
+        const WaitCursor busy(platform.desktop);
+        return SpoolThicknessPattern(platform, printer);
+    }();
     if (spooled == 0) Message(kTextPatternPrinted, MessageIcon::Information);
 }
 
@@ -518,11 +512,11 @@ void RegistrationPage::Save() {
     if (!entry_) return;
     DestinationDialog destination(context_, *entry_);
     if (context_.platform.desktop.RunModal(destination, dialog_->Window()) != kIdOk) return;
-    Platform& platform = context_.platform;
-    platform.desktop.SetWaitCursor(true);
-    CommandChannel channel(context_.Link());
-    const std::int32_t read = Papers().ReadSlotName(channel, context_.printer.printer, destination.ChosenSlot());
-    platform.desktop.SetWaitCursor(false);
+    const std::int32_t read = [&] {
+        const WaitCursor busy(context_.platform.desktop);
+        CommandChannel channel(context_.Link());
+        return Papers().ReadSlotName(channel, context_.printer.printer, destination.ChosenSlot());
+    }();
     if (read > 0) {
         FillSlotList();
         dialog_->Select(IDC_REG_SLOT_LIST, Papers().currentSlot);
@@ -538,16 +532,16 @@ void RegistrationPage::OnDrawItem(int id, const DrawItem& item, Canvas& canvas) 
 // ---- destination dialog
 
 int DestinationDialog::TemplateId() const { return IDD_DESTINATION; }
+int DestinationDialog::CaptionText() const { return 30600; }
 
-bool DestinationDialog::OnInit(Dialog& dialog) {
-    dialog_ = &dialog;
-    TextCatalog& catalog = context_.catalog;
-    int ids[] = {IDC_DEST_SLOT_LABEL, IDC_DEST_NAME_LABEL, kIdOk, kIdCancel};
-    int texts[] = {30601, 30602, 30650, 30651};
-    catalog.ApplyFonts(dialog, ids, texts, 4);
-    catalog.ApplyTexts(dialog, ids, texts, 4);
-    dialog.SetCaption(catalog.GetText(30600));
-    dialog.CenterOverParent();
+std::span<const PageControl> DestinationDialog::Controls() const {
+    static constexpr PageControl kControls[] = {
+        {IDC_DEST_SLOT_LABEL, {}, 30601}, {IDC_DEST_NAME_LABEL, {}, 30602}, {kIdOk, {}, 30650}, {kIdCancel, {}, 30651}};
+    return kControls;
+}
+
+bool DestinationDialog::OnDialogInit() {
+    Dialog& dialog = *dialog_;
     for (int slot = 1; slot <= kCustomSlotCount; ++slot) {
         char text[16];
         std::snprintf(text, sizeof text, "#%d", slot);
@@ -568,8 +562,7 @@ bool DestinationDialog::OnCommand(int id, int code) {
             if (code == kEditChange) NameRule();
             return true;
         case kIdOk: Register(); return true;
-        case kIdCancel: dialog_->End(kIdCancel); return true;
-        default: return false;
+        default: return ModalDialog::OnCommand(id, code);
     }
 }
 
@@ -585,18 +578,13 @@ void DestinationDialog::NameRule() {
 }
 
 void DestinationDialog::Register() {
-    const TextCatalog& catalog = context_.catalog;
-    const auto message = [&](int text, MessageIcon icon, MessageButtons buttons = MessageButtons::Ok) {
-        context_.platform.log.Write("destination dialog: message " + std::to_string(text));
-        return dialog_->ShowMessage(catalog.GetText(text), catalog.GetText(kTextAppTitle), icon, buttons);
-    };
     const std::string& printer = context_.printer.printer;
     if (!context_.IsReview()) {
         ProgressDialog wait(context_);
         CommandChannel channel(context_.Link(&wait));
         // A busy or silent printer gets nothing: a half-taken registration is worse than none.
-        if (channel.WaitReady(printer, true, dialog_->Window()) != 1) {
-            message(kTextPrinterNotReady, MessageIcon::Warning);
+        if (channel.WaitReady(printer, true, dialog_->Window()) != Readiness::Ready) {
+            Message(kTextPrinterNotReady, MessageIcon::Warning);
             return;
         }
     }
@@ -605,13 +593,13 @@ void DestinationDialog::Register() {
     chosenSlot_ = slot;
     CustomPaperSet& papers = *context_.papers;
     if (papers.IsRegistered(slot) &&
-        message(kTextOverwrite, MessageIcon::Warning, MessageButtons::YesNo) != kAnswerYes)
+        Message(kTextOverwrite, MessageIcon::Warning, MessageButtons::YesNo) != kAnswerYes)
         return;
     if (papers.Register(context_.platform, printer, slot, dialog_->GetText(IDC_DEST_NAME), entry_) != 0) {
-        message(kTextNotRegistered, MessageIcon::Warning);
+        Message(kTextNotRegistered, MessageIcon::Warning);
         return;
     }
-    message(kTextRegistered, MessageIcon::Information);
+    Message(kTextRegistered, MessageIcon::Information);
     dialog_->End(kIdOk);
 }
 

@@ -12,26 +12,28 @@
 #include "custompaper/PaperSettingControls.h"
 #include "ui/DimmedItemComboBox.h"
 #include "ui/FunctionPage.h"
+#include "ui/ModalDialog.h"
 
 namespace trelwick {
 
 // Dialog 167: the slot and the name to register under; registers on OK.
-class DestinationDialog : public DialogPage {
+class DestinationDialog : public ModalDialog {
 public:
-    DestinationDialog(PageContext& context, const CustomPaperEntry& entry) : context_(context), entry_(entry) {}
+    DestinationDialog(PageContext& context, const CustomPaperEntry& entry) : ModalDialog(context), entry_(entry) {}
     int TemplateId() const override;
-    bool OnInit(Dialog& dialog) override;
     bool OnCommand(int id, int code) override;
     int ChosenSlot() const { return chosenSlot_; }
 
 private:
+    int CaptionText() const override;
+    std::span<const PageControl> Controls() const override;
+    std::string LogName() const override { return "destination dialog"; }
+    bool OnDialogInit() override;
     void SlotRule();
     void NameRule();
     void Register();
 
-    PageContext& context_;
     const CustomPaperEntry& entry_;
-    Dialog* dialog_ = nullptr;
     int chosenSlot_ = -1;
 };
 

@@ -7,7 +7,7 @@
 namespace trelwick {
 
 SlotNamesWait::SlotNamesWait(PageContext& context, int waitText) : context_(context), dialog_(context) {
-    context_.platform.desktop.SetWaitCursor(true);
+    cursor_.emplace(context_.platform.desktop);
     dialog_.Start(context_.catalog.GetText(waitText), kWaitLimitMs, false, 0);
     dialog_.Pump();
 }
@@ -16,7 +16,7 @@ bool SlotNamesWait::ReadNames() {
     CommandChannel channel(context_.Link());
     const std::string& printer = context_.printer.printer;
     // Review mode goes on through both: the names it can read, it shows.
-    const bool ready = channel.WaitReady(printer, false, context_.mainWindow) == 1;
+    const bool ready = channel.WaitReady(printer, false, context_.mainWindow) == Readiness::Ready;
     if (ready || context_.IsReview()) {
         if (context_.papers->ReadAllNames(channel, printer) >= 0 || context_.IsReview()) return true;
     }
@@ -25,10 +25,9 @@ bool SlotNamesWait::ReadNames() {
 }
 
 void SlotNamesWait::Finish() {
-    if (finished_) return;
-    finished_ = true;
+    if (!cursor_) return;
     dialog_.Finish();
-    context_.platform.desktop.SetWaitCursor(false);
+    cursor_.reset();
 }
 
 }  // namespace trelwick

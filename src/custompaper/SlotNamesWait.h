@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "ui/PageContext.h"
 #include "ui/ProgressDialog.h"
@@ -33,8 +34,8 @@ public:
 
 private:
     PageContext& context_;
+    std::optional<WaitCursor> cursor_;
     ProgressDialog dialog_;
-    bool finished_ = false;
 };
 
 }  // namespace trelwick

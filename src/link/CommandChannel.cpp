@@ -230,17 +230,18 @@ std::int32_t CommandChannel::ReadStatus(std::int32_t handle, PrinterStatus& stat
     return -1;
 }
 
-int CommandChannel::WaitReady(const std::string& printer, bool showProgress, Handle owner, PrinterStatus* last) {
+Readiness CommandChannel::WaitReady(const std::string& printer, bool showProgress, Handle owner,
+                                    PrinterStatus* last) {
     if (last) last->Clear();
-    if (!link_) return -1;
+    if (!link_) return Readiness::NoLinkLibrary;
     const std::int32_t handle = Open(printer);
-    if (handle <= 0) return 0;
+    if (handle <= 0) return Readiness::NotReady;
 
     PrinterStatus status;
     if (ReadStatus(handle, status) > 0 && status.IsReady()) {
         Close(handle);
         if (last) *last = std::move(status);
-        return 1;
+        return Readiness::Ready;
     }
 
     Platform& platform = context_.platform;
@@ -252,7 +253,7 @@ int CommandChannel::WaitReady(const std::string& printer, bool showProgress, Han
     }
     const Handle waitOwner = owner ? owner : context_.mainWindow;
 
-    int ready = 0;
+    bool ready = false;
     for (int round = 0; round < 2 && !ready; ++round) {
         const std::uint64_t deadline = platform.clock.NowMs() + 5000;
         while (platform.clock.NowMs() < deadline) {
@@ -268,12 +269,12 @@ int CommandChannel::WaitReady(const std::string& printer, bool showProgress, Han
                 platform.pump.WaitForMessage(static_cast<std::uint32_t>(std::min<std::uint64_t>(left, 100)));
             }
         }
-        if (ReadStatus(handle, status) > 0 && status.IsReady()) ready = 1;
+        if (ReadStatus(handle, status) > 0 && status.IsReady()) ready = true;
     }
     if (started) progress->End();
     Close(handle);
     if (last) *last = std::move(status);
-    return ready;
+    return ready ? Readiness::Ready : Readiness::NotReady;
 }
 
 bool CommandChannel::MatchesModel(const std::string& printer, const std::string& driver) {

@@ -33,6 +33,12 @@ std::string ReadCommunity(Registry& registry);
 std::size_t BuildTunnelPacket(const std::string& community, const unsigned char* command, std::size_t count,
                               unsigned char* packet, std::size_t room);
 
+// What the ready wait found. Without a link library the printer cannot be asked: work
+// that goes through the spooler goes on (MayPrint), work that needs the link cannot.
+enum class Readiness { NotReady, Ready, NoLinkLibrary };
+
+constexpr bool MayPrint(Readiness readiness) { return readiness != Readiness::NotReady; }
+
 class CommandChannel {
 public:
     // How many empty answers in a row mean the printer stopped answering, and how many
@@ -65,10 +71,9 @@ public:
                           unsigned char* reply, std::uint32_t replySize, std::uint32_t wait);
 
     std::int32_t ReadStatus(std::int32_t handle, PrinterStatus& status);
-    // 1 ready, 0 not ready, -1 without a link library. With showProgress the context's
-    // wait display shows while the printer is asked again. `last` (when given) receives
-    // the last status block read, or none.
-    int WaitReady(const std::string& printer, bool showProgress, Handle owner, PrinterStatus* last = nullptr);
+    // With showProgress the context's wait display shows while the printer is asked
+    // again. `last` (when given) receives the last status block read, or none.
+    Readiness WaitReady(const std::string& printer, bool showProgress, Handle owner, PrinterStatus* last = nullptr);
     bool MatchesModel(const std::string& printer, const std::string& driver);
 
 private:

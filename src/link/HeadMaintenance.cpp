@@ -59,7 +59,7 @@ const char* HeadResultName(HeadResult result) {
 }
 
 bool HeadMaintenance::WaitReady(bool showProgress) {
-    return channel_.WaitReady(printer_, showProgress, 0, &status_) != 0;
+    return MayPrint(channel_.WaitReady(printer_, showProgress, 0, &status_));
 }
 
 HeadResult HeadMaintenance::CheckBeforeCleaning() {

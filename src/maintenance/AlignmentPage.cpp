@@ -50,7 +50,6 @@ const AlignmentPageSetup AlignmentPage::kBiSetup{
     .helpText = 80100,
     .waitText = 80000,
     .paper = {.firstMediaText = 80110, .gapTexts = {80130, 80131, 80132, 80133, 80134}, .markExcluded = false},
-    .helpTopic = 8,
 };
 
 const AlignmentPageSetup AlignmentPage::kUniSetup{
@@ -66,7 +65,6 @@ const AlignmentPageSetup AlignmentPage::kUniSetup{
     .helpText = 90100,
     .waitText = 90000,
     .paper = {.firstMediaText = 90110, .gapTexts = {90130, 90131, 90132, 90133, 90134}, .markExcluded = false},
-    .helpTopic = 9,
 };
 
 AlignmentPage::AlignmentPage(PageContext& context, const PageInfo& info, const AlignmentPageSetup& setup)
@@ -92,7 +90,7 @@ AlignmentPage::AlignmentPage(PageContext& context, const PageInfo& info, const A
     }
     controls_.push_back({IDC_ALIGN_PRINT, {372, 252, 472, 278}, setup.printText});
     controls_.push_back({IDC_ALIGN_SAVE, {484, 252, 584, 278}, setup.saveText});
-    controls_.push_back({IDC_PAGE_HELP, {11, 360, 124, 382}, setup.helpText});
+    controls_.push_back(HelpButton(kPageHeight, setup.helpText));
 }
 
 int AlignmentPage::CellId(int row, int column) const {
@@ -121,7 +119,7 @@ void AlignmentPage::OnDestroy() {
 
 int AlignmentPage::OnActivate() {
     Desktop& desktop = context_.platform.desktop;
-    desktop.SetWaitCursor(true);
+    const WaitCursor busy(desktop);
     ProgressDialog wait(context_);
     wait.Start(context_.catalog.GetText(setup_.waitText), kListWaitLimitMs, false, 0);
     wait.Pump();
@@ -139,7 +137,6 @@ int AlignmentPage::OnActivate() {
         OnPrintSettingsChanged();
     }
     wait.Finish();
-    desktop.SetWaitCursor(false);
     if (context_.IsReview()) {
         Review({{kTextNoThickness, MessageIcon::Warning},
                 {kTextSnSetting, MessageIcon::Warning},
@@ -179,9 +176,6 @@ bool AlignmentPage::OnCommand(int id, int code) {
         case IDC_ALIGN_SAVE: Save(); return true;
         case IDC_ALIGN_PATTERN1: case IDC_ALIGN_PATTERN2: case IDC_ALIGN_PATTERN3: case IDC_ALIGN_PATTERN4:
             ApplyEnablingRule();
-            return true;
-        case IDC_PAGE_HELP:
-            context_.catalog.ShowManual(context_.mainWindow, IndexOf(Id()), setup_.helpTopic);
             return true;
         default: break;
     }
@@ -234,12 +228,9 @@ void AlignmentPage::Send(bool print) {
     const std::string& printer = context_.printer.printer;
     ProgressDialog wait(context_);
     CommandChannel channel(context_.Link(&wait));
-    // Not ready stops here; no link library (-1) lets the operation go on.
-    if (!context_.IsReview() && channel.WaitReady(printer, true, 0) == 0) {
-        Message(kTextPrinterNotReady, MessageIcon::Warning);
-        return;
-    }
-    platform.desktop.SetWaitCursor(true);
+    // Not ready stops here; without a link library the operation goes on.
+    if (!PrinterReady(channel)) return;
+    const WaitCursor busy(platform.desktop);
     const int gap = ReadSnSetting(channel, printer) == 2 ? paper_.PlatenGapValue(channel) : -2;
     if (gap == -2) {
         Message(kTextSnSetting, MessageIcon::Warning);
@@ -275,7 +266,6 @@ void AlignmentPage::Send(bool print) {
             Message(kTextPrinterNotReady, MessageIcon::Warning);
         }
     }
-    platform.desktop.SetWaitCursor(false);
 }
 
 void AlignmentPage::OnPaint(Canvas& canvas) {

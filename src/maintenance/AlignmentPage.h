@@ -27,7 +27,6 @@ struct AlignmentPageSetup {
     int saveText, printText, helpText;
     int waitText;
     PaperChoiceSetup paper;
-    int helpTopic;
 };
 
 class AlignmentPage : public FunctionPage {

@@ -37,7 +37,7 @@ constexpr PageControl kControls[] = {
     {IDC_AUTO_NOZZLE_GROUP, {400, 114, 584, 266}, 10006},
     {IDC_AUTO_NOZZLE_START, {440, 234, 544, 258}, 10103},
     {IDC_AUTO_NOZZLE_TEXT, {410, 132, 576, 226}, 10007},
-    {IDC_PAGE_HELP, {11, 360, 124, 382}, 10100},
+    HelpButton(kPageHeight, 10100),
 };
 
 constexpr int kBiPatterns[4] = {IDC_BI_AUTO_PATTERN1, IDC_BI_AUTO_PATTERN2, IDC_BI_AUTO_PATTERN3, IDC_BI_AUTO_PATTERN4};
@@ -47,7 +47,6 @@ constexpr int kUniPatterns[4] = {IDC_UNI_AUTO_PATTERN1, IDC_UNI_AUTO_PATTERN2, I
 constexpr PaperChoiceSetup kPaperSetup{
     .firstMediaText = 10140, .gapTexts = {10150, 10151, 10152, 10153, 10154}, .markExcluded = true};
 
-constexpr int kHelpTopic = 1;
 // The frame drawn around the paper and the three operations.
 constexpr Rect kFrame{8, 17, 592, 275};
 constexpr Color kFrameColor = Rgb(128, 128, 128);
@@ -89,8 +88,7 @@ void AutoAdjustmentPage::OnDestroy() {
 
 int AutoAdjustmentPage::OnActivate() {
     if (paper_.PrinterChanged()) {
-        Desktop& desktop = context_.platform.desktop;
-        desktop.SetWaitCursor(true);
+        const WaitCursor busy(context_.platform.desktop);
         ProgressDialog wait(context_);
         wait.Start(context_.catalog.GetText(kTextListWait), kListWaitLimitMs, false, 0);
         wait.Pump();
@@ -98,7 +96,6 @@ int AutoAdjustmentPage::OnActivate() {
         paper_.ApplyMediaRule();
         ApplyStartRules();
         wait.Finish();
-        desktop.SetWaitCursor(false);
     } else {
         OnPrintSettingsChanged();
     }
@@ -128,9 +125,6 @@ bool AutoAdjustmentPage::OnCommand(int id, int code) {
         case IDC_BI_AUTO_PATTERN1: case IDC_BI_AUTO_PATTERN2: case IDC_BI_AUTO_PATTERN3: case IDC_BI_AUTO_PATTERN4:
         case IDC_UNI_AUTO_PATTERN1: case IDC_UNI_AUTO_PATTERN2: case IDC_UNI_AUTO_PATTERN3: case IDC_UNI_AUTO_PATTERN4:
             ApplyStartRules();
-            return true;
-        case IDC_PAGE_HELP:
-            context_.catalog.ShowManual(context_.mainWindow, IndexOf(PageId::AutoAdjust), kHelpTopic);
             return true;
         default: return FunctionPage::OnCommand(id, code);
     }
@@ -168,11 +162,8 @@ void AutoAdjustmentPage::StartAlignment(AlignDirection direction) {
     const std::string& printer = context_.printer.printer;
     ProgressDialog wait(context_);
     CommandChannel channel(context_.Link(&wait));
-    // Not ready stops here; no link library (-1) lets the operation go on.
-    if (!context_.IsReview() && channel.WaitReady(printer, true, 0) == 0) {
-        Message(kTextPrinterNotReady, MessageIcon::Warning);
-        return;
-    }
+    // Not ready stops here; without a link library the operation goes on.
+    if (!PrinterReady(channel)) return;
     if (!paper_.HasThickness()) {
         Message(kTextNoThickness, MessageIcon::Warning);
         return;
@@ -215,10 +206,7 @@ void AutoAdjustmentPage::StartNozzleCheck() {
     const std::string& printer = context_.printer.printer;
     ProgressDialog wait(context_);
     CommandChannel channel(context_.Link(&wait));
-    if (!context_.IsReview() && channel.WaitReady(printer, true, 0) == 0) {
-        Message(kTextPrinterNotReady, MessageIcon::Warning);
-        return;
-    }
+    if (!PrinterReady(channel)) return;
     wait.Start(context_.catalog.GetText(kTextNozzleWait), kNozzleCheckLimitMs, true, 0);
     CommandStream<512> stream;
     stream.Add(BuildEnterRemote).Add(BuildNC, 1).Add(BuildExitRemote).Add(BuildEndOfJob);

@@ -17,11 +17,8 @@ constexpr PageControl kControls[] = {
     {IDC_CLEANING_GROUP, {310, 16, 580, 330}, 20005},
     {IDC_CLEANING, {409, 48, 481, 120}, -1},
     {IDC_CLEANING_TEXT, {326, 136, 564, 316}, 20003},
-    {IDC_PAGE_HELP, {11, 360, 124, 382}, 20100},
+    HelpButton(kPageHeight, 20100),
 };
-
-// The manual's topic for this page's help button.
-constexpr int kHelpTopic = 2;
 
 constexpr int kTextCleaningStarted = 20900;
 constexpr int kTextCleaningUnsure = 20901;
@@ -56,9 +53,6 @@ bool CleaningPage::OnCommand(int id, int code) {
     switch (id) {
         case IDC_NOZZLE_CHECK: NozzleCheck(); return true;
         case IDC_CLEANING: HeadCleaning(); return true;
-        case IDC_PAGE_HELP:
-            context_.catalog.ShowManual(context_.mainWindow, IndexOf(PageId::Cleaning), kHelpTopic);
-            return true;
         default: return FunctionPage::OnCommand(id, code);
     }
 }
@@ -75,10 +69,12 @@ void CleaningPage::NozzleCheck() {
                           &maintenance.Status());
         return;
     }
-    platform.desktop.SetWaitCursor(true);
-    const HeadResult result = maintenance.Send(HeadOperation::NozzleCheck);
-    platform.clock.Sleep(kNozzleCheckPauseMs);
-    platform.desktop.SetWaitCursor(false);
+    const HeadResult result = [&] {
+        const WaitCursor busy(platform.desktop);
+        const HeadResult sent = maintenance.Send(HeadOperation::NozzleCheck);
+        platform.clock.Sleep(kNozzleCheckPauseMs);
+        return sent;
+    }();
     Message(HeadResultText(HeadOperation::NozzleCheck, result),
             result == HeadResult::Done ? MessageIcon::Information : MessageIcon::Warning);
     RecordMaintenance(HeadOperationName(HeadOperation::NozzleCheck), HeadResultName(result), &maintenance.Status());

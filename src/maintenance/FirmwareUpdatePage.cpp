@@ -31,10 +31,8 @@ constexpr PageControl kControls[] = {
     {IDC_FW_FILE_VERSION, {300, 152, 560, 172}, -1},
     {IDC_FW_VERDICT, {20, 214, 580, 240}, -1},
     {IDC_FW_UPDATE, {460, 300, 580, 326}, 70102},
-    {IDC_PAGE_HELP, {11, 360, 124, 382}, 70100},
+    HelpButton(kPageHeight, 70100),
 };
-
-constexpr int kHelpTopic = 7;
 
 // "VI" asking for the installed version: parameter length 2, parameters 01 00.
 constexpr unsigned char kVersionQuery[6] = {'V', 'I', 0x02, 0x00, 0x01, 0x00};
@@ -85,9 +83,6 @@ bool FirmwareUpdatePage::OnCommand(int id, int code) {
     switch (id) {
         case IDC_FW_BROWSE: Browse(); return true;
         case IDC_FW_UPDATE: Update(); return true;
-        case IDC_PAGE_HELP:
-            context_.catalog.ShowManual(context_.mainWindow, IndexOf(PageId::Firmware), kHelpTopic);
-            return true;
         default: return FunctionPage::OnCommand(id, code);
     }
 }
@@ -95,7 +90,7 @@ bool FirmwareUpdatePage::OnCommand(int id, int code) {
 int FirmwareUpdatePage::OnActivate() {
     Platform& platform = context_.platform;
     TextCatalog& catalog = context_.catalog;
-    platform.desktop.SetWaitCursor(true);
+    const WaitCursor busy(platform.desktop);
     std::string installed;
     {
         ProgressDialog wait(context_);
@@ -121,7 +116,6 @@ int FirmwareUpdatePage::OnActivate() {
                 {kTextUpdated, MessageIcon::Information},
                 {kTextVersionDiffers, MessageIcon::Warning}});
     }
-    platform.desktop.SetWaitCursor(false);
     return 1;
 }
 
@@ -175,7 +169,7 @@ void FirmwareUpdatePage::Browse() {
     dialog_->SetText(IDC_FW_FILE_VERSION, check.version);
     CompareVersions();
     const std::size_t slash = FindLastBackslash(chosen);
-    dialog_->SetText(IDC_FW_FILE_NAME, slash == std::string::npos ? chosen : chosen.substr(slash + 1));
+    dialog_->SetText(IDC_FW_FILE_NAME, FileNameOf(chosen));
     const bool inFolder = slash != std::string::npos && slash > kRootBackslashEnd;
     SettingsStore(platform.registry, kRegCurrentUser, kSettingsKey)
         .WriteString(kSettingsSection, kFolderValue, inFolder ? chosen.substr(0, slash) : chosen);
@@ -241,7 +235,7 @@ void FirmwareUpdatePage::Update() {
     }
     if (state != WaitDisplay::kRunning) {
         Message(kTextNotBackInTime, MessageIcon::Warning);
-        if (channel.WaitReady(printer, false, 0) == 0) {
+        if (!MayPrint(channel.WaitReady(printer, false, 0))) {
             Message(kTextStillNotReady, MessageIcon::Warning);
             RecordMaintenance("firmware-update", "not-back");
             navigator_.ShowPage(PageId::Menu);

@@ -48,7 +48,7 @@ const std::array<PageControl, 31> kControls = [] {
     controls[at++] = {IDC_PRINTER_LABEL, {70, 12, 200, 30}, kTextPrinterLabel};
     controls[at++] = {IDC_PRINTER_COMBO, {210, 10, 460, 28}, -1};
     controls[at++] = {IDC_MENU_SEPARATOR, {60, 38, 540, 40}, -1};
-    controls[at++] = {IDC_PAGE_HELP, {11, 360, 124, 382}, kTextHelpButton};
+    controls[at++] = HelpButton(kPageHeight, kTextHelpButton);
     return controls;
 }();
 
@@ -99,10 +99,6 @@ void MenuPage::OnShown() {
 }
 
 bool MenuPage::OnCommand(int id, int code) {
-    if (id == IDC_PAGE_HELP) {
-        context_.catalog.ShowManual(context_.mainWindow, IndexOf(PageId::Menu), 0);
-        return true;
-    }
     for (const FunctionButton& button : kButtons) {
         if (button.button == id) {
             OpenFunction(button.page);

@@ -35,7 +35,7 @@ public:
 
 protected:
     std::span<const PageControl> Controls() const override;
-    int PageHeight() const override { return 393; }
+    int PageHeight() const override { return kPageHeight; }
     bool HasPageKeys() const override { return false; }
     void OnPageInit() override;
     int OnActivate() override;

@@ -78,17 +78,6 @@ std::string FieldName(const unsigned char* field) {
     return CutName(name, kSlotNameBytes);
 }
 
-// Blanks at the end of a name of whole characters dropped; a blank that is the second
-// byte of a double-byte character stays with it.
-std::string TrimTrailingBlanks(const std::string& text) {
-    std::size_t end = 0;
-    for (std::size_t at = 0; at < text.size();) {
-        const std::size_t width = IsLeadByte(static_cast<unsigned char>(text[at])) ? 2 : 1;
-        if (width == 2 || text[at] != ' ') end = at + width;
-        at += width;
-    }
-    return text.substr(0, end);
-}
 
 int CodeOfLevel(int paperDraw) {
     const int index = paperDraw <= 0 && paperDraw >= -4 ? -paperDraw : 0;

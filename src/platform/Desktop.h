@@ -75,6 +75,7 @@ public:
     // false without version information.
     virtual bool ProgramFileVersion(std::uint32_t& ms, std::uint32_t& ls) = 0;
     virtual Rect ScreenArea() = 0;
+    // Use WaitCursor.
     virtual void SetWaitCursor(bool on) = 0;
 
     // Fonts.
@@ -92,6 +93,18 @@ public:
     // (which may not exist yet), false when the user cancelled. It asks nothing about an
     // existing file; the caller decides what saving into it means.
     virtual bool ChooseFileToSave(Handle owner, const OpenFileRequest& request, std::string& path) = 0;
+};
+
+// The wait cursor for a scope: the arrow comes back however the scope ends.
+class WaitCursor {
+public:
+    explicit WaitCursor(Desktop& desktop) : desktop_(desktop) { desktop_.SetWaitCursor(true); }
+    ~WaitCursor() { desktop_.SetWaitCursor(false); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+
+private:
+    Desktop& desktop_;
 };
 
 }  // namespace trelwick

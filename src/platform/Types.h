@@ -19,6 +19,12 @@ struct Rect {
     friend bool operator==(const Rect&, const Rect&) = default;
 };
 
+// A size in pixels.
+struct Size {
+    int width = 0;
+    int height = 0;
+};
+
 // A point in screen pixels.
 struct Point {
     int x = 0;

@@ -21,20 +21,14 @@ namespace trelwick {
 
 namespace {
 
-struct Placed {
-    int id;
-    Rect rect;
-    int text;  // -1: none
-};
-
-constexpr Placed kMediaControls[] = {
+constexpr PageControl kMediaControls[] = {
     {IDC_SAMPLE_MEDIA_LABEL, {12, 11, 300, 26}, 50201},   {IDC_SAMPLE_MEDIA_LIST, {12, 32, 383, 157}, -1},
     {IDC_SAMPLE_PRINT, {144, 168, 270, 189}, 50251},      {IDC_SAMPLE_IMAGE_GROUP, {12, 203, 378, 304}, 50202},
     {IDC_SAMPLE_STANDARD, {28, 225, 366, 243}, 50203},    {IDC_SAMPLE_USER, {28, 248, 366, 266}, 50204},
     {IDC_SAMPLE_FILE_NAME, {56, 273, 291, 291}, -1},      {IDC_SAMPLE_BROWSE, {301, 270, 366, 293}, 50252},
     {IDC_SAMPLE_HELP, {13, 317, 101, 338}, 50253},        {kIdCancel, {289, 317, 377, 338}, 50250},
 };
-constexpr Placed kFeedControls[] = {
+constexpr PageControl kFeedControls[] = {
     {IDC_SAMPLE_FEED_LABEL, {12, 11, 300, 26}, 50501},
     {IDC_SAMPLE_FEED_LOWER_LABEL, {12, 34, 58, 48}, 50505},  // two pixels taller: a line of text
     {IDC_SAMPLE_FEED_UPPER_LABEL, {12, 72, 58, 86}, 50506},
@@ -55,7 +49,7 @@ constexpr Placed kFeedControls[] = {
     {IDC_SAMPLE_HELP, {13, 294, 101, 315}, 50553},
     {kIdCancel, {291, 294, 379, 315}, 50550},
 };
-constexpr Placed kDensityControls[] = {
+constexpr PageControl kDensityControls[] = {
     {IDC_SAMPLE_DENSITY_LABEL, {12, 11, 300, 26}, 50401}, {IDC_SAMPLE_DENSITY_SLIDER, {37, 36, 305, 65}, -1},
     {IDC_SAMPLE_DENSITY_VALUE, {313, 38, 364, 56}, -1},   {IDC_SAMPLE_DENSITY_LOW, {39, 72, 67, 86}, 50405},
     {IDC_SAMPLE_DENSITY_HIGH, {287, 72, 312, 86}, 50406}, {IDC_SAMPLE_DENSITY_UNIT, {319, 72, 356, 86}, 50407},
@@ -64,7 +58,7 @@ constexpr Placed kDensityControls[] = {
     {IDC_SAMPLE_FILE_NAME, {56, 194, 291, 212}, -1},      {IDC_SAMPLE_BROWSE, {301, 191, 366, 214}, 50452},
     {IDC_SAMPLE_HELP, {13, 233, 101, 254}, 50453},        {kIdCancel, {289, 233, 377, 254}, 50450},
 };
-constexpr Placed kQualityControls[] = {
+constexpr PageControl kQualityControls[] = {
     {IDC_SAMPLE_QUALITY_LABEL, {12, 11, 300, 26}, 50301}, {IDC_SAMPLE_QUALITY_MODE1, {80, 36, 300, 54}, 50160},
     {IDC_SAMPLE_QUALITY_MODE2, {80, 60, 300, 78}, 50161}, {IDC_SAMPLE_QUALITY_MODE3, {80, 84, 300, 102}, 50162},
     {IDC_SAMPLE_QUALITY_MODE4, {80, 108, 300, 126}, 50163}, {IDC_SAMPLE_PRINT, {128, 135, 254, 156}, 50351},
@@ -81,7 +75,7 @@ struct Kind {
     int templateId;
     int caption;
     int height;
-    std::span<const Placed> controls;
+    std::span<const PageControl> controls;
     int boldFile, boldPaper;
     int helpFile, helpPaper;
     const char* keyFile;
@@ -110,10 +104,6 @@ constexpr int kDensityMinimum = -50, kDensityMaximum = 50;
 constexpr int kQualityModeIds[] = {IDC_SAMPLE_QUALITY_MODE1, IDC_SAMPLE_QUALITY_MODE2, IDC_SAMPLE_QUALITY_MODE3,
                                    IDC_SAMPLE_QUALITY_MODE4};
 
-std::string FileNameOf(const std::string& path) {
-    const std::size_t slash = FindLastBackslash(path);
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 std::string Format(const TextCatalog& catalog, int label, const std::string& value) {
     return catalog.GetText(label) + "=" + value + ",";
@@ -158,20 +148,8 @@ bool SampleDetailDialog::OnInit(Dialog& dialog) {
     const Kind& kind = KindOf(detail_);
     TextCatalog& catalog = context_.catalog;
     dialog.SetClientSize(396, kind.height);
-    std::vector<int> ids, texts, textIds;
-    std::vector<Rect> rects;
-    for (const Placed& placed : kind.controls) {
-        ids.push_back(placed.id);
-        rects.push_back(placed.rect);
-        if (placed.text >= 0) {
-            textIds.push_back(placed.id);
-            texts.push_back(placed.text);
-        }
-    }
-    ApplyLayout(dialog, ids.data(), rects.data(), static_cast<int>(ids.size()));
+    ApplyControls(dialog, catalog, kind.controls);
     dialog.CenterOverParent();
-    catalog.ApplyTexts(dialog, textIds.data(), texts.data(), static_cast<int>(textIds.size()));
-    catalog.ApplyFonts(dialog, textIds.data(), texts.data(), static_cast<int>(textIds.size()));
     dialog.SetCaption(catalog.GetText(kind.caption));
 
     SettingsStore store(context_.platform.registry, kRegCurrentUser, kSettingsKey);
@@ -476,7 +454,7 @@ void SampleDetailDialog::Print() {
     if (!context_.IsReview()) {
         ProgressDialog wait(context_);
         CommandChannel channel(context_.Link(&wait));
-        if (channel.WaitReady(printer, true, dialog_->Window()) == 0) {
+        if (!MayPrint(channel.WaitReady(printer, true, dialog_->Window()))) {
             Message(kTextPrinterNotReady);
             return;
         }

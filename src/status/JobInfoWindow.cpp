@@ -9,8 +9,8 @@ namespace trelwick {
 namespace {
 
 constexpr int kTextTitle = 60200;
-constexpr int kControls[] = {IDC_JOB_INFO_LABEL, kIdCancel};
-constexpr int kTexts[] = {60201, 60250};
+// Placed by Layout, which follows the window's size.
+constexpr PageControl kControls[] = {{IDC_JOB_INFO_LABEL, {}, 60201}, {kIdCancel, {}, 60250}};
 
 // The label and the Close button sit in a band above the text.
 constexpr int kBandHeight = 28;
@@ -37,8 +37,7 @@ bool JobInfoWindow::OnInit(Dialog& dialog) {
     TextCatalog& catalog = context_.catalog;
     dialog.SetIcon(IDI_MAIN_ICON);
     dialog.SetCaption(catalog.GetText(kTextTitle));
-    catalog.ApplyFonts(dialog, kControls, kTexts, 2);
-    catalog.ApplyTexts(dialog, kControls, kTexts, 2);
+    ApplyControls(dialog, catalog, kControls);
     edit_.Attach(dialog, IDC_JOB_INFO_TEXT);
     edit_.SetText({});
     Layout(dialog.ClientArea());

@@ -23,10 +23,9 @@ constexpr PageControl kControls[] = {
     {IDC_STATUS_SHEET_GROUP, {12, 206, 563, 262}, 60007},
     {IDC_PRINT_STATUS, {23, 228, 147, 249}, 60104},
     {IDC_PRINT_STATUS_TEXT, {165, 230, 552, 260}, 60008},
-    {IDC_PAGE_HELP, {11, 278, 124, 300}, 60100},
+    HelpButton(StatusPage::kStatusPageHeight, 60100),
 };
 
-constexpr int kHelpTopic = 0;
 constexpr int kTextReading = 60300;
 constexpr int kTextCannotRead = 60900;
 constexpr int kTextRequestSent = 60901;
@@ -65,9 +64,6 @@ bool StatusPage::OnCommand(int id, int code) {
         case IDC_PRINT_JOB: PrintRequest(kSelectorJobInformation); return true;
         case IDC_PRINT_CUSTOM_CONFIG: PrintRequest(kSelectorCustomSettings); return true;
         case IDC_PRINT_STATUS: PrintRequest(kSelectorStatusSheet); return true;
-        case IDC_PAGE_HELP:
-            context_.catalog.ShowManual(context_.mainWindow, IndexOf(PageId::Status), kHelpTopic);
-            return true;
         default: return FunctionPage::OnCommand(id, code);
     }
 }
@@ -112,13 +108,15 @@ void StatusPage::PrintRequest(int selector) {
     ProgressDialog wait(context_);
     CommandChannel channel(context_.Link(&wait));
     if (!PrinterReady(channel)) return;
-    platform.desktop.SetWaitCursor(true);
-    const unsigned char request[6] = {'S', 'S', 0x02, 0x00, 0x00, static_cast<unsigned char>(selector)};
-    CommandStream<128> stream;
-    stream.Add(BuildEnterRemote).AddBytes(request, sizeof request).Add(BuildExitRemote).Add(BuildEndOfJob);
-    const int spooled = SpoolRawJob(platform, printer, stream.Data(), stream.Size());
-    platform.clock.Sleep(kPrintRequestPauseMs);
-    platform.desktop.SetWaitCursor(false);
+    const int spooled = [&] {
+        const WaitCursor busy(platform.desktop);
+        const unsigned char request[6] = {'S', 'S', 0x02, 0x00, 0x00, static_cast<unsigned char>(selector)};
+        CommandStream<128> stream;
+        stream.Add(BuildEnterRemote).AddBytes(request, sizeof request).Add(BuildExitRemote).Add(BuildEndOfJob);
+        const int result = SpoolRawJob(platform, printer, stream.Data(), stream.Size());
+        platform.clock.Sleep(kPrintRequestPauseMs);
+        return result;
+    }();
     // A request the spooler refused is reported as a printer that cannot take it.
     Message(spooled == 0 ? kTextRequestSent : kTextPrinterNotReady,
             spooled == 0 ? MessageIcon::Information : MessageIcon::Warning);

@@ -37,6 +37,7 @@ public:
     static constexpr int kSelectorStatusSheet = 0x01;
     static constexpr int kSelectorJobInformation = 0x02;
     static constexpr int kSelectorCustomSettings = 0x04;
+    static constexpr int kStatusPageHeight = 311;
 
     StatusPage(PageContext& context, const PageInfo& info);
     ~StatusPage() override;
@@ -51,7 +52,7 @@ public:
 
 protected:
     std::span<const PageControl> Controls() const override;
-    int PageHeight() const override { return 311; }
+    int PageHeight() const override { return kStatusPageHeight; }
     void OnPageInit() override;
     int OnActivate() override;
     void OnLeave() override;

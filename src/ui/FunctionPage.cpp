@@ -10,21 +10,6 @@
 
 namespace trelwick {
 
-void ApplyControls(Dialog& dialog, TextCatalog& catalog, std::span<const PageControl> controls) {
-    if (controls.empty()) return;
-    std::vector<int> ids, texts;
-    std::vector<Rect> rects;
-    for (const PageControl& control : controls) {
-        ids.push_back(control.id);
-        rects.push_back(control.rect);
-        texts.push_back(control.text);
-    }
-    const int count = static_cast<int>(controls.size());
-    ApplyLayout(dialog, ids.data(), rects.data(), count);
-    catalog.ApplyFonts(dialog, ids.data(), texts.data(), count);
-    catalog.ApplyTexts(dialog, ids.data(), texts.data(), count);
-}
-
 bool FunctionPage::OnInit(Dialog& dialog) {
     dialog_ = &dialog;
     height_ = PageHeight();
@@ -35,13 +20,19 @@ bool FunctionPage::OnInit(Dialog& dialog) {
 }
 
 bool FunctionPage::PrinterReady(CommandChannel& channel) {
-    if (context_.IsReview() || channel.WaitReady(context_.printer.printer, true, 0) != 0) return true;
+    if (context_.IsReview() || MayPrint(channel.WaitReady(context_.printer.printer, true, 0))) return true;
     Message(kTextPrinterNotReady, MessageIcon::Warning);
     return false;
 }
 
-// A page never closes on Enter or Esc.
-bool FunctionPage::OnCommand(int id, int /*code*/) { return id == kIdOk || id == kIdCancel; }
+bool FunctionPage::OnCommand(int id, int /*code*/) {
+    if (id == IDC_PAGE_HELP) {
+        context_.catalog.ShowManual(context_.mainWindow, IndexOf(Id()), info_.helpTopic);
+        return true;
+    }
+    // A page never closes on Enter or Esc.
+    return id == kIdOk || id == kIdCancel;
+}
 
 bool FunctionPage::OnKeyDown(int key, bool shift) {
     if (!HasPageKeys() || key != kKeyTab || !dialog_) return false;
@@ -62,13 +53,7 @@ int FunctionPage::OnPageMessage(int message) {
 int FunctionPage::Message(int textId, MessageIcon icon, MessageButtons buttons) {
     // Pages only speak while their window exists.
     if (TRELWICK_REPORT_IF(!dialog_)) return 0;
-    TextCatalog& catalog = context_.catalog;
-    const char* kind = icon == MessageIcon::Error     ? "error"
-                       : icon == MessageIcon::Warning ? "warning"
-                                                      : "information";
-    context_.platform.log.Write("page " + std::to_string(IndexOf(Id())) + ": message " + std::to_string(textId) +
-                                " (" + kind + ")");
-    return dialog_->ShowMessage(catalog.GetText(textId), catalog.GetText(kTextAppTitle), icon, buttons);
+    return ShowMessage(context_, *dialog_, "page " + std::to_string(IndexOf(Id())), textId, icon, buttons);
 }
 
 void FunctionPage::Review(std::initializer_list<std::pair<int, MessageIcon>> messages) {

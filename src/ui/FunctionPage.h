@@ -9,7 +9,9 @@
 #include <string>
 #include <utility>
 
+#include "base/TextCatalog.h"
 #include "platform/Dialog.h"
+#include "resources/PageDialogIds.h"
 #include "ui/PageContext.h"
 #include "ui/PageId.h"
 
@@ -17,6 +19,8 @@ namespace trelwick {
 
 inline constexpr int kPageWidth = 600;
 inline constexpr int kBannerHeight = 60;
+// The height of a page below the banner, unless the page says otherwise.
+inline constexpr int kPageHeight = 393;
 
 // A page as the main window shows it: its dialog, its name and subtitle texts, and
 // whether the page-setup command applies to it.
@@ -26,16 +30,14 @@ struct PageInfo {
     int nameText;
     int subtitleText;
     bool pageSetup;
+    // The manual topic the page's help button opens.
+    int helpTopic;
 };
 
-struct PageControl {
-    int id;
-    Rect rect;
-    int text;  // also the font id; -1 keeps the text and gives the base font
-};
-
-// Places the controls, then gives them their fonts and texts.
-void ApplyControls(Dialog& dialog, TextCatalog& catalog, std::span<const PageControl> controls);
+// The help button every page has, at its lower left, with its text.
+constexpr PageControl HelpButton(int pageHeight, int text) {
+    return {IDC_PAGE_HELP, {11, pageHeight - 33, 124, pageHeight - 11}, text};
+}
 
 class CommandChannel;
 class PrinterStatus;
@@ -66,7 +68,7 @@ public:
 protected:
     // The page's controls with their rectangles and texts, and its own height.
     virtual std::span<const PageControl> Controls() const { return {}; }
-    virtual int PageHeight() const { return 393; }
+    virtual int PageHeight() const { return kPageHeight; }
     // Whether the page takes Tab at its edge back to the main window.
     virtual bool HasPageKeys() const { return true; }
     virtual void OnPageInit() {}
@@ -77,7 +79,7 @@ protected:
     // The ready wait before printer work, with the wait dialog: true when the printer is
     // ready (or cannot be asked: no link library, review mode); otherwise text 901 shows.
     bool PrinterReady(CommandChannel& channel);
-    // A message box over the page with caption text 0.
+    // A message box over the page with caption text 0, logged.
     int Message(int textId, MessageIcon icon, MessageButtons buttons = MessageButtons::Ok);
     // The review sequence: every message the page can end with, in order.
     void Review(std::initializer_list<std::pair<int, MessageIcon>> messages);

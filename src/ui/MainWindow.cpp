@@ -28,7 +28,7 @@ constexpr int kTextExit = 550;
 constexpr int kTextVersion = 551;
 
 // Used where a page index cannot name a page: never shown, never created.
-constexpr PageInfo kNoPage{PageId::Menu, 0, -1, -1, false};
+constexpr PageInfo kNoPage{PageId::Menu, 0, -1, -1, false, 0};
 
 }  // namespace
 

@@ -4,9 +4,12 @@
 // application.
 #pragma once
 
+#include <string>
+
 #include "base/AppTexts.h"
 #include "base/PrinterSelection.h"
 #include "link/LinkContext.h"
+#include "platform/Dialog.h"
 #include "platform/Platform.h"
 
 namespace trelwick {
@@ -39,5 +42,10 @@ struct PageContext {
     // A command channel's view of this context, with the wait it may show.
     LinkContext Link(WaitDisplay* wait = nullptr) const { return {platform, link, mainWindow, wait}; }
 };
+
+// The one way a page or dialog speaks to the user: a message box over the dialog with the
+// program's caption (text 0), logged as "<who>: message <text id> (<kind>)". The answer.
+int ShowMessage(PageContext& context, Dialog& dialog, const std::string& who, int textId, MessageIcon icon,
+                MessageButtons buttons = MessageButtons::Ok);
 
 }  // namespace trelwick

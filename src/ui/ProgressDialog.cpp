@@ -10,9 +10,11 @@ namespace {
 constexpr int kPicture = IDC_PROGRESS_PICTURE;
 constexpr int kMessage = IDC_PROGRESS_MESSAGE;
 constexpr Rect kDialogArea{0, 0, 332, 131};
-constexpr int kControls[] = {kPicture, kMessage, kIdCancel};
-constexpr Rect kRects[] = {{12, 11, 63, 59}, {74, 18, 316, 53}, {122, 75, 210, 96}};
-constexpr int kTexts[] = {-1, 10200, 10250};
+constexpr PageControl kControls[] = {
+    {kPicture, {12, 11, 63, 59}, -1},
+    {kMessage, {74, 18, 316, 53}, 10200},
+    {kIdCancel, {122, 75, 210, 96}, 10250},
+};
 constexpr int kFrameWidth = 32;
 
 }  // namespace
@@ -52,10 +54,7 @@ bool ProgressDialog::OnInit(Dialog& dialog) {
     dialog_ = &dialog;
     dialog.SetClientSize(kDialogArea.Width(), kDialogArea.Height());
     dialog.CenterOverParent();
-    TextCatalog& catalog = context_.catalog;
-    ApplyLayout(dialog, kControls, kRects, 3);
-    catalog.ApplyFonts(dialog, kControls, kTexts, 3);
-    catalog.ApplyTexts(dialog, kControls, kTexts, 3);
+    ApplyControls(dialog, context_.catalog, kControls);
     return true;
 }
 

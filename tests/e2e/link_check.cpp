@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
     } else if (mode == "ready" && argc > 3) {
         trelwick::CommandChannel channel(context);
         const ULONGLONG start = GetTickCount64();
-        const int ready = channel.WaitReady(printer, false, 0);
+        const int ready = static_cast<int>(channel.WaitReady(printer, false, 0) == trelwick::Readiness::Ready);
         const ULONGLONG took = GetTickCount64() - start;
         Check(ready == std::atoi(argv[3]), printer + ": ready wait answered " + std::to_string(ready) + " after " +
                                                std::to_string(took) + " ms");

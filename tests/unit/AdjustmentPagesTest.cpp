@@ -183,7 +183,7 @@ protected:
     void Open(LaunchMode mode = LaunchMode::Normal) {
         test.context.launchMode = mode;
         FreshDialog();
-        page.emplace(test.context, PageInfo{PageId::AutoAdjust, IDD_AUTO_ADJUST_PAGE, 10000, 10001, true});
+        page.emplace(test.context, PageInfo{PageId::AutoAdjust, IDD_AUTO_ADJUST_PAGE, 10000, 10001, true, 1});
         page->OnInit(pageDialog);
         ASSERT_EQ(page->OnPageMessage(WM_PAGE_ACTIVATE), 1);
     }
@@ -541,7 +541,7 @@ protected:
         const bool bi = &setup == &AlignmentPage::kBiSetup;
         page.emplace(test.context,
                      PageInfo{bi ? PageId::BiAlign : PageId::UniAlign, bi ? IDD_BI_ALIGN_PAGE : IDD_UNI_ALIGN_PAGE,
-                              bi ? 80000 : 90000, bi ? 80001 : 90001, true},
+                              bi ? 80000 : 90000, bi ? 80001 : 90001, true, bi ? 8 : 9},
                      setup);
         page->OnInit(pageDialog);
         ASSERT_EQ(page->OnPageMessage(WM_PAGE_ACTIVATE), 1);

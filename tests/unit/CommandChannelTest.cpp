@@ -118,7 +118,7 @@ TEST_F(CommandChannelTest, OpenRemembersTheKind) {
 
     CommandChannel unbound(LinkContext{.platform = platform.Get()});
     EXPECT_EQ(unbound.Open("P"), -1);
-    EXPECT_EQ(unbound.WaitReady("P", false, 0), -1);
+    EXPECT_EQ(unbound.WaitReady("P", false, 0), Readiness::NoLinkLibrary);
     EXPECT_FALSE(unbound.MatchesModel("P", "ZELKA Calder LX9"));
 }
 
@@ -318,13 +318,13 @@ TEST_F(CommandChannelTest, ReadStatus) {
 TEST_F(CommandChannelTest, ReadyWaitAsksThreeTimes) {
     struct Case {
         std::uint64_t readyAfterMs;  // from the start of the wait; max = never
-        int result;
+        Readiness result;
         int reads;
     } cases[] = {
-        {0, 1, 1},
-        {3000, 1, 2},
-        {7000, 1, 3},
-        {UINT64_MAX, 0, 3},
+        {0, Readiness::Ready, 1},
+        {3000, Readiness::Ready, 2},
+        {7000, Readiness::Ready, 3},
+        {UINT64_MAX, Readiness::NotReady, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.readyAfterMs);
@@ -341,14 +341,14 @@ TEST_F(CommandChannelTest, ReadyWaitAsksThreeTimes) {
     }
 
     printer.openResult = -7;
-    EXPECT_EQ(channel.WaitReady("P", false, 0), 0);
+    EXPECT_EQ(channel.WaitReady("P", false, 0), Readiness::NotReady);
 }
 
 TEST_F(CommandChannelTest, ReadyWaitWithProgressKeepsTheWindowAlive) {
     const std::uint64_t start = platform.clock.now;
     printer.status = [&] { return StatusReply({StateRecord(platform.clock.now - start >= 7000 ? 4 : 2)}); };
     const Handle owner = 4242;
-    EXPECT_EQ(channel.WaitReady("P", true, owner), 1);
+    EXPECT_EQ(channel.WaitReady("P", true, owner), Readiness::Ready);
     ASSERT_EQ(wait.begun.size(), 1u);
     EXPECT_EQ(wait.begun[0].timeoutMs, 15000u);
     EXPECT_FALSE(wait.begun[0].cancellable);

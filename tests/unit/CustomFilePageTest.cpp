@@ -68,7 +68,7 @@ protected:
 
     void Open(LaunchMode mode = LaunchMode::Normal) {
         test.context.launchMode = mode;
-        page.emplace(test.context, PageInfo{PageId::CustomFile, IDD_CUSTOM_FILE_PAGE, 50000, 50001, false});
+        page.emplace(test.context, PageInfo{PageId::CustomFile, IDD_CUSTOM_FILE_PAGE, 50000, 50001, false, 5});
         page->OnInit(dialog);
         ASSERT_EQ(page->OnPageMessage(WM_PAGE_ACTIVATE), 1);
     }
@@ -145,7 +145,7 @@ TEST_F(CustomFilePageTest, NewSettingAndResetValues) {
     EXPECT_EQ(reset.InkMode, kOtherInk);  // the selection keeps the ink mode
 
     // The page before its first activation: a new setting, no thickness, no platen gap.
-    page.emplace(test.context, PageInfo{PageId::CustomFile, IDD_CUSTOM_FILE_PAGE, 50000, 50001, false});
+    page.emplace(test.context, PageInfo{PageId::CustomFile, IDD_CUSTOM_FILE_PAGE, 50000, 50001, false, 5});
     page->OnInit(dialog);
     EXPECT_EQ(dialog.ItemText(IDC_CF_NAME_LIST, 0), Text(50110));
     EXPECT_EQ(dialog.ItemCount(IDC_CF_NAME_LIST), 1);

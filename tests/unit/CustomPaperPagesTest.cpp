@@ -91,7 +91,7 @@ protected:
     fakes::TestContext test{platform};
     CustomPaperSet papers;
     Navigator navigator;
-    const PageInfo callInfo{PageId::PaperCall, IDD_PAPER_CALL_PAGE, 40000, 40001, false};
+    const PageInfo callInfo{PageId::PaperCall, IDD_PAPER_CALL_PAGE, 40000, 40001, false, 4};
 };
 
 TEST_F(CustomPaperPagesTest, CallPageShowsTheSlotReadFromThePrinterAndCallsIt) {
@@ -302,7 +302,7 @@ protected:
         ASSERT_TRUE(media.IsValid());
         test.context.driverSettings = &driver;
         test.context.media = &media;
-        page.emplace(test.context, PageInfo{PageId::PaperRegister, IDD_PAPER_REGISTER_PAGE, 30000, 30001, true});
+        page.emplace(test.context, PageInfo{PageId::PaperRegister, IDD_PAPER_REGISTER_PAGE, 30000, 30001, true, 3});
         window = platform.desktop.CreateModeless(*page, 0);
         NamesReplies();
         ASSERT_EQ(page->OnPageMessage(0x500), 1);
@@ -560,7 +560,7 @@ TEST_F(RegistrationPageTest, AnUnreadableSlotLeavesTheShownSlotChosen) {
 
 // Before any slot could be shown there is nothing to register or to print samples of.
 TEST_F(RegistrationPageTest, NothingToActOnBeforeASlotShows) {
-    RegistrationPage other(test.context, PageInfo{PageId::PaperRegister, IDD_PAPER_REGISTER_PAGE, 30000, 30001, true});
+    RegistrationPage other(test.context, PageInfo{PageId::PaperRegister, IDD_PAPER_REGISTER_PAGE, 30000, 30001, true, 3});
     const Handle otherWindow = platform.desktop.CreateModeless(other, 0);
     fakes::FakeDialog& shown = Dialog(otherWindow);
     papers.currentSlot = 2;

@@ -133,7 +133,7 @@ protected:
         platform.desktop.messages.clear();
     }
 
-    const PageInfo kInfo{PageId::Firmware, IDD_FIRMWARE_PAGE, 70000, 70001, false};
+    const PageInfo kInfo{PageId::Firmware, IDD_FIRMWARE_PAGE, 70000, 70001, false, 7};
     fakes::FakePlatform platform;
     fakes::FakePrinter printer;
     LinkLibrary link{platform.modules};

@@ -94,7 +94,7 @@ protected:
     }
 
     static constexpr Handle kMainWindow = 77;
-    const PageInfo kInfo{PageId::Status, IDD_STATUS_PAGE, 60000, 60001, false};
+    const PageInfo kInfo{PageId::Status, IDD_STATUS_PAGE, 60000, 60001, false, 0};
     fakes::FakePlatform platform;
     fakes::TestContext test{platform};
     fakes::FakePrinter printer;

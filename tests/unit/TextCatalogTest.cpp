@@ -137,18 +137,21 @@ TEST(FontCacheKey, IsHexHeightThenFlags) {
 
 TEST_F(TextCatalogTest, ApplyTextsFontsAndLayout) {
     platform.WriteSetting("Localize.ini", "00000003=Title\n00000004=Description\n");
-    fakes::FakeDialog dialog(platform.desktop, 1, {1009, 1033, 1011});
+    fakes::FakeDialog dialog(platform.desktop, 1, {1009, 1033, 1011, 1012});
     dialog.controls[1011].text = "keep";
-    const int controls[] = {1009, 1033, 1011, 4242};
-    const int texts[] = {3, 4, -1, 3};
-    const Rect rects[] = {{67, 47, 300, 66}, {67, 67, 300, 107}, {15, 48, 55, 88}, {0, 0, 1, 1}};
-    ApplyLayout(dialog, controls, rects, 4);
-    catalog.ApplyFonts(dialog, controls, texts, 4);
-    catalog.ApplyTexts(dialog, controls, texts, 4);
+    dialog.controls[1012].rect = {5, 6, 7, 8};
+    const PageControl controls[] = {{1009, {67, 47, 300, 66}, 3},
+                                    {1033, {67, 67, 300, 107}, 4},
+                                    {1011, {15, 48, 55, 88}, -1},
+                                    {1012, {}, 4},  // stays where the template put it
+                                    {4242, {0, 0, 1, 1}, 3}};
+    ApplyControls(dialog, catalog, controls);
     EXPECT_EQ(dialog.controls[1009].text, "Title");
     EXPECT_EQ(dialog.controls[1033].text, "Description");
     EXPECT_EQ(dialog.controls[1011].text, "keep");
     EXPECT_EQ(dialog.controls[1033].rect, (Rect{67, 67, 300, 107}));
+    EXPECT_EQ(dialog.controls[1012].rect, (Rect{5, 6, 7, 8}));
+    EXPECT_EQ(dialog.controls[1012].text, "Description");
     EXPECT_FALSE(dialog.HasControl(4242));  // a missing control is skipped, not created
 }
 
