@@ -84,8 +84,7 @@ bool MainWindow::OnInit(Dialog& dialog) {
 
     if (!CreatePages()) {
         KeepStartPicture();
-        dialog.ShowMessage(catalog.GetText(kTextCannotStart), catalog.GetText(kTextAppTitle), MessageIcon::Error,
-                           MessageButtons::Ok);
+        ShowMessage(context_, dialog, "main window", kTextCannotStart, MessageIcon::Error);
         return false;
     }
 
@@ -114,8 +113,7 @@ bool MainWindow::OnInit(Dialog& dialog) {
     // Without a printer of the served drivers there is nothing to do.
     const FunctionPage* menu = Page(PageId::Menu);
     if (!context_.IsReview() && menu && menu->HasNothingToOffer()) {
-        dialog.ShowMessage(catalog.GetText(kTextNoPrinter), catalog.GetText(kTextAppTitle), MessageIcon::Error,
-                           MessageButtons::Ok);
+        ShowMessage(context_, dialog, "main window", kTextNoPrinter, MessageIcon::Error);
         return false;
     }
 
@@ -260,9 +258,8 @@ void MainWindow::OnClose() { CloseRequest(); }
 
 void MainWindow::CloseRequest() {
     if (!dialog_) return;
-    TextCatalog& catalog = context_.catalog;
-    const int answer = dialog_->ShowMessage(catalog.GetText(kTextCloseRequest), catalog.GetText(kTextAppTitle),
-                                            MessageIcon::Information, MessageButtons::OkCancel);
+    const int answer =
+        ShowMessage(context_, *dialog_, "main window", kTextCloseRequest, MessageIcon::Information, MessageButtons::OkCancel);
     if (answer != kAnswerOk) return;
     dialog_->RemoveProperty(kInstanceName);
     dialog_->End(kIdOk);

@@ -88,10 +88,12 @@ INT_PTR CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
             SetWindowLongPtrA(window, DWLP_USER, reinterpret_cast<LONG_PTR>(state));
             HostedWindows().insert(window);
             if (!modal) ModelessDialogs().insert(window);
+            const ControlPlaces template_ = TemplatePlaces(window);
             if (!page->OnInit(state->dialog)) {
                 state->dialog.End(-1);
                 return TRUE;
             }
+            CheckPlacedOnce(window, page->TemplateId(), template_);
             CheckTextsFit(window, page->TemplateId());
             return TRUE;
         }

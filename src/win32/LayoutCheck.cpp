@@ -87,4 +87,36 @@ void CheckTextsFit(HWND dialog, int templateId) {
     Append(path, line);
 }
 
+ControlPlaces TemplatePlaces(HWND dialog) {
+    ControlPlaces places;
+    if (ReportPath().empty()) return places;
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        RECT area{};
+        GetWindowRect(child, &area);
+        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&area), 2);
+        places[child] = area;
+    }
+    return places;
+}
+
+void CheckPlacedOnce(HWND dialog, int templateId, const ControlPlaces& template_) {
+    const std::string path = ReportPath();
+    if (path.empty()) return;
+    for (const auto& [control, before] : template_) {
+        if (!IsWindow(control)) continue;
+        RECT now{};
+        GetWindowRect(control, &now);
+        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&now), 2);
+        const bool templatePlaced = before.right > before.left || before.bottom > before.top;
+        const bool moved = !EqualRect(&before, &now);
+        const char* fault = templatePlaced && moved    ? "placed by the template and again by the program"
+                            : !templatePlaced && !moved ? "placed by neither the template nor the program"
+                                                        : nullptr;
+        if (!fault) continue;
+        char line[256];
+        std::snprintf(line, sizeof line, "dialog %d control %d: %s\r\n", templateId, GetDlgCtrlID(control), fault);
+        Append(path, line);
+    }
+}
+
 }  // namespace trelwick::win32
