@@ -107,11 +107,16 @@ void CheckPlacedOnce(HWND dialog, int templateId, const ControlPlaces& template_
         RECT now{};
         GetWindowRect(control, &now);
         MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&now), 2);
-        const bool templatePlaced = before.right > before.left || before.bottom > before.top;
+        // An empty template rectangle may still come out with a size of its own (a combo
+        // box keeps its edit field's height, an etched line its two pixels).
+        const bool templatePlaced = before.left != 0 || before.top != 0 ||
+                                    (before.right - before.left > 2 && before.bottom - before.top > 2);
         const bool moved = !EqualRect(&before, &now);
-        const char* fault = templatePlaced && moved    ? "placed by the template and again by the program"
-                            : !templatePlaced && !moved ? "placed by neither the template nor the program"
-                                                        : nullptr;
+        // A hidden control that nobody placed is no fault until it shows.
+        const bool visible = (GetWindowLongA(control, GWL_STYLE) & WS_VISIBLE) != 0;
+        const char* fault = templatePlaced && moved                ? "placed by the template and again by the program"
+                            : !templatePlaced && !moved && visible ? "placed by neither the template nor the program"
+                                                                   : nullptr;
         if (!fault) continue;
         char line[256];
         std::snprintf(line, sizeof line, "dialog %d control %d: %s\r\n", templateId, GetDlgCtrlID(control), fault);
