@@ -8,6 +8,16 @@
 
 namespace trelwick {
 
+namespace {
+
+// The lines drawn over the pictures: the version display's version line (its label, then
+// the number) and name line, the start picture's name line.
+constexpr int kTextVersionLabel = 200;
+constexpr int kTextVersionName = 201;
+constexpr int kTextStartName = 99;
+
+}  // namespace
+
 std::string VersionLine(const std::string& name, std::uint32_t ms, std::uint32_t ls) {
     const std::uint32_t value = ms + (ls >> 16);
     char line[300];
@@ -30,11 +40,12 @@ bool VersionDialog::OnInit(Dialog& dialog) {
     if (versionMode_) {
         std::uint32_t ms = 0, ls = 0;
         if (!desktop.ProgramFileVersion(ms, ls)) ms = ls = 0;
-        lines_[0] = {VersionLine(catalog.GetText(200), ms, ls), catalog.GetFont(200), {10, 200, 475, 220}};
-        lines_[1] = {catalog.GetText(201), catalog.GetFont(201), {10, 220, 475, 240}};
+        lines_[0] = {VersionLine(catalog.GetText(kTextVersionLabel), ms, ls), catalog.GetFont(kTextVersionLabel),
+                     {10, 200, 475, 220}};
+        lines_[1] = {catalog.GetText(kTextVersionName), catalog.GetFont(kTextVersionName), {10, 220, 475, 240}};
         lineCount_ = 2;
     } else {
-        lines_[0] = {catalog.GetText(99), catalog.GetFont(99), {10, 180, 475, 200}};
+        lines_[0] = {catalog.GetText(kTextStartName), catalog.GetFont(kTextStartName), {10, 180, 475, 200}};
         lineCount_ = 1;
     }
     const Rect area = desktop.BitmapArea(picture_.Get());
