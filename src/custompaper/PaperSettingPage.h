@@ -6,7 +6,6 @@
 // is its own: its controls, what its tab pages hold, and where a changed value goes.
 #pragma once
 
-#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -78,8 +77,8 @@ public:
     Dialog* HandlingTab() const { return handlingTab_.GetDialog(); }
 
 protected:
-    // firstPlatenDefault: whether the platen gap list's next thickness takes its default
-    // item; one flag for all pages of a kind.
+    // layout: a constant that outlives the page. firstPlatenDefault: whether the platen gap
+    // list's next thickness takes its default item; one flag for all pages of a kind.
     PaperSettingPage(PageContext& context, const PageInfo& info, const PaperSettingLayout& layout,
                      bool& firstPlatenDefault);
 
