@@ -8,7 +8,6 @@
 #include "base/SettingsStore.h"
 #include "base/TextCatalog.h"
 #include "driver/DriverContext.h"
-#include "link/CommandChannel.h"
 #include "paper/MediaTable.h"
 #include "resources/CustomFilePageIds.h"
 #include "resources/SaveCustomFileDialogIds.h"
@@ -17,8 +16,6 @@
 namespace trelwick {
 
 namespace {
-
-constexpr TabSequence kTabSequence{IDC_CF_PLATEN_LIST, IDC_CF_THICKNESS_PATTERN, IDC_CF_TABS, IDC_CF_SAVE};
 
 constexpr PageControl kControls[] = {
     {IDC_CF_FILE_LABEL, {20, 12, 190, 32}, 50002},
@@ -43,9 +40,6 @@ constexpr PageControl kControls[] = {
     {IDC_CF_SAVE, {475, 362, 588, 384}, 50107},
     HelpButton(kPageHeight, 50100),
 };
-
-// The tab pages' area inside the tab control, below its tabs.
-constexpr Rect kTabArea = {34, 192, 566, 348};
 
 constexpr PageControl kAdjustControls[] = {
     {IDC_CF_QUALITY_LABEL, {8, 7, 168, 25}, 50010},
@@ -87,12 +81,19 @@ constexpr PageControl kHandlingControls[] = {
     {IDC_CF_LEVEL_4, {371, 96, 401, 112}, 50030},
 };
 
+constexpr SliderValue kValues[] = {
+    {IDC_CF_DENSITY_SLIDER, IDC_CF_DENSITY_VALUE, kColourDensityRange},
+    {IDC_CF_FEED_SLIDER, IDC_CF_FEED_VALUE, kPaperFeedRange},
+    {IDC_CF_DRYING_SLIDER, IDC_CF_DRYING_VALUE, kDryingTimeRange},
+};
+
+constexpr int kCutTexts[] = {50140, 50143, 50141, 50142};
+constexpr int kRollerTexts[] = {50150, 50151, 50152, 50153};
+constexpr HandlingList kHandlingLists[] = {{IDC_CF_CUT_LIST, kCutTexts}, {IDC_CF_ROLLER_LIST, kRollerTexts}};
+
 constexpr int kTextWait = 50000;
-constexpr int kTextTabAdjust = 50008;
-constexpr int kTextTabHandling = 50009;
 constexpr int kTextNewSetting = 50110;
 constexpr int kTextFirstQuality = 50160;
-constexpr int kTextFirstPlatenGap = 50131;
 constexpr int kTextNotCustomFile = 50900;
 constexpr int kTextUnreadable = 50901;
 constexpr int kTextOverwrite = 50902;
@@ -100,6 +101,19 @@ constexpr int kTextNotSaved = 50903;
 constexpr int kTextPatternPrinted = 50904;
 constexpr std::uint32_t kWaitLimitMs = 60000;
 
+constexpr PaperSettingLayout kLayout = {
+    {IDC_CF_PLATEN_LIST, IDC_CF_THICKNESS_PATTERN, IDC_CF_TABS, IDC_CF_SAVE},
+    {34, 192, 566, 348},
+    {IDD_FILE_ADJUST_TAB, 50008, kAdjustControls},
+    {IDD_FILE_HANDLING_TAB, 50009, kHandlingControls},
+    kValues,
+    kHandlingLists,
+    IDC_CF_LEVEL_SLIDER,
+    IDC_CF_MEDIA_LIST,
+    {IDC_CF_THICKNESS, IDC_CF_PLATEN_LIST, 50131},
+    IDC_CF_THICKNESS_PATTERN,
+    kTextPatternPrinted,
+};
 
 constexpr const char* kFileFilter = "CPX File(*.CPX)|*.CPX|All Files(*.*)|*.*||";
 constexpr const char* kFileExtension = "CPX";
@@ -134,9 +148,7 @@ void CustomFilePage::ResetForSelection(CustomFileEntry& entry) {
 }
 
 CustomFilePage::CustomFilePage(PageContext& context, const PageInfo& info)
-    : FunctionPage(context, info),
-      adjustTab_(*this, IDD_FILE_ADJUST_TAB, kAdjustControls),
-      handlingTab_(*this, IDD_FILE_HANDLING_TAB, kHandlingControls) {
+    : PaperSettingPage(context, info, kLayout, firstPlatenDefault_) {
     SetNewSettingValues(entry_);
 }
 
@@ -144,75 +156,25 @@ CustomFilePage::~CustomFilePage() = default;
 
 std::span<const PageControl> CustomFilePage::Controls() const { return kControls; }
 
-void CustomFilePage::OnPageInit() {
+void CustomFilePage::OnSettingPageInit() {
     names_.emplace(*dialog_, IDC_CF_NAME_LIST);
-    media_.emplace(*dialog_, IDC_CF_MEDIA_LIST);
     SetNewSettingValues(entry_);
-    const TextCatalog& catalog = context_.catalog;
-    dialog_->AddItem(IDC_CF_TABS, catalog.GetText(kTextTabAdjust), 0);
-    dialog_->AddItem(IDC_CF_TABS, catalog.GetText(kTextTabHandling), 1);
-    dialog_->Select(IDC_CF_TABS, 0);
-    Desktop& desktop = context_.platform.desktop;
-    for (PaperTab* tab : {&adjustTab_, &handlingTab_}) {
-        desktop.CreateModeless(*tab, dialog_->Window());
-        if (Dialog* page = tab->GetDialog()) page->PlaceOver(kTabArea, IDC_CF_TABS);
-    }
-    ShowTab();
-    dialog_->AddItem(IDC_CF_NAME_LIST, catalog.GetText(kTextNewSetting), 0);
+    dialog_->AddItem(IDC_CF_NAME_LIST, context_.catalog.GetText(kTextNewSetting), 0);
     dialog_->Select(IDC_CF_NAME_LIST, 0);
     ThicknessRule();
     UpdateDetailEnabling();
 }
 
-void CustomFilePage::OnTabInit(int templateId, Dialog& dialog, std::span<const PageControl> controls) {
-    ApplyControls(dialog, context_.catalog, controls);
-    const TextCatalog& catalog = context_.catalog;
-    if (templateId == IDD_FILE_ADJUST_TAB) {
-        for (int mode = 1; mode <= 4; ++mode)
-            dialog.AddItem(IDC_CF_QUALITY_LIST, catalog.GetText(kTextFirstQuality + mode - 1), mode);
-        dialog.Select(IDC_CF_QUALITY_LIST, 0);
-        const struct {
-            int slider, edit, low, high;
-        } values[] = {{IDC_CF_DENSITY_SLIDER, IDC_CF_DENSITY_VALUE, -50, 50},
-                      {IDC_CF_FEED_SLIDER, IDC_CF_FEED_VALUE, -70, 70},
-                      {IDC_CF_DRYING_SLIDER, IDC_CF_DRYING_VALUE, 0, 50}};
-        for (const auto& value : values) {
-            dialog.SetSliderRange(value.slider, value.low, value.high);
-            dialog.SetSliderPosition(value.slider, 0);
-            SetTextQuietly(dialog, value.edit, "0", updating_);
-        }
-        for (int id : {IDC_CF_QUALITY_DETAIL, IDC_CF_DENSITY_DETAIL, IDC_CF_FEED_DETAIL})
-            dialog.EnableControl(id, false);
-        return;
-    }
-    const std::pair<int, std::vector<int>> lists[] = {{IDC_CF_CUT_LIST, {50140, 50143, 50141, 50142}},
-                                                      {IDC_CF_ROLLER_LIST, {50150, 50151, 50152, 50153}}};
-    for (const auto& [id, texts] : lists) {
-        for (std::size_t i = 0; i < texts.size(); ++i)
-            dialog.AddItem(id, catalog.GetText(texts[i]), static_cast<std::int32_t>(i));
-        dialog.Select(id, 0);
-    }
-    dialog.SetSliderRange(IDC_CF_LEVEL_SLIDER, 0, 4);
-}
-
-void CustomFilePage::ShowTab() {
-    const int tab = dialog_->Selection(IDC_CF_TABS);
-    if (Dialog* adjust = AdjustTab()) adjust->Show(false);
-    if (Dialog* handling = HandlingTab()) handling->Show(false);
-    Dialog* shown = tab == 1 ? HandlingTab() : AdjustTab();
-    if (shown) shown->Show(true);
-}
-
-void CustomFilePage::OnDestroying() {
-    Desktop& desktop = context_.platform.desktop;
-    for (PaperTab* tab : {&adjustTab_, &handlingTab_})
-        if (Dialog* page = tab->GetDialog()) desktop.DestroyWindow(page->Window());
+void CustomFilePage::OnValuesTabInit(Dialog& tab) {
+    for (int mode = 1; mode <= 4; ++mode)
+        tab.AddItem(IDC_CF_QUALITY_LIST, context_.catalog.GetText(kTextFirstQuality + mode - 1), mode);
+    tab.Select(IDC_CF_QUALITY_LIST, 0);
+    for (int id : {IDC_CF_QUALITY_DETAIL, IDC_CF_DENSITY_DETAIL, IDC_CF_FEED_DETAIL}) tab.EnableControl(id, false);
 }
 
 void CustomFilePage::OnDestroy() {
     names_.reset();
-    media_.reset();
-    FunctionPage::OnDestroy();
+    PaperSettingPage::OnDestroy();
 }
 
 int CustomFilePage::OnActivate() {
@@ -221,17 +183,11 @@ int CustomFilePage::OnActivate() {
     ProgressDialog wait(context_);
     wait.Start(context_.catalog.GetText(kTextWait), kWaitLimitMs, false, 0);
     wait.Pump();
-    const std::string& printer = context_.printer.printer;
-    if (printer != lastPrinter_) {
-        lastPrinter_ = printer;
-        class2_ = FillMediaList(context_, *media_, wait);
-        dialog_->Select(IDC_CF_MEDIA_LIST, 0);
+    if (RenewMediaList(wait)) {
         SelectMedia();
         DriverContext driver(context_.driverSettings, context_.printer);
         entry_.Roller = driver.GetQualityClass() == 1 ? 3 : 1;
         if (Dialog* handling = HandlingTab()) handling->Select(IDC_CF_ROLLER_LIST, entry_.Roller);
-    } else {
-        RefreshMarks();
     }
     wait.Finish();
     if (context_.IsReview()) {
@@ -255,40 +211,19 @@ bool CustomFilePage::OnCommand(int id, int code) {
             if (names_ && names_->OnNotify(code)) return true;
             if (code == kComboSelectionChange) SelectName();
             return true;
-        case IDC_CF_MEDIA_LIST:
-            if (media_ && media_->OnNotify(code)) return true;
-            if (code == kComboSelectionChange) SelectMedia();
-            return true;
-        case IDC_CF_THICKNESS:
-            if (code == kEditChange && !updating_) ThicknessRule();
-            return true;
         case IDC_CF_PLATEN_LIST:
             if (code == kComboSelectionChange) entry_.Platen = dialog_->Selection(IDC_CF_PLATEN_LIST) + 1;
-            return true;
-        case IDC_CF_TABS:
-            if (code == kTabSelectionChange) ShowTab();
             return true;
         case IDC_CF_MEDIA_DETAIL:
             if (code == kButtonClicked) OpenDetail(SampleDetail::MediaType);
             return true;
-        case IDC_CF_THICKNESS_PATTERN: ThicknessPattern(); return true;
         case IDC_CF_SAVE: Save(); return true;
-        default: return FunctionPage::OnCommand(id, code);
+        default: return PaperSettingPage::OnCommand(id, code);
     }
 }
 
-bool CustomFilePage::OnKeyDown(int key, bool shift) {
-    if (key == kKeyTab && dialog_ && RoutePageTab(*dialog_, dialog_->Selection(IDC_CF_TABS) == 1 ? HandlingTab() : AdjustTab(), kTabSequence, shift)) return true;
-    return FunctionPage::OnKeyDown(key, shift);
-}
-
-bool CustomFilePage::OnTabPageKey(Dialog& tab, int key, bool shift) {
-    return key == kKeyTab && dialog_ && RouteTabPageTab(*dialog_, tab, kTabSequence, shift);
-}
-
-bool CustomFilePage::OnTabCommand(int id, int code) {
+bool CustomFilePage::OnOwnTabCommand(int id, int code) {
     Dialog* adjust = AdjustTab();
-    Dialog* handling = HandlingTab();
     switch (id) {
         case IDC_CF_QUALITY_LIST:
             if (adjust && code == kComboSelectionChange) {
@@ -305,83 +240,29 @@ bool CustomFilePage::OnTabCommand(int id, int code) {
         case IDC_CF_FEED_DETAIL:
             if (code == kButtonClicked) OpenDetail(SampleDetail::PaperFeed);
             return true;
-        case IDC_CF_DENSITY_SLIDER:
-        case IDC_CF_FEED_SLIDER:
-        case IDC_CF_DRYING_SLIDER: {
-            if (!adjust || (code != kSliderMoved && code != kSliderReleased)) return false;
-            const int edit = id == IDC_CF_DENSITY_SLIDER ? IDC_CF_DENSITY_VALUE
-                             : id == IDC_CF_FEED_SLIDER  ? IDC_CF_FEED_VALUE
-                                                         : IDC_CF_DRYING_VALUE;
-            SetTextQuietly(*adjust, edit, std::to_string(adjust->SliderPosition(id)), updating_);
-            TabValue(edit);
-            return true;
-        }
-        case IDC_CF_DENSITY_VALUE:
-        case IDC_CF_FEED_VALUE:
-        case IDC_CF_DRYING_VALUE:
-            if (!adjust) return false;
-            if (code == kEditChange && !updating_) TabValue(id);
-            if (code == kEditKillFocus && adjust->GetText(id).empty()) {
-                SetTextQuietly(*adjust, id, "0", updating_);
-                TabValue(id);
-            }
-            return true;
-        case IDC_CF_CUT_LIST:
-        case IDC_CF_ROLLER_LIST: {
-            if (!handling || code != kComboSelectionChange) return true;
-            const int index = handling->Selection(id);
-            if (index >= 0) (id == IDC_CF_CUT_LIST ? entry_.PaperCut : entry_.Roller) = index;
-            return true;
-        }
-        case IDC_CF_LEVEL_SLIDER:
-            // Every end of a move stores the level, by mouse or by key: a level on screen
-            // that the setting does not hold would be saved wrong.
-            if (handling && code == kSliderReleased) entry_.Paperdraw = -handling->SliderPosition(id);
-            return true;
         default: return false;
     }
 }
 
-void CustomFilePage::TabValue(int edit) {
-    Dialog* adjust = AdjustTab();
-    if (!adjust) return;
-    struct Field {
-        int edit, slider, low, high;
-        std::int32_t CustomFileEntry::*value;
-    };
-    static constexpr Field kFields[] = {
-        {IDC_CF_DENSITY_VALUE, IDC_CF_DENSITY_SLIDER, -50, 50, &CustomFileEntry::Density},
-        {IDC_CF_FEED_VALUE, IDC_CF_FEED_SLIDER, -70, 70, &CustomFileEntry::Forward},
-        {IDC_CF_DRYING_VALUE, IDC_CF_DRYING_SLIDER, 0, 50, &CustomFileEntry::Drytime},
-    };
-    for (const Field& field : kFields) {
-        if (field.edit != edit) continue;
-        const std::optional<int> value =
-            ApplySliderValue(*adjust, field.edit, field.slider, field.low, field.high, updating_);
-        if (value) entry_.*field.value = *value;
-        return;
+void CustomFilePage::StoreValue(int control, int value) {
+    switch (control) {
+        case IDC_CF_DENSITY_VALUE: entry_.Density = value; break;
+        case IDC_CF_FEED_VALUE: entry_.Forward = value; break;
+        case IDC_CF_DRYING_VALUE: entry_.Drytime = value; break;
+        case IDC_CF_CUT_LIST: entry_.PaperCut = value; break;
+        case IDC_CF_ROLLER_LIST: entry_.Roller = value; break;
+        case IDC_CF_LEVEL_SLIDER: entry_.Paperdraw = -value; break;
+        default: break;
     }
-}
-
-int CustomFilePage::SelectedMediaKey() const {
-    const int item = dialog_->Selection(IDC_CF_MEDIA_LIST);
-    return item >= 0 && media_ ? media_->ValueOf(item) : 0;
 }
 
 void CustomFilePage::SelectMedia() {
-    if (!media_) return;
+    const DimmedItemComboBox* media = MediaList();
+    if (!media) return;
     const int item = dialog_->Selection(IDC_CF_MEDIA_LIST);
-    if (item >= 0) entry_.mediaKey = media_->ValueOf(item);
+    if (item >= 0) entry_.mediaKey = media->ValueOf(item);
     const int key = entry_.mediaKey;
-    if (key != 0 && context_.media) {
-        DriverContext driver(context_.driverSettings, context_.printer);
-        driver.SetMedia(key, 2);
-        const int thickness = driver.DefaultThickness(*context_.media);
-        if (thickness != -1) {
-            SetTextQuietly(*dialog_, IDC_CF_THICKNESS, std::to_string(thickness), updating_);
-            ThicknessRule();
-        }
-    }
+    if (key != 0) TakeMediaThickness(key);
     // The mode stays as it is until the operator chooses one.
     FillQualityList(key, 2);
     UpdateDetailEnabling();
@@ -402,23 +283,14 @@ void CustomFilePage::FillQualityList(int mediaKey, int wantedMode) {
 }
 
 void CustomFilePage::UpdateDetailEnabling() {
-    const bool usable =
-        media_ && context_.media && IsUsableMediaItem(context_, *media_, dialog_->Selection(IDC_CF_MEDIA_LIST), class2_);
+    const bool usable = SelectedMediaUsable();
     if (Dialog* adjust = AdjustTab())
         for (int id : {IDC_CF_QUALITY_DETAIL, IDC_CF_FEED_DETAIL, IDC_CF_DENSITY_DETAIL})
             adjust->EnableControl(id, usable);
 }
 
-void CustomFilePage::RefreshMarks() {
-    if (!media_ || !context_.media) return;
-    class2_ = RefreshMediaMarks(context_, *media_);
-    UpdateDetailEnabling();
-}
-
 void CustomFilePage::ThicknessRule() {
-    const std::optional<int> thickness =
-        ApplyThicknessRule(*dialog_, context_.catalog, {IDC_CF_THICKNESS, IDC_CF_PLATEN_LIST, kTextFirstPlatenGap},
-                           firstPlatenDefault_, settingLoad_, entry_.Platen - 1, updating_);
+    const std::optional<int> thickness = ApplyThickness(settingLoad_, entry_.Platen - 1);
     if (!thickness) return;
     entry_.Paperthick = *thickness;
     entry_.Platen = dialog_->Selection(IDC_CF_PLATEN_LIST) + 1;
@@ -493,15 +365,16 @@ void CustomFilePage::SelectName() {
         entry_.mediaKey = context_.media ? context_.media->KeyOfIdSid(entry_.ID, entry_.SID) : 0;
     }
     loadedName_ = item;
-    for (int i = 0; i < dialog_->ItemCount(IDC_CF_MEDIA_LIST); ++i) {
-        if (media_->ValueOf(i) == entry_.mediaKey) {
+    const DimmedItemComboBox* media = MediaList();
+    for (int i = 0; media && i < dialog_->ItemCount(IDC_CF_MEDIA_LIST); ++i) {
+        if (media->ValueOf(i) == entry_.mediaKey) {
             dialog_->Select(IDC_CF_MEDIA_LIST, i);
             break;
         }
     }
     UpdateDetailEnabling();
     settingLoad_ = true;
-    SetTextQuietly(*dialog_, IDC_CF_THICKNESS, std::to_string(entry_.Paperthick), updating_);
+    SetTextQuietly(*dialog_, IDC_CF_THICKNESS, std::to_string(entry_.Paperthick));
     ThicknessRule();
     settingLoad_ = false;
     if (entry_.Platen > 0) {
@@ -510,37 +383,15 @@ void CustomFilePage::SelectName() {
     }
     if (Dialog* adjust = AdjustTab()) {
         FillQualityList(entry_.mediaKey, entry_.Mode);
-        const std::pair<int, std::int32_t> values[] = {
-            {IDC_CF_DENSITY_VALUE, entry_.Density}, {IDC_CF_FEED_VALUE, entry_.Forward}, {IDC_CF_DRYING_VALUE, entry_.Drytime}};
-        for (const auto& [edit, value] : values) {
-            SetTextQuietly(*adjust, edit, std::to_string(value), updating_);
-            TabValue(edit);
-        }
         if (const int quality = adjust->Selection(IDC_CF_QUALITY_LIST); quality >= 0)
             entry_.Mode = adjust->ItemData(IDC_CF_QUALITY_LIST, quality);
     }
-    if (Dialog* handling = HandlingTab()) {
-        handling->Select(IDC_CF_CUT_LIST, std::max(0, entry_.PaperCut));
-        handling->Select(IDC_CF_ROLLER_LIST, std::max(0, entry_.Roller));
-        handling->SetSliderPosition(IDC_CF_LEVEL_SLIDER, -entry_.Paperdraw);
-        if (const int cut = handling->Selection(IDC_CF_CUT_LIST); cut >= 0) entry_.PaperCut = cut;
-        if (const int roller = handling->Selection(IDC_CF_ROLLER_LIST); roller >= 0) entry_.Roller = roller;
-        entry_.Paperdraw = -handling->SliderPosition(IDC_CF_LEVEL_SLIDER);
-    }
-}
-
-void CustomFilePage::ThicknessPattern() {
-    Platform& platform = context_.platform;
-    {
-        ProgressDialog wait(context_);
-        CommandChannel channel(context_.Link(&wait));
-        if (!PrinterReady(channel)) return;
-    }
-    const int spooled = [&] {
-        const WaitCursor busy(platform.desktop);
-        return SpoolThicknessPattern(platform, context_.printer.printer);
-    }();
-    if (spooled == 0) Message(kTextPatternPrinted, MessageIcon::Information);
+    const std::pair<int, int> values[] = {
+        {IDC_CF_DENSITY_VALUE, entry_.Density}, {IDC_CF_FEED_VALUE, entry_.Forward},
+        {IDC_CF_DRYING_VALUE, entry_.Drytime},  {IDC_CF_CUT_LIST, entry_.PaperCut},
+        {IDC_CF_ROLLER_LIST, entry_.Roller},    {IDC_CF_LEVEL_SLIDER, -entry_.Paperdraw},
+    };
+    for (const auto& [control, value] : values) ShowValue(control, value);
 }
 
 void CustomFilePage::Save() {
@@ -579,7 +430,7 @@ int CustomFilePage::OnMeasureItem(int id) {
 }
 
 void CustomFilePage::OnDrawItem(int id, const DrawItem& item, Canvas& canvas) {
-    if (id == IDC_CF_MEDIA_LIST && media_) media_->Draw(item, canvas);
+    PaperSettingPage::OnDrawItem(id, item, canvas);
     if (id == IDC_CF_NAME_LIST && names_) names_->Draw(item, canvas);
 }
 

@@ -7,11 +7,10 @@
 #include <optional>
 #include <string>
 
-#include "custompaper/PaperSettingControls.h"
+#include "custompaper/PaperSettingPage.h"
 #include "paper/CustomFile.h"
 #include "sample/SampleDetail.h"
 #include "ui/DimmedItemComboBox.h"
-#include "ui/FunctionPage.h"
 #include "ui/ModalDialog.h"
 
 namespace trelwick {
@@ -39,7 +38,7 @@ private:
     CustomFileEntry& entry_;
 };
 
-class CustomFilePage : public FunctionPage, private PaperTabOwner {
+class CustomFilePage : public PaperSettingPage {
 public:
     static constexpr int kListItemHeight = 15;
 
@@ -47,19 +46,13 @@ public:
     ~CustomFilePage() override;
 
     bool OnCommand(int id, int code) override;
-    bool OnTabCommand(int id, int code) override;
-    bool OnKeyDown(int key, bool shift) override;
-    bool OnTabPageKey(Dialog& tab, int key, bool shift) override;
-    void OnTabInit(int templateId, Dialog& dialog, std::span<const PageControl> controls) override;
     int OnMeasureItem(int id) override;
     void OnDrawItem(int id, const DrawItem& item, Canvas& canvas) override;
-    void OnDestroying() override;
     void OnDestroy() override;
 
     const CustomFileEntry& Entry() const { return entry_; }
     const std::string& CurrentFile() const { return currentFile_; }
-    Dialog* AdjustTab() const { return adjustTab_.GetDialog(); }
-    Dialog* HandlingTab() const { return handlingTab_.GetDialog(); }
+    Dialog* AdjustTab() const { return ValuesTab(); }
 
     // The values a new setting starts with; a chosen name starts again from them with
     // platen gap item 3 and the ink mode kept.
@@ -68,10 +61,14 @@ public:
 
 protected:
     std::span<const PageControl> Controls() const override;
-    bool HasPageKeys() const override { return false; }
-    void OnPageInit() override;
+    void OnSettingPageInit() override;
     int OnActivate() override;
-    void OnPrintSettingsChanged() override { RefreshMarks(); }
+    void OnValuesTabInit(Dialog& tab) override;
+    bool OnOwnTabCommand(int id, int code) override;
+    void StoreValue(int control, int value) override;
+    void SelectMedia() override;
+    void ThicknessRule() override;
+    void OnMarksRefreshed() override { UpdateDetailEnabling(); }
 
 private:
     void OpenFile();
@@ -79,32 +76,19 @@ private:
     // with this driver. False (and only 50110 listed) when the count or names cannot be read.
     bool FillNameList(CustomFile& file, bool& countRead);
     void SelectName();
-    void SelectMedia();
-    void ThicknessRule();
-    void TabValue(int edit);
     void FillQualityList(int mediaKey, int wantedMode);
     void UpdateDetailEnabling();
-    void RefreshMarks();
-    void ShowTab();
-    void ThicknessPattern();
     void Save();
     // The sample-print detail dialogs of the Detail buttons: 163 media type (1097),
     // 168 print quality (1010), 165 colour density (1011), 164 paper feed (1115), each
     // with the page's entry.
     void OpenDetail(SampleDetail detail);
-    int SelectedMediaKey() const;
 
     std::optional<DimmedItemComboBox> names_;
-    std::optional<DimmedItemComboBox> media_;
-    PaperTab adjustTab_;
-    PaperTab handlingTab_;
-    std::string lastPrinter_;
     std::string currentFile_;
     CustomFileEntry entry_;
     int loadedName_ = 0;  // the name item the entry came from; a grey one is never taken
     bool settingLoad_ = false;
-    bool updating_ = false;  // the page itself is setting a text: its change rule runs explicitly
-    bool class2_ = false;
     // One for all custom file pages (separate from the registration page's): the platen
     // gap list's default item is chosen once at start and again after the thickness was
     // cleared.

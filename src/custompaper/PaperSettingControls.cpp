@@ -12,46 +12,6 @@
 
 namespace trelwick {
 
-bool PaperTab::OnInit(Dialog& dialog) {
-    dialog_ = &dialog;
-    owner_.OnTabInit(templateId_, dialog, controls_);
-    return true;
-}
-
-bool PaperTab::OnCommand(int id, int code) {
-    if (id == kIdOk || id == kIdCancel) return true;  // Enter and Esc never close a tab page
-    return owner_.OnTabCommand(id, code);
-}
-
-bool RoutePageTab(Dialog& page, Dialog* shownTab, const TabSequence& sequence, bool shift) {
-    const int focus = page.FocusedControl();
-    const int before = page.IsControlEnabled(sequence.before) ? sequence.before : sequence.beforeWhenDisabled;
-    if (focus == before && !shift) {
-        page.SetFocus(sequence.tabs);
-    } else if (focus == sequence.tabs) {
-        if (shift)
-            page.SetFocus(before);
-        else if (shownTab)
-            shownTab->FocusEdgeTabStop(false);
-        else
-            page.SetFocus(sequence.after);
-    } else if (focus == sequence.after && shift) {
-        if (shownTab)
-            shownTab->FocusEdgeTabStop(true);
-        else
-            page.SetFocus(sequence.tabs);
-    } else {
-        return false;
-    }
-    return true;
-}
-
-bool RouteTabPageTab(Dialog& page, Dialog& tab, const TabSequence& sequence, bool shift) {
-    if (!tab.IsFocusOnEdgeTabStop(shift)) return false;
-    page.SetFocus(shift ? sequence.tabs : sequence.after);
-    return true;
-}
-
 void SetTextQuietly(Dialog& dialog, int id, const std::string& text, bool& updating) {
     updating = true;
     dialog.SetText(id, text);
@@ -126,10 +86,10 @@ std::optional<int> ApplyThicknessRule(Dialog& dialog, const TextCatalog& catalog
     return thickness;
 }
 
-std::optional<int> ApplySliderValue(Dialog& dialog, int edit, int slider, int low, int high, bool& updating) {
+std::optional<int> ApplySliderValue(Dialog& dialog, int edit, int slider, ValueRange range, bool& updating) {
     const std::string text = dialog.GetText(edit);
     std::string normal = text;
-    NormalizeNumberText(normal, low, high, true);
+    NormalizeNumberText(normal, range.low, range.high, true);
     if (normal != text) {
         SetTextQuietly(dialog, edit, normal, updating);
         dialog.CaretToEnd(edit);

@@ -1,65 +1,19 @@
-// What the custom paper pages that edit a setting share: their tab pages, the media type
-// list with its unavailable marks, the platen gap list that follows the paper thickness,
-// the slider value edits, and the thickness pattern.
+// The rules of the controls that the custom paper pages editing a setting share: the
+// media type list with its unavailable marks, the platen gap list that follows the paper
+// thickness, the slider value edits, and the thickness pattern.
 #pragma once
 
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
 
+#include "paper/ValueRanges.h"
 #include "ui/DimmedItemComboBox.h"
 #include "ui/FunctionPage.h"
 
 namespace trelwick {
 
 class ProgressDialog;
-
-// The page a tab page belongs to: it sets the tab page up and handles its commands.
-class PaperTabOwner {
-public:
-    virtual void OnTabInit(int templateId, Dialog& dialog, std::span<const PageControl> controls) = 0;
-    virtual bool OnTabCommand(int id, int code) = 0;
-    // A key pressed in the tab page; true when the page took it.
-    virtual bool OnTabPageKey(Dialog& tab, int key, bool shift) = 0;
-
-protected:
-    ~PaperTabOwner() = default;
-};
-
-// One tab page: a child dialog inside the tab control whose commands the page handles.
-class PaperTab : public DialogPage {
-public:
-    PaperTab(PaperTabOwner& owner, int templateId, std::span<const PageControl> controls)
-        : owner_(owner), templateId_(templateId), controls_(controls) {}
-    int TemplateId() const override { return templateId_; }
-    bool OnInit(Dialog& dialog) override;
-    bool OnCommand(int id, int code) override;
-    bool OnKeyDown(int key, bool shift) override { return dialog_ && owner_.OnTabPageKey(*dialog_, key, shift); }
-    void OnDestroy() override { dialog_ = nullptr; }
-    Dialog* GetDialog() const { return dialog_; }
-
-private:
-    PaperTabOwner& owner_;
-    int templateId_;
-    std::span<const PageControl> controls_;
-    Dialog* dialog_ = nullptr;
-};
-
-// Where a tab control stands in its page's Tab sequence.
-struct TabSequence {
-    int before;             // the tab stop just before the tab control
-    int beforeWhenDisabled; // the one before that, while `before` is disabled
-    int tabs;               // the tab control
-    int after;              // the tab stop after the shown tab page
-};
-
-// Tab and Shift+Tab go through the page and its shown tab page as one sequence: the tab
-// control, then the tab page's controls, then the control after them. The tab page lies
-// above its tab control so that it shows; left to the dialog manager, Tab would reach the
-// tab page before the tab control. True when the key was taken.
-bool RoutePageTab(Dialog& page, Dialog* shownTab, const TabSequence& sequence, bool shift);
-bool RouteTabPageTab(Dialog& page, Dialog& tab, const TabSequence& sequence, bool shift);
 
 // Sets text into an edit while its change rule is held back (the rule then runs
 // explicitly, once).
@@ -94,7 +48,7 @@ std::optional<int> ApplyThicknessRule(Dialog& dialog, const TextCatalog& catalog
 
 // A value edit beside its slider: normalises the text to the range (empty allowed),
 // moves the slider; the value, or nothing when the text holds none (slider at 0).
-std::optional<int> ApplySliderValue(Dialog& dialog, int edit, int slider, int low, int high, bool& updating);
+std::optional<int> ApplySliderValue(Dialog& dialog, int edit, int slider, ValueRange range, bool& updating);
 
 // The printer's thickness pattern: enter remote, "SS" 00 03, exit remote, end of job,
 // spooled as one raw document, then a pause for the printer. The spool's result (0: spooled).

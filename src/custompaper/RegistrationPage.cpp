@@ -1,9 +1,7 @@
 #include "custompaper/RegistrationPage.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
 
 #include "base/Report.h"
 #include "base/MultiByte.h"
@@ -20,8 +18,6 @@
 namespace trelwick {
 
 namespace {
-
-constexpr TabSequence kTabSequence{IDC_REG_PLATEN_LIST, IDC_REG_THICKNESS_PATTERN, IDC_REG_TABS, IDC_REG_SAVE};
 
 constexpr PageControl kControls[] = {
     {IDC_REG_NAME_LABEL, {20, 15, 190, 35}, 30002},
@@ -43,9 +39,6 @@ constexpr PageControl kControls[] = {
     {IDC_REG_SAVE, {475, 360, 588, 382}, 30104},
     HelpButton(kPageHeight, 30100),
 };
-
-// The tab pages' area inside the tab control, below its tabs.
-constexpr Rect kTabArea = {40, 182, 560, 336};
 
 constexpr PageControl kFeedControls[] = {
     {IDC_FEED_LABEL, {10, 6, 330, 24}, 30009},
@@ -79,9 +72,18 @@ constexpr PageControl kHandlingControls[] = {
     {IDC_AUX_LIST, {165, 120, 400, 220}, -1},
 };
 
+constexpr SliderValue kValues[] = {
+    {IDC_FEED_SLIDER, IDC_FEED_VALUE, kPaperFeedRange},
+    {IDC_DRYING_SLIDER, IDC_DRYING_VALUE, kDryingTimeRange},
+};
+
+constexpr int kCutTexts[] = {30140, 30143, 30141, 30142};
+constexpr int kRollerTexts[] = {30150, 30151, 30152, 30153};
+constexpr int kAuxTexts[] = {30160, 30161, 30162};
+constexpr HandlingList kHandlingLists[] = {
+    {IDC_CUT_LIST, kCutTexts}, {IDC_ROLLER_LIST, kRollerTexts}, {IDC_AUX_LIST, kAuxTexts}};
+
 constexpr int kTextWait = 30000;
-constexpr int kTextTabFeed = 30007;
-constexpr int kTextTabHandling = 30008;
 constexpr int kTextNoMedia = 30900;
 constexpr int kTextUnreadable = 30901;
 constexpr int kTextOverwrite = 30902;
@@ -90,6 +92,19 @@ constexpr int kTextNotRegistered = 30904;
 constexpr int kTextPatternPrinted = 30905;
 constexpr int kTextUnknownMedia = 30120;
 
+constexpr PaperSettingLayout kLayout = {
+    {IDC_REG_PLATEN_LIST, IDC_REG_THICKNESS_PATTERN, IDC_REG_TABS, IDC_REG_SAVE},
+    {40, 182, 560, 336},
+    {IDD_PAPER_FEED_TAB, 30007, kFeedControls},
+    {IDD_PAPER_HANDLING_TAB, 30008, kHandlingControls},
+    kValues,
+    kHandlingLists,
+    IDC_LEVEL_SLIDER,
+    IDC_REG_MEDIA_LIST,
+    {IDC_REG_THICKNESS, IDC_REG_PLATEN_LIST, 30131},
+    IDC_REG_THICKNESS_PATTERN,
+    kTextPatternPrinted,
+};
 
 }  // namespace
 
@@ -98,85 +113,19 @@ bool RegistrationPage::firstPlatenDefault_ = true;
 // ---- the page
 
 RegistrationPage::RegistrationPage(PageContext& context, const PageInfo& info)
-    : FunctionPage(context, info),
-      feedTab_(*this, IDD_PAPER_FEED_TAB, kFeedControls),
-      handlingTab_(*this, IDD_PAPER_HANDLING_TAB, kHandlingControls) {}
+    : PaperSettingPage(context, info, kLayout, firstPlatenDefault_) {}
 
 RegistrationPage::~RegistrationPage() = default;
 
 std::span<const PageControl> RegistrationPage::Controls() const { return kControls; }
 
-void RegistrationPage::OnPageInit() {
-    media_.emplace(*dialog_, IDC_REG_MEDIA_LIST);
-    const TextCatalog& catalog = context_.catalog;
-    dialog_->AddItem(IDC_REG_TABS, catalog.GetText(kTextTabFeed), 0);
-    dialog_->AddItem(IDC_REG_TABS, catalog.GetText(kTextTabHandling), 1);
-    dialog_->Select(IDC_REG_TABS, 0);
-    Desktop& desktop = context_.platform.desktop;
-    for (PaperTab* tab : {&feedTab_, &handlingTab_}) {
-        desktop.CreateModeless(*tab, dialog_->Window());
-        if (Dialog* page = tab->GetDialog()) page->PlaceOver(kTabArea, IDC_REG_TABS);
-    }
-    ShowTab();
+void RegistrationPage::OnSettingPageInit() {
     UpdateButtons();  // nothing to act on before a slot shows
-}
-
-void RegistrationPage::OnTabInit(int templateId, Dialog& dialog, std::span<const PageControl> controls) {
-    ApplyControls(dialog, context_.catalog, controls);
-    const TextCatalog& catalog = context_.catalog;
-    if (templateId == IDD_PAPER_FEED_TAB) {
-        dialog.SetSliderRange(IDC_FEED_SLIDER, -70, 70);
-        dialog.SetSliderRange(IDC_DRYING_SLIDER, 0, 50);
-        dialog.SetSliderPosition(IDC_FEED_SLIDER, 0);
-        dialog.SetSliderPosition(IDC_DRYING_SLIDER, 0);
-        updating_ = true;
-        dialog.SetText(IDC_FEED_VALUE, "0");
-        dialog.SetText(IDC_DRYING_VALUE, "0");
-        updating_ = false;
-        return;
-    }
-    const std::pair<int, std::vector<int>> lists[] = {{IDC_CUT_LIST, {30140, 30143, 30141, 30142}},
-                                                      {IDC_ROLLER_LIST, {30150, 30151, 30152, 30153}},
-                                                      {IDC_AUX_LIST, {30160, 30161, 30162}}};
-    for (const auto& [id, texts] : lists) {
-        for (std::size_t i = 0; i < texts.size(); ++i)
-            dialog.AddItem(id, catalog.GetText(texts[i]), static_cast<std::int32_t>(i));
-        dialog.Select(id, 0);
-    }
-    dialog.SetSliderRange(IDC_LEVEL_SLIDER, 0, 4);
-}
-
-void RegistrationPage::ShowTab() {
-    const int tab = dialog_->Selection(IDC_REG_TABS);
-    if (Dialog* feed = FeedTab()) feed->Show(false);
-    if (Dialog* handling = HandlingTab()) handling->Show(false);
-    Dialog* shown = tab == 1 ? HandlingTab() : FeedTab();
-    if (shown) shown->Show(true);
-}
-
-void RegistrationPage::OnDestroying() {
-    Desktop& desktop = context_.platform.desktop;
-    for (PaperTab* tab : {&feedTab_, &handlingTab_})
-        if (Dialog* page = tab->GetDialog()) desktop.DestroyWindow(page->Window());
-}
-
-void RegistrationPage::OnDestroy() {
-    media_.reset();
-    FunctionPage::OnDestroy();
 }
 
 int RegistrationPage::OnActivate() {
     SlotNamesWait wait(context_, kTextWait);
-    const std::string& printer = context_.printer.printer;
-    bool rebuilt = false;
-    if (printer != lastPrinter_) {
-        lastPrinter_ = printer;
-        class2_ = FillMediaList(context_, *media_, wait.Progress());
-        dialog_->Select(IDC_REG_MEDIA_LIST, 0);
-        rebuilt = true;
-    } else {
-        RefreshMarks();
-    }
+    const bool rebuilt = RenewMediaList(wait.Progress());
     if (!wait.ReadNames()) {
         Message(kTextUnreadable, MessageIcon::Warning);
         return 0;
@@ -226,102 +175,42 @@ bool RegistrationPage::OnCommand(int id, int code) {
         case IDC_REG_SLOT_LIST:
             if (code == kComboSelectionChange) SelectSlot();
             return true;
-        case IDC_REG_MEDIA_LIST:
-            if (media_ && media_->OnNotify(code)) return true;
-            if (code == kComboSelectionChange) SelectMedia();
-            return true;
-        case IDC_REG_THICKNESS:
-            if (code == kEditChange && !updating_) ThicknessRule();
-            return true;
         case IDC_REG_PLATEN_LIST:
             if (code == kComboSelectionChange && entry_)
                 entry_->platenGap = dialog_->Selection(IDC_REG_PLATEN_LIST) + 1;
             return true;
-        case IDC_REG_TABS:
-            if (code == kTabSelectionChange) ShowTab();
-            return true;
-        case IDC_REG_THICKNESS_PATTERN: ThicknessPattern(); return true;
         case IDC_REG_SAVE: Save(); return true;
         case IDC_REG_MEDIA_DETAIL:
             if (code == kButtonClicked && entry_)
                 OpenSampleDetail(context_, dialog_->Window(), SampleDetail::MediaType, *entry_);
             return true;
-        default: return FunctionPage::OnCommand(id, code);
+        default: return PaperSettingPage::OnCommand(id, code);
     }
 }
 
-bool RegistrationPage::OnKeyDown(int key, bool shift) {
-    if (key == kKeyTab && dialog_ && RoutePageTab(*dialog_, dialog_->Selection(IDC_REG_TABS) == 1 ? HandlingTab() : FeedTab(), kTabSequence, shift)) return true;
-    return FunctionPage::OnKeyDown(key, shift);
+bool RegistrationPage::OnOwnTabCommand(int id, int code) {
+    if (id != IDC_FEED_DETAIL) return false;
+    if (code == kButtonClicked) PaperFeedDetail();
+    return true;
 }
 
-bool RegistrationPage::OnTabPageKey(Dialog& tab, int key, bool shift) {
-    return key == kKeyTab && dialog_ && RouteTabPageTab(*dialog_, tab, kTabSequence, shift);
-}
-
-bool RegistrationPage::OnTabCommand(int id, int code) {
-    Dialog* feed = FeedTab();
-    Dialog* handling = HandlingTab();
-    switch (id) {
-        case IDC_FEED_DETAIL:
-            if (code == kButtonClicked) PaperFeedDetail();
-            return true;
-        case IDC_FEED_SLIDER:
-        case IDC_DRYING_SLIDER: {
-            if (!feed || (code != kSliderMoved && code != kSliderReleased)) return false;
-            const int edit = id == IDC_FEED_SLIDER ? IDC_FEED_VALUE : IDC_DRYING_VALUE;
-            updating_ = true;
-            feed->SetText(edit, std::to_string(feed->SliderPosition(id)));
-            updating_ = false;
-            TabValue(edit);
-            return true;
-        }
-        case IDC_FEED_VALUE:
-        case IDC_DRYING_VALUE:
-            if (!feed) return false;
-            if (code == kEditChange && !updating_) TabValue(id);
-            if (code == kEditKillFocus && feed->GetText(id).empty()) {
-                updating_ = true;
-                feed->SetText(id, "0");
-                updating_ = false;
-                TabValue(id);
-            }
-            return true;
-        case IDC_CUT_LIST:
-        case IDC_ROLLER_LIST:
-        case IDC_AUX_LIST: {
-            if (!handling || code != kComboSelectionChange || !entry_) return true;
-            const int index = handling->Selection(id);
-            if (index < 0) return true;
-            (id == IDC_CUT_LIST ? entry_->paperCut : id == IDC_ROLLER_LIST ? entry_->roller : entry_->auxMode) = index;
-            return true;
-        }
-        case IDC_LEVEL_SLIDER:
-            // Every end of a move stores the level, by mouse or by key: a level on screen
-            // that the setting does not hold would be registered wrong.
-            if (handling && code == kSliderReleased && entry_) entry_->paperDraw = -handling->SliderPosition(id);
-            return true;
-        default: return false;
+void RegistrationPage::StoreValue(int control, int value) {
+    if (!entry_) return;
+    switch (control) {
+        case IDC_FEED_VALUE: entry_->paperFeed = value; break;
+        case IDC_DRYING_VALUE: entry_->dryingTime = value; break;
+        case IDC_CUT_LIST: entry_->paperCut = value; break;
+        case IDC_ROLLER_LIST: entry_->roller = value; break;
+        case IDC_AUX_LIST: entry_->auxMode = value; break;
+        case IDC_LEVEL_SLIDER: entry_->paperDraw = -value; break;
+        default: break;
     }
-}
-
-void RegistrationPage::TabValue(int edit) {
-    Dialog* feed = FeedTab();
-    if (!feed) return;
-    const bool isFeed = edit == IDC_FEED_VALUE;
-    const std::optional<int> value = ApplySliderValue(*feed, edit, isFeed ? IDC_FEED_SLIDER : IDC_DRYING_SLIDER,
-                                                      isFeed ? -70 : 0, isFeed ? 70 : 50, updating_);
-    if (value && entry_) (isFeed ? entry_->paperFeed : entry_->dryingTime) = *value;
-}
-
-int RegistrationPage::SelectedMediaKey() const {
-    const int item = dialog_->Selection(IDC_REG_MEDIA_LIST);
-    return item >= 0 && media_ ? media_->ValueOf(item) : 0;
 }
 
 void RegistrationPage::RemoveUnknownMediaItem() {
-    for (int i = 0; i < dialog_->ItemCount(IDC_REG_MEDIA_LIST); ++i) {
-        if (media_->ValueOf(i) == 0) {
+    const DimmedItemComboBox* media = MediaList();
+    for (int i = 0; media && i < dialog_->ItemCount(IDC_REG_MEDIA_LIST); ++i) {
+        if (media->ValueOf(i) == 0) {
             dialog_->DeleteItem(IDC_REG_MEDIA_LIST, i);
             return;
         }
@@ -358,14 +247,13 @@ void RegistrationPage::SelectSlot() {
     RemoveUnknownMediaItem();
     if (registered) {
         int found = -1;
-        for (int i = 0; i < dialog_->ItemCount(IDC_REG_MEDIA_LIST) && found < 0; ++i)
-            if (media_->ValueOf(i) == entry_->mediaKey) found = i;
+        const DimmedItemComboBox* media = MediaList();
+        for (int i = 0; media && i < dialog_->ItemCount(IDC_REG_MEDIA_LIST) && found < 0; ++i)
+            if (media->ValueOf(i) == entry_->mediaKey) found = i;
         if (found < 0) found = dialog_->AddItem(IDC_REG_MEDIA_LIST, context_.catalog.GetText(kTextUnknownMedia), 0);
         dialog_->Select(IDC_REG_MEDIA_LIST, found);
         slotLoad_ = true;
-        updating_ = true;
-        dialog_->SetText(IDC_REG_THICKNESS, std::to_string(entry_->thickness));
-        updating_ = false;
+        SetTextQuietly(*dialog_, IDC_REG_THICKNESS, std::to_string(entry_->thickness));
         ThicknessRule();
         slotLoad_ = false;
         if (entry_->platenGap > 0) {
@@ -383,7 +271,7 @@ void RegistrationPage::SelectSlot() {
         entry_->paperCut = previous.paperCut;
         entry_->platenGap = previous.platenGap;
         entry_->roller = previous.roller;
-        ReadControls(*entry_);
+        ReadControls();
     }
     UpdateButtons();
 }
@@ -391,18 +279,14 @@ void RegistrationPage::SelectSlot() {
 void RegistrationPage::UpdateButtons() {
     dialog_->EnableControl(IDC_REG_SAVE, entry_ != nullptr);
     dialog_->EnableControl(IDC_REG_MEDIA_DETAIL, entry_ != nullptr);
-    if (Dialog* feed = FeedTab())
-        feed->EnableControl(IDC_FEED_DETAIL, entry_ && media_ && context_.media &&
-                                                 IsUsableMediaItem(context_, *media_,
-                                                                   dialog_->Selection(IDC_REG_MEDIA_LIST), class2_));
+    if (Dialog* feed = FeedTab()) feed->EnableControl(IDC_FEED_DETAIL, entry_ && SelectedMediaUsable());
 }
 
 void RegistrationPage::PaperFeedDetail() {
     if (!entry_) return;
     // Only a media type the driver can print makes a sample: none chosen, the stand-in
     // for a media type the table lacks, or one the quality mode rules out, is refused.
-    if (!media_ || !context_.media ||
-        !IsUsableMediaItem(context_, *media_, dialog_->Selection(IDC_REG_MEDIA_LIST), class2_)) {
+    if (!SelectedMediaUsable()) {
         Message(kTextNoMedia, MessageIcon::Warning);
         return;
     }
@@ -410,35 +294,16 @@ void RegistrationPage::PaperFeedDetail() {
 }
 
 void RegistrationPage::FillTabs() {
-    Dialog* feed = FeedTab();
-    Dialog* handling = HandlingTab();
-    if (feed) {
-        updating_ = true;
-        feed->SetText(IDC_FEED_VALUE, std::to_string(entry_->paperFeed));
-        feed->SetText(IDC_DRYING_VALUE, std::to_string(entry_->dryingTime));
-        updating_ = false;
-        TabValue(IDC_FEED_VALUE);
-        TabValue(IDC_DRYING_VALUE);
-    }
-    if (handling) {
-        handling->Select(IDC_CUT_LIST, std::max(0, entry_->paperCut));
-        handling->Select(IDC_ROLLER_LIST, std::max(0, entry_->roller));
-        handling->Select(IDC_AUX_LIST, std::max(0, entry_->auxMode));
-        handling->SetSliderPosition(IDC_LEVEL_SLIDER, -entry_->paperDraw);
-        ReadHandlingTab(*entry_);
-    }
+    const std::pair<int, int> values[] = {
+        {IDC_FEED_VALUE, entry_->paperFeed}, {IDC_DRYING_VALUE, entry_->dryingTime},
+        {IDC_CUT_LIST, entry_->paperCut},    {IDC_ROLLER_LIST, entry_->roller},
+        {IDC_AUX_LIST, entry_->auxMode},     {IDC_LEVEL_SLIDER, -entry_->paperDraw},
+    };
+    for (const auto& [control, value] : values) ShowValue(control, value);
 }
 
-void RegistrationPage::ReadHandlingTab(CustomPaperEntry& entry) {
-    Dialog* handling = HandlingTab();
-    if (!handling) return;
-    if (const int cut = handling->Selection(IDC_CUT_LIST); cut >= 0) entry.paperCut = cut;
-    if (const int roller = handling->Selection(IDC_ROLLER_LIST); roller >= 0) entry.roller = roller;
-    if (const int aux = handling->Selection(IDC_AUX_LIST); aux >= 0) entry.auxMode = aux;
-    entry.paperDraw = -handling->SliderPosition(IDC_LEVEL_SLIDER);
-}
-
-void RegistrationPage::ReadControls(CustomPaperEntry& entry) {
+void RegistrationPage::ReadControls() {
+    CustomPaperEntry& entry = *entry_;
     const int key = SelectedMediaKey();
     entry.mediaKey = key;
     entry.mediaCode = context_.media->MediaCodeOf(key, -1);
@@ -451,7 +316,7 @@ void RegistrationPage::ReadControls(CustomPaperEntry& entry) {
         entry.dryingTime = std::atoi(feed->GetText(IDC_DRYING_VALUE).c_str());
         entry.paperFeed = std::atoi(feed->GetText(IDC_FEED_VALUE).c_str());
     }
-    ReadHandlingTab(entry);
+    ReadHandlingTab();
 }
 
 void RegistrationPage::SelectMedia() {
@@ -460,52 +325,22 @@ void RegistrationPage::SelectMedia() {
         UpdateButtons();
         return;
     }
-    const int key = media_->ValueOf(item);
+    const int key = MediaList()->ValueOf(item);
     entry_->mediaKey = key;
     entry_->mediaCode = context_.media->MediaCodeOf(key, -1);
     if (key != 0) {
         RemoveUnknownMediaItem();
-        DriverContext driver(context_.driverSettings, context_.printer);
-        driver.SetMedia(key, 2);
-        if (const int thickness = driver.DefaultThickness(*context_.media); thickness != -1) {
-            updating_ = true;
-            dialog_->SetText(IDC_REG_THICKNESS, std::to_string(thickness));
-            updating_ = false;
-            ThicknessRule();
-        }
+        TakeMediaThickness(key);
     }
     UpdateButtons();
 }
 
 void RegistrationPage::ThicknessRule() {
-    const std::optional<int> thickness =
-        ApplyThicknessRule(*dialog_, context_.catalog, {IDC_REG_THICKNESS, IDC_REG_PLATEN_LIST, 30131},
-                           firstPlatenDefault_, slotLoad_, entry_ ? entry_->platenGap - 1 : 0, updating_);
+    const std::optional<int> thickness = ApplyThickness(slotLoad_, entry_ ? entry_->platenGap - 1 : 0);
     if (thickness && entry_) {
         entry_->thickness = *thickness;
         entry_->platenGap = dialog_->Selection(IDC_REG_PLATEN_LIST) + 1;
     }
-}
-
-void RegistrationPage::RefreshMarks() {
-    if (!media_ || !context_.media) return;
-    class2_ = RefreshMediaMarks(context_, *media_);
-    UpdateButtons();
-}
-
-void RegistrationPage::ThicknessPattern() {
-    Platform& platform = context_.platform;
-    const std::string& printer = context_.printer.printer;
-    {
-        ProgressDialog wait(context_);
-        CommandChannel channel(context_.Link(&wait));
-        if (!PrinterReady(channel)) return;
-    }
-    const int spooled = [&] {
-        const WaitCursor busy(platform.desktop);
-        return SpoolThicknessPattern(platform, printer);
-    }();
-    if (spooled == 0) Message(kTextPatternPrinted, MessageIcon::Information);
 }
 
 void RegistrationPage::Save() {
@@ -524,10 +359,6 @@ void RegistrationPage::Save() {
 }
 
 int RegistrationPage::OnMeasureItem(int id) { return id == IDC_REG_MEDIA_LIST ? DimmedItemComboBox::kItemHeight : 0; }
-
-void RegistrationPage::OnDrawItem(int id, const DrawItem& item, Canvas& canvas) {
-    if (id == IDC_REG_MEDIA_LIST && media_) media_->Draw(item, canvas);
-}
 
 // ---- destination dialog
 

@@ -8,10 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "custompaper/PaperSettingPage.h"
 #include "paper/CustomPaperSet.h"
-#include "custompaper/PaperSettingControls.h"
-#include "ui/DimmedItemComboBox.h"
-#include "ui/FunctionPage.h"
 #include "ui/ModalDialog.h"
 
 namespace trelwick {
@@ -37,7 +35,7 @@ private:
     int chosenSlot_ = -1;
 };
 
-class RegistrationPage : public FunctionPage, private PaperTabOwner {
+class RegistrationPage : public PaperSettingPage {
 public:
     static constexpr std::uint32_t kPatternPauseMs = kThicknessPatternPauseMs;
 
@@ -45,39 +43,27 @@ public:
     ~RegistrationPage() override;
 
     bool OnCommand(int id, int code) override;
-    bool OnTabCommand(int id, int code) override;
-    bool OnKeyDown(int key, bool shift) override;
-    bool OnTabPageKey(Dialog& tab, int key, bool shift) override;
-    void OnTabInit(int templateId, Dialog& dialog, std::span<const PageControl> controls) override;
     int OnMeasureItem(int id) override;
-    void OnDrawItem(int id, const DrawItem& item, Canvas& canvas) override;
-    void OnDestroying() override;
-    void OnDestroy() override;
 
     void SelectSlot();
-    void SelectMedia();
-    void ThicknessRule();
-    void ThicknessPattern();
+    void SelectMedia() override;
+    void ThicknessRule() override;
     void Save();
-    Dialog* FeedTab() const { return feedTab_.GetDialog(); }
-    Dialog* HandlingTab() const { return handlingTab_.GetDialog(); }
+    Dialog* FeedTab() const { return ValuesTab(); }
 
 protected:
     std::span<const PageControl> Controls() const override;
-    bool HasPageKeys() const override { return false; }
-    void OnPageInit() override;
+    void OnSettingPageInit() override;
     int OnActivate() override;
-    void OnPrintSettingsChanged() override { RefreshMarks(); }
+    bool OnOwnTabCommand(int id, int code) override;
+    void StoreValue(int control, int value) override;
+    void OnMarksRefreshed() override { UpdateButtons(); }
 
 private:
     void FillSlotList();
-    void RefreshMarks();
-    void ShowTab();
-    void TabValue(int edit);
     void FillTabs();
-    void ReadHandlingTab(CustomPaperEntry& entry);
-    void ReadControls(CustomPaperEntry& entry);
-    int SelectedMediaKey() const;
+    // The shown slot's entry takes the values on screen.
+    void ReadControls();
     void RemoveUnknownMediaItem();
     // Save and the Detail buttons act on the slot shown; the paper feed Detail only with a
     // media type it can print.
@@ -85,17 +71,11 @@ private:
     void PaperFeedDetail();
 
     CustomPaperSet& Papers() const { return *context_.papers; }
-    std::optional<DimmedItemComboBox> media_;
-    PaperTab feedTab_;
-    PaperTab handlingTab_;
-    std::string lastPrinter_;
     // The slot whose values the page shows (the set's entry of it): the one every button
     // acts on. None until a slot was shown.
     CustomPaperEntry* entry_ = nullptr;
     int shownSlot_ = -1;
     bool slotLoad_ = false;
-    bool updating_ = false;  // the page itself is setting a text: its change rule runs explicitly
-    bool class2_ = false;
     // One for all pages: the platen gap list's default item is chosen once at start and
     // again after the thickness was cleared.
     static bool firstPlatenDefault_;

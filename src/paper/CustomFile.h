@@ -23,9 +23,9 @@ struct CustomFileEntry {
     std::int32_t Hres = 0;         // written, never read back
     std::int32_t Vres = 0;         // written, never read back
     std::int32_t Mw = 0;           // written, never read back
-    std::int32_t Density = 0;      // -50 to 50 %
-    std::int32_t Forward = 0;      // paper feed, -70 to 70 (0.01 %)
-    std::int32_t Drytime = 0;      // 0 to 50 (0.1 s)
+    std::int32_t Density = 0;      // colour density, % (kColourDensityRange)
+    std::int32_t Forward = 0;      // paper feed, 0.01 % (kPaperFeedRange)
+    std::int32_t Drytime = 0;      // drying time, 0.1 s (kDryingTimeRange)
     std::int32_t Paperthick = 0;   // 1 to 16 (0.1 mm)
     std::int32_t Paperdraw = 0;    // 0, -1 to -4
     std::int32_t PaperCut = 0;     // 0 to 3

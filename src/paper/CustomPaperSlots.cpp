@@ -9,6 +9,7 @@
 #include "link/CommandChannel.h"
 #include "link/RemoteCommands.h"
 #include "paper/CustomPaperSet.h"
+#include "paper/ValueRanges.h"
 
 namespace trelwick {
 
@@ -193,10 +194,9 @@ bool DecodeSettingsRecord(std::string_view data, CustomPaperEntry& entry) {
     decoded.name = FieldName(record + kNameField);
     decoded.mediaCode = record[kMediaCode];
     // The pages offer nothing outside these ranges; a record beyond them is not a setting.
-    const bool inRange = decoded.platenGap >= 1 && decoded.platenGap <= 4 && decoded.paperFeed >= -70 &&
-                         decoded.paperFeed <= 70 && decoded.roller >= 0 && decoded.roller <= 3 &&
-                         decoded.thickness >= 1 && decoded.thickness <= 16 && decoded.dryingTime >= 0 &&
-                         decoded.dryingTime <= 50;
+    const bool inRange = decoded.platenGap >= 1 && decoded.platenGap <= 4 && kPaperFeedRange.Holds(decoded.paperFeed) &&
+                         decoded.roller >= 0 && decoded.roller <= 3 && decoded.thickness >= 1 &&
+                         decoded.thickness <= 16 && kDryingTimeRange.Holds(decoded.dryingTime);
     if (!inRange) return false;
     entry = decoded;
     return true;

@@ -432,6 +432,50 @@ TEST_F(RegistrationPageTest, TabGoesThroughTheShownTabPageRightAfterItsTabContro
     EXPECT_EQ(Page().focus, IDC_REG_THICKNESS_PATTERN);
 }
 
+// The tab control shows one tab page at a time; Tab enters the one shown, and what its
+// controls hold goes into the slot shown (the level at the end of a move only).
+TEST_F(RegistrationPageTest, TheChosenTabPageShowsTakesTabAndStoresItsValues) {
+    SelectSlot3(media.MediaCodeOf(120, -1));
+    const CustomPaperEntry& shown = papers.Entry(2);
+    Feed().firstTabStop = IDC_FEED_SLIDER;
+    Handling().firstTabStop = IDC_CUT_LIST;
+    const auto chooseTab = [&](int tab) {
+        Page().Select(IDC_REG_TABS, tab);
+        EXPECT_TRUE(page->OnCommand(IDC_REG_TABS, kTabSelectionChange));
+    };
+    chooseTab(1);
+    EXPECT_EQ(std::make_pair(Feed().visible, Handling().visible), std::make_pair(false, true));
+    Page().focus = IDC_REG_TABS;
+    EXPECT_TRUE(page->OnKeyDown(kKeyTab, false));
+    EXPECT_EQ(Handling().focus, IDC_CUT_LIST);
+    EXPECT_EQ(Feed().focus, 0);
+
+    const struct {
+        int list;
+        int item;
+        std::int32_t CustomPaperEntry::*field;
+    } lists[] = {{IDC_CUT_LIST, 3, &CustomPaperEntry::paperCut},
+                 {IDC_ROLLER_LIST, 0, &CustomPaperEntry::roller},
+                 {IDC_AUX_LIST, 2, &CustomPaperEntry::auxMode}};
+    for (const auto& row : lists) {
+        SCOPED_TRACE(row.list);
+        Handling().Select(row.list, row.item);
+        EXPECT_TRUE(page->OnTabCommand(row.list, kComboSelectionChange));
+        EXPECT_EQ(shown.*row.field, row.item);
+    }
+    Handling().SetSliderPosition(IDC_LEVEL_SLIDER, 1);
+    page->OnTabCommand(IDC_LEVEL_SLIDER, kSliderMoved);
+    EXPECT_EQ(shown.paperDraw, -3);
+    page->OnTabCommand(IDC_LEVEL_SLIDER, kSliderReleased);
+    EXPECT_EQ(shown.paperDraw, -1);
+
+    chooseTab(0);
+    EXPECT_EQ(std::make_pair(Feed().visible, Handling().visible), std::make_pair(true, false));
+    Page().focus = IDC_REG_TABS;
+    EXPECT_TRUE(page->OnKeyDown(kKeyTab, false));
+    EXPECT_EQ(Feed().focus, IDC_FEED_SLIDER);
+}
+
 TEST_F(RegistrationPageTest, PlatenGapKeptWhereTheListAllowsIt) {
     // Each step: a thickness typed (or, with none, a gap chosen), then the gap selected
     // and stored.
