@@ -14,7 +14,7 @@ struct ValueRange {
 inline constexpr ValueRange kPaperFeedRange{-70, 70};
 // Colour density, in percent.
 inline constexpr ValueRange kColourDensityRange{-50, 50};
-// Drying time, in seconds.
+// Drying time, in tenths of a second.
 inline constexpr ValueRange kDryingTimeRange{0, 50};
 
 }  // namespace trelwick
