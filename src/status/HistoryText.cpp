@@ -54,14 +54,17 @@ std::string HistoryLine(const MaintenanceRecord& record, const TextCatalog& cata
                   t.second);
     std::string line = std::string(time) + "  " + InWords(OperationTextId(record.operation), record.operation, catalog) +
                        ": " + InWords(ResultTextId(record.result), record.result, catalog);
+    std::string levels;
     if (!record.inks.empty()) {
-        line += "  " + catalog.GetText(kTextInks);
+        levels = catalog.GetText(kTextInks);
         for (const InkLevel& ink : record.inks) {
             const char* name = InkColourName(ink.colour);
-            line += " " + (name ? std::string(name) : "#" + std::to_string(ink.colour)) + " " + std::to_string(ink.level);
+            levels += " " + (name ? std::string(name) : "#" + std::to_string(ink.colour)) + " " + std::to_string(ink.level);
         }
     }
-    if (record.tank >= 0) line += "  " + catalog.GetText(kTextTank) + " " + std::to_string(record.tank) + "%";
+    if (record.tank >= 0)
+        levels += (levels.empty() ? "" : "  ") + catalog.GetText(kTextTank) + " " + std::to_string(record.tank) + "%";
+    if (!levels.empty()) line += "\r\n    " + levels;
     return line;
 }
 

@@ -19,11 +19,12 @@ inline constexpr std::size_t kHistoryLinesShown = 200;
 int OperationTextId(const std::string& operation);
 int ResultTextId(const std::string& result);
 
-// "2026-12-16 09:05:07  Head cleaning: done  Ink (%): K 82 C 67  Tank free: 80%"; the
-// ink and tank parts only when the record has them.
+// "2026-12-16 09:05:07  Head cleaning: done", and when the record has levels, a second
+// line "    Ink (%): K 82 C 67  Tank free: 80%" (CR LF between), so that a record reads
+// without scrolling sideways.
 std::string HistoryLine(const MaintenanceRecord& record, const TextCatalog& catalog);
-// The records (oldest first, as the history reads them) newest first, each line ended
-// by CR LF but the last.
+// The records (oldest first, as the history reads them) newest first, each ended by
+// CR LF but the last.
 std::string HistoryText(const std::vector<MaintenanceRecord>& oldestFirst, const TextCatalog& catalog);
 
 }  // namespace trelwick

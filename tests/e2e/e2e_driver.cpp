@@ -725,16 +725,19 @@ void StatusLevels(const std::string& exe, const Args& args) {
           marked.cyanRight, marked.redLeft, marked.redRight);
     Shot(args, main, "status_page_low_ink");
 
-    // The history: newest first, the refused cleaning with the levels it was refused at.
+    // The history: newest first, the refused cleaning, and on its second line the levels
+    // it was refused at.
     HWND history = GetDlgItem(page, IDC_HISTORY_TEXT);
     const std::string text = LongText(history);
     const std::size_t lineEnd = std::min(text.find("\r\n"), text.size());
-    const std::string newest = text.substr(0, lineEnd);
-    CHECK(newest.find("  " + Arg(args, "text60401") + ": " + Arg(args, "text60422") + "  ") != std::string::npos &&
-              newest.find(" C 12 ") != std::string::npos,
-          "newest history line '%s'", newest.c_str());
+    const std::size_t recordEnd = std::min(text.find("\r\n", lineEnd + 2), text.size());
+    const std::string heading = "  " + Arg(args, "text60401") + ": " + Arg(args, "text60422");
+    const std::string newest = text.substr(0, recordEnd);
+    CHECK(lineEnd >= heading.size() && text.compare(lineEnd - heading.size(), heading.size(), heading) == 0 &&
+              newest.find(" C 12 ", lineEnd) != std::string::npos,
+          "newest history record '%s'", newest.c_str());
     EmptyClipboardNow();
-    SendMessageA(history, EM_SETSEL, 0, static_cast<LPARAM>(lineEnd));
+    SendMessageA(history, EM_SETSEL, 0, static_cast<LPARAM>(recordEnd));
     PostMessageA(history, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(40, 10));
     PostMessageA(history, WM_RBUTTONUP, 0, MAKELPARAM(40, 10));
     HWND menu = e2e::WaitWindow(program.Id(), 5000, [](HWND w) { return e2e::ClassOf(w) == "#32768"; });

@@ -478,7 +478,7 @@ TEST_F(StatusLevelsTest, HistoryNewestFirstInWordsAndCopyable) {
     platform.files.Write("C:\\Logs\\Trelwick2.log", "");
     MaintenanceHistory history(platform.files, "C:\\Logs");
     const std::string ours = "Calder LX9 Local";
-    const MaintenanceRecord first{{2026, 12, 15, 8, 0, 1}, ours, "nozzle-check", "done", {}, -1, "console"};
+    const MaintenanceRecord first{{2026, 12, 15, 8, 0, 1}, ours, "nozzle-check", "done", {}, 90, "console"};
     const MaintenanceRecord other{{2026, 12, 15, 9, 0, 0}, "Calder LX9 Network", "clean", "done", {}, 90, "window"};
     const MaintenanceRecord second{{2026, 12, 16, 8, 30, 0}, ours, "clean", "ink-low",
                                    {{0, 1, 80}, {1, 2, 12}, {2, 9, 70}}, 40, "window"};
@@ -487,9 +487,9 @@ TEST_F(StatusLevelsTest, HistoryNewestFirstInWordsAndCopyable) {
     test.context.history = &history;
     Open();
     page->OnShown();
-    const std::string newest = "2026-12-16 08:30:00  " + T(60401) + ": " + T(60422) + "  " + T(60440) +
+    const std::string newest = "2026-12-16 08:30:00  " + T(60401) + ": " + T(60422) + "\r\n    " + T(60440) +
                                " K 80 C 12 #9 70  " + T(60441) + " 40%";
-    const std::string oldest = "2026-12-15 08:00:01  " + T(60400) + ": " + T(60420);
+    const std::string oldest = "2026-12-15 08:00:01  " + T(60400) + ": " + T(60420) + "\r\n    " + T(60441) + " 90%";
     EXPECT_EQ(PageText(IDC_HISTORY_TEXT), newest + "\r\n" + oldest);
 
     // Refresh reads it again; a name without a text is shown as the file has it.
@@ -539,10 +539,10 @@ TEST_F(StatusLevelsTest, ReviewModeShowsExamplesWithoutAPrinter) {
     EXPECT_EQ(PageText(IDC_LEVELS_TIME), T(60014));
     EXPECT_EQ(PageText(IDC_LEVELS_NOTE), T(60016));
     const std::string history = PageText(IDC_HISTORY_TEXT);
-    EXPECT_EQ(history.substr(0, history.find("\r\n")),
-              "2026-12-16 07:31:40  " + T(60401) + ": " + T(60422) + "  " + T(60440) +
-                  " K 82 C 67 M 74 Y 91 LK 58 LC 20 LM 70 LLK 88  " + T(60441) + " 45%");
-    EXPECT_EQ(std::count(history.begin(), history.end(), '\n'), 2);
+    const std::string newest = "2026-12-16 07:31:40  " + T(60401) + ": " + T(60422) + "\r\n    " + T(60440) +
+                               " K 82 C 67 M 74 Y 91 LK 58 LC 20 LM 70 LLK 88  " + T(60441) + " 45%\r\n";
+    EXPECT_EQ(history.substr(0, newest.size()), newest);
+    EXPECT_EQ(std::count(history.begin(), history.end(), '\n'), 4);  // three records, two with levels
     EXPECT_FALSE(Drawn().texts.empty());
     EXPECT_EQ(printer.opens, 0);
 }
