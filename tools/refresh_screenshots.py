@@ -20,7 +20,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUT = os.path.join(ROOT, "docs", "screenshots")
 # Shown by the README besides the manual pages' own.
 README_SHOTS = ["start_picture", "main_window", "wait_dialog", "job_information_window", "version_display",
-                "nozzle_check_done", "close_request"]
+                "nozzle_check_done", "close_request", "status_page_low_ink"]
 
 
 def wanted():

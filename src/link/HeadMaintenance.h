@@ -39,8 +39,9 @@ public:
     // become ready; a missing link library lets the operation go on.
     bool WaitReady(bool showProgress);
     // The cleaning's checks after the ready wait: NotReady when no channel opens or the
-    // status cannot be read, InkLow when an ink entry is below 26, TankFull when the
-    // tank's free capacity is below 13 (the ink test first); Done when it may start.
+    // status cannot be read, InkLow when an ink entry is below kCleaningMinimumInkLevel,
+    // TankFull when the tank's free capacity is below kCleaningMinimumTankSpace (the ink
+    // test first); Done when it may start.
     HeadResult CheckBeforeCleaning();
     // Spools the operation's stream: Done, or NotSpooled when the spooler refused it.
     HeadResult Send(HeadOperation operation);

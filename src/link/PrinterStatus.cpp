@@ -74,7 +74,7 @@ bool PrinterStatus::HasLowLevelEntry() const {
         // Data byte 1 + i * s starts the entry; its third byte is two further on.
         const int level = ByteAt(record, 2 + 1 + i * static_cast<std::size_t>(entrySize) + 2);
         if (level < 0) break;
-        if (level < 26) return true;
+        if (level < kCleaningMinimumInkLevel) return true;
     }
     return false;
 }
@@ -83,7 +83,7 @@ bool PrinterStatus::IsType13Low() const {
     Record record;
     if (!FindRecord(13, record) || record.length < 1) return false;
     const int value = ByteAt(record, 2);
-    return value >= 0 && value < 13;
+    return value >= 0 && value < kCleaningMinimumTankSpace;
 }
 
 int PrinterStatus::ColumnCount() const {

@@ -18,6 +18,12 @@ struct InkLevel {
     friend bool operator==(const InkLevel&, const InkLevel&) = default;
 };
 
+// A head cleaning needs every ink at this level or above, and at least this much free
+// capacity in the maintenance tank (percent); below either it is refused. The status
+// page marks its bars at the same levels.
+inline constexpr int kCleaningMinimumInkLevel = 26;
+inline constexpr int kCleaningMinimumTankSpace = 13;
+
 // The printer's colour codes: 1 K, 2 C, 3 M, 4 LC, 5 LM, 6 Y, 7 LK, 8 LLK. nullptr for
 // any other code.
 const char* InkColourName(int colour);
@@ -36,7 +42,9 @@ public:
 
     bool IsReady() const;
     bool IsError() const;
+    // An ink entry below kCleaningMinimumInkLevel (record 15).
     bool HasLowLevelEntry() const;
+    // The tank's free capacity below kCleaningMinimumTankSpace (record 13).
     bool IsType13Low() const;
     int ColumnCount() const;
     // The state byte (record 1): 4 ready, 0 error, others busy; -1 without one.

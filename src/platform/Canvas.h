@@ -28,7 +28,7 @@ enum class SystemColor {
 };
 
 // Text placement: always one line, no prefix processing.
-enum class TextAlign { Left, Right };
+enum class TextAlign { Left, Right, Center };
 
 class Canvas {
 public:

@@ -1,6 +1,7 @@
 // The printer status page (dialog 136): Display Job and Print Job in the job group, the
 // custom-settings print and the status-sheet print in theirs, each with its explanation;
-// and the hidden window that owns the job information window.
+// the ink and maintenance tank levels (bars drawn by the page) with Refresh; the
+// maintenance history; and the hidden window that owns the job information window.
 #pragma once
 
 #include "PageDialogIds.h"
@@ -16,6 +17,14 @@
 #define IDC_STATUS_SHEET_GROUP 1047
 #define IDC_PRINT_STATUS 1005
 #define IDC_PRINT_STATUS_TEXT 1049
+#define IDC_LEVELS_GROUP 1190
+// Owner-drawn: the page draws the bars into it.
+#define IDC_INK_LEVELS 1191
+#define IDC_REFRESH_LEVELS 1192
+#define IDC_LEVELS_TIME 1193
+#define IDC_LEVELS_NOTE 1194
+#define IDC_HISTORY_GROUP 1195
+#define IDC_HISTORY_TEXT 1196
 
 // Never shown: it keeps the job information window apart from the main window.
 #define IDD_JOB_INFO_OWNER 172

@@ -1,5 +1,6 @@
-// The text of the job information window: selectable and copyable, never typed into,
-// and with one context menu of its own (Copy) instead of the edit control's.
+// The text of the job information window (and of the status page's maintenance
+// history): selectable and copyable, never typed into, and with one context menu of its
+// own (Copy) instead of the edit control's.
 #pragma once
 
 #include <string>

@@ -1,9 +1,14 @@
 #include "status/StatusPage.h"
 
+#include <cstdio>
+
 #include "base/TextCatalog.h"
 #include "link/CommandChannel.h"
+#include "link/MaintenanceHistory.h"
 #include "link/RemoteCommands.h"
+#include "resources/JobInfoWindowIds.h"
 #include "resources/StatusPageIds.h"
+#include "status/HistoryText.h"
 #include "status/JobInfo.h"
 #include "ui/ProgressDialog.h"
 
@@ -23,12 +28,72 @@ constexpr PageControl kControls[] = {
     {IDC_STATUS_SHEET_GROUP, {12, 206, 563, 262}, 60007},
     {IDC_PRINT_STATUS, {23, 228, 147, 249}, 60104},
     {IDC_PRINT_STATUS_TEXT, {165, 230, 552, 260}, 60008},
+    {IDC_LEVELS_GROUP, {12, 270, 563, 420}, 60009},
+    {IDC_INK_LEVELS, {23, 288, 440, 382}, -1},
+    {IDC_REFRESH_LEVELS, {452, 290, 552, 312}, 60105},
+    {IDC_LEVELS_TIME, {452, 320, 552, 378}, -1},
+    {IDC_LEVELS_NOTE, {23, 384, 552, 414}, -1},
+    {IDC_HISTORY_GROUP, {12, 428, 563, 536}, 60010},
+    {IDC_HISTORY_TEXT, {23, 446, 552, 528}, -1},
     HelpButton(StatusPage::kStatusPageHeight, 60100),
 };
 
 constexpr int kTextReading = 60300;
 constexpr int kTextCannotRead = 60900;
 constexpr int kTextRequestSent = 60901;
+
+constexpr int kTextTank = 60011;
+constexpr int kTextReadAt = 60012;
+constexpr int kTextReadingLevels = 60013;
+constexpr int kTextExampleLevels = 60014;
+constexpr int kTextLevelsNote = 60015;
+constexpr int kTextInkLow = 60016;
+constexpr int kTextTankFull = 60017;
+constexpr int kTextLevelsUnreadable = 60018;
+constexpr int kTextNoInkLevels = 60019;
+constexpr int kTextLevelsNotRead = 60020;
+constexpr int kTextNoHistory = 60442;
+constexpr int kTextHistoryNotKept = 60443;
+
+// The note under the bars: why a head cleaning would be refused (tested in the order the
+// cleaning tests), else how to read the bars.
+int LevelsNote(StatusPage::Levels levels, const PrinterStatus& status) {
+    switch (levels) {
+        case StatusPage::Levels::NotRead:
+        case StatusPage::Levels::Reading: return 0;
+        case StatusPage::Levels::Unreadable: return kTextLevelsUnreadable;
+        case StatusPage::Levels::Read:
+        case StatusPage::Levels::Example: break;
+    }
+    if (status.HasLowLevelEntry()) return kTextInkLow;
+    if (status.IsType13Low()) return kTextTankFull;
+    if (status.InkLevels().empty()) return kTextNoInkLevels;
+    return kTextLevelsNote;
+}
+
+// Review mode: eight inks, light cyan below its mark, and the tank at 45 % free.
+PrinterStatus ExampleStatus() {
+    const unsigned char inks[8][2] = {{1, 82}, {2, 67}, {3, 74}, {6, 91}, {7, 58}, {4, 20}, {5, 70}, {8, 88}};
+    std::vector<unsigned char> block = {0, 0, 1, 1, 4, 13, 1, 45, 15, 25, 3};
+    for (unsigned char i = 0; i < 8; ++i) block.insert(block.end(), {i, inks[i][0], inks[i][1]});
+    block[0] = static_cast<unsigned char>(block.size() - 2);
+    PrinterStatus status;
+    status.Parse(block.data(), block.size());
+    return status;
+}
+
+// Review mode: three records of this morning, the newest last (as the history reads them).
+std::vector<MaintenanceRecord> ExampleHistory(const LocalDateTime& now, const std::string& printer) {
+    const PrinterStatus status = ExampleStatus();
+    auto at = [&](int hour, int minute, int second) {
+        LocalDateTime time = now;
+        time.hour = hour, time.minute = minute, time.second = second;
+        return time;
+    };
+    return {MakeMaintenanceRecord(at(7, 2, 15), printer, "firmware-update", "done", PrinterStatus(), "window"),
+            MakeMaintenanceRecord(at(7, 30, 4), printer, "nozzle-check", "done", status, "console"),
+            MakeMaintenanceRecord(at(7, 31, 40), printer, "clean", "ink-low", status, "window")};
+}
 
 }  // namespace
 
@@ -39,7 +104,8 @@ bool JobInfoOwner::OnInit(Dialog& dialog) {
     return true;
 }
 
-StatusPage::StatusPage(PageContext& context, const PageInfo& info) : FunctionPage(context, info), jobWindow_(context) {}
+StatusPage::StatusPage(PageContext& context, const PageInfo& info)
+    : FunctionPage(context, info), jobWindow_(context), historyEdit_(context.catalog) {}
 
 StatusPage::~StatusPage() { DestroyWindows(); }
 
@@ -49,7 +115,13 @@ void StatusPage::OnPageInit() {
     // Both start hidden; the job window is owned by the hidden window, not by the page.
     Desktop& desktop = context_.platform.desktop;
     if (desktop.CreateModeless(owner_, 0) != 0) jobWindow_.Create(owner_.Window());
+    // The history copies as the job information does.
+    historyEdit_.Attach(*dialog_, IDC_HISTORY_TEXT);
+    ShowLevels(Levels::NotRead, {});
 }
+
+// Shown: the page is on the screen before the printer is asked.
+void StatusPage::OnShown() { Refresh(); }
 
 int StatusPage::OnActivate() {
     if (context_.IsReview()) Review({{kTextCannotRead, MessageIcon::Warning}, {kTextRequestSent, MessageIcon::Information}});
@@ -64,8 +136,89 @@ bool StatusPage::OnCommand(int id, int code) {
         case IDC_PRINT_JOB: PrintRequest(kSelectorJobInformation); return true;
         case IDC_PRINT_CUSTOM_CONFIG: PrintRequest(kSelectorCustomSettings); return true;
         case IDC_PRINT_STATUS: PrintRequest(kSelectorStatusSheet); return true;
+        case IDC_REFRESH_LEVELS: Refresh(); return true;
+        case ID_JOB_INFO_COPY:
+            if (historyEdit_.HasSelection()) historyEdit_.CopySelection();
+            return true;
         default: return FunctionPage::OnCommand(id, code);
     }
+}
+
+void StatusPage::OnControlRightClick(int id, Point at) {
+    if (id == historyEdit_.Id()) historyEdit_.OnRightButtonUp(at);
+}
+
+void StatusPage::Refresh() {
+    if (!dialog_) return;
+    if (context_.IsReview()) {
+        ShowLevels(Levels::Example, ExampleStatus());
+        ShowHistory();
+        return;
+    }
+    Platform& platform = context_.platform;
+    // Nothing read before stays on show while the printer is asked again.
+    ShowLevels(Levels::Reading, {});
+    platform.pump.DispatchPaint();
+    const WaitCursor busy(platform.desktop);
+    PrinterStatus status;
+    std::int32_t result = -1;
+    CommandChannel channel(context_.Link());
+    const std::int32_t handle = channel.Open(context_.printer.printer);
+    if (handle > 0) {
+        result = channel.ReadStatus(handle, status);
+        channel.Close(handle);
+    }
+    // A read that returned no block tells nothing of the printer now.
+    const bool read = handle > 0 && result > 0 && status.HasBlock();
+    platform.log.Write(read ? "status page: levels read"
+                            : "status page: levels not read (open " + std::to_string(handle) + ", status " +
+                                  std::to_string(result) + ")");
+    ShowLevels(read ? Levels::Read : Levels::Unreadable, status);
+    ShowHistory();
+}
+
+void StatusPage::ShowLevels(Levels levels, const PrinterStatus& status) {
+    TextCatalog& catalog = context_.catalog;
+    levels_ = levels;
+    bars_ = levels == Levels::Read || levels == Levels::Example ? LevelBars(status, catalog.GetText(kTextTank))
+                                                                : std::vector<LevelBar>();
+    std::string time;
+    switch (levels) {
+        case Levels::NotRead: break;
+        case Levels::Reading: time = catalog.GetText(kTextReadingLevels); break;
+        case Levels::Unreadable: time = catalog.GetText(kTextLevelsNotRead); break;
+        case Levels::Example: time = catalog.GetText(kTextExampleLevels); break;
+        case Levels::Read: {
+            const LocalDateTime now = context_.platform.clock.LocalNow();
+            char clock[16];
+            std::snprintf(clock, sizeof clock, "%02d:%02d:%02d", now.hour, now.minute, now.second);
+            time = catalog.GetText(kTextReadAt) + " " + clock;
+            break;
+        }
+    }
+    const int note = LevelsNote(levels, status);
+    dialog_->SetText(IDC_LEVELS_TIME, time);
+    dialog_->SetText(IDC_LEVELS_NOTE, note ? catalog.GetText(note) : std::string());
+    dialog_->Invalidate(IDC_INK_LEVELS);
+}
+
+void StatusPage::ShowHistory() {
+    TextCatalog& catalog = context_.catalog;
+    const std::string& printer = context_.printer.printer;
+    std::string text;
+    if (context_.IsReview()) {
+        text = HistoryText(ExampleHistory(context_.platform.clock.LocalNow(), printer), catalog);
+    } else if (!context_.history || !context_.history->IsKept()) {
+        text = catalog.GetText(kTextHistoryNotKept);
+    } else {
+        text = HistoryText(context_.history->Read(printer, kHistoryLinesShown), catalog);
+        if (text.empty()) text = catalog.GetText(kTextNoHistory);
+    }
+    historyEdit_.SetText(text);
+}
+
+void StatusPage::OnDrawItem(int id, const DrawItem& item, Canvas& canvas) {
+    if (id == IDC_INK_LEVELS) DrawLevelBars(canvas, item.rect, bars_, item.font);
 }
 
 void StatusPage::DisplayJob() {
@@ -129,6 +282,7 @@ void StatusPage::DestroyWindows() {
 
 void StatusPage::OnDestroy() {
     DestroyWindows();
+    historyEdit_.Detach();
     FunctionPage::OnDestroy();
 }
 

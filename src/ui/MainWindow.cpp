@@ -209,8 +209,10 @@ void MainWindow::ChangePage(int n) {
             if (each && each->GetDialog()) each->GetDialog()->Show(page == n);
         }
     }
-    if (shown) shown->OnShown();
+    // The page is current before it hears of it: what it paints or asks meanwhile finds
+    // the window on it.
     current_ = n;
+    if (shown) shown->OnShown();
     for (int i = 0; i < dialog_->ItemCount(IDC_PAGE_SELECTOR); ++i) {
         if (dialog_->ItemData(IDC_PAGE_SELECTOR, i) == n) dialog_->Select(IDC_PAGE_SELECTOR, i);
     }

@@ -509,7 +509,8 @@ void Win32Canvas::DrawText(const std::string& text, const Rect& rect, Handle fon
     const COLORREF oldColor = SetTextColor(dc_, color);
     const int oldMode = SetBkMode(dc_, TRANSPARENT);
     ::DrawTextA(dc_, text.c_str(), static_cast<int>(text.size()), &area,
-                DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | (align == TextAlign::Right ? DT_RIGHT : DT_LEFT));
+                DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX |
+                    (align == TextAlign::Right ? DT_RIGHT : align == TextAlign::Center ? DT_CENTER : DT_LEFT));
     SetBkMode(dc_, oldMode);
     SetTextColor(dc_, oldColor);
 }

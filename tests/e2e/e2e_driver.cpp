@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -640,6 +641,155 @@ void StatusPrintRequests(const std::string& exe, const Args& args) {
         ExpectMessage(program.Id(), args, "text60901", "information", nullptr);
         Sleep(1500);  // the virtual printer prints a little while (a ready wait would follow)
     }
+    CloseProgram(program, main, args);
+}
+
+// Pixels on screen inside a control of the page: the pure red the page frames a bar below
+// its mark with, and the cyan of the C ink's bar; each with the columns they span.
+struct Marked {
+    long red = 0, cyan = 0;
+    LONG redLeft = LONG_MAX, redRight = -1, cyanLeft = LONG_MAX, cyanRight = -1;
+};
+
+Marked MarkedPixels(HWND page, int id) {
+    RECT rect{};
+    GetWindowRect(GetDlgItem(page, id), &rect);
+    RedrawWindow(page, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    Sleep(300);
+    HDC screen = GetDC(nullptr);
+    Marked marked;
+    for (LONG y = rect.top; y < rect.bottom; ++y)
+        for (LONG x = rect.left; x < rect.right; ++x) {
+            const COLORREF c = GetPixel(screen, x, y);
+            if (GetRValue(c) > 200 && GetGValue(c) < 60 && GetBValue(c) < 60) {
+                ++marked.red;
+                marked.redLeft = std::min(marked.redLeft, x);
+                marked.redRight = std::max(marked.redRight, x);
+            } else if (GetRValue(c) < 40 && GetGValue(c) > 140 && GetGValue(c) < 190 && GetBValue(c) > 200) {
+                ++marked.cyan;
+                marked.cyanLeft = std::min(marked.cyanLeft, x);
+                marked.cyanRight = std::max(marked.cyanRight, x);
+            }
+        }
+    ReleaseDC(nullptr, screen);
+    return marked;
+}
+
+// Waits until the page says it has read the levels; their note then.
+bool WaitLevelsRead(HWND page, const Args& args, const std::string& note, DWORD timeoutMs) {
+    const ULONGLONG end = GetTickCount64() + timeoutMs;
+    const std::string readAt = Arg(args, "text60012") + " ";
+    while (GetTickCount64() < end) {
+        if (e2e::ControlText(page, IDC_LEVELS_TIME).rfind(readAt, 0) == 0 &&
+            Normalize(e2e::ControlText(page, IDC_LEVELS_NOTE)) == Unescape(Arg(args, note)))
+            return true;
+        Sleep(200);
+    }
+    return false;
+}
+
+// To another page and back: the page is shown again with the texts it had, and the layout
+// check measures them (it measures a page's texts when the page is shown); showing the
+// page reads the levels again.
+HWND LeaveAndReturn(HWND main, const Args& args) {
+    HWND selector = GetDlgItem(main, IDC_PAGE_SELECTOR);
+    CHECK(e2e::ChooseComboItem(selector, Arg(args, "page1")), "no selector item '%s'", Arg(args, "page1").c_str());
+    Sleep(500);
+    HWND button = ShowStatusPage(main, args);
+    return button ? GetParent(button) : nullptr;
+}
+
+// A printer low on C ink (its control port set it so): the refused cleaning goes into the
+// history; the status page, when shown, frames the C bar in red and says why a cleaning is
+// refused; the history's newest line is that cleaning and copies like the job information.
+// With the ink back, Refresh takes the mark away; with the printer silent, Refresh shows
+// no levels at all, within the link library's answer times.
+void StatusLevels(const std::string& exe, const Args& args) {
+    e2e::Program program;
+    HWND main = StartOnCleaningPage(program, exe, args);
+    if (!main) return;
+    e2e::Click(e2e::FindControl(main, IDC_CLEANING));
+    ExpectMessage(program.Id(), args, "expect", "warning", nullptr);  // ink low
+    HWND button = ShowStatusPage(main, args);
+    if (!button) return;
+    HWND page = GetParent(button);
+    CHECK(WaitLevelsRead(page, args, "text60016", 15000), "levels time '%s', note '%s'",
+          e2e::ControlText(page, IDC_LEVELS_TIME).c_str(), e2e::ControlText(page, IDC_LEVELS_NOTE).c_str());
+    Marked marked = MarkedPixels(page, IDC_INK_LEVELS);
+    // One bar framed (a frame of 3 pixels around a bar about 60 high), and it is C's.
+    CHECK(marked.red > 300, "%ld red pixels: no bar marked", marked.red);
+    CHECK(marked.redRight - marked.redLeft < 40, "red from column %ld to %ld: more than one bar marked", marked.redLeft,
+          marked.redRight);
+    CHECK(marked.cyan > 0 && marked.cyanLeft > marked.redLeft && marked.cyanRight < marked.redRight,
+          "C's bar (%ld pixels, columns %ld to %ld) is not the one framed (%ld to %ld)", marked.cyan, marked.cyanLeft,
+          marked.cyanRight, marked.redLeft, marked.redRight);
+    Shot(args, main, "status_page_low_ink");
+
+    // The history: newest first, the refused cleaning, and on its second line the levels
+    // it was refused at.
+    HWND history = GetDlgItem(page, IDC_HISTORY_TEXT);
+    const std::string text = LongText(history);
+    const std::size_t lineEnd = std::min(text.find("\r\n"), text.size());
+    const std::size_t recordEnd = std::min(text.find("\r\n", lineEnd + 2), text.size());
+    const std::string heading = "  " + Arg(args, "text60401") + ": " + Arg(args, "text60422");
+    const std::string newest = text.substr(0, recordEnd);
+    CHECK(lineEnd >= heading.size() && text.compare(lineEnd - heading.size(), heading.size(), heading) == 0 &&
+              newest.find(" C 12 ", lineEnd) != std::string::npos,
+          "newest history record '%s'", newest.c_str());
+    EmptyClipboardNow();
+    SendMessageA(history, EM_SETSEL, 0, static_cast<LPARAM>(recordEnd));
+    PostMessageA(history, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(40, 10));
+    PostMessageA(history, WM_RBUTTONUP, 0, MAKELPARAM(40, 10));
+    HWND menu = e2e::WaitWindow(program.Id(), 5000, [](HWND w) { return e2e::ClassOf(w) == "#32768"; });
+    CHECK(menu != nullptr, "no context menu on the history");
+    if (menu) {
+        Sleep(300);
+        PostMessageA(menu, WM_KEYDOWN, VK_DOWN, 1);
+        PostMessageA(menu, WM_KEYDOWN, VK_RETURN, 1);
+        Sleep(800);
+    }
+    CHECK(ClipboardText() == newest, "clipboard '%s'", ClipboardText().c_str());
+    if (!(page = LeaveAndReturn(main, args))) return;
+    CHECK(WaitLevelsRead(page, args, "text60016", 15000), "shown again: note '%s'",
+          e2e::ControlText(page, IDC_LEVELS_NOTE).c_str());
+
+    // The ink replaced: Refresh reads again and nothing is marked.
+    const int control = std::atoi(Arg(args, "control").c_str());
+    std::string answer = fault_matrix::PrinterControl(control, "fault low-ink off");
+    CHECK(answer == "ok", "the printer answered '%s' to low-ink off", answer.c_str());
+    e2e::Click(GetDlgItem(page, IDC_REFRESH_LEVELS));
+    CHECK(WaitLevelsRead(page, args, "text60015", 15000), "after Refresh: levels time '%s', note '%s'",
+          e2e::ControlText(page, IDC_LEVELS_TIME).c_str(), e2e::ControlText(page, IDC_LEVELS_NOTE).c_str());
+    marked = MarkedPixels(page, IDC_INK_LEVELS);
+    CHECK(marked.red == 0 && marked.cyan > 0, "after Refresh: %ld red pixels, %ld cyan", marked.red, marked.cyan);
+    Shot(args, main, "status_page_levels");
+    if (!(page = LeaveAndReturn(main, args))) return;
+
+    // A silent printer: no bars, the reason, and the page free again once the library
+    // gives up (an open and a status question, each a few seconds at most).
+    answer = fault_matrix::PrinterControl(control, "fault silent on");
+    CHECK(answer == "ok", "the printer answered '%s' to silent on", answer.c_str());
+    const ULONGLONG pressed = GetTickCount64();
+    e2e::Click(GetDlgItem(page, IDC_REFRESH_LEVELS));
+    const std::string unreadable = Unescape(Arg(args, "text60018"));
+    while (Normalize(e2e::ControlText(page, IDC_LEVELS_NOTE)) != unreadable && GetTickCount64() < pressed + 20000)
+        Sleep(100);
+    const ULONGLONG took = GetTickCount64() - pressed;
+    CHECK(Normalize(e2e::ControlText(page, IDC_LEVELS_NOTE)) == unreadable, "silent printer: note '%s'",
+          e2e::ControlText(page, IDC_LEVELS_NOTE).c_str());
+    CHECK(took < 12000, "a silent printer held the page for %llu ms", took);
+    CHECK(e2e::ControlText(page, IDC_LEVELS_TIME) == Arg(args, "text60020"), "silent printer: time '%s'",
+          e2e::ControlText(page, IDC_LEVELS_TIME).c_str());
+    marked = MarkedPixels(page, IDC_INK_LEVELS);
+    CHECK(marked.red == 0 && marked.cyan == 0, "silent printer: bars still drawn (%ld red, %ld cyan pixels)",
+          marked.red, marked.cyan);
+    std::printf("  levels of a silent printer given up after %llu ms\n", took);
+    Shot(args, main, "status_page_levels_unreadable");
+    answer = fault_matrix::PrinterControl(control, "fault silent off");
+    CHECK(answer == "ok", "the printer answered '%s' to silent off", answer.c_str());
+    if (!(page = LeaveAndReturn(main, args))) return;
+    CHECK(WaitLevelsRead(page, args, "text60015", 15000), "printer back: note '%s'",
+          e2e::ControlText(page, IDC_LEVELS_NOTE).c_str());
     CloseProgram(program, main, args);
 }
 
@@ -1605,6 +1755,7 @@ int main(int argc, char** argv) {
         {"remembered-printer", [&] { Remembered(exe, args); }},
         {"status-job-window", [&] { StatusJobWindow(exe, args); }},
         {"status-print-requests", [&] { StatusPrintRequests(exe, args); }},
+        {"status-levels", [&] { StatusLevels(exe, args); }},
         {"firmware-files", [&] { FirmwareFiles(exe, args); }},
         {"firmware-update", [&] { FirmwareUpdate(exe, args, true); }},
         {"firmware-not-back", [&] { FirmwareUpdate(exe, args, false); }},

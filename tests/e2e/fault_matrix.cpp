@@ -105,27 +105,7 @@ DWORD BoundOf(const Operation& op, int fault) { return fault == kRawReset && op.
 
 // ---- the printer's control port and log
 
-std::string Control(const Session& session, const std::string& line) {
-    SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    if (s == INVALID_SOCKET) return "no socket";
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<u_short>(session.controlPort));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    std::string answer;
-    if (connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-        const std::string out = line + "\n";
-        send(s, out.data(), static_cast<int>(out.size()), 0);
-        DWORD timeout = 5000;
-        setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout), sizeof timeout);
-        char c = 0;
-        while (recv(s, &c, 1, 0) == 1 && c != '\n') answer.push_back(c);
-    } else {
-        answer = "cannot connect";
-    }
-    closesocket(s);
-    return answer;
-}
+std::string Control(const Session& session, const std::string& line) { return PrinterControl(session.controlPort, line); }
 
 std::string ReadLogFrom(const std::string& path, long from) {
     std::string text;
@@ -769,6 +749,35 @@ std::string FirmwareOf(const Session& s) {
 }
 
 }  // namespace
+
+std::string PrinterControl(int port, const std::string& line) {
+    // Counted by the system: callers that started sockets themselves keep them.
+    WSADATA wsa;
+    if (WSAStartup(MAKEWORD(2, 2), &wsa) != 0) return "no sockets";
+    SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    if (s == INVALID_SOCKET) {
+        WSACleanup();
+        return "no socket";
+    }
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<u_short>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string answer;
+    if (connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+        const std::string out = line + "\n";
+        send(s, out.data(), static_cast<int>(out.size()), 0);
+        DWORD timeout = 5000;
+        setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout), sizeof timeout);
+        char c = 0;
+        while (recv(s, &c, 1, 0) == 1 && c != '\n') answer.push_back(c);
+    } else {
+        answer = "cannot connect";
+    }
+    closesocket(s);
+    WSACleanup();
+    return answer;
+}
 
 int Run(const std::string& exe, const Args& args) {
     WSADATA wsa;

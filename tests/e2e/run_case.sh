@@ -98,6 +98,7 @@ case $variant in
   no-link-library|planted|foreign-link-library) expect=906 ;;
   status-network) ;;
   status-local) printer="Calder LX9 Local" ;;
+  status-low-ink) printer="Calder LX9 Local"; expect=20903 ;;
   firmware-files|firmware-update) ;;
   firmware-not-back) printer="Calder LX9 Local" ;;
   auto-adjust|auto-adjust-cancel) printer="Calder LX9 Local" ;;
@@ -117,7 +118,7 @@ if [ $needs_printers = 1 ]; then
     || fail "printer installation: $(tail -3 "$work/$run.install.log")"
   sim=net; [ "$printer" = "Calder LX9 Local" ] && sim=local
   case $variant in
-    low-ink) lx9_control $sim "fault low-ink on" >/dev/null ;;
+    low-ink|status-low-ink) lx9_control $sim "fault low-ink on" >/dev/null ;;
     # Still busy when the button is pressed (a few seconds after start), ready within the
     # ready wait's 10 seconds after that.
     busy) lx9_control $sim "busy 12000" >/dev/null ;;
@@ -200,7 +201,11 @@ export TRELWICK2_LAYOUT_CHECK="$(winpath "$layout")"
 # The status page's texts, for its cases.
 status_texts=()
 case $variant in status-*)
-  for id in 60000 60200 60201 60202 60203 60901; do status_texts+=("text$id=$(text_of $id)"); done ;;
+  for id in 60000 60012 60015 60016 60018 60020 60200 60201 60202 60203 60401 60422 60901; do
+    status_texts+=("text$id=$(text_of $id)")
+  done
+  # The levels case switches the printer's low ink off itself.
+  status_texts+=("control=$(lx9_port $sim control)") ;;
 esac
 
 # Firmware files written by the firmware file tool, and the texts the firmware page shows.
@@ -295,6 +300,7 @@ case $variant in
   missing-localize) dialogs= ;;
   cleaning-*|low-ink) dialogs="132 134" ;;
   busy) dialogs="132 134 169" ;;
+  status-low-ink) dialogs="132 134 136" ;;
   status-*) dialogs="132 136" ;;
   firmware-*) dialogs="132 135" ;;
   auto-adjust*) dialogs="132 133 169" ;;
@@ -374,6 +380,13 @@ case $variant in
       got=$(grep -o '"event":"print","what":"[a-z-]*","selector":[0-9]*' "$log" | grep -o '[0-9]*$' | tr '\n' ' ')
       [ "$got" = "2 4 1 " ] || fail "print requests logged with selectors '$got'"
       echo "ok   $printer printed the job information (2), custom settings (4) and status sheet (1)"
+    elif [ "$case" = status-levels ]; then
+      ! grep -q '"name":"CH"' "$log" || fail "a refused cleaning reached the printer"
+      grep -q '"event":"fault","name":"low-ink","on":false' "$log" \
+        || fail "the printer never took low-ink off: $(grep '"event":"fault"' "$log")"
+      [ "$(logged_now | grep -c 'status page: levels read')" -ge 4 ] && logged_now | grep -q 'status page: levels not read' \
+        || fail "the program's log lacks the level reads: $(logged_now | grep 'status page')"
+      echo "ok   the page read $printer's levels when shown and on Refresh; the refused cleaning sent nothing"
     else
       jis=$(grep -c '"event":"command".*"name":"JI"' "$log")
       [ "$jis" -ge 10 ] || fail "$jis job-information requests in $log"

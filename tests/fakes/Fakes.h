@@ -418,6 +418,7 @@ public:
     void DispatchPaint() override {
         ++paintDispatches;
         clock_.now += stepMs;
+        if (onPaint) onPaint();
     }
     void DiscardInput() override { ++inputDiscards; }
     void WaitForMessage(std::uint32_t timeoutMs) override {
@@ -427,8 +428,10 @@ public:
 
     std::uint32_t stepMs = 10;
     int waits = 0;
-    // What the window system delivers while messages are dispatched (timers, clicks).
+    // What the window system delivers while messages are dispatched (timers, clicks),
+    // and while only paint messages are.
     std::function<void()> onDispatch;
+    std::function<void()> onPaint;
     int dispatches = 0;
     int paintDispatches = 0;
     int inputDiscards = 0;

@@ -150,6 +150,25 @@ TEST_F(MainWindowTest, RefusingPageKeepsTheWindowWhereItWas) {
     EXPECT_FALSE(PageDialog(PageId::Cleaning).visible);
 }
 
+TEST_F(MainWindowTest, APageThatPaintsWhenShownFindsTheWindowOnItAlready) {
+    ASSERT_TRUE(Init());
+    main.ShowPage(PageId::Cleaning);
+    // The status page paints before it asks the printer for its levels: the banner then
+    // shows its icon and name, not those of the page before.
+    std::vector<int> icons;
+    std::vector<std::string> names;
+    platform.pump.onPaint = [&] {
+        fakes::RecordingCanvas canvas;
+        main.OnPaint(canvas);
+        for (const auto& drawn : canvas.drawn) icons.push_back(drawn.index);
+        for (const auto& text : canvas.texts) names.push_back(text.text);
+    };
+    main.ShowPage(PageId::Status);
+    EXPECT_EQ(icons, (std::vector<int>{IndexOf(PageId::Status) - 1}));
+    ASSERT_FALSE(names.empty());
+    EXPECT_EQ(names[0], test.catalog.GetText(60000));
+}
+
 TEST_F(MainWindowTest, UnnamedPageHasNoSelectorItemButIsReachable) {
     std::string localize = platform.files.Read(platform.SettingsPath("Localize.ini"));
     localize.replace(localize.find("00070000="), 9, "00070099=");

@@ -11,7 +11,10 @@
 #include "resources/MainWindowIds.h"
 #include "resources/ProgressDialogIds.h"
 #include "resources/StatusPageIds.h"
+#include "link/MaintenanceHistory.h"
+#include "status/HistoryText.h"
 #include "status/JobInfo.h"
+#include "status/LevelBars.h"
 #include "status/StatusPage.h"
 #include "ui/ProgressDialog.h"
 
@@ -53,7 +56,9 @@ protected:
         platform.desktop.templateControls[IDD_STATUS_PAGE] = {
             IDC_JOB_GROUP,           IDC_DISPLAY_JOB,         IDC_DISPLAY_JOB_TEXT,         IDC_PRINT_JOB,
             IDC_PRINT_JOB_TEXT,      IDC_CUSTOM_CONFIG_GROUP, IDC_PRINT_CUSTOM_CONFIG,      IDC_PRINT_CUSTOM_CONFIG_TEXT,
-            IDC_STATUS_SHEET_GROUP,  IDC_PRINT_STATUS,        IDC_PRINT_STATUS_TEXT,        IDC_PAGE_HELP};
+            IDC_STATUS_SHEET_GROUP,  IDC_PRINT_STATUS,        IDC_PRINT_STATUS_TEXT,        IDC_LEVELS_GROUP,
+            IDC_INK_LEVELS,          IDC_REFRESH_LEVELS,      IDC_LEVELS_TIME,              IDC_LEVELS_NOTE,
+            IDC_HISTORY_GROUP,       IDC_HISTORY_TEXT,        IDC_PAGE_HELP};
         platform.desktop.templateControls[IDD_JOB_INFO] = {IDC_JOB_INFO_LABEL, kIdCancel, IDC_JOB_INFO_TEXT};
         platform.desktop.templateControls[IDD_PROGRESS] = {IDC_PROGRESS_PICTURE, IDC_PROGRESS_MESSAGE, kIdCancel};
         fakes::InstallFakeLink(platform.modules, printer);
@@ -338,6 +343,208 @@ TEST_F(StatusPageTest, PrintRequestRefusals) {
     EXPECT_EQ(Messages(), (std::vector<std::pair<std::string, MessageIcon>>{{T(901), MessageIcon::Warning},
                                                                            {T(901), MessageIcon::Warning}}));
     EXPECT_TRUE(platform.spooler.documents.empty());
+}
+
+// ---- The levels and the maintenance history.
+
+class StatusLevelsTest : public StatusPageTest {
+protected:
+    std::string PageText(int id) { return Dialog(pageWindow).controls[id].text; }
+    // The page's drawing of its bars, as the window system asks for it.
+    fakes::RecordingCanvas Drawn() {
+        fakes::RecordingCanvas canvas;
+        DrawItem item;
+        item.rect = {0, 0, 417, 94};
+        item.font = 3;
+        page->OnDrawItem(IDC_INK_LEVELS, item, canvas);
+        return canvas;
+    }
+    static std::vector<Rect> FillsOf(const fakes::RecordingCanvas& canvas, Color colour) {
+        std::vector<Rect> rects;
+        for (const auto& [rect, c] : canvas.fills)
+            if (c == colour) rects.push_back(rect);
+        return rects;
+    }
+    static std::vector<std::string> Names(const std::vector<LevelBar>& bars) {
+        std::vector<std::string> names;
+        for (const LevelBar& bar : bars) names.push_back(bar.name + "=" + LevelText(bar) + (bar.low ? "!" : ""));
+        return names;
+    }
+};
+
+TEST_F(StatusLevelsTest, ReadWhenShownAndMarkedWhereTheCleaningRefuses) {
+    // A busy printer still tells its levels: one question, no ready wait.
+    std::string shownWhileAsked;
+    int paintsBeforeAsked = -1;
+    printer.status = [&] {
+        shownWhileAsked = PageText(IDC_LEVELS_TIME);
+        paintsBeforeAsked = platform.pump.paintDispatches;
+        return fakes::StatusReply({fakes::StateRecord(2), fakes::InkRecord({80, 12, 70, 60}), {13, {40}}});
+    };
+    Open();
+    EXPECT_EQ(page->LevelsShown(), StatusPage::Levels::NotRead);
+    EXPECT_EQ(printer.opens, 0);  // made, not shown: nothing asked
+    const std::uint64_t before = platform.clock.now;
+    const int paints = platform.pump.paintDispatches;
+    page->OnShown();
+
+    // The page was on the screen, saying so, before the printer was asked.
+    EXPECT_EQ(shownWhileAsked, T(60013));
+    EXPECT_EQ(paintsBeforeAsked, paints + 1);
+    EXPECT_EQ(printer.statusReads, 1);
+    EXPECT_EQ(printer.opens, 1);
+    EXPECT_EQ(printer.closes, 1);
+    EXPECT_LT(platform.clock.now - before, 1000u);
+    EXPECT_EQ(platform.desktop.waitCursor, (std::vector<bool>{true, false}));
+
+    EXPECT_EQ(page->LevelsShown(), StatusPage::Levels::Read);
+    EXPECT_EQ(Names(page->Bars()), (std::vector<std::string>{"K=80%", "C=12%!", "M=70%", "LC=60%", T(60011) + "=40%"}));
+    EXPECT_EQ(PageText(IDC_LEVELS_TIME), T(60012) + " 09:05:07");
+    EXPECT_EQ(PageText(IDC_LEVELS_NOTE), T(60016));
+    EXPECT_TRUE(platform.desktop.messages.empty());
+
+    // Drawn through the page's canvas: each ink in its colour, the low one framed red.
+    const fakes::RecordingCanvas canvas = Drawn();
+    const Rect area{0, 0, 417, 94};
+    const Rect cyan = PlaceBar(area, 1, 4, false).bar;
+    EXPECT_EQ(FillsOf(canvas, kLowLevelColour),
+              (std::vector<Rect>{{cyan.left - 3, cyan.top - 3, cyan.right + 3, cyan.bottom + 3}}));
+    for (int code = 1; code <= 4; ++code) EXPECT_EQ(FillsOf(canvas, InkColour(code)).size(), 1u) << code;
+}
+
+TEST_F(StatusLevelsTest, NotesFollowTheCleaningsOrder) {
+    struct Case {
+        const char* name;
+        std::vector<fakes::StatusRecord> records;
+        int note;
+    } cases[] = {
+        {"all above their marks", {fakes::InkRecord({80, 26, 70, 60}), {13, {13}}}, 60015},
+        {"ink and tank both low: the ink first", {fakes::InkRecord({80, 25, 70, 60}), {13, {12}}}, 60016},
+        {"tank nearly full", {fakes::InkRecord({80, 30, 70, 60}), {13, {12}}}, 60017},
+        {"no ink levels", {fakes::StateRecord(4), {13, {50}}}, 60019},
+    };
+    Open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<unsigned char> reply = fakes::StatusReply(c.records);
+        printer.status = [reply] { return reply; };
+        page->OnCommand(IDC_REFRESH_LEVELS, kButtonClicked);
+        EXPECT_EQ(page->LevelsShown(), StatusPage::Levels::Read);
+        EXPECT_EQ(PageText(IDC_LEVELS_NOTE), T(c.note));
+    }
+}
+
+TEST_F(StatusLevelsTest, LevelsThatCannotBeReadAreNeverShownAsBefore) {
+    Open();
+    printer.status = [] { return fakes::StatusReply({fakes::InkRecord({80, 50, 70, 60}), {13, {40}}}); };
+    page->OnShown();
+    ASSERT_EQ(page->Bars().size(), 5u);
+
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+    } cases[] = {
+        {"silent printer", [&] { printer.statusResult = -5; }},
+        {"channel not opened", [&] { printer.openResult = -3; }},
+        {"a reply without its block", [&] { printer.status = [] { return std::vector<unsigned char>{'@', 'B'}; }; }},
+        {"a block of length 0", [&] { printer.status = [] { return std::vector<unsigned char>{'S', '\r', '\n', 0, 0}; }; }},
+        {"no link library", [&] { test.context.link = nullptr; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        printer.status = [] { return fakes::StatusReply({fakes::InkRecord({80, 50, 70, 60}), {13, {40}}}); };
+        page->OnCommand(IDC_REFRESH_LEVELS, kButtonClicked);
+        ASSERT_EQ(page->LevelsShown(), StatusPage::Levels::Read);
+        c.arrange();
+        page->OnCommand(IDC_REFRESH_LEVELS, kButtonClicked);
+        EXPECT_EQ(page->LevelsShown(), StatusPage::Levels::Unreadable);
+        EXPECT_TRUE(page->Bars().empty());
+        EXPECT_EQ(PageText(IDC_LEVELS_TIME), T(60020));
+        EXPECT_EQ(PageText(IDC_LEVELS_NOTE), T(60018));
+        // The area is drawn empty; no message interrupts the operator.
+        const fakes::RecordingCanvas canvas = Drawn();
+        EXPECT_EQ(canvas.fills.size(), 1u);
+        EXPECT_TRUE(canvas.texts.empty());
+        EXPECT_TRUE(platform.desktop.messages.empty());
+        EXPECT_EQ(printer.closes, printer.opens);
+        printer.statusResult = 0;
+        printer.openResult = 7;
+        test.context.link = &link;
+    }
+}
+
+TEST_F(StatusLevelsTest, HistoryNewestFirstInWordsAndCopyable) {
+    platform.log.folder = "C:\\Logs";
+    platform.files.Write("C:\\Logs\\Trelwick2.log", "");
+    MaintenanceHistory history(platform.files, "C:\\Logs");
+    const std::string ours = "Calder LX9 Local";
+    const MaintenanceRecord first{{2026, 12, 15, 8, 0, 1}, ours, "nozzle-check", "done", {}, 90, "console"};
+    const MaintenanceRecord other{{2026, 12, 15, 9, 0, 0}, "Calder LX9 Network", "clean", "done", {}, 90, "window"};
+    const MaintenanceRecord second{{2026, 12, 16, 8, 30, 0}, ours, "clean", "ink-low",
+                                   {{0, 1, 80}, {1, 2, 12}, {2, 9, 70}}, 40, "window"};
+    const MaintenanceRecord odd{{2026, 12, 16, 8, 45, 0}, ours, "purge", "half-done", {}, -1, "console"};
+    for (const MaintenanceRecord& record : {first, other, second}) ASSERT_TRUE(history.Append(record));
+    test.context.history = &history;
+    Open();
+    page->OnShown();
+    const std::string newest = "2026-12-16 08:30:00  " + T(60401) + ": " + T(60422) + "\r\n    " + T(60440) +
+                               " K 80 C 12 #9 70  " + T(60441) + " 40%";
+    const std::string oldest = "2026-12-15 08:00:01  " + T(60400) + ": " + T(60420) + "\r\n    " + T(60441) + " 90%";
+    EXPECT_EQ(PageText(IDC_HISTORY_TEXT), newest + "\r\n" + oldest);
+
+    // Refresh reads it again; a name without a text is shown as the file has it.
+    ASSERT_TRUE(history.Append(odd));
+    page->OnCommand(IDC_REFRESH_LEVELS, kButtonClicked);
+    EXPECT_EQ(PageText(IDC_HISTORY_TEXT), "2026-12-16 08:45:00  purge: half-done\r\n" + newest + "\r\n" + oldest);
+
+    // Copied as the job information is: the same context menu, the selection.
+    EXPECT_TRUE(Dialog(pageWindow).inputControls.count(IDC_HISTORY_TEXT));
+    page->OnControlRightClick(IDC_HISTORY_TEXT, {50, 60});
+    ASSERT_EQ(Dialog(pageWindow).popupMenus.size(), 1u);
+    EXPECT_EQ(Dialog(pageWindow).popupMenus[0].menuId, IDR_JOB_INFO_MENU);
+    EXPECT_EQ(Dialog(pageWindow).popupMenus[0].command, ID_JOB_INFO_COPY);
+    EXPECT_EQ(Dialog(pageWindow).popupMenus[0].text, T(60251));
+    Dialog(pageWindow).editSelection[IDC_HISTORY_TEXT] = {0, 19};
+    EXPECT_TRUE(page->OnCommand(ID_JOB_INFO_COPY, 0));
+    EXPECT_EQ(platform.desktop.clipboard, "2026-12-16 08:45:00");
+    // Nothing selected: the clipboard is left alone.
+    Dialog(pageWindow).editSelection[IDC_HISTORY_TEXT] = {3, 3};
+    page->OnCommand(ID_JOB_INFO_COPY, 0);
+    EXPECT_EQ(platform.desktop.clipboardWrites, 1);
+}
+
+TEST_F(StatusLevelsTest, HistoryEmptyOrNotKeptSaysSo) {
+    MaintenanceHistory history(platform.files, "C:\\Logs");
+    struct Case {
+        MaintenanceHistory* history;
+        int text;
+    } cases[] = {{nullptr, 60443}, {&history, 60442}};
+    for (const Case& c : cases) {
+        test.context.history = c.history;
+        Open();
+        page->OnShown();
+        EXPECT_EQ(PageText(IDC_HISTORY_TEXT), T(c.text));
+        platform.desktop.DestroyWindow(pageWindow);
+    }
+}
+
+TEST_F(StatusLevelsTest, ReviewModeShowsExamplesWithoutAPrinter) {
+    test.context.link = nullptr;
+    Open(LaunchMode::UiReview);
+    page->OnPageMessage(WM_PAGE_ACTIVATE);
+    page->OnShown();
+    EXPECT_EQ(page->LevelsShown(), StatusPage::Levels::Example);
+    EXPECT_EQ(Names(page->Bars()), (std::vector<std::string>{"K=82%", "C=67%", "M=74%", "Y=91%", "LK=58%", "LC=20%!",
+                                                             "LM=70%", "LLK=88%", T(60011) + "=45%"}));
+    EXPECT_EQ(PageText(IDC_LEVELS_TIME), T(60014));
+    EXPECT_EQ(PageText(IDC_LEVELS_NOTE), T(60016));
+    const std::string history = PageText(IDC_HISTORY_TEXT);
+    const std::string newest = "2026-12-16 07:31:40  " + T(60401) + ": " + T(60422) + "\r\n    " + T(60440) +
+                               " K 82 C 67 M 74 Y 91 LK 58 LC 20 LM 70 LLK 88  " + T(60441) + " 45%\r\n";
+    EXPECT_EQ(history.substr(0, newest.size()), newest);
+    EXPECT_EQ(std::count(history.begin(), history.end(), '\n'), 4);  // three records, two with levels
+    EXPECT_FALSE(Drawn().texts.empty());
+    EXPECT_EQ(printer.opens, 0);
 }
 
 class JobInfoWindowTest : public StatusPageTest {
