@@ -54,7 +54,8 @@ public:
     virtual void ShowControl(int id, bool show) = 0;
     // An edit control that shows its text but takes no typing.
     virtual void SetReadOnly(int id, bool readOnly) = 0;
-    // Puts an edit control's caret after its last character.
+    // Puts an edit control's caret after its last character (nothing for an id that is
+    // not an edit of this dialog).
     virtual void MoveCaretToEnd(int id) = 0;
     // Check boxes.
     virtual bool IsChecked(int id) = 0;
@@ -107,9 +108,8 @@ public:
     virtual void SetSliderRange(int id, int low, int high) = 0;
     virtual void SetSliderPosition(int id, int position) = 0;
     virtual int SliderPosition(int id) = 0;
-    // Edits: the most characters the user may type, and the caret after the text.
+    // Edits: the most characters the user may type.
     virtual void LimitText(int id, int characters) = 0;
-    virtual void CaretToEnd(int id) = 0;
     // Focus to a control, or to the window itself for id 0.
     virtual void SetFocus(int id) = 0;
     // Whether the focus sits on the page's edge tab stop: the first one with shift,

@@ -669,8 +669,6 @@ void Win32Dialog::LimitText(int id, int characters) {
     SendMessageA(Control(id), EM_LIMITTEXT, static_cast<WPARAM>(characters), 0);
 }
 
-void Win32Dialog::CaretToEnd(int id) { SendMessageA(Control(id), EM_SETSEL, 0x7FFF, 0x7FFF); }
-
 void Win32Dialog::SetFocus(int id) {
     HWND target = id == 0 ? window_ : Control(id);
     if (target) ::SetFocus(target);

@@ -94,7 +94,6 @@ public:
     void SetSliderPosition(int id, int position) override;
     int SliderPosition(int id) override;
     void LimitText(int id, int characters) override;
-    void CaretToEnd(int id) override;
     void SetFocus(int id) override;
     bool IsFocusOnEdgeTabStop(bool shift) override;
     int FocusedControl() override;

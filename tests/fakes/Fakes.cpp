@@ -507,6 +507,19 @@ FakeDialog::FakeDialog(FakeDesktop& desktop, Handle window, std::set<int> contro
     for (int id : controlIds) controls[id];
 }
 
+void FakeDialog::SetText(int id, const std::string& text) {
+    Control& control = controls[id];
+    control.text = text;
+    if (control.edit) editSelection[id] = {0, 0};
+}
+
+void FakeDialog::MoveCaretToEnd(int id) {
+    const auto found = controls.find(id);
+    if (found == controls.end() || !found->second.edit) return;
+    const int end = static_cast<int>(found->second.text.size());
+    editSelection[id] = {end, end};
+}
+
 void FakeDialog::SetTimer(int id, std::uint32_t ms) {
     timers[id] = ms;
     timerDue[id] = (desktop_.clock ? desktop_.clock->now : 0) + ms;

@@ -234,6 +234,7 @@ TEST_F(AutoAdjustmentPageTest, DriverSettingsChangeRenewsTheMarks) {
 
 TEST_F(AutoAdjustmentPageTest, PlatenGapsByThickness) {
     Open();
+    pageDialog.controls[IDC_THICKNESS].edit = true;
     struct Case {
         const char* typed;
         const char* shown;
@@ -254,6 +255,10 @@ TEST_F(AutoAdjustmentPageTest, PlatenGapsByThickness) {
         Choose(*page, pageDialog, IDC_MEDIA_TYPE, 0);
         Type(*page, pageDialog, IDC_THICKNESS, c.typed);
         EXPECT_EQ(pageDialog.GetText(IDC_THICKNESS), c.shown);
+        if (std::string(c.typed) != c.shown) {  // corrected: the caret after the text, where typing goes on
+            const int end = static_cast<int>(std::string(c.shown).size());
+            EXPECT_EQ(pageDialog.editSelection[IDC_THICKNESS], std::make_pair(end, end));
+        }
         EXPECT_EQ(GapData(pageDialog), c.noMedia);
         EXPECT_TRUE(pageDialog.controls[IDC_PLATEN_GAP].enabled);
         Choose(*page, pageDialog, IDC_MEDIA_TYPE, 1);  // Plain Paper: its thickness 1 comes in

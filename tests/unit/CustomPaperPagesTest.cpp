@@ -361,6 +361,7 @@ protected:
 
 TEST_F(RegistrationPageTest, ThicknessDecidesThePlatenGaps) {
     const std::vector<std::string> all = {Text(30131), Text(30132), Text(30133), Text(30134)};
+    Page().controls[IDC_REG_THICKNESS].edit = true;
     for (int thickness = 1; thickness <= 16; ++thickness) {
         SCOPED_TRACE(thickness);
         Type(IDC_REG_THICKNESS, std::to_string(thickness));
@@ -379,6 +380,8 @@ TEST_F(RegistrationPageTest, ThicknessDecidesThePlatenGaps) {
     for (const auto& row : typed) {
         Type(IDC_REG_THICKNESS, row.typed);
         EXPECT_EQ(Page().GetText(IDC_REG_THICKNESS), row.shown) << row.typed;
+        const int end = static_cast<int>(std::string(row.shown).size());
+        EXPECT_EQ(Page().editSelection[IDC_REG_THICKNESS], std::make_pair(end, end)) << row.typed;
         EXPECT_EQ(Page().controls[IDC_REG_PLATEN_LIST].enabled, *row.shown != 0) << row.typed;
         EXPECT_EQ(papers.Entry(-1).thickness, row.thickness) << row.typed;
     }
