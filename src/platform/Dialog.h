@@ -180,7 +180,6 @@ public:
     // A key going down in this window or one of its controls, before the dialog's own
     // handling. True when handled (the key goes no further).
     virtual bool OnKeyDown(int /*key*/, bool /*shift*/) { return false; }
-    virtual void OnLeftButtonDown() {}
     // The left button going down or up and the mouse moving over the window itself, in
     // client pixels.
     enum class Mouse { Down, Move, Up };

@@ -137,7 +137,6 @@ INT_PTR CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
                 return TRUE;
             }
             case WM_LBUTTONDOWN:
-                state->page->OnLeftButtonDown();
                 state->page->OnMouse(DialogPage::Mouse::Down, static_cast<short>(LOWORD(lParam)),
                                      static_cast<short>(HIWORD(lParam)));
                 return TRUE;
