@@ -175,8 +175,8 @@ public:
     // Owner-drawn controls: the item height (0: the control's own), and each item.
     virtual int OnMeasureItem(int /*id*/) { return 0; }
     virtual void OnDrawItem(int /*id*/, const DrawItem& /*item*/, Canvas& /*canvas*/) {}
-    // The main window's page messages (0x500 to 0x502); the answer goes back.
-    virtual int OnPageMessage(int /*message*/) { return 1; }
+    // One of the main window's page events (Desktop::SendPageEvent); the answer goes back.
+    virtual int OnPageEvent(PageEvent /*event*/) { return 1; }
     // A key going down in this window or one of its controls, before the dialog's own
     // handling. True when handled (the key goes no further).
     virtual bool OnKeyDown(int /*key*/, bool /*shift*/) { return false; }

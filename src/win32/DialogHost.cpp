@@ -8,8 +8,8 @@
 #include <set>
 #include <vector>
 
-#include "resources/MainWindowIds.h"
 #include "win32/LayoutCheck.h"
+#include "win32/PageMessages.h"
 #include "win32/ScopedGdi.h"
 #include "win32/Win32Log.h"
 #include "win32/Win32Platform.h"
@@ -157,11 +157,6 @@ INT_PTR CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
             case WM_SIZE:
                 state->page->OnSize(LOWORD(lParam), HIWORD(lParam));
                 return FALSE;
-            case WM_PAGE_ACTIVATE:
-            case WM_PAGE_LEAVE:
-            case WM_PRINT_SETTINGS_CHANGED:
-                SetWindowLongPtrA(window, DWLP_MSGRESULT, state->page->OnPageMessage(static_cast<int>(message)));
-                return TRUE;
             case WM_PAINT: {
                 PAINTSTRUCT paint;
                 HDC dc = BeginPaint(window, &paint);
@@ -184,8 +179,12 @@ INT_PTR CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
                 SetWindowLongPtrA(window, DWLP_USER, 0);
                 delete state;
                 return FALSE;
-            default:
-                return FALSE;
+            default: {
+                PageEvent event{};
+                if (!PageEventOf(message, event)) return FALSE;
+                SetWindowLongPtrA(window, DWLP_MSGRESULT, state->page->OnPageEvent(event));
+                return TRUE;
+            }
         }
     } catch (const std::exception& fault) {
         LogFault(window, message, fault.what());

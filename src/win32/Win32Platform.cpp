@@ -15,6 +15,7 @@
 #include "base/MultiByte.h"
 #include "base/Report.h"
 #include "win32/DialogHost.h"
+#include "win32/PageMessages.h"
 #include "win32/ScopedGdi.h"
 
 namespace trelwick::win32 {
@@ -301,8 +302,8 @@ void Win32Desktop::EnableWindow(Handle window, bool enable) { ::EnableWindow(ToH
 
 bool Win32Desktop::IsWindowEnabled(Handle window) { return ::IsWindowEnabled(ToHwnd(window)) != FALSE; }
 
-int Win32Desktop::SendPageMessage(Handle window, int message) {
-    return static_cast<int>(SendMessageA(ToHwnd(window), static_cast<UINT>(message), 0, 0));
+int Win32Desktop::SendPageEvent(Handle window, PageEvent event) {
+    return static_cast<int>(SendMessageA(ToHwnd(window), PageEventMessage(event), 0, 0));
 }
 
 Handle Win32Desktop::LoadBitmap(int bitmapId) {

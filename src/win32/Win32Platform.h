@@ -59,7 +59,7 @@ public:
     void PrepareControls() override;
     void EnableWindow(Handle window, bool enable) override;
     bool IsWindowEnabled(Handle window) override;
-    int SendPageMessage(Handle window, int message) override;
+    int SendPageEvent(Handle window, PageEvent event) override;
     Handle LoadBitmap(int bitmapId) override;
     void FreeBitmap(Handle bitmap) override;
     Rect BitmapArea(Handle bitmap) override;

@@ -411,12 +411,12 @@ void FakeDesktop::EnableWindow(Handle window, bool enable) {
         disabledWindows.insert(window);
 }
 
-int FakeDesktop::SendPageMessage(Handle window, int message) {
-    pageMessages.push_back({window, message});
+int FakeDesktop::SendPageEvent(Handle window, PageEvent event) {
+    pageEvents.push_back({window, event});
     auto found = modeless.find(window);
     if (found == modeless.end()) return 0;
-    const int answer = found->second.first->OnPageMessage(message);
-    if (message == 0x500 && refuseActivation.count(found->second.first->TemplateId())) return 0;
+    const int answer = found->second.first->OnPageEvent(event);
+    if (event == PageEvent::Activate && refuseActivation.count(found->second.first->TemplateId())) return 0;
     return answer;
 }
 

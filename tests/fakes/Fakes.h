@@ -146,7 +146,7 @@ public:
     void PrepareControls() override { controlsPrepared = true; }
     void EnableWindow(Handle window, bool enable) override;
     bool IsWindowEnabled(Handle window) override { return !disabledWindows.count(window); }
-    int SendPageMessage(Handle window, int message) override;
+    int SendPageEvent(Handle window, PageEvent event) override;
     Handle LoadBitmap(int bitmapId) override;
     // Freeing what is not held (twice, or never loaded) is a fault of the caller.
     void FreeBitmap(Handle bitmap) override { TRELWICK_REPORT_IF(bitmaps.erase(bitmap) == 0); }
@@ -218,7 +218,7 @@ public:
     std::uint32_t fileVersionMs = 0x00020001, fileVersionLs = 0;
     bool hasFileVersion = true;
     std::vector<bool> waitCursor;
-    std::vector<std::pair<Handle, int>> pageMessages;
+    std::vector<std::pair<Handle, PageEvent>> pageEvents;
     std::vector<std::pair<Handle, bool>> enableCalls;
     std::string clipboard;
     int clipboardWrites = 0;
