@@ -304,8 +304,6 @@ int RunModalDialog(HINSTANCE instance, DialogPage& page, HWND owner) {
     return static_cast<int>(result);
 }
 
-HINSTANCE ProgramInstance() { return GetModuleHandleA(nullptr); }
-
 HWND CreateModelessDialog(HINSTANCE instance, DialogPage& page, HWND parent) {
     const CreatingPage creating(page);
     return CreateDialogParamA(instance, MAKEINTRESOURCEA(page.TemplateId()), parent, ModelessProc,
@@ -318,27 +316,6 @@ bool IsModelessDialogMessage(MSG& message) {
         if (IsDialogMessageA(dialog, &message)) return true;
     }
     return false;
-}
-
-int ShowMessageBox(HWND owner, const std::string& text, const std::string& caption, MessageIcon icon,
-                   MessageButtons buttons) {
-    UINT flags = 0;
-    switch (icon) {
-        case MessageIcon::Error: flags |= MB_ICONERROR; break;
-        case MessageIcon::Warning: flags |= MB_ICONWARNING; break;
-        case MessageIcon::Information: flags |= MB_ICONINFORMATION; break;
-        case MessageIcon::Question: flags |= MB_ICONQUESTION; break;
-        case MessageIcon::None: break;
-    }
-    switch (buttons) {
-        case MessageButtons::Ok: flags |= MB_OK; break;
-        case MessageButtons::OkCancel: flags |= MB_OKCANCEL; break;
-        case MessageButtons::YesNo: flags |= MB_YESNO; break;
-        case MessageButtons::YesNoCancel: flags |= MB_YESNOCANCEL; break;
-    }
-    // Without an owner the box must still come to the front (start-up messages).
-    if (!owner) flags |= MB_SETFOREGROUND;
-    return MessageBoxA(owner, text.c_str(), caption.c_str(), flags);
 }
 
 }  // namespace trelwick::win32

@@ -4,8 +4,6 @@
 
 #include <windows.h>
 
-#include <string>
-
 #include "platform/Dialog.h"
 
 namespace trelwick::win32 {
@@ -15,12 +13,6 @@ int RunModalDialog(HINSTANCE instance, DialogPage& page, HWND owner);
 HWND CreateModelessDialog(HINSTANCE instance, DialogPage& page, HWND parent);
 // Lets a modeless dialog that is up take its keyboard message (Tab, Esc).
 bool IsModelessDialogMessage(MSG& message);
-
-// The program's module, where resources come from.
-HINSTANCE ProgramInstance();
-
-int ShowMessageBox(HWND owner, const std::string& text, const std::string& caption, MessageIcon icon,
-                   MessageButtons buttons);
 
 // The subclass procedure of a control given to Dialog::RouteControlInput; its data is
 // the dialog's window.

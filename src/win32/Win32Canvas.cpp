@@ -2,8 +2,8 @@
 
 #include <commctrl.h>
 
-#include "win32/DialogHost.h"
 #include "win32/ScopedGdi.h"
+#include "win32/Win32Desktop.h"
 
 namespace trelwick::win32 {
 

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "win32/DialogHost.h"
-#include "win32/Win32Platform.h"
+#include "win32/Win32Desktop.h"
+#include "win32/Win32Font.h"
 
 namespace trelwick::win32 {
 
