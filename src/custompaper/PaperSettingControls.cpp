@@ -61,7 +61,7 @@ std::optional<int> ApplyThicknessRule(Dialog& dialog, const TextCatalog& catalog
     NormalizeNumberText(normal, 1, 16, true);
     if (normal != text) {
         SetTextQuietly(dialog, controls.edit, normal, updating);
-        dialog.CaretToEnd(controls.edit);
+        dialog.MoveCaretToEnd(controls.edit);
     }
     if (normal.empty()) {
         dialog.EnableControl(controls.platen, false);
@@ -92,7 +92,7 @@ std::optional<int> ApplySliderValue(Dialog& dialog, int edit, int slider, ValueR
     NormalizeNumberText(normal, range.low, range.high, true);
     if (normal != text) {
         SetTextQuietly(dialog, edit, normal, updating);
-        dialog.CaretToEnd(edit);
+        dialog.MoveCaretToEnd(edit);
     }
     if (normal.empty() || normal == "-") {
         dialog.SetSliderPosition(slider, 0);

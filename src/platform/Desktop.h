@@ -29,6 +29,11 @@ inline constexpr int kAnswerCancel = 2;
 inline constexpr int kAnswerYes = 6;
 inline constexpr int kAnswerNo = 7;
 
+// What the main window tells its pages: a page is about to become the current one (its
+// answer 0 refuses, and the page before stays), the current page is being left, the
+// print settings changed.
+enum class PageEvent { Activate, Leave, PrintSettingsChanged };
+
 class Desktop {
 public:
     virtual ~Desktop() = default;
@@ -46,8 +51,8 @@ public:
     // Makes the common controls the pages and dialogs are built from available. Plain
     // dialogs without them (the start picture) can be made before; it is called once.
     virtual void PrepareControls() = 0;
-    // Sends one of the main window's page messages to a page; its answer.
-    virtual int SendPageMessage(Handle window, int message) = 0;
+    // Tells a page's window of a page event; the page's answer.
+    virtual int SendPageEvent(Handle window, PageEvent event) = 0;
     virtual void EnableWindow(Handle window, bool enable) = 0;
     virtual bool IsWindowEnabled(Handle window) = 0;
 

@@ -54,7 +54,8 @@ public:
     virtual void ShowControl(int id, bool show) = 0;
     // An edit control that shows its text but takes no typing.
     virtual void SetReadOnly(int id, bool readOnly) = 0;
-    // Puts an edit control's caret after its last character.
+    // Puts an edit control's caret after its last character (nothing for an id that is
+    // not an edit of this dialog).
     virtual void MoveCaretToEnd(int id) = 0;
     // Check boxes.
     virtual bool IsChecked(int id) = 0;
@@ -107,9 +108,8 @@ public:
     virtual void SetSliderRange(int id, int low, int high) = 0;
     virtual void SetSliderPosition(int id, int position) = 0;
     virtual int SliderPosition(int id) = 0;
-    // Edits: the most characters the user may type, and the caret after the text.
+    // Edits: the most characters the user may type.
     virtual void LimitText(int id, int characters) = 0;
-    virtual void CaretToEnd(int id) = 0;
     // Focus to a control, or to the window itself for id 0.
     virtual void SetFocus(int id) = 0;
     // Whether the focus sits on the page's edge tab stop: the first one with shift,
@@ -175,12 +175,11 @@ public:
     // Owner-drawn controls: the item height (0: the control's own), and each item.
     virtual int OnMeasureItem(int /*id*/) { return 0; }
     virtual void OnDrawItem(int /*id*/, const DrawItem& /*item*/, Canvas& /*canvas*/) {}
-    // The main window's page messages (0x500 to 0x502); the answer goes back.
-    virtual int OnPageMessage(int /*message*/) { return 1; }
+    // One of the main window's page events (Desktop::SendPageEvent); the answer goes back.
+    virtual int OnPageEvent(PageEvent /*event*/) { return 1; }
     // A key going down in this window or one of its controls, before the dialog's own
     // handling. True when handled (the key goes no further).
     virtual bool OnKeyDown(int /*key*/, bool /*shift*/) { return false; }
-    virtual void OnLeftButtonDown() {}
     // The left button going down or up and the mouse moving over the window itself, in
     // client pixels.
     enum class Mouse { Down, Move, Up };

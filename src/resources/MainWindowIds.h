@@ -1,6 +1,5 @@
-// The main window (dialog 102): its selector, menu, icon, banners and page icons, and
-// the private messages it sends its pages. Shared by the resource script, the code and
-// the end-to-end driver.
+// The main window (dialog 102): its selector, menu, icon, banners and page icons.
+// Shared by the resource script, the code and the end-to-end driver.
 #pragma once
 
 #define IDD_MAIN_WINDOW 102
@@ -22,8 +21,3 @@
 #define IDB_BANNER_OTHER_PAGES 176
 #define IDB_BANNER_XP_PAGES 178
 #define IDB_BANNER_CLASSIC_PAGES 179
-
-// Messages between the main window and its pages.
-#define WM_PAGE_ACTIVATE 0x500
-#define WM_PAGE_LEAVE 0x501
-#define WM_PRINT_SETTINGS_CHANGED 0x502

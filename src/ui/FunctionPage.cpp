@@ -6,7 +6,6 @@
 #include "base/TextCatalog.h"
 #include "link/CommandChannel.h"
 #include "link/MaintenanceHistory.h"
-#include "resources/MainWindowIds.h"
 
 namespace trelwick {
 
@@ -41,13 +40,13 @@ bool FunctionPage::OnKeyDown(int key, bool shift) {
     return true;
 }
 
-int FunctionPage::OnPageMessage(int message) {
-    switch (message) {
-        case WM_PAGE_ACTIVATE: return OnActivate();
-        case WM_PAGE_LEAVE: OnLeave(); return 0;
-        case WM_PRINT_SETTINGS_CHANGED: OnPrintSettingsChanged(); return 0;
-        default: return 0;
+int FunctionPage::OnPageEvent(PageEvent event) {
+    switch (event) {
+        case PageEvent::Activate: return OnActivate();
+        case PageEvent::Leave: OnLeave(); return 0;
+        case PageEvent::PrintSettingsChanged: OnPrintSettingsChanged(); return 0;
     }
+    return 0;
 }
 
 int FunctionPage::Message(int textId, MessageIcon icon, MessageButtons buttons) {

@@ -50,7 +50,7 @@ public:
     bool OnInit(Dialog& dialog) override;
     bool OnCommand(int id, int code) override;
     bool OnKeyDown(int key, bool shift) override;
-    int OnPageMessage(int message) override;
+    int OnPageEvent(PageEvent event) override;
     void OnDestroy() override { dialog_ = nullptr; }
 
     const PageInfo& Info() const { return info_; }

@@ -145,10 +145,10 @@ void MainWindow::KeepStartPicture() {
 
 void MainWindow::UseBanner(int which) { banner_ = banners_[static_cast<std::size_t>(which)].Get(); }
 
-int MainWindow::SendToPage(int page, int message) {
+int MainWindow::SendToPage(int page, PageEvent event) {
     FunctionPage* target = PageAt(page);
     if (!target || !target->Window()) return 0;
-    return context_.platform.desktop.SendPageMessage(target->Window(), message);
+    return context_.platform.desktop.SendPageEvent(target->Window(), event);
 }
 
 void MainWindow::ShowPage(PageId page) {
@@ -166,7 +166,7 @@ void MainWindow::ShowPage(PageId page) {
 
 void MainWindow::ChangePage(int n) {
     constexpr int kMenu = IndexOf(PageId::Menu);
-    if (IsPageIndex(current_)) SendToPage(current_, WM_PAGE_LEAVE);
+    if (IsPageIndex(current_)) SendToPage(current_, PageEvent::Leave);
     if (!IsPageIndex(n) || !dialog_) return;
     TextCatalog& catalog = context_.catalog;
     DriverSettingsLibrary* driverSettings = context_.driverSettings;
@@ -175,7 +175,7 @@ void MainWindow::ChangePage(int n) {
     if (n != kMenu) {
         UseBanner(1);
         if (driverSettings) driverSettings->Load(context_.printer.printer);
-        if (SendToPage(n, WM_PAGE_ACTIVATE) == 0) {
+        if (SendToPage(n, PageEvent::Activate) == 0) {
             // Refused: stay where we were.
             n = current_;
             if (n <= kMenu) {
@@ -190,7 +190,7 @@ void MainWindow::ChangePage(int n) {
         dialog_->EnableMenuItem(ID_MENU_PAGE_SETUP, InfoOf(n).pageSetup);
     } else {
         UseBanner(0);
-        SendToPage(kMenu, WM_PAGE_ACTIVATE);
+        SendToPage(kMenu, PageEvent::Activate);
         dialog_->ShowControl(IDC_PAGE_SELECTOR, false);
         dialog_->EnableControl(IDC_PAGE_SELECTOR, false);
         dialog_->SetCaption(catalog.GetText(kTextAppTitle));
@@ -253,7 +253,7 @@ void MainWindow::PageSetup() {
     PrinterSelection& selection = context_.printer;
     if (!selection.devMode.empty())
         context_.platform.spooler.EditDevMode(Window(), selection.printer, selection.devMode);
-    SendToPage(current_, WM_PRINT_SETTINGS_CHANGED);
+    SendToPage(current_, PageEvent::PrintSettingsChanged);
 }
 
 void MainWindow::OnClose() { CloseRequest(); }
@@ -321,7 +321,7 @@ void MainWindow::OnDrawItem(int id, const DrawItem& item, Canvas& canvas) {
 // The current page is left while it still exists, so that a page can tell the printer
 // it is done (the alignment pages send their leave command) when the program closes.
 void MainWindow::OnDestroying() {
-    if (IsPageIndex(current_)) SendToPage(current_, WM_PAGE_LEAVE);
+    if (IsPageIndex(current_)) SendToPage(current_, PageEvent::Leave);
     current_ = -1;
 }
 

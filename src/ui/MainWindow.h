@@ -1,6 +1,6 @@
 // The main window (dialog 102): the banner with the current page's name, icon and
 // subtitle, the page selector, menu 148, and the ten pages below the banner, one shown
-// at a time, told by page messages when they become current or are left.
+// at a time, told by page events when they become current or are left.
 #pragma once
 
 #include <array>
@@ -61,7 +61,7 @@ private:
     const PageInfo& InfoOf(int index) const;
     bool CreatePages();
     void ChangePage(int page);
-    int SendToPage(int page, int message);
+    int SendToPage(int page, PageEvent event);
     void UseBanner(int which);
     void PageSetup();
     void KeepStartPicture();

@@ -71,8 +71,8 @@ bool VersionDialog::OnCommand(int id, int /*code*/) {
 }
 
 // A click anywhere closes the picture, as cancel.
-void VersionDialog::OnLeftButtonDown() {
-    if (dialog_) dialog_->End(kIdCancel);
+void VersionDialog::OnMouse(Mouse action, int /*x*/, int /*y*/) {
+    if (action == Mouse::Down && dialog_) dialog_->End(kIdCancel);
 }
 
 void VersionDialog::OnDestroy() {

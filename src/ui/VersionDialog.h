@@ -31,7 +31,7 @@ public:
     bool OnInit(Dialog& dialog) override;
     bool OnCommand(int id, int code) override;
     void OnPaint(Canvas& canvas) override;
-    void OnLeftButtonDown() override;
+    void OnMouse(Mouse action, int x, int y) override;
     void OnDestroy() override;
 
     Handle Window() const { return dialog_ ? dialog_->Window() : 0; }

@@ -411,12 +411,12 @@ void FakeDesktop::EnableWindow(Handle window, bool enable) {
         disabledWindows.insert(window);
 }
 
-int FakeDesktop::SendPageMessage(Handle window, int message) {
-    pageMessages.push_back({window, message});
+int FakeDesktop::SendPageEvent(Handle window, PageEvent event) {
+    pageEvents.push_back({window, event});
     auto found = modeless.find(window);
     if (found == modeless.end()) return 0;
-    const int answer = found->second.first->OnPageMessage(message);
-    if (message == 0x500 && refuseActivation.count(found->second.first->TemplateId())) return 0;
+    const int answer = found->second.first->OnPageEvent(event);
+    if (event == PageEvent::Activate && refuseActivation.count(found->second.first->TemplateId())) return 0;
     return answer;
 }
 
@@ -505,6 +505,19 @@ void FakeDesktop::FireDueTimers(std::uint64_t now) {
 FakeDialog::FakeDialog(FakeDesktop& desktop, Handle window, std::set<int> controlIds)
     : desktop_(desktop), window_(window) {
     for (int id : controlIds) controls[id];
+}
+
+void FakeDialog::SetText(int id, const std::string& text) {
+    Control& control = controls[id];
+    control.text = text;
+    if (control.edit) editSelection[id] = {0, 0};
+}
+
+void FakeDialog::MoveCaretToEnd(int id) {
+    const auto found = controls.find(id);
+    if (found == controls.end() || !found->second.edit) return;
+    const int end = static_cast<int>(found->second.text.size());
+    editSelection[id] = {end, end};
 }
 
 void FakeDialog::SetTimer(int id, std::uint32_t ms) {

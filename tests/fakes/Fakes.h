@@ -146,7 +146,7 @@ public:
     void PrepareControls() override { controlsPrepared = true; }
     void EnableWindow(Handle window, bool enable) override;
     bool IsWindowEnabled(Handle window) override { return !disabledWindows.count(window); }
-    int SendPageMessage(Handle window, int message) override;
+    int SendPageEvent(Handle window, PageEvent event) override;
     Handle LoadBitmap(int bitmapId) override;
     // Freeing what is not held (twice, or never loaded) is a fault of the caller.
     void FreeBitmap(Handle bitmap) override { TRELWICK_REPORT_IF(bitmaps.erase(bitmap) == 0); }
@@ -218,7 +218,7 @@ public:
     std::uint32_t fileVersionMs = 0x00020001, fileVersionLs = 0;
     bool hasFileVersion = true;
     std::vector<bool> waitCursor;
-    std::vector<std::pair<Handle, int>> pageMessages;
+    std::vector<std::pair<Handle, PageEvent>> pageEvents;
     std::vector<std::pair<Handle, bool>> enableCalls;
     std::string clipboard;
     int clipboardWrites = 0;
@@ -239,14 +239,16 @@ public:
         bool enabled = true;
         bool shown = true;
         bool readOnly = false;
-        int caretMovesToEnd = 0;
+        // An edit control: only it has a caret and a selection (editSelection).
+        bool edit = false;
         bool checked = false;
     };
     FakeDialog(FakeDesktop& desktop, Handle window, std::set<int> controlIds = {});
 
     Handle Window() override { return window_; }
     bool HasControl(int id) override { return controls.count(id) != 0; }
-    void SetText(int id, const std::string& text) override { controls[id].text = text; }
+    // As the real call: an edit's caret goes before its new text.
+    void SetText(int id, const std::string& text) override;
     std::string GetText(int id) override { return controls.count(id) ? controls[id].text : std::string(); }
     void SetCaption(const std::string& text) override { caption = text; }
     FontDescription GetFontDescription() override { return font; }
@@ -255,7 +257,8 @@ public:
     void EnableControl(int id, bool enable) override { controls[id].enabled = enable; }
     void ShowControl(int id, bool show) override { controls[id].shown = show; }
     void SetReadOnly(int id, bool readOnly) override { controls[id].readOnly = readOnly; }
-    void MoveCaretToEnd(int id) override { ++controls[id].caretMovesToEnd; }
+    // As the real call: the caret of an edit only; any other id is left alone.
+    void MoveCaretToEnd(int id) override;
     bool IsChecked(int id) override { return controls.count(id) && controls[id].checked; }
     void SetChecked(int id, bool checked) override { controls[id].checked = checked; }
     int ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon,
@@ -309,7 +312,6 @@ public:
     void SetSliderPosition(int id, int position) override { sliders[id] = position; }
     int SliderPosition(int id) override { return sliders.count(id) ? sliders[id] : 0; }
     void LimitText(int id, int characters) override { textLimits[id] = characters; }
-    void CaretToEnd(int id) override { caretAtEnd.insert(id); }
     void SetFocus(int id) override { focus = id; }
     bool IsFocusOnEdgeTabStop(bool shift) override { return focus == (shift ? firstTabStop : lastTabStop); }
     void FocusEdgeTabStop(bool last) override { focus = last ? lastTabStop : firstTabStop; }
@@ -373,7 +375,6 @@ public:
     std::map<int, std::pair<int, int>> sliderRanges;
     std::map<int, int> sliders;
     std::map<int, int> textLimits;
-    std::set<int> caretAtEnd;
     int focus = 0;
     int firstTabStop = 0, lastTabStop = 0;
     int menu = 0;

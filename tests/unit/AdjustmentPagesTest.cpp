@@ -18,7 +18,6 @@
 #include "paper/MediaTable.h"
 #include "resources/AlignmentPageIds.h"
 #include "resources/AutoAdjustmentPageIds.h"
-#include "resources/MainWindowIds.h"
 #include "resources/ProgressDialogIds.h"
 #include "ui/InkLabelList.h"
 
@@ -185,7 +184,7 @@ protected:
         FreshDialog();
         page.emplace(test.context, PageInfo{PageId::AutoAdjust, IDD_AUTO_ADJUST_PAGE, 10000, 10001, true, 1});
         page->OnInit(pageDialog);
-        ASSERT_EQ(page->OnPageMessage(WM_PAGE_ACTIVATE), 1);
+        ASSERT_EQ(page->OnPageEvent(PageEvent::Activate), 1);
     }
     std::optional<AutoAdjustmentPage> page;
 };
@@ -226,7 +225,7 @@ TEST_F(AutoAdjustmentPageTest, DriverSettingsChangeRenewsTheMarks) {
     Open();
     EXPECT_LT(pageDialog.items[IDC_MEDIA_TYPE][2].data, 0);  // 122, class 2
     Driver().qualityWord = 256;
-    page->OnPageMessage(WM_PRINT_SETTINGS_CHANGED);
+    page->OnPageEvent(PageEvent::PrintSettingsChanged);
     EXPECT_EQ(pageDialog.items[IDC_MEDIA_TYPE][2].data, 122);
     EXPECT_LT(pageDialog.items[IDC_MEDIA_TYPE][3].data, 0);  // 140 stays excluded
     EXPECT_EQ(pageDialog.items[IDC_MEDIA_TYPE].size(), 5u);   // not rebuilt
@@ -234,6 +233,7 @@ TEST_F(AutoAdjustmentPageTest, DriverSettingsChangeRenewsTheMarks) {
 
 TEST_F(AutoAdjustmentPageTest, PlatenGapsByThickness) {
     Open();
+    pageDialog.controls[IDC_THICKNESS].edit = true;
     struct Case {
         const char* typed;
         const char* shown;
@@ -254,6 +254,10 @@ TEST_F(AutoAdjustmentPageTest, PlatenGapsByThickness) {
         Choose(*page, pageDialog, IDC_MEDIA_TYPE, 0);
         Type(*page, pageDialog, IDC_THICKNESS, c.typed);
         EXPECT_EQ(pageDialog.GetText(IDC_THICKNESS), c.shown);
+        if (std::string(c.typed) != c.shown) {  // corrected: the caret after the text, where typing goes on
+            const int end = static_cast<int>(std::string(c.shown).size());
+            EXPECT_EQ(pageDialog.editSelection[IDC_THICKNESS], std::make_pair(end, end));
+        }
         EXPECT_EQ(GapData(pageDialog), c.noMedia);
         EXPECT_TRUE(pageDialog.controls[IDC_PLATEN_GAP].enabled);
         Choose(*page, pageDialog, IDC_MEDIA_TYPE, 1);  // Plain Paper: its thickness 1 comes in
@@ -544,7 +548,7 @@ protected:
                               bi ? 80000 : 90000, bi ? 80001 : 90001, true, bi ? 8 : 9},
                      setup);
         page->OnInit(pageDialog);
-        ASSERT_EQ(page->OnPageMessage(WM_PAGE_ACTIVATE), 1);
+        ASSERT_EQ(page->OnPageEvent(PageEvent::Activate), 1);
     }
     void TypeCell(int row, int column, const std::string& text) {
         const int id = page->CellId(row, column);
@@ -647,7 +651,7 @@ TEST_F(AlignmentPageTest, GridAndButtonsFollowTheCheckBoxes) {
 
 TEST_F(AlignmentPageTest, LeavingThePageTellsThePrinter) {
     Open(AlignmentPage::kUniSetup);
-    page->OnPageMessage(WM_PAGE_LEAVE);
+    page->OnPageEvent(PageEvent::Leave);
     ASSERT_EQ(platform.spooler.documents.size(), 1u);
     EXPECT_EQ(platform.spooler.documents[0].bytes, Join({kEnter, Bytes{'L', 'D', 0, 0}, kExit}));
     EXPECT_EQ(platform.spooler.documents[0].bytes.size(), 23u);
@@ -656,7 +660,7 @@ TEST_F(AlignmentPageTest, LeavingThePageTellsThePrinter) {
 
     platform.spooler.documents.clear();
     Open(AlignmentPage::kBiSetup, LaunchMode::UiReview);
-    page->OnPageMessage(WM_PAGE_LEAVE);
+    page->OnPageEvent(PageEvent::Leave);
     EXPECT_TRUE(platform.spooler.documents.empty());
 }
 

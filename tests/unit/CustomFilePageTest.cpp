@@ -15,7 +15,6 @@
 #include "paper/CustomFile.h"
 #include "paper/MediaTable.h"
 #include "resources/CustomFilePageIds.h"
-#include "resources/MainWindowIds.h"
 #include "resources/SaveCustomFileDialogIds.h"
 
 namespace trelwick {
@@ -70,7 +69,7 @@ protected:
         test.context.launchMode = mode;
         page.emplace(test.context, PageInfo{PageId::CustomFile, IDD_CUSTOM_FILE_PAGE, 50000, 50001, false, 5});
         page->OnInit(dialog);
-        ASSERT_EQ(page->OnPageMessage(WM_PAGE_ACTIVATE), 1);
+        ASSERT_EQ(page->OnPageEvent(PageEvent::Activate), 1);
     }
     fakes::FakeDialog& Adjust() { return *platform.desktop.modeless.at(page->AdjustTab()->Window()).second; }
     fakes::FakeDialog& Handling() { return *platform.desktop.modeless.at(page->HandlingTab()->Window()).second; }
@@ -516,7 +515,7 @@ TEST_F(CustomFilePageTest, MediaMarksFollowTheDriver) {
     for (const Step& step : steps) {
         SCOPED_TRACE(step.qualityWord);
         Driver().qualityWord = step.qualityWord;
-        page->OnPageMessage(WM_PRINT_SETTINGS_CHANGED);
+        page->OnPageEvent(PageEvent::PrintSettingsChanged);
         EXPECT_EQ(Data(dialog, IDC_CF_MEDIA_LIST), step.data);
     }
 }

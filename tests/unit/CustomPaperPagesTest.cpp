@@ -113,7 +113,7 @@ TEST_F(CustomPaperPagesTest, CallPageShowsTheSlotReadFromThePrinterAndCallsIt) {
     entry.paperCut = 1;
     entry.auxMode = 2;
     SettingsReply(entry);
-    EXPECT_EQ(page.OnPageMessage(0x500), 1);
+    EXPECT_EQ(page.OnPageEvent(PageEvent::Activate), 1);
     EXPECT_TRUE(Messages().empty());
     EXPECT_EQ(dialog.Selection(IDC_CALL_SLOT_LIST), 3);
     EXPECT_TRUE(dialog.controls[IDC_CALL_BUTTON].enabled);
@@ -168,7 +168,7 @@ TEST_F(CustomPaperPagesTest, CallPageKeepsTheShownSlotWhenAnotherCannotBeRead) {
     CustomPaperEntry entry;
     entry.thickness = 5;
     SettingsReply(entry);
-    ASSERT_EQ(page.OnPageMessage(0x500), 1);
+    ASSERT_EQ(page.OnPageEvent(PageEvent::Activate), 1);
     const auto chooseSilentSlot5 = [&] {
         dialog.Select(IDC_CALL_SLOT_LIST, 5);
         page.OnCommand(IDC_CALL_SLOT_LIST, kComboSelectionChange);  // no reply: the printer is silent
@@ -207,14 +207,14 @@ TEST_F(CustomPaperPagesTest, CallPageShowsNoInventedValues) {
     papers.currentSlot = 2;
     NamesReplies();
     Reply("EX:0000001B0303;");  // a settings reply far too short
-    EXPECT_EQ(page.OnPageMessage(0x500), 1);
+    EXPECT_EQ(page.OnPageEvent(PageEvent::Activate), 1);
     EXPECT_EQ(Messages(), (std::vector<std::string>{Text(40900)}));
     EXPECT_EQ(dialog.GetText(IDC_CALL_THICKNESS), "");
 
     // Names that cannot be read: the page cannot be used.
     platform.desktop.messages.clear();
     Reply("EX:0000001D" + NameRecord(0, "") + ";");
-    EXPECT_EQ(page.OnPageMessage(0x500), 0);
+    EXPECT_EQ(page.OnPageEvent(PageEvent::Activate), 0);
     EXPECT_EQ(Messages(), (std::vector<std::string>{Text(40900)}));
 
     // A busy printer: nothing is called.
@@ -234,7 +234,7 @@ TEST_F(CustomPaperPagesTest, CallPageReviewSequence) {
     CallPage page(test.context, callInfo, navigator);
     const Handle window = platform.desktop.CreateModeless(page, 0);
     printer.statusResult = -5;
-    EXPECT_EQ(page.OnPageMessage(0x500), 1);
+    EXPECT_EQ(page.OnPageEvent(PageEvent::Activate), 1);
     EXPECT_EQ(Messages(), (std::vector<std::string>{Text(40900), Text(40901), Text(40903), Text(40902), Text(40904)}));
     EXPECT_TRUE(platform.spooler.documents.empty());
     platform.desktop.DestroyWindow(window);
@@ -305,7 +305,7 @@ protected:
         page.emplace(test.context, PageInfo{PageId::PaperRegister, IDD_PAPER_REGISTER_PAGE, 30000, 30001, true, 3});
         window = platform.desktop.CreateModeless(*page, 0);
         NamesReplies();
-        ASSERT_EQ(page->OnPageMessage(0x500), 1);
+        ASSERT_EQ(page->OnPageEvent(PageEvent::Activate), 1);
         ASSERT_TRUE(Messages().empty());
     }
     void TearDown() override { platform.desktop.DestroyWindow(window); }
@@ -361,6 +361,7 @@ protected:
 
 TEST_F(RegistrationPageTest, ThicknessDecidesThePlatenGaps) {
     const std::vector<std::string> all = {Text(30131), Text(30132), Text(30133), Text(30134)};
+    Page().controls[IDC_REG_THICKNESS].edit = true;
     for (int thickness = 1; thickness <= 16; ++thickness) {
         SCOPED_TRACE(thickness);
         Type(IDC_REG_THICKNESS, std::to_string(thickness));
@@ -379,6 +380,8 @@ TEST_F(RegistrationPageTest, ThicknessDecidesThePlatenGaps) {
     for (const auto& row : typed) {
         Type(IDC_REG_THICKNESS, row.typed);
         EXPECT_EQ(Page().GetText(IDC_REG_THICKNESS), row.shown) << row.typed;
+        const int end = static_cast<int>(std::string(row.shown).size());
+        EXPECT_EQ(Page().editSelection[IDC_REG_THICKNESS], std::make_pair(end, end)) << row.typed;
         EXPECT_EQ(Page().controls[IDC_REG_PLATEN_LIST].enabled, *row.shown != 0) << row.typed;
         EXPECT_EQ(papers.Entry(-1).thickness, row.thickness) << row.typed;
     }
@@ -609,7 +612,7 @@ TEST_F(RegistrationPageTest, NothingToActOnBeforeASlotShows) {
     fakes::FakeDialog& shown = Dialog(otherWindow);
     papers.currentSlot = 2;
     NamesReplies();  // and no details of slot 3
-    EXPECT_EQ(other.OnPageMessage(0x500), 1);
+    EXPECT_EQ(other.OnPageEvent(PageEvent::Activate), 1);
     EXPECT_EQ(Messages(), std::vector<std::string>{Text(30901)});
     EXPECT_EQ(shown.Selection(IDC_REG_SLOT_LIST), -1);
     EXPECT_FALSE(shown.controls[IDC_REG_SAVE].enabled);
@@ -646,7 +649,7 @@ TEST_F(RegistrationPageTest, PaperFeedDetailNeedsAMediaTypeItCanPrint) {
 
     // The page setup chooses a class 2 quality: Fine Art Paper is ruled out.
     fakes::DriverState().printers["LX9"].qualityWord = 7;
-    page->OnPageMessage(0x502);
+    page->OnPageEvent(PageEvent::PrintSettingsChanged);
     EXPECT_FALSE(enabled());
     EXPECT_FALSE(press());
     EXPECT_EQ(Messages(), std::vector<std::string>{Text(30900)});
@@ -679,7 +682,7 @@ TEST_F(RegistrationPageTest, AnEmptyThicknessKeepsTheLastOne) {
 TEST_F(RegistrationPageTest, ReviewSequence) {
     test.context.launchMode = LaunchMode::UiReview;
     printer.statusResult = -5;
-    EXPECT_EQ(page->OnPageMessage(0x500), 1);
+    EXPECT_EQ(page->OnPageEvent(PageEvent::Activate), 1);
     std::vector<std::string> expected;
     for (const int id : {30901, 30900, 30902, 30903, 30904, 50950, 50951, 50952, 50953, 50954, 30905})
         expected.push_back(Text(id));

@@ -14,7 +14,6 @@
 #include "maintenance/FirmwareFile.h"
 #include "maintenance/FirmwareUpdatePage.h"
 #include "resources/FirmwareUpdatePageIds.h"
-#include "resources/MainWindowIds.h"
 #include "resources/MenuPageIds.h"
 #include "resources/ProgressDialogIds.h"
 #include "ui/MainWindow.h"
@@ -101,7 +100,7 @@ protected:
         test->context.mainWindow = kMainWindow;
         page.emplace(test->context, kInfo, navigator);
         ASSERT_NE(platform.desktop.CreateModeless(*page, kMainWindow), 0u);
-        activation = platform.desktop.SendPageMessage(page->Window(), WM_PAGE_ACTIVATE);
+        activation = platform.desktop.SendPageEvent(page->Window(), PageEvent::Activate);
     }
     fakes::FakeDialog& Dialog() { return *platform.desktop.modeless.at(page->Window()).second; }
     std::string Field(int id) { return Dialog().controls[id].text; }

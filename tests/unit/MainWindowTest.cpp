@@ -104,12 +104,12 @@ TEST_F(MainWindowTest, PageCreationFailureEndsTheWindow) {
 TEST_F(MainWindowTest, PageChangeProtocol) {
     ASSERT_TRUE(Init());
     test.printer = {"Calder LX9 Local", "ZELKA Calder LX9", "LX9USB:", {}};
-    platform.desktop.pageMessages.clear();
+    platform.desktop.pageEvents.clear();
     main.ShowPage(PageId::Cleaning);
     const Handle menuWindow = main.Page(PageId::Menu)->Window();
     const Handle cleaningWindow = main.Page(PageId::Cleaning)->Window();
-    EXPECT_EQ(platform.desktop.pageMessages,
-              (std::vector<std::pair<Handle, int>>{{menuWindow, WM_PAGE_LEAVE}, {cleaningWindow, WM_PAGE_ACTIVATE}}));
+    EXPECT_EQ(platform.desktop.pageEvents,
+              (std::vector<std::pair<Handle, PageEvent>>{{menuWindow, PageEvent::Leave}, {cleaningWindow, PageEvent::Activate}}));
     EXPECT_EQ(main.CurrentPage(), 2);
     EXPECT_EQ(dialog.caption, test.catalog.GetText(0) + " - Calder LX9 Local");
     EXPECT_TRUE(dialog.controls[IDC_PAGE_SELECTOR].shown);
@@ -190,7 +190,7 @@ TEST_F(MainWindowTest, MenuCommands) {
 
     // Page setup: the driver's dialog when there are document properties, and the page
     // is told either way.
-    platform.desktop.pageMessages.clear();
+    platform.desktop.pageEvents.clear();
     main.OnCommand(ID_MENU_PAGE_SETUP, 0);
     EXPECT_TRUE(platform.spooler.devModeEdits.empty());
     platform.spooler.devModes["Calder LX9 Local"] = {7, 0, 0};
@@ -198,8 +198,8 @@ TEST_F(MainWindowTest, MenuCommands) {
     main.OnCommand(ID_MENU_PAGE_SETUP, 0);
     EXPECT_EQ(platform.spooler.devModeEdits, std::vector<std::string>{"Calder LX9 Local"});
     EXPECT_EQ(test.printer.devMode[0], 8);  // the result was written back
-    EXPECT_EQ(platform.desktop.pageMessages.size(), 2u);
-    EXPECT_EQ(platform.desktop.pageMessages.back().second, WM_PRINT_SETTINGS_CHANGED);
+    EXPECT_EQ(platform.desktop.pageEvents.size(), 2u);
+    EXPECT_EQ(platform.desktop.pageEvents.back().second, PageEvent::PrintSettingsChanged);
 
     main.OnCommand(ID_MENU_VERSION, 0);
     EXPECT_EQ(platform.desktop.modalRuns, std::vector<int>{IDD_VERSION});
@@ -263,11 +263,11 @@ TEST_F(MainWindowTest, Painting) {
 TEST_F(MainWindowTest, DestructionLeavesAndFreesEverything) {
     ASSERT_TRUE(Init());
     main.ShowPage(PageId::Cleaning);
-    platform.desktop.pageMessages.clear();
+    platform.desktop.pageEvents.clear();
     main.OnDestroying();  // as the host calls them: first while the pages exist
     main.OnDestroy();
-    EXPECT_EQ(platform.desktop.pageMessages.size(), 1u);
-    EXPECT_EQ(platform.desktop.pageMessages[0].second, WM_PAGE_LEAVE);
+    EXPECT_EQ(platform.desktop.pageEvents.size(), 1u);
+    EXPECT_EQ(platform.desktop.pageEvents[0].second, PageEvent::Leave);
     EXPECT_TRUE(platform.desktop.modeless.empty());
     EXPECT_TRUE(platform.desktop.bitmaps.empty());
     EXPECT_TRUE(platform.desktop.imageLists.empty());

@@ -12,7 +12,6 @@
 #include "ui/MainWindow.h"
 #include "menu/MenuPage.h"
 #include "resources/CleaningPageIds.h"
-#include "resources/MainWindowIds.h"
 #include "resources/MenuPageIds.h"
 
 namespace trelwick {
@@ -203,12 +202,12 @@ TEST_F(CleaningPageTest, ClosingTheProgramLeavesTheCurrentPageWhileItExists) {
     Handle cleaningWindow = 0;
     OnCleaningPage([&] {
         cleaningWindow = main->Page(PageId::Cleaning)->Window();
-        platform.desktop.pageMessages.clear();
+        platform.desktop.pageEvents.clear();
         mainDialog->End(kIdOk);
     });
     // The page heard the leave message while its window was still there to take it.
-    ASSERT_FALSE(platform.desktop.pageMessages.empty());
-    EXPECT_EQ(platform.desktop.pageMessages.back(), std::make_pair(cleaningWindow, WM_PAGE_LEAVE));
+    ASSERT_FALSE(platform.desktop.pageEvents.empty());
+    EXPECT_EQ(platform.desktop.pageEvents.back(), std::make_pair(cleaningWindow, PageEvent::Leave));
 }
 
 const Bytes kEnter = {0x1B, 0x40, 0x1B, 0x28, 0x52, 0x08, 0x00, 0x00, 'R', 'E', 'M', 'O', 'T', 'E', '1'};

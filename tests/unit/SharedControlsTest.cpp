@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "fakes/Fakes.h"
+#include "fakes/TestContext.h"
+#include "resources/VersionDialogIds.h"
 #include "ui/DimmedItemComboBox.h"
 #include "ui/VersionDialog.h"
 
@@ -105,6 +107,28 @@ TEST(VersionLine, ShowsTheFileVersionInHex) {
         {0, 0, "Version 0.00"},
     };
     for (const Case& c : cases) EXPECT_EQ(VersionLine("Version", c.ms, c.ls), c.line);
+}
+
+// The version display closes on a press of the left button anywhere on it, as Cancel;
+// the mouse moving over it or a release (of a press that opened it) leaves it up.
+TEST(VersionDialogTest, APressOnThePictureClosesIt) {
+    fakes::FakePlatform platform;
+    platform.InstallSettings();
+    fakes::TestContext test{platform};
+    VersionDialog version(platform.Get(), test.catalog);
+    bool ran = false;
+    platform.desktop.whileModal = [&](DialogPage& page, fakes::FakeDialog& dialog) {
+        ran = true;
+        page.OnMouse(DialogPage::Mouse::Move, 40, 40);
+        page.OnMouse(DialogPage::Mouse::Up, 40, 40);
+        EXPECT_FALSE(dialog.ended);
+        page.OnMouse(DialogPage::Mouse::Down, 40, 40);
+        EXPECT_TRUE(dialog.ended);
+        EXPECT_EQ(dialog.endResult, kIdCancel);
+    };
+    version.ShowVersion(0);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(platform.desktop.modalRuns, std::vector<int>{IDD_VERSION});
 }
 
 }  // namespace

@@ -124,7 +124,7 @@ TEST_F(StatusPageTest, HiddenWindowsAtStartAndTheirLifetime) {
 
     // Leaving the page hides the window; the page's end takes both windows with it.
     JobDialog().visible = true;
-    EXPECT_EQ(page->OnPageMessage(WM_PAGE_LEAVE), 0);
+    EXPECT_EQ(page->OnPageEvent(PageEvent::Leave), 0);
     EXPECT_FALSE(JobDialog().visible);
     platform.desktop.DestroyWindow(pageWindow);
     EXPECT_FALSE(platform.desktop.modeless.count(job));
@@ -288,7 +288,7 @@ TEST_F(StatusPageTest, DisplayJobFailures) {
 TEST_F(StatusPageTest, ReviewModeShowsItsMessagesAndAnEmptyWindowWithoutAPrinter) {
     test.context.link = nullptr;
     Open(LaunchMode::UiReview);
-    EXPECT_EQ(page->OnPageMessage(WM_PAGE_ACTIVATE), 1);
+    EXPECT_EQ(page->OnPageEvent(PageEvent::Activate), 1);
     EXPECT_EQ(Messages(), (std::vector<std::pair<std::string, MessageIcon>>{{T(60900), MessageIcon::Warning},
                                                                            {T(60901), MessageIcon::Information}}));
     platform.desktop.messages.clear();
@@ -531,7 +531,7 @@ TEST_F(StatusLevelsTest, HistoryEmptyOrNotKeptSaysSo) {
 TEST_F(StatusLevelsTest, ReviewModeShowsExamplesWithoutAPrinter) {
     test.context.link = nullptr;
     Open(LaunchMode::UiReview);
-    page->OnPageMessage(WM_PAGE_ACTIVATE);
+    page->OnPageEvent(PageEvent::Activate);
     page->OnShown();
     EXPECT_EQ(page->LevelsShown(), StatusPage::Levels::Example);
     EXPECT_EQ(Names(page->Bars()), (std::vector<std::string>{"K=82%", "C=67%", "M=74%", "Y=91%", "LK=58%", "LC=20%!",
