@@ -102,7 +102,7 @@ bool CallPage::OnCommand(int id, int code) {
             if (code == kComboSelectionChange) SelectSlot();
             return true;
         case IDC_CALL_BUTTON: Call(); return true;
-        case IDC_CALL_EDIT: navigator_.ShowPage(PageId::PaperRegister); return true;
+        case IDC_CALL_EDIT: navigator_.ShowPage(PageId::Registration); return true;
         default: return FunctionPage::OnCommand(id, code);
     }
 }

@@ -18,78 +18,78 @@ namespace trelwick {
 namespace {
 
 constexpr PageControl kControls[] = {
-    {IDC_CF_FILE_LABEL, {20, 12, 190, 32}, 50002},
-    {IDC_CF_FILE_NAME, {195, 12, 460, 32}, -1},
-    {IDC_CF_BROWSE, {470, 9, 580, 33}, 50101},
-    {IDC_CF_NAME_LABEL, {20, 45, 190, 65}, 50003},
-    {IDC_CF_NAME_LIST, {195, 42, 495, 262}, -1},
-    {IDC_CF_FRAME_TOP, {20, 74, 580, 76}, -1},
-    {IDC_CF_FRAME_BOTTOM, {20, 355, 580, 357}, -1},
-    {IDC_CF_FRAME_LEFT, {20, 74, 22, 357}, -1},
-    {IDC_CF_FRAME_RIGHT, {578, 74, 580, 357}, -1},
-    {IDC_CF_MEDIA_LABEL, {36, 86, 196, 106}, 50004},
-    {IDC_CF_MEDIA_LIST, {200, 83, 440, 283}, -1},
-    {IDC_CF_MEDIA_DETAIL, {450, 82, 564, 106}, 50102},
-    {IDC_CF_THICKNESS_LABEL, {36, 115, 196, 135}, 50005},
-    {IDC_CF_THICKNESS, {200, 112, 250, 134}, -1},
-    {IDC_CF_THICKNESS_UNIT, {256, 115, 370, 135}, 50006},
-    {IDC_CF_THICKNESS_PATTERN, {380, 111, 564, 135}, 50103},
-    {IDC_CF_PLATEN_LABEL, {36, 144, 196, 164}, 50007},
-    {IDC_CF_PLATEN_LIST, {200, 141, 440, 271}, -1},
-    {IDC_CF_TABS, {30, 168, 570, 351}, -1},
-    {IDC_CF_SAVE, {475, 362, 588, 384}, 50107},
+    {IDC_CUSTOM_FILE_FILE_LABEL, {20, 12, 190, 32}, 50002},
+    {IDC_CUSTOM_FILE_FILE_NAME, {195, 12, 460, 32}, -1},
+    {IDC_CUSTOM_FILE_BROWSE, {470, 9, 580, 33}, 50101},
+    {IDC_CUSTOM_FILE_NAME_LABEL, {20, 45, 190, 65}, 50003},
+    {IDC_CUSTOM_FILE_NAME_LIST, {195, 42, 495, 262}, -1},
+    {IDC_CUSTOM_FILE_FRAME_TOP, {20, 74, 580, 76}, -1},
+    {IDC_CUSTOM_FILE_FRAME_BOTTOM, {20, 355, 580, 357}, -1},
+    {IDC_CUSTOM_FILE_FRAME_LEFT, {20, 74, 22, 357}, -1},
+    {IDC_CUSTOM_FILE_FRAME_RIGHT, {578, 74, 580, 357}, -1},
+    {IDC_CUSTOM_FILE_MEDIA_LABEL, {36, 86, 196, 106}, 50004},
+    {IDC_CUSTOM_FILE_MEDIA_LIST, {200, 83, 440, 283}, -1},
+    {IDC_CUSTOM_FILE_MEDIA_DETAIL, {450, 82, 564, 106}, 50102},
+    {IDC_CUSTOM_FILE_THICKNESS_LABEL, {36, 115, 196, 135}, 50005},
+    {IDC_CUSTOM_FILE_THICKNESS, {200, 112, 250, 134}, -1},
+    {IDC_CUSTOM_FILE_THICKNESS_UNIT, {256, 115, 370, 135}, 50006},
+    {IDC_CUSTOM_FILE_THICKNESS_PATTERN, {380, 111, 564, 135}, 50103},
+    {IDC_CUSTOM_FILE_PLATEN_LABEL, {36, 144, 196, 164}, 50007},
+    {IDC_CUSTOM_FILE_PLATEN_LIST, {200, 141, 440, 271}, -1},
+    {IDC_CUSTOM_FILE_TABS, {30, 168, 570, 351}, -1},
+    {IDC_CUSTOM_FILE_SAVE, {475, 362, 588, 384}, 50107},
     HelpButton(kPageHeight, 50100),
 };
 
 constexpr PageControl kAdjustControls[] = {
-    {IDC_CF_QUALITY_LABEL, {8, 7, 168, 25}, 50010},
-    {IDC_CF_QUALITY_LIST, {172, 4, 340, 120}, -1},
-    {IDC_CF_QUALITY_DETAIL, {420, 3, 526, 27}, 50104},
-    {IDC_CF_DENSITY_LABEL, {8, 37, 168, 55}, 50011},
-    {IDC_CF_DENSITY_SLIDER, {168, 32, 340, 58}, -1},
-    {IDC_CF_DENSITY_VALUE, {345, 34, 397, 56}, -1},
-    {IDC_CF_DENSITY_DETAIL, {420, 33, 526, 57}, 50105},
-    {IDC_CF_DENSITY_LOW, {174, 58, 224, 73}, 50012},
-    {IDC_CF_DENSITY_HIGH, {284, 58, 334, 73}, 50013},
-    {IDC_CF_DENSITY_UNIT, {345, 58, 415, 73}, 50014},
-    {IDC_CF_FEED_LABEL, {8, 79, 168, 97}, 50015},
-    {IDC_CF_FEED_SLIDER, {168, 74, 340, 100}, -1},
-    {IDC_CF_FEED_VALUE, {345, 76, 397, 98}, -1},
-    {IDC_CF_FEED_DETAIL, {420, 75, 526, 99}, 50106},
-    {IDC_CF_FEED_LOW, {174, 100, 224, 115}, 50016},
-    {IDC_CF_FEED_HIGH, {284, 100, 334, 115}, 50017},
-    {IDC_CF_FEED_UNIT, {345, 100, 415, 115}, 50018},
-    {IDC_CF_DRYING_LABEL, {8, 121, 168, 139}, 50019},
-    {IDC_CF_DRYING_SLIDER, {168, 116, 340, 142}, -1},
-    {IDC_CF_DRYING_VALUE, {345, 118, 397, 140}, -1},
-    {IDC_CF_DRYING_LOW, {174, 142, 224, 157}, 50020},
-    {IDC_CF_DRYING_HIGH, {284, 142, 334, 157}, 50021},
-    {IDC_CF_DRYING_UNIT, {345, 142, 415, 157}, 50022},
+    {IDC_CUSTOM_FILE_QUALITY_LABEL, {8, 7, 168, 25}, 50010},
+    {IDC_CUSTOM_FILE_QUALITY_LIST, {172, 4, 340, 120}, -1},
+    {IDC_CUSTOM_FILE_QUALITY_DETAIL, {420, 3, 526, 27}, 50104},
+    {IDC_CUSTOM_FILE_DENSITY_LABEL, {8, 37, 168, 55}, 50011},
+    {IDC_CUSTOM_FILE_DENSITY_SLIDER, {168, 32, 340, 58}, -1},
+    {IDC_CUSTOM_FILE_DENSITY_VALUE, {345, 34, 397, 56}, -1},
+    {IDC_CUSTOM_FILE_DENSITY_DETAIL, {420, 33, 526, 57}, 50105},
+    {IDC_CUSTOM_FILE_DENSITY_LOW, {174, 58, 224, 73}, 50012},
+    {IDC_CUSTOM_FILE_DENSITY_HIGH, {284, 58, 334, 73}, 50013},
+    {IDC_CUSTOM_FILE_DENSITY_UNIT, {345, 58, 415, 73}, 50014},
+    {IDC_CUSTOM_FILE_FEED_LABEL, {8, 79, 168, 97}, 50015},
+    {IDC_CUSTOM_FILE_FEED_SLIDER, {168, 74, 340, 100}, -1},
+    {IDC_CUSTOM_FILE_FEED_VALUE, {345, 76, 397, 98}, -1},
+    {IDC_CUSTOM_FILE_FEED_DETAIL, {420, 75, 526, 99}, 50106},
+    {IDC_CUSTOM_FILE_FEED_LOW, {174, 100, 224, 115}, 50016},
+    {IDC_CUSTOM_FILE_FEED_HIGH, {284, 100, 334, 115}, 50017},
+    {IDC_CUSTOM_FILE_FEED_UNIT, {345, 100, 415, 115}, 50018},
+    {IDC_CUSTOM_FILE_DRYING_LABEL, {8, 121, 168, 139}, 50019},
+    {IDC_CUSTOM_FILE_DRYING_SLIDER, {168, 116, 340, 142}, -1},
+    {IDC_CUSTOM_FILE_DRYING_VALUE, {345, 118, 397, 140}, -1},
+    {IDC_CUSTOM_FILE_DRYING_LOW, {174, 142, 224, 157}, 50020},
+    {IDC_CUSTOM_FILE_DRYING_HIGH, {284, 142, 334, 157}, 50021},
+    {IDC_CUSTOM_FILE_DRYING_UNIT, {345, 142, 415, 157}, 50022},
 };
 
 constexpr PageControl kHandlingControls[] = {
-    {IDC_CF_CUT_LABEL, {10, 9, 160, 29}, 50023},
-    {IDC_CF_CUT_LIST, {165, 6, 400, 150}, -1},
-    {IDC_CF_ROLLER_LABEL, {10, 39, 160, 59}, 50024},
-    {IDC_CF_ROLLER_LIST, {165, 36, 400, 180}, -1},
-    {IDC_CF_LEVEL_LABEL, {10, 72, 160, 92}, 50025},
-    {IDC_CF_LEVEL_SLIDER, {165, 68, 405, 94}, -1},
-    {IDC_CF_LEVEL_0, {147, 96, 207, 112}, 50026},
-    {IDC_CF_LEVEL_1, {217, 96, 247, 112}, 50027},
-    {IDC_CF_LEVEL_2, {272, 96, 302, 112}, 50028},
-    {IDC_CF_LEVEL_3, {327, 96, 357, 112}, 50029},
-    {IDC_CF_LEVEL_4, {371, 96, 401, 112}, 50030},
+    {IDC_CUSTOM_FILE_CUT_LABEL, {10, 9, 160, 29}, 50023},
+    {IDC_CUSTOM_FILE_CUT_LIST, {165, 6, 400, 150}, -1},
+    {IDC_CUSTOM_FILE_ROLLER_LABEL, {10, 39, 160, 59}, 50024},
+    {IDC_CUSTOM_FILE_ROLLER_LIST, {165, 36, 400, 180}, -1},
+    {IDC_CUSTOM_FILE_LEVEL_LABEL, {10, 72, 160, 92}, 50025},
+    {IDC_CUSTOM_FILE_LEVEL_SLIDER, {165, 68, 405, 94}, -1},
+    {IDC_CUSTOM_FILE_LEVEL_0, {147, 96, 207, 112}, 50026},
+    {IDC_CUSTOM_FILE_LEVEL_1, {217, 96, 247, 112}, 50027},
+    {IDC_CUSTOM_FILE_LEVEL_2, {272, 96, 302, 112}, 50028},
+    {IDC_CUSTOM_FILE_LEVEL_3, {327, 96, 357, 112}, 50029},
+    {IDC_CUSTOM_FILE_LEVEL_4, {371, 96, 401, 112}, 50030},
 };
 
 constexpr SliderValue kValues[] = {
-    {IDC_CF_DENSITY_SLIDER, IDC_CF_DENSITY_VALUE, kColourDensityRange},
-    {IDC_CF_FEED_SLIDER, IDC_CF_FEED_VALUE, kPaperFeedRange},
-    {IDC_CF_DRYING_SLIDER, IDC_CF_DRYING_VALUE, kDryingTimeRange},
+    {IDC_CUSTOM_FILE_DENSITY_SLIDER, IDC_CUSTOM_FILE_DENSITY_VALUE, kColourDensityRange},
+    {IDC_CUSTOM_FILE_FEED_SLIDER, IDC_CUSTOM_FILE_FEED_VALUE, kPaperFeedRange},
+    {IDC_CUSTOM_FILE_DRYING_SLIDER, IDC_CUSTOM_FILE_DRYING_VALUE, kDryingTimeRange},
 };
 
 constexpr int kCutTexts[] = {50140, 50143, 50141, 50142};
 constexpr int kRollerTexts[] = {50150, 50151, 50152, 50153};
-constexpr HandlingList kHandlingLists[] = {{IDC_CF_CUT_LIST, kCutTexts}, {IDC_CF_ROLLER_LIST, kRollerTexts}};
+constexpr HandlingList kHandlingLists[] = {{IDC_CUSTOM_FILE_CUT_LIST, kCutTexts}, {IDC_CUSTOM_FILE_ROLLER_LIST, kRollerTexts}};
 
 constexpr int kTextWait = 50000;
 constexpr int kTextNewSetting = 50110;
@@ -102,16 +102,16 @@ constexpr int kTextPatternPrinted = 50904;
 constexpr std::uint32_t kWaitLimitMs = 60000;
 
 constexpr PaperSettingLayout kLayout = {
-    {IDC_CF_PLATEN_LIST, IDC_CF_THICKNESS_PATTERN, IDC_CF_TABS, IDC_CF_SAVE},
+    {IDC_CUSTOM_FILE_PLATEN_LIST, IDC_CUSTOM_FILE_THICKNESS_PATTERN, IDC_CUSTOM_FILE_TABS, IDC_CUSTOM_FILE_SAVE},
     {34, 192, 566, 348},
-    {IDD_FILE_ADJUST_TAB, 50008, kAdjustControls},
-    {IDD_FILE_HANDLING_TAB, 50009, kHandlingControls},
+    {IDD_CUSTOM_FILE_ADJUST_TAB, 50008, kAdjustControls},
+    {IDD_CUSTOM_FILE_HANDLING_TAB, 50009, kHandlingControls},
     kValues,
     kHandlingLists,
-    IDC_CF_LEVEL_SLIDER,
-    IDC_CF_MEDIA_LIST,
-    {IDC_CF_THICKNESS, IDC_CF_PLATEN_LIST, 50131},
-    IDC_CF_THICKNESS_PATTERN,
+    IDC_CUSTOM_FILE_LEVEL_SLIDER,
+    IDC_CUSTOM_FILE_MEDIA_LIST,
+    {IDC_CUSTOM_FILE_THICKNESS, IDC_CUSTOM_FILE_PLATEN_LIST, 50131},
+    IDC_CUSTOM_FILE_THICKNESS_PATTERN,
     kTextPatternPrinted,
 };
 
@@ -157,19 +157,19 @@ CustomFilePage::~CustomFilePage() = default;
 std::span<const PageControl> CustomFilePage::Controls() const { return kControls; }
 
 void CustomFilePage::OnSettingPageInit() {
-    names_.emplace(*dialog_, IDC_CF_NAME_LIST);
+    names_.emplace(*dialog_, IDC_CUSTOM_FILE_NAME_LIST);
     SetNewSettingValues(entry_);
-    dialog_->AddItem(IDC_CF_NAME_LIST, context_.catalog.GetText(kTextNewSetting), 0);
-    dialog_->Select(IDC_CF_NAME_LIST, 0);
+    dialog_->AddItem(IDC_CUSTOM_FILE_NAME_LIST, context_.catalog.GetText(kTextNewSetting), 0);
+    dialog_->Select(IDC_CUSTOM_FILE_NAME_LIST, 0);
     ThicknessRule();
     UpdateDetailEnabling();
 }
 
 void CustomFilePage::OnValuesTabInit(Dialog& tab) {
     for (int mode = 1; mode <= 4; ++mode)
-        tab.AddItem(IDC_CF_QUALITY_LIST, context_.catalog.GetText(kTextFirstQuality + mode - 1), mode);
-    tab.Select(IDC_CF_QUALITY_LIST, 0);
-    for (int id : {IDC_CF_QUALITY_DETAIL, IDC_CF_DENSITY_DETAIL, IDC_CF_FEED_DETAIL}) tab.EnableControl(id, false);
+        tab.AddItem(IDC_CUSTOM_FILE_QUALITY_LIST, context_.catalog.GetText(kTextFirstQuality + mode - 1), mode);
+    tab.Select(IDC_CUSTOM_FILE_QUALITY_LIST, 0);
+    for (int id : {IDC_CUSTOM_FILE_QUALITY_DETAIL, IDC_CUSTOM_FILE_DENSITY_DETAIL, IDC_CUSTOM_FILE_FEED_DETAIL}) tab.EnableControl(id, false);
 }
 
 void CustomFilePage::OnDestroy() {
@@ -187,7 +187,7 @@ int CustomFilePage::OnActivate() {
         SelectMedia();
         DriverContext driver(context_.driverSettings, context_.printer);
         entry_.Roller = driver.GetQualityClass() == 1 ? 3 : 1;
-        if (Dialog* handling = HandlingTab()) handling->Select(IDC_CF_ROLLER_LIST, entry_.Roller);
+        if (Dialog* handling = HandlingTab()) handling->Select(IDC_CUSTOM_FILE_ROLLER_LIST, entry_.Roller);
     }
     wait.Finish();
     if (context_.IsReview()) {
@@ -206,18 +206,18 @@ int CustomFilePage::OnActivate() {
 
 bool CustomFilePage::OnCommand(int id, int code) {
     switch (id) {
-        case IDC_CF_BROWSE: OpenFile(); return true;
-        case IDC_CF_NAME_LIST:
+        case IDC_CUSTOM_FILE_BROWSE: OpenFile(); return true;
+        case IDC_CUSTOM_FILE_NAME_LIST:
             if (names_ && names_->OnNotify(code)) return true;
             if (code == kComboSelectionChange) SelectName();
             return true;
-        case IDC_CF_PLATEN_LIST:
-            if (code == kComboSelectionChange) entry_.Platen = dialog_->Selection(IDC_CF_PLATEN_LIST) + 1;
+        case IDC_CUSTOM_FILE_PLATEN_LIST:
+            if (code == kComboSelectionChange) entry_.Platen = dialog_->Selection(IDC_CUSTOM_FILE_PLATEN_LIST) + 1;
             return true;
-        case IDC_CF_MEDIA_DETAIL:
+        case IDC_CUSTOM_FILE_MEDIA_DETAIL:
             if (code == kButtonClicked) OpenDetail(SampleDetail::MediaType);
             return true;
-        case IDC_CF_SAVE: Save(); return true;
+        case IDC_CUSTOM_FILE_SAVE: Save(); return true;
         default: return PaperSettingPage::OnCommand(id, code);
     }
 }
@@ -225,19 +225,19 @@ bool CustomFilePage::OnCommand(int id, int code) {
 bool CustomFilePage::OnOwnTabCommand(int id, int code) {
     Dialog* adjust = AdjustTab();
     switch (id) {
-        case IDC_CF_QUALITY_LIST:
+        case IDC_CUSTOM_FILE_QUALITY_LIST:
             if (adjust && code == kComboSelectionChange) {
                 const int item = adjust->Selection(id);
                 if (item >= 0) entry_.Mode = adjust->ItemData(id, item);
             }
             return true;
-        case IDC_CF_QUALITY_DETAIL:
+        case IDC_CUSTOM_FILE_QUALITY_DETAIL:
             if (code == kButtonClicked) OpenDetail(SampleDetail::PrintQuality);
             return true;
-        case IDC_CF_DENSITY_DETAIL:
+        case IDC_CUSTOM_FILE_DENSITY_DETAIL:
             if (code == kButtonClicked) OpenDetail(SampleDetail::ColourDensity);
             return true;
-        case IDC_CF_FEED_DETAIL:
+        case IDC_CUSTOM_FILE_FEED_DETAIL:
             if (code == kButtonClicked) OpenDetail(SampleDetail::PaperFeed);
             return true;
         default: return false;
@@ -246,12 +246,12 @@ bool CustomFilePage::OnOwnTabCommand(int id, int code) {
 
 void CustomFilePage::StoreValue(int control, int value) {
     switch (control) {
-        case IDC_CF_DENSITY_VALUE: entry_.Density = value; break;
-        case IDC_CF_FEED_VALUE: entry_.Forward = value; break;
-        case IDC_CF_DRYING_VALUE: entry_.Drytime = value; break;
-        case IDC_CF_CUT_LIST: entry_.PaperCut = value; break;
-        case IDC_CF_ROLLER_LIST: entry_.Roller = value; break;
-        case IDC_CF_LEVEL_SLIDER: entry_.Paperdraw = -value; break;
+        case IDC_CUSTOM_FILE_DENSITY_VALUE: entry_.Density = value; break;
+        case IDC_CUSTOM_FILE_FEED_VALUE: entry_.Forward = value; break;
+        case IDC_CUSTOM_FILE_DRYING_VALUE: entry_.Drytime = value; break;
+        case IDC_CUSTOM_FILE_CUT_LIST: entry_.PaperCut = value; break;
+        case IDC_CUSTOM_FILE_ROLLER_LIST: entry_.Roller = value; break;
+        case IDC_CUSTOM_FILE_LEVEL_SLIDER: entry_.Paperdraw = -value; break;
         default: break;
     }
 }
@@ -259,7 +259,7 @@ void CustomFilePage::StoreValue(int control, int value) {
 void CustomFilePage::SelectMedia() {
     const DimmedItemComboBox* media = MediaList();
     if (!media) return;
-    const int item = dialog_->Selection(IDC_CF_MEDIA_LIST);
+    const int item = dialog_->Selection(IDC_CUSTOM_FILE_MEDIA_LIST);
     if (item >= 0) entry_.mediaKey = media->ValueOf(item);
     const int key = entry_.mediaKey;
     if (key != 0) TakeMediaThickness(key);
@@ -271,21 +271,21 @@ void CustomFilePage::SelectMedia() {
 void CustomFilePage::FillQualityList(int mediaKey, int wantedMode) {
     Dialog* adjust = AdjustTab();
     if (!adjust || !context_.media) return;
-    adjust->ResetItems(IDC_CF_QUALITY_LIST);
+    adjust->ResetItems(IDC_CUSTOM_FILE_QUALITY_LIST);
     int wanted = 0;
     for (int mode = 1; mode <= 4; ++mode) {
         if (context_.media->MwOf(mediaKey, mode) == -1) continue;
         const int item =
-            adjust->AddItem(IDC_CF_QUALITY_LIST, context_.catalog.GetText(kTextFirstQuality + mode - 1), mode);
+            adjust->AddItem(IDC_CUSTOM_FILE_QUALITY_LIST, context_.catalog.GetText(kTextFirstQuality + mode - 1), mode);
         if (mode == wantedMode) wanted = item;
     }
-    adjust->Select(IDC_CF_QUALITY_LIST, wanted);
+    adjust->Select(IDC_CUSTOM_FILE_QUALITY_LIST, wanted);
 }
 
 void CustomFilePage::UpdateDetailEnabling() {
     const bool usable = SelectedMediaUsable();
     if (Dialog* adjust = AdjustTab())
-        for (int id : {IDC_CF_QUALITY_DETAIL, IDC_CF_FEED_DETAIL, IDC_CF_DENSITY_DETAIL})
+        for (int id : {IDC_CUSTOM_FILE_QUALITY_DETAIL, IDC_CUSTOM_FILE_FEED_DETAIL, IDC_CUSTOM_FILE_DENSITY_DETAIL})
             adjust->EnableControl(id, usable);
 }
 
@@ -293,7 +293,7 @@ void CustomFilePage::ThicknessRule() {
     const std::optional<int> thickness = ApplyThickness(settingLoad_, entry_.Platen - 1);
     if (!thickness) return;
     entry_.Paperthick = *thickness;
-    entry_.Platen = dialog_->Selection(IDC_CF_PLATEN_LIST) + 1;
+    entry_.Platen = dialog_->Selection(IDC_CUSTOM_FILE_PLATEN_LIST) + 1;
 }
 
 void CustomFilePage::OpenFile() {
@@ -305,20 +305,20 @@ void CustomFilePage::OpenFile() {
         Message(kTextNotCustomFile, MessageIcon::Warning);
         return;
     }
-    dialog_->SetText(IDC_CF_FILE_NAME, FileNameOf(path));
+    dialog_->SetText(IDC_CUSTOM_FILE_FILE_NAME, FileNameOf(path));
     currentFile_ = path;
     bool countRead = false;
     const bool listed = [&] {
         const WaitCursor busy(platform.desktop);
         return FillNameList(file, countRead);
     }();
-    if (countRead) dialog_->Select(IDC_CF_NAME_LIST, 0);
+    if (countRead) dialog_->Select(IDC_CUSTOM_FILE_NAME_LIST, 0);
     if (!listed) Message(kTextUnreadable, MessageIcon::Warning);
 }
 
 bool CustomFilePage::FillNameList(CustomFile& file, bool& countRead) {
-    dialog_->ResetItems(IDC_CF_NAME_LIST);
-    dialog_->AddItem(IDC_CF_NAME_LIST, context_.catalog.GetText(kTextNewSetting), 0);
+    dialog_->ResetItems(IDC_CUSTOM_FILE_NAME_LIST);
+    dialog_->AddItem(IDC_CUSTOM_FILE_NAME_LIST, context_.catalog.GetText(kTextNewSetting), 0);
     loadedName_ = 0;
     const int count = file.MediaCount();
     countRead = count != -1;
@@ -329,7 +329,7 @@ bool CustomFilePage::FillNameList(CustomFile& file, bool& countRead) {
     std::vector<std::string> names;
     if (file.ReadNames(names, count) != 0) return false;
     for (int i = 1; i <= count; ++i) {
-        const int item = dialog_->AddItem(IDC_CF_NAME_LIST, names[static_cast<std::size_t>(i - 1)], i);
+        const int item = dialog_->AddItem(IDC_CUSTOM_FILE_NAME_LIST, names[static_cast<std::size_t>(i - 1)], i);
         CustomFileEntry scratch;
         const bool usable = file.ReadEntry(i, scratch) == 0 && context_.media &&
                             context_.media->KeyOfIdSid(scratch.ID, scratch.SID) != 0 && scratch.InkMode == inkMode;
@@ -339,16 +339,16 @@ bool CustomFilePage::FillNameList(CustomFile& file, bool& countRead) {
 }
 
 void CustomFilePage::SelectName() {
-    const int item = dialog_->Selection(IDC_CF_NAME_LIST);
+    const int item = dialog_->Selection(IDC_CUSTOM_FILE_NAME_LIST);
     if (item < 0) return;
     // A grey setting reached with the keyboard is not taken: the one shown stays.
     if (names_->IsItemMarked(item)) {
-        dialog_->Select(IDC_CF_NAME_LIST, loadedName_);
+        dialog_->Select(IDC_CUSTOM_FILE_NAME_LIST, loadedName_);
         return;
     }
     if (item == 0) {
         ResetForSelection(entry_);
-        dialog_->Select(IDC_CF_MEDIA_LIST, 0);
+        dialog_->Select(IDC_CUSTOM_FILE_MEDIA_LIST, 0);
         SelectMedia();
     } else {
         // Read into a copy: a setting that cannot be read (the file changed since it was
@@ -357,7 +357,7 @@ void CustomFilePage::SelectName() {
         ResetForSelection(read);
         CustomFile file(context_.platform.files, context_.printer.driver);
         if (file.Open(currentFile_) != 0 || file.MediaCount() == -1 || file.ReadEntry(item, read) != 0) {
-            dialog_->Select(IDC_CF_NAME_LIST, loadedName_);
+            dialog_->Select(IDC_CUSTOM_FILE_NAME_LIST, loadedName_);
             Message(kTextUnreadable, MessageIcon::Warning);
             return;
         }
@@ -366,30 +366,30 @@ void CustomFilePage::SelectName() {
     }
     loadedName_ = item;
     const DimmedItemComboBox* media = MediaList();
-    for (int i = 0; media && i < dialog_->ItemCount(IDC_CF_MEDIA_LIST); ++i) {
+    for (int i = 0; media && i < dialog_->ItemCount(IDC_CUSTOM_FILE_MEDIA_LIST); ++i) {
         if (media->ValueOf(i) == entry_.mediaKey) {
-            dialog_->Select(IDC_CF_MEDIA_LIST, i);
+            dialog_->Select(IDC_CUSTOM_FILE_MEDIA_LIST, i);
             break;
         }
     }
     UpdateDetailEnabling();
     settingLoad_ = true;
-    SetTextQuietly(*dialog_, IDC_CF_THICKNESS, std::to_string(entry_.Paperthick));
+    SetTextQuietly(*dialog_, IDC_CUSTOM_FILE_THICKNESS, std::to_string(entry_.Paperthick));
     ThicknessRule();
     settingLoad_ = false;
     if (entry_.Platen > 0) {
-        dialog_->Select(IDC_CF_PLATEN_LIST, entry_.Platen - 1);
-        if (const int gap = dialog_->Selection(IDC_CF_PLATEN_LIST); gap >= 0) entry_.Platen = gap + 1;
+        dialog_->Select(IDC_CUSTOM_FILE_PLATEN_LIST, entry_.Platen - 1);
+        if (const int gap = dialog_->Selection(IDC_CUSTOM_FILE_PLATEN_LIST); gap >= 0) entry_.Platen = gap + 1;
     }
     if (Dialog* adjust = AdjustTab()) {
         FillQualityList(entry_.mediaKey, entry_.Mode);
-        if (const int quality = adjust->Selection(IDC_CF_QUALITY_LIST); quality >= 0)
-            entry_.Mode = adjust->ItemData(IDC_CF_QUALITY_LIST, quality);
+        if (const int quality = adjust->Selection(IDC_CUSTOM_FILE_QUALITY_LIST); quality >= 0)
+            entry_.Mode = adjust->ItemData(IDC_CUSTOM_FILE_QUALITY_LIST, quality);
     }
     const std::pair<int, int> values[] = {
-        {IDC_CF_DENSITY_VALUE, entry_.Density}, {IDC_CF_FEED_VALUE, entry_.Forward},
-        {IDC_CF_DRYING_VALUE, entry_.Drytime},  {IDC_CF_CUT_LIST, entry_.PaperCut},
-        {IDC_CF_ROLLER_LIST, entry_.Roller},    {IDC_CF_LEVEL_SLIDER, -entry_.Paperdraw},
+        {IDC_CUSTOM_FILE_DENSITY_VALUE, entry_.Density}, {IDC_CUSTOM_FILE_FEED_VALUE, entry_.Forward},
+        {IDC_CUSTOM_FILE_DRYING_VALUE, entry_.Drytime},  {IDC_CUSTOM_FILE_CUT_LIST, entry_.PaperCut},
+        {IDC_CUSTOM_FILE_ROLLER_LIST, entry_.Roller},    {IDC_CUSTOM_FILE_LEVEL_SLIDER, -entry_.Paperdraw},
     };
     for (const auto& [control, value] : values) ShowValue(control, value);
 }
@@ -417,7 +417,7 @@ void CustomFilePage::Save() {
     }
     // Another file: the page starts a new setting; the list stays that of the file
     // opened before.
-    dialog_->Select(IDC_CF_NAME_LIST, 0);
+    dialog_->Select(IDC_CUSTOM_FILE_NAME_LIST, 0);
     SelectName();
 }
 
@@ -426,12 +426,12 @@ void CustomFilePage::OpenDetail(SampleDetail detail) {
 }
 
 int CustomFilePage::OnMeasureItem(int id) {
-    return id == IDC_CF_NAME_LIST || id == IDC_CF_MEDIA_LIST ? kListItemHeight : 0;
+    return id == IDC_CUSTOM_FILE_NAME_LIST || id == IDC_CUSTOM_FILE_MEDIA_LIST ? kListItemHeight : 0;
 }
 
 void CustomFilePage::OnDrawItem(int id, const DrawItem& item, Canvas& canvas) {
     PaperSettingPage::OnDrawItem(id, item, canvas);
-    if (id == IDC_CF_NAME_LIST && names_) names_->Draw(item, canvas);
+    if (id == IDC_CUSTOM_FILE_NAME_LIST && names_) names_->Draw(item, canvas);
 }
 
 // ---- save dialog

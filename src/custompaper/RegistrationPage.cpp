@@ -20,68 +20,68 @@ namespace trelwick {
 namespace {
 
 constexpr PageControl kControls[] = {
-    {IDC_REG_NAME_LABEL, {20, 15, 190, 35}, 30002},
-    {IDC_REG_SLOT_LIST, {195, 12, 495, 232}, -1},
-    {IDC_REG_FRAME_TOP, {20, 46, 580, 48}, -1},
-    {IDC_REG_FRAME_BOTTOM, {20, 348, 580, 350}, -1},
-    {IDC_REG_FRAME_LEFT, {20, 46, 22, 350}, -1},
-    {IDC_REG_FRAME_RIGHT, {578, 46, 580, 350}, -1},
-    {IDC_REG_MEDIA_LABEL, {36, 61, 196, 81}, 30003},
-    {IDC_REG_MEDIA_LIST, {200, 58, 440, 258}, -1},
-    {IDC_REG_MEDIA_DETAIL, {450, 57, 564, 81}, 30101},
-    {IDC_REG_THICKNESS_LABEL, {36, 93, 196, 113}, 30004},
-    {IDC_REG_THICKNESS, {200, 90, 250, 112}, -1},
-    {IDC_REG_THICKNESS_UNIT, {256, 93, 370, 113}, 30005},
-    {IDC_REG_THICKNESS_PATTERN, {380, 89, 564, 113}, 30102},
-    {IDC_REG_PLATEN_LABEL, {36, 125, 196, 145}, 30006},
-    {IDC_REG_PLATEN_LIST, {200, 122, 440, 252}, -1},
-    {IDC_REG_TABS, {36, 156, 564, 340}, -1},
-    {IDC_REG_SAVE, {475, 360, 588, 382}, 30104},
+    {IDC_REGISTRATION_NAME_LABEL, {20, 15, 190, 35}, 30002},
+    {IDC_REGISTRATION_SLOT_LIST, {195, 12, 495, 232}, -1},
+    {IDC_REGISTRATION_FRAME_TOP, {20, 46, 580, 48}, -1},
+    {IDC_REGISTRATION_FRAME_BOTTOM, {20, 348, 580, 350}, -1},
+    {IDC_REGISTRATION_FRAME_LEFT, {20, 46, 22, 350}, -1},
+    {IDC_REGISTRATION_FRAME_RIGHT, {578, 46, 580, 350}, -1},
+    {IDC_REGISTRATION_MEDIA_LABEL, {36, 61, 196, 81}, 30003},
+    {IDC_REGISTRATION_MEDIA_LIST, {200, 58, 440, 258}, -1},
+    {IDC_REGISTRATION_MEDIA_DETAIL, {450, 57, 564, 81}, 30101},
+    {IDC_REGISTRATION_THICKNESS_LABEL, {36, 93, 196, 113}, 30004},
+    {IDC_REGISTRATION_THICKNESS, {200, 90, 250, 112}, -1},
+    {IDC_REGISTRATION_THICKNESS_UNIT, {256, 93, 370, 113}, 30005},
+    {IDC_REGISTRATION_THICKNESS_PATTERN, {380, 89, 564, 113}, 30102},
+    {IDC_REGISTRATION_PLATEN_LABEL, {36, 125, 196, 145}, 30006},
+    {IDC_REGISTRATION_PLATEN_LIST, {200, 122, 440, 252}, -1},
+    {IDC_REGISTRATION_TABS, {36, 156, 564, 340}, -1},
+    {IDC_REGISTRATION_SAVE, {475, 360, 588, 382}, 30104},
     HelpButton(kPageHeight, 30100),
 };
 
 constexpr PageControl kFeedControls[] = {
-    {IDC_FEED_LABEL, {10, 6, 330, 24}, 30009},
-    {IDC_FEED_SLIDER, {10, 26, 330, 52}, -1},
-    {IDC_FEED_VALUE, {340, 28, 400, 50}, -1},
-    {IDC_FEED_DETAIL, {410, 27, 510, 51}, 30103},
-    {IDC_FEED_LOW, {12, 54, 62, 70}, 30010},
-    {IDC_FEED_HIGH, {278, 54, 328, 70}, 30011},
-    {IDC_FEED_UNIT, {340, 54, 500, 70}, 30012},
-    {IDC_DRYING_LABEL, {10, 78, 330, 96}, 30013},
-    {IDC_DRYING_SLIDER, {10, 98, 330, 124}, -1},
-    {IDC_DRYING_VALUE, {340, 100, 400, 122}, -1},
-    {IDC_DRYING_LOW, {12, 126, 62, 142}, 30014},
-    {IDC_DRYING_HIGH, {278, 126, 328, 142}, 30015},
-    {IDC_DRYING_UNIT, {340, 126, 500, 142}, 30016},
+    {IDC_REGISTRATION_FEED_LABEL, {10, 6, 330, 24}, 30009},
+    {IDC_REGISTRATION_FEED_SLIDER, {10, 26, 330, 52}, -1},
+    {IDC_REGISTRATION_FEED_VALUE, {340, 28, 400, 50}, -1},
+    {IDC_REGISTRATION_FEED_DETAIL, {410, 27, 510, 51}, 30103},
+    {IDC_REGISTRATION_FEED_LOW, {12, 54, 62, 70}, 30010},
+    {IDC_REGISTRATION_FEED_HIGH, {278, 54, 328, 70}, 30011},
+    {IDC_REGISTRATION_FEED_UNIT, {340, 54, 500, 70}, 30012},
+    {IDC_REGISTRATION_DRYING_LABEL, {10, 78, 330, 96}, 30013},
+    {IDC_REGISTRATION_DRYING_SLIDER, {10, 98, 330, 124}, -1},
+    {IDC_REGISTRATION_DRYING_VALUE, {340, 100, 400, 122}, -1},
+    {IDC_REGISTRATION_DRYING_LOW, {12, 126, 62, 142}, 30014},
+    {IDC_REGISTRATION_DRYING_HIGH, {278, 126, 328, 142}, 30015},
+    {IDC_REGISTRATION_DRYING_UNIT, {340, 126, 500, 142}, 30016},
 };
 
 constexpr PageControl kHandlingControls[] = {
-    {IDC_CUT_LABEL, {10, 9, 160, 29}, 30017},
-    {IDC_CUT_LIST, {165, 6, 400, 150}, -1},
-    {IDC_ROLLER_LABEL, {10, 39, 160, 59}, 30018},
-    {IDC_ROLLER_LIST, {165, 36, 400, 180}, -1},
-    {IDC_LEVEL_LABEL, {10, 72, 160, 92}, 30019},
-    {IDC_LEVEL_SLIDER, {165, 68, 405, 94}, -1},
-    {IDC_LEVEL_0, {147, 96, 207, 112}, 30020},
-    {IDC_LEVEL_1, {217, 96, 247, 112}, 30021},
-    {IDC_LEVEL_2, {272, 96, 302, 112}, 30022},
-    {IDC_LEVEL_3, {327, 96, 357, 112}, 30023},
-    {IDC_LEVEL_4, {371, 96, 401, 112}, 30024},
-    {IDC_AUX_LABEL, {10, 123, 160, 143}, 30025},
-    {IDC_AUX_LIST, {165, 120, 400, 220}, -1},
+    {IDC_REGISTRATION_CUT_LABEL, {10, 9, 160, 29}, 30017},
+    {IDC_REGISTRATION_CUT_LIST, {165, 6, 400, 150}, -1},
+    {IDC_REGISTRATION_ROLLER_LABEL, {10, 39, 160, 59}, 30018},
+    {IDC_REGISTRATION_ROLLER_LIST, {165, 36, 400, 180}, -1},
+    {IDC_REGISTRATION_LEVEL_LABEL, {10, 72, 160, 92}, 30019},
+    {IDC_REGISTRATION_LEVEL_SLIDER, {165, 68, 405, 94}, -1},
+    {IDC_REGISTRATION_LEVEL_0, {147, 96, 207, 112}, 30020},
+    {IDC_REGISTRATION_LEVEL_1, {217, 96, 247, 112}, 30021},
+    {IDC_REGISTRATION_LEVEL_2, {272, 96, 302, 112}, 30022},
+    {IDC_REGISTRATION_LEVEL_3, {327, 96, 357, 112}, 30023},
+    {IDC_REGISTRATION_LEVEL_4, {371, 96, 401, 112}, 30024},
+    {IDC_REGISTRATION_AUX_LABEL, {10, 123, 160, 143}, 30025},
+    {IDC_REGISTRATION_AUX_LIST, {165, 120, 400, 220}, -1},
 };
 
 constexpr SliderValue kValues[] = {
-    {IDC_FEED_SLIDER, IDC_FEED_VALUE, kPaperFeedRange},
-    {IDC_DRYING_SLIDER, IDC_DRYING_VALUE, kDryingTimeRange},
+    {IDC_REGISTRATION_FEED_SLIDER, IDC_REGISTRATION_FEED_VALUE, kPaperFeedRange},
+    {IDC_REGISTRATION_DRYING_SLIDER, IDC_REGISTRATION_DRYING_VALUE, kDryingTimeRange},
 };
 
 constexpr int kCutTexts[] = {30140, 30143, 30141, 30142};
 constexpr int kRollerTexts[] = {30150, 30151, 30152, 30153};
 constexpr int kAuxTexts[] = {30160, 30161, 30162};
 constexpr HandlingList kHandlingLists[] = {
-    {IDC_CUT_LIST, kCutTexts}, {IDC_ROLLER_LIST, kRollerTexts}, {IDC_AUX_LIST, kAuxTexts}};
+    {IDC_REGISTRATION_CUT_LIST, kCutTexts}, {IDC_REGISTRATION_ROLLER_LIST, kRollerTexts}, {IDC_REGISTRATION_AUX_LIST, kAuxTexts}};
 
 constexpr int kTextWait = 30000;
 constexpr int kTextNoMedia = 30900;
@@ -93,16 +93,16 @@ constexpr int kTextPatternPrinted = 30905;
 constexpr int kTextUnknownMedia = 30120;
 
 constexpr PaperSettingLayout kLayout = {
-    {IDC_REG_PLATEN_LIST, IDC_REG_THICKNESS_PATTERN, IDC_REG_TABS, IDC_REG_SAVE},
+    {IDC_REGISTRATION_PLATEN_LIST, IDC_REGISTRATION_THICKNESS_PATTERN, IDC_REGISTRATION_TABS, IDC_REGISTRATION_SAVE},
     {40, 182, 560, 336},
-    {IDD_PAPER_FEED_TAB, 30007, kFeedControls},
-    {IDD_PAPER_HANDLING_TAB, 30008, kHandlingControls},
+    {IDD_REGISTRATION_FEED_TAB, 30007, kFeedControls},
+    {IDD_REGISTRATION_HANDLING_TAB, 30008, kHandlingControls},
     kValues,
     kHandlingLists,
-    IDC_LEVEL_SLIDER,
-    IDC_REG_MEDIA_LIST,
-    {IDC_REG_THICKNESS, IDC_REG_PLATEN_LIST, 30131},
-    IDC_REG_THICKNESS_PATTERN,
+    IDC_REGISTRATION_LEVEL_SLIDER,
+    IDC_REGISTRATION_MEDIA_LIST,
+    {IDC_REGISTRATION_THICKNESS, IDC_REGISTRATION_PLATEN_LIST, 30131},
+    IDC_REGISTRATION_THICKNESS_PATTERN,
     kTextPatternPrinted,
 };
 
@@ -131,7 +131,7 @@ int RegistrationPage::OnActivate() {
         return 0;
     }
     FillSlotList();
-    dialog_->Select(IDC_REG_SLOT_LIST, Papers().currentSlot);
+    dialog_->Select(IDC_REGISTRATION_SLOT_LIST, Papers().currentSlot);
     SelectSlot();
     if (!Papers().IsRegistered(Papers().currentSlot) && entry_) {
         if (rebuilt) {
@@ -140,7 +140,7 @@ int RegistrationPage::OnActivate() {
         }
         DriverContext driver(context_.driverSettings, context_.printer);
         entry_->roller = driver.GetQualityClass() == 1 ? 3 : 1;
-        if (Dialog* handling = HandlingTab()) handling->Select(IDC_ROLLER_LIST, entry_->roller);
+        if (Dialog* handling = HandlingTab()) handling->Select(IDC_REGISTRATION_ROLLER_LIST, entry_->roller);
     }
     wait.Finish();
     if (context_.IsReview()) {
@@ -160,27 +160,27 @@ int RegistrationPage::OnActivate() {
 }
 
 void RegistrationPage::FillSlotList() {
-    dialog_->ResetItems(IDC_REG_SLOT_LIST);
+    dialog_->ResetItems(IDC_REGISTRATION_SLOT_LIST);
     const auto names = Papers().DisplayNames(context_.catalog);
     for (int slot = 0; slot < kCustomSlotCount; ++slot) {
         char text[128];
         std::snprintf(text, sizeof text, "#%d %s", slot + 1,
                       TrimTrailingBlanks(names[static_cast<std::size_t>(slot)]).c_str());
-        dialog_->AddItem(IDC_REG_SLOT_LIST, text, slot);
+        dialog_->AddItem(IDC_REGISTRATION_SLOT_LIST, text, slot);
     }
 }
 
 bool RegistrationPage::OnCommand(int id, int code) {
     switch (id) {
-        case IDC_REG_SLOT_LIST:
+        case IDC_REGISTRATION_SLOT_LIST:
             if (code == kComboSelectionChange) SelectSlot();
             return true;
-        case IDC_REG_PLATEN_LIST:
+        case IDC_REGISTRATION_PLATEN_LIST:
             if (code == kComboSelectionChange && entry_)
-                entry_->platenGap = dialog_->Selection(IDC_REG_PLATEN_LIST) + 1;
+                entry_->platenGap = dialog_->Selection(IDC_REGISTRATION_PLATEN_LIST) + 1;
             return true;
-        case IDC_REG_SAVE: Save(); return true;
-        case IDC_REG_MEDIA_DETAIL:
+        case IDC_REGISTRATION_SAVE: Save(); return true;
+        case IDC_REGISTRATION_MEDIA_DETAIL:
             if (code == kButtonClicked && entry_)
                 OpenSampleDetail(context_, dialog_->Window(), SampleDetail::MediaType, *entry_);
             return true;
@@ -189,7 +189,7 @@ bool RegistrationPage::OnCommand(int id, int code) {
 }
 
 bool RegistrationPage::OnOwnTabCommand(int id, int code) {
-    if (id != IDC_FEED_DETAIL) return false;
+    if (id != IDC_REGISTRATION_FEED_DETAIL) return false;
     if (code == kButtonClicked) PaperFeedDetail();
     return true;
 }
@@ -197,21 +197,21 @@ bool RegistrationPage::OnOwnTabCommand(int id, int code) {
 void RegistrationPage::StoreValue(int control, int value) {
     if (!entry_) return;
     switch (control) {
-        case IDC_FEED_VALUE: entry_->paperFeed = value; break;
-        case IDC_DRYING_VALUE: entry_->dryingTime = value; break;
-        case IDC_CUT_LIST: entry_->paperCut = value; break;
-        case IDC_ROLLER_LIST: entry_->roller = value; break;
-        case IDC_AUX_LIST: entry_->auxMode = value; break;
-        case IDC_LEVEL_SLIDER: entry_->paperDraw = -value; break;
+        case IDC_REGISTRATION_FEED_VALUE: entry_->paperFeed = value; break;
+        case IDC_REGISTRATION_DRYING_VALUE: entry_->dryingTime = value; break;
+        case IDC_REGISTRATION_CUT_LIST: entry_->paperCut = value; break;
+        case IDC_REGISTRATION_ROLLER_LIST: entry_->roller = value; break;
+        case IDC_REGISTRATION_AUX_LIST: entry_->auxMode = value; break;
+        case IDC_REGISTRATION_LEVEL_SLIDER: entry_->paperDraw = -value; break;
         default: break;
     }
 }
 
 void RegistrationPage::RemoveUnknownMediaItem() {
     const DimmedItemComboBox* media = MediaList();
-    for (int i = 0; media && i < dialog_->ItemCount(IDC_REG_MEDIA_LIST); ++i) {
+    for (int i = 0; media && i < dialog_->ItemCount(IDC_REGISTRATION_MEDIA_LIST); ++i) {
         if (media->ValueOf(i) == 0) {
-            dialog_->DeleteItem(IDC_REG_MEDIA_LIST, i);
+            dialog_->DeleteItem(IDC_REGISTRATION_MEDIA_LIST, i);
             return;
         }
     }
@@ -220,7 +220,7 @@ void RegistrationPage::RemoveUnknownMediaItem() {
 void RegistrationPage::SelectSlot() {
     const MediaTable& table = *context_.media;
     const CustomPaperEntry previous = Papers().Entry(-1);
-    const int slot = dialog_->Selection(IDC_REG_SLOT_LIST);
+    const int slot = dialog_->Selection(IDC_REGISTRATION_SLOT_LIST);
     if (slot < 0 || slot >= kCustomSlotCount) return;
     const int before = Papers().currentSlot;
     const bool registered = Papers().IsRegistered(slot) != 0;
@@ -234,7 +234,7 @@ void RegistrationPage::SelectSlot() {
             // The screen still shows the slot shown before: it stays the chosen one, so that
             // Save, the Detail buttons and the destination dialog act on what is shown.
             Papers().currentSlot = shownSlot_ >= 0 ? shownSlot_ : before;
-            dialog_->Select(IDC_REG_SLOT_LIST, shownSlot_);
+            dialog_->Select(IDC_REGISTRATION_SLOT_LIST, shownSlot_);
             UpdateButtons();
             Message(kTextUnreadable, MessageIcon::Warning);
             return;
@@ -248,21 +248,21 @@ void RegistrationPage::SelectSlot() {
     if (registered) {
         int found = -1;
         const DimmedItemComboBox* media = MediaList();
-        for (int i = 0; media && i < dialog_->ItemCount(IDC_REG_MEDIA_LIST) && found < 0; ++i)
+        for (int i = 0; media && i < dialog_->ItemCount(IDC_REGISTRATION_MEDIA_LIST) && found < 0; ++i)
             if (media->ValueOf(i) == entry_->mediaKey) found = i;
-        if (found < 0) found = dialog_->AddItem(IDC_REG_MEDIA_LIST, context_.catalog.GetText(kTextUnknownMedia), 0);
-        dialog_->Select(IDC_REG_MEDIA_LIST, found);
+        if (found < 0) found = dialog_->AddItem(IDC_REGISTRATION_MEDIA_LIST, context_.catalog.GetText(kTextUnknownMedia), 0);
+        dialog_->Select(IDC_REGISTRATION_MEDIA_LIST, found);
         slotLoad_ = true;
-        SetTextQuietly(*dialog_, IDC_REG_THICKNESS, std::to_string(entry_->thickness));
+        SetTextQuietly(*dialog_, IDC_REGISTRATION_THICKNESS, std::to_string(entry_->thickness));
         ThicknessRule();
         slotLoad_ = false;
         if (entry_->platenGap > 0) {
-            dialog_->Select(IDC_REG_PLATEN_LIST, entry_->platenGap - 1);
-            entry_->platenGap = dialog_->Selection(IDC_REG_PLATEN_LIST) + 1;
+            dialog_->Select(IDC_REGISTRATION_PLATEN_LIST, entry_->platenGap - 1);
+            entry_->platenGap = dialog_->Selection(IDC_REGISTRATION_PLATEN_LIST) + 1;
         }
         FillTabs();
     } else {
-        if (dialog_->Selection(IDC_REG_MEDIA_LIST) < 0) dialog_->Select(IDC_REG_MEDIA_LIST, 0);
+        if (dialog_->Selection(IDC_REGISTRATION_MEDIA_LIST) < 0) dialog_->Select(IDC_REGISTRATION_MEDIA_LIST, 0);
         entry_->auxMode = previous.auxMode;
         entry_->paperFeed = previous.paperFeed;
         entry_->dryingTime = previous.dryingTime;
@@ -277,9 +277,9 @@ void RegistrationPage::SelectSlot() {
 }
 
 void RegistrationPage::UpdateButtons() {
-    dialog_->EnableControl(IDC_REG_SAVE, entry_ != nullptr);
-    dialog_->EnableControl(IDC_REG_MEDIA_DETAIL, entry_ != nullptr);
-    if (Dialog* feed = FeedTab()) feed->EnableControl(IDC_FEED_DETAIL, entry_ && SelectedMediaUsable());
+    dialog_->EnableControl(IDC_REGISTRATION_SAVE, entry_ != nullptr);
+    dialog_->EnableControl(IDC_REGISTRATION_MEDIA_DETAIL, entry_ != nullptr);
+    if (Dialog* feed = FeedTab()) feed->EnableControl(IDC_REGISTRATION_FEED_DETAIL, entry_ && SelectedMediaUsable());
 }
 
 void RegistrationPage::PaperFeedDetail() {
@@ -295,9 +295,9 @@ void RegistrationPage::PaperFeedDetail() {
 
 void RegistrationPage::FillTabs() {
     const std::pair<int, int> values[] = {
-        {IDC_FEED_VALUE, entry_->paperFeed}, {IDC_DRYING_VALUE, entry_->dryingTime},
-        {IDC_CUT_LIST, entry_->paperCut},    {IDC_ROLLER_LIST, entry_->roller},
-        {IDC_AUX_LIST, entry_->auxMode},     {IDC_LEVEL_SLIDER, -entry_->paperDraw},
+        {IDC_REGISTRATION_FEED_VALUE, entry_->paperFeed}, {IDC_REGISTRATION_DRYING_VALUE, entry_->dryingTime},
+        {IDC_REGISTRATION_CUT_LIST, entry_->paperCut},    {IDC_REGISTRATION_ROLLER_LIST, entry_->roller},
+        {IDC_REGISTRATION_AUX_LIST, entry_->auxMode},     {IDC_REGISTRATION_LEVEL_SLIDER, -entry_->paperDraw},
     };
     for (const auto& [control, value] : values) ShowValue(control, value);
 }
@@ -309,18 +309,18 @@ void RegistrationPage::ReadControls() {
     entry.mediaCode = context_.media->MediaCodeOf(key, -1);
     // An empty thickness keeps the last one: 0 would be registered, and no reply holding
     // it is read back as a setting.
-    if (const std::string thickness = dialog_->GetText(IDC_REG_THICKNESS); !thickness.empty())
+    if (const std::string thickness = dialog_->GetText(IDC_REGISTRATION_THICKNESS); !thickness.empty())
         entry.thickness = std::atoi(thickness.c_str());
-    if (const int gap = dialog_->Selection(IDC_REG_PLATEN_LIST); gap >= 0) entry.platenGap = gap + 1;
+    if (const int gap = dialog_->Selection(IDC_REGISTRATION_PLATEN_LIST); gap >= 0) entry.platenGap = gap + 1;
     if (Dialog* feed = FeedTab()) {
-        entry.dryingTime = std::atoi(feed->GetText(IDC_DRYING_VALUE).c_str());
-        entry.paperFeed = std::atoi(feed->GetText(IDC_FEED_VALUE).c_str());
+        entry.dryingTime = std::atoi(feed->GetText(IDC_REGISTRATION_DRYING_VALUE).c_str());
+        entry.paperFeed = std::atoi(feed->GetText(IDC_REGISTRATION_FEED_VALUE).c_str());
     }
     ReadHandlingTab();
 }
 
 void RegistrationPage::SelectMedia() {
-    const int item = dialog_->Selection(IDC_REG_MEDIA_LIST);
+    const int item = dialog_->Selection(IDC_REGISTRATION_MEDIA_LIST);
     if (item < 0 || !entry_) {
         UpdateButtons();
         return;
@@ -339,7 +339,7 @@ void RegistrationPage::ThicknessRule() {
     const std::optional<int> thickness = ApplyThickness(slotLoad_, entry_ ? entry_->platenGap - 1 : 0);
     if (thickness && entry_) {
         entry_->thickness = *thickness;
-        entry_->platenGap = dialog_->Selection(IDC_REG_PLATEN_LIST) + 1;
+        entry_->platenGap = dialog_->Selection(IDC_REGISTRATION_PLATEN_LIST) + 1;
     }
 }
 
@@ -354,11 +354,11 @@ void RegistrationPage::Save() {
     }();
     if (read > 0) {
         FillSlotList();
-        dialog_->Select(IDC_REG_SLOT_LIST, Papers().currentSlot);
+        dialog_->Select(IDC_REGISTRATION_SLOT_LIST, Papers().currentSlot);
     }
 }
 
-int RegistrationPage::OnMeasureItem(int id) { return id == IDC_REG_MEDIA_LIST ? DimmedItemComboBox::kItemHeight : 0; }
+int RegistrationPage::OnMeasureItem(int id) { return id == IDC_REGISTRATION_MEDIA_LIST ? DimmedItemComboBox::kItemHeight : 0; }
 
 // ---- destination dialog
 

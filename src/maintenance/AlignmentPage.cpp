@@ -14,9 +14,9 @@ namespace trelwick {
 namespace {
 
 // The eight cell columns; a page's grid starts at its setup's first column.
-constexpr int kCellColumns[8] = {IDC_ALIGN_COLUMN1, IDC_ALIGN_COLUMN2, IDC_ALIGN_COLUMN3, IDC_ALIGN_COLUMN4,
-                                 IDC_ALIGN_COLUMN5, IDC_ALIGN_COLUMN6, IDC_ALIGN_COLUMN7, IDC_ALIGN_COLUMN8};
-constexpr int kPatternBoxes[4] = {IDC_ALIGN_PATTERN1, IDC_ALIGN_PATTERN2, IDC_ALIGN_PATTERN3, IDC_ALIGN_PATTERN4};
+constexpr int kCellColumns[8] = {IDC_ALIGNMENT_COLUMN1, IDC_ALIGNMENT_COLUMN2, IDC_ALIGNMENT_COLUMN3, IDC_ALIGNMENT_COLUMN4,
+                                 IDC_ALIGNMENT_COLUMN5, IDC_ALIGNMENT_COLUMN6, IDC_ALIGNMENT_COLUMN7, IDC_ALIGNMENT_COLUMN8};
+constexpr int kPatternBoxes[4] = {IDC_ALIGNMENT_PATTERN1, IDC_ALIGNMENT_PATTERN2, IDC_ALIGNMENT_PATTERN3, IDC_ALIGNMENT_PATTERN4};
 
 // Grid geometry: each cell under its ink label, one row per pattern.
 constexpr int kGridTop = 115;
@@ -78,7 +78,7 @@ AlignmentPage::AlignmentPage(PageContext& context, const PageInfo& info, const A
         {IDC_THICKNESS_UNIT, {186, 46, 280, 62}, labels[2]},
         {IDC_PLATEN_GAP_LABEL, {290, 46, 380, 62}, labels[3]},
         {IDC_PLATEN_GAP, {380, 42, 570, 160}, -1},
-        {IDC_ALIGN_GRID_LABEL, {20, 88, setup.labelLeft - 4, 104}, labels[4]},
+        {IDC_ALIGNMENT_GRID_LABEL, {20, 88, setup.labelLeft - 4, 104}, labels[4]},
     };
     for (int row = 0; row < kRows; ++row) {
         const int top = kGridTop + kRowHeight * row;
@@ -88,8 +88,8 @@ AlignmentPage::AlignmentPage(PageContext& context, const PageInfo& info, const A
             controls_.push_back({CellId(row, k), {left, top, left + kCellWidth, top + kCellHeight}, -1});
         }
     }
-    controls_.push_back({IDC_ALIGN_PRINT, {372, 252, 472, 278}, setup.printText});
-    controls_.push_back({IDC_ALIGN_SAVE, {484, 252, 584, 278}, setup.saveText});
+    controls_.push_back({IDC_ALIGNMENT_PRINT, {372, 252, 472, 278}, setup.printText});
+    controls_.push_back({IDC_ALIGNMENT_SAVE, {484, 252, 584, 278}, setup.saveText});
     controls_.push_back(HelpButton(kPageHeight, setup.helpText));
 }
 
@@ -172,9 +172,9 @@ bool AlignmentPage::OnCommand(int id, int code) {
         return true;
     }
     switch (id) {
-        case IDC_ALIGN_PRINT: Print(); return true;
-        case IDC_ALIGN_SAVE: Save(); return true;
-        case IDC_ALIGN_PATTERN1: case IDC_ALIGN_PATTERN2: case IDC_ALIGN_PATTERN3: case IDC_ALIGN_PATTERN4:
+        case IDC_ALIGNMENT_PRINT: Print(); return true;
+        case IDC_ALIGNMENT_SAVE: Save(); return true;
+        case IDC_ALIGNMENT_PATTERN1: case IDC_ALIGNMENT_PATTERN2: case IDC_ALIGNMENT_PATTERN3: case IDC_ALIGNMENT_PATTERN4:
             ApplyEnablingRule();
             return true;
         default: break;
@@ -198,8 +198,8 @@ void AlignmentPage::ApplyEnablingRule() {
         for (int k = 0; k < setup_.columns; ++k) dialog_->EnableControl(CellId(row, k), checked);
     }
     const bool enabled = paper_.HasThickness() && any && paper_.MediaAllowsStart();
-    dialog_->EnableControl(IDC_ALIGN_PRINT, enabled);
-    dialog_->EnableControl(IDC_ALIGN_SAVE, enabled);
+    dialog_->EnableControl(IDC_ALIGNMENT_PRINT, enabled);
+    dialog_->EnableControl(IDC_ALIGNMENT_SAVE, enabled);
 }
 
 int AlignmentPage::CellValue(int row, int column) const {

@@ -12,7 +12,7 @@ namespace trelwick {
 namespace {
 
 constexpr PageControl kControls[] = {
-    {IDC_AUTO_PAPER_HEADING, {20, 26, 580, 44}, 10008},
+    {IDC_AUTO_ADJUSTMENT_PAPER_HEADING, {20, 26, 580, 44}, 10008},
     {IDC_MEDIA_LABEL, {20, 54, 140, 70}, 10017},
     {IDC_MEDIA_TYPE, {140, 50, 400, 250}, -1},
     {IDC_THICKNESS_LABEL, {20, 86, 140, 102}, 10018},
@@ -20,29 +20,29 @@ constexpr PageControl kControls[] = {
     {IDC_THICKNESS_UNIT, {196, 86, 290, 102}, 10019},
     {IDC_PLATEN_GAP_LABEL, {300, 86, 390, 102}, 10020},
     {IDC_PLATEN_GAP, {390, 82, 570, 200}, -1},
-    {IDC_BI_AUTO_GROUP, {16, 114, 200, 266}, 10004},
-    {IDC_BI_AUTO_START, {56, 234, 160, 258}, 10102},
-    {IDC_BI_AUTO_TEXT, {26, 132, 192, 182}, 10005},
-    {IDC_BI_AUTO_PATTERN1, {30, 186, 104, 204}, 10009},
-    {IDC_BI_AUTO_PATTERN2, {112, 186, 186, 204}, 10010},
-    {IDC_BI_AUTO_PATTERN3, {30, 208, 104, 226}, 10011},
-    {IDC_BI_AUTO_PATTERN4, {112, 208, 186, 226}, 10012},
-    {IDC_UNI_AUTO_GROUP, {208, 114, 392, 266}, 10002},
-    {IDC_UNI_AUTO_START, {248, 234, 352, 258}, 10101},
-    {IDC_UNI_AUTO_TEXT, {218, 132, 384, 182}, 10003},
-    {IDC_UNI_AUTO_PATTERN1, {222, 186, 296, 204}, 10013},
-    {IDC_UNI_AUTO_PATTERN2, {304, 186, 378, 204}, 10014},
-    {IDC_UNI_AUTO_PATTERN3, {222, 208, 296, 226}, 10015},
-    {IDC_UNI_AUTO_PATTERN4, {304, 208, 378, 226}, 10016},
-    {IDC_AUTO_NOZZLE_GROUP, {400, 114, 584, 266}, 10006},
-    {IDC_AUTO_NOZZLE_START, {440, 234, 544, 258}, 10103},
-    {IDC_AUTO_NOZZLE_TEXT, {410, 132, 576, 226}, 10007},
+    {IDC_AUTO_ADJUSTMENT_BI_AUTO_GROUP, {16, 114, 200, 266}, 10004},
+    {IDC_AUTO_ADJUSTMENT_BI_AUTO_START, {56, 234, 160, 258}, 10102},
+    {IDC_AUTO_ADJUSTMENT_BI_AUTO_TEXT, {26, 132, 192, 182}, 10005},
+    {IDC_AUTO_ADJUSTMENT_BI_AUTO_PATTERN1, {30, 186, 104, 204}, 10009},
+    {IDC_AUTO_ADJUSTMENT_BI_AUTO_PATTERN2, {112, 186, 186, 204}, 10010},
+    {IDC_AUTO_ADJUSTMENT_BI_AUTO_PATTERN3, {30, 208, 104, 226}, 10011},
+    {IDC_AUTO_ADJUSTMENT_BI_AUTO_PATTERN4, {112, 208, 186, 226}, 10012},
+    {IDC_AUTO_ADJUSTMENT_UNI_AUTO_GROUP, {208, 114, 392, 266}, 10002},
+    {IDC_AUTO_ADJUSTMENT_UNI_AUTO_START, {248, 234, 352, 258}, 10101},
+    {IDC_AUTO_ADJUSTMENT_UNI_AUTO_TEXT, {218, 132, 384, 182}, 10003},
+    {IDC_AUTO_ADJUSTMENT_UNI_AUTO_PATTERN1, {222, 186, 296, 204}, 10013},
+    {IDC_AUTO_ADJUSTMENT_UNI_AUTO_PATTERN2, {304, 186, 378, 204}, 10014},
+    {IDC_AUTO_ADJUSTMENT_UNI_AUTO_PATTERN3, {222, 208, 296, 226}, 10015},
+    {IDC_AUTO_ADJUSTMENT_UNI_AUTO_PATTERN4, {304, 208, 378, 226}, 10016},
+    {IDC_AUTO_ADJUSTMENT_NOZZLE_GROUP, {400, 114, 584, 266}, 10006},
+    {IDC_AUTO_ADJUSTMENT_NOZZLE_START, {440, 234, 544, 258}, 10103},
+    {IDC_AUTO_ADJUSTMENT_NOZZLE_TEXT, {410, 132, 576, 226}, 10007},
     HelpButton(kPageHeight, 10100),
 };
 
-constexpr int kBiPatterns[4] = {IDC_BI_AUTO_PATTERN1, IDC_BI_AUTO_PATTERN2, IDC_BI_AUTO_PATTERN3, IDC_BI_AUTO_PATTERN4};
-constexpr int kUniPatterns[4] = {IDC_UNI_AUTO_PATTERN1, IDC_UNI_AUTO_PATTERN2, IDC_UNI_AUTO_PATTERN3,
-                                 IDC_UNI_AUTO_PATTERN4};
+constexpr int kBiPatterns[4] = {IDC_AUTO_ADJUSTMENT_BI_AUTO_PATTERN1, IDC_AUTO_ADJUSTMENT_BI_AUTO_PATTERN2, IDC_AUTO_ADJUSTMENT_BI_AUTO_PATTERN3, IDC_AUTO_ADJUSTMENT_BI_AUTO_PATTERN4};
+constexpr int kUniPatterns[4] = {IDC_AUTO_ADJUSTMENT_UNI_AUTO_PATTERN1, IDC_AUTO_ADJUSTMENT_UNI_AUTO_PATTERN2, IDC_AUTO_ADJUSTMENT_UNI_AUTO_PATTERN3,
+                                 IDC_AUTO_ADJUSTMENT_UNI_AUTO_PATTERN4};
 
 constexpr PaperChoiceSetup kPaperSetup{
     .firstMediaText = 10140, .gapTexts = {10150, 10151, 10152, 10153, 10154}, .markExcluded = true};
@@ -119,11 +119,11 @@ bool AutoAdjustmentPage::OnCommand(int id, int code) {
         return true;
     }
     switch (id) {
-        case IDC_BI_AUTO_START: StartAlignment(AlignDirection::Bi); return true;
-        case IDC_UNI_AUTO_START: StartAlignment(AlignDirection::Uni); return true;
-        case IDC_AUTO_NOZZLE_START: StartNozzleCheck(); return true;
-        case IDC_BI_AUTO_PATTERN1: case IDC_BI_AUTO_PATTERN2: case IDC_BI_AUTO_PATTERN3: case IDC_BI_AUTO_PATTERN4:
-        case IDC_UNI_AUTO_PATTERN1: case IDC_UNI_AUTO_PATTERN2: case IDC_UNI_AUTO_PATTERN3: case IDC_UNI_AUTO_PATTERN4:
+        case IDC_AUTO_ADJUSTMENT_BI_AUTO_START: StartAlignment(AlignDirection::Bi); return true;
+        case IDC_AUTO_ADJUSTMENT_UNI_AUTO_START: StartAlignment(AlignDirection::Uni); return true;
+        case IDC_AUTO_ADJUSTMENT_NOZZLE_START: StartNozzleCheck(); return true;
+        case IDC_AUTO_ADJUSTMENT_BI_AUTO_PATTERN1: case IDC_AUTO_ADJUSTMENT_BI_AUTO_PATTERN2: case IDC_AUTO_ADJUSTMENT_BI_AUTO_PATTERN3: case IDC_AUTO_ADJUSTMENT_BI_AUTO_PATTERN4:
+        case IDC_AUTO_ADJUSTMENT_UNI_AUTO_PATTERN1: case IDC_AUTO_ADJUSTMENT_UNI_AUTO_PATTERN2: case IDC_AUTO_ADJUSTMENT_UNI_AUTO_PATTERN3: case IDC_AUTO_ADJUSTMENT_UNI_AUTO_PATTERN4:
             ApplyStartRules();
             return true;
         default: return FunctionPage::OnCommand(id, code);
@@ -142,10 +142,10 @@ void AutoAdjustmentPage::ApplyStartRules() {
         bool checked[4];
         CheckedPatterns(direction, checked);
         const bool any = checked[0] || checked[1] || checked[2] || checked[3];
-        dialog_->EnableControl(direction == AlignDirection::Bi ? IDC_BI_AUTO_START : IDC_UNI_AUTO_START,
+        dialog_->EnableControl(direction == AlignDirection::Bi ? IDC_AUTO_ADJUSTMENT_BI_AUTO_START : IDC_AUTO_ADJUSTMENT_UNI_AUTO_START,
                                paperReady && any);
     }
-    dialog_->EnableControl(IDC_AUTO_NOZZLE_START, true);
+    dialog_->EnableControl(IDC_AUTO_ADJUSTMENT_NOZZLE_START, true);
 }
 
 std::uint32_t AutoAdjustmentPage::AlignmentLimit(AlignDirection direction, const bool (&checked)[4]) {

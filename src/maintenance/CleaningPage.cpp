@@ -11,9 +11,9 @@ namespace trelwick {
 namespace {
 
 constexpr PageControl kControls[] = {
-    {IDC_NOZZLE_CHECK_GROUP, {20, 16, 290, 330}, 20004},
-    {IDC_NOZZLE_CHECK, {119, 48, 191, 120}, -1},
-    {IDC_NOZZLE_CHECK_TEXT, {36, 136, 274, 316}, 20002},
+    {IDC_CLEANING_NOZZLE_CHECK_GROUP, {20, 16, 290, 330}, 20004},
+    {IDC_CLEANING_NOZZLE_CHECK, {119, 48, 191, 120}, -1},
+    {IDC_CLEANING_NOZZLE_CHECK_TEXT, {36, 136, 274, 316}, 20002},
     {IDC_CLEANING_GROUP, {310, 16, 580, 330}, 20005},
     {IDC_CLEANING, {409, 48, 481, 120}, -1},
     {IDC_CLEANING_TEXT, {326, 136, 564, 316}, 20003},
@@ -34,7 +34,7 @@ void CleaningPage::OnPageInit() {
     Desktop& desktop = context_.platform.desktop;
     nozzleCheckPicture_ = LoadOwnedBitmap(desktop, IDB_NOZZLE_CHECK);
     cleaningPicture_ = LoadOwnedBitmap(desktop, IDB_CLEANING);
-    if (nozzleCheckPicture_) dialog_->SetButtonBitmap(IDC_NOZZLE_CHECK, nozzleCheckPicture_.Get());
+    if (nozzleCheckPicture_) dialog_->SetButtonBitmap(IDC_CLEANING_NOZZLE_CHECK, nozzleCheckPicture_.Get());
     if (cleaningPicture_) dialog_->SetButtonBitmap(IDC_CLEANING, cleaningPicture_.Get());
 }
 
@@ -51,7 +51,7 @@ int CleaningPage::OnActivate() {
 
 bool CleaningPage::OnCommand(int id, int code) {
     switch (id) {
-        case IDC_NOZZLE_CHECK: NozzleCheck(); return true;
+        case IDC_CLEANING_NOZZLE_CHECK: NozzleCheck(); return true;
         case IDC_CLEANING: HeadCleaning(); return true;
         default: return FunctionPage::OnCommand(id, code);
     }

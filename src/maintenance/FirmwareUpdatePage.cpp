@@ -21,16 +21,16 @@ namespace trelwick {
 namespace {
 
 constexpr PageControl kControls[] = {
-    {IDC_FW_FILE_LABEL, {20, 34, 150, 54}, 70002},
-    {IDC_FW_FILE_NAME, {160, 34, 444, 54}, -1},
-    {IDC_FW_BROWSE, {460, 30, 580, 56}, 70101},
-    {IDC_FW_VERSION_GROUP, {20, 82, 580, 202}, 70003},
-    {IDC_FW_INSTALLED_LABEL, {40, 114, 290, 134}, 70004},
-    {IDC_FW_INSTALLED_VERSION, {300, 114, 560, 134}, -1},
-    {IDC_FW_FILE_VERSION_LABEL, {40, 152, 290, 172}, 70005},
-    {IDC_FW_FILE_VERSION, {300, 152, 560, 172}, -1},
-    {IDC_FW_VERDICT, {20, 214, 580, 240}, -1},
-    {IDC_FW_UPDATE, {460, 300, 580, 326}, 70102},
+    {IDC_FIRMWARE_UPDATE_FILE_LABEL, {20, 34, 150, 54}, 70002},
+    {IDC_FIRMWARE_UPDATE_FILE_NAME, {160, 34, 444, 54}, -1},
+    {IDC_FIRMWARE_UPDATE_BROWSE, {460, 30, 580, 56}, 70101},
+    {IDC_FIRMWARE_UPDATE_VERSION_GROUP, {20, 82, 580, 202}, 70003},
+    {IDC_FIRMWARE_UPDATE_INSTALLED_LABEL, {40, 114, 290, 134}, 70004},
+    {IDC_FIRMWARE_UPDATE_INSTALLED_VERSION, {300, 114, 560, 134}, -1},
+    {IDC_FIRMWARE_UPDATE_FILE_VERSION_LABEL, {40, 152, 290, 172}, 70005},
+    {IDC_FIRMWARE_UPDATE_FILE_VERSION, {300, 152, 560, 172}, -1},
+    {IDC_FIRMWARE_UPDATE_VERDICT, {20, 214, 580, 240}, -1},
+    {IDC_FIRMWARE_UPDATE_UPDATE, {460, 300, 580, 326}, 70102},
     HelpButton(kPageHeight, 70100),
 };
 
@@ -72,17 +72,17 @@ std::string ReadFirmwareVersion(const LinkContext& link, const std::string& prin
 std::span<const PageControl> FirmwareUpdatePage::Controls() const { return kControls; }
 
 void FirmwareUpdatePage::OnPageInit() {
-    dialog_->SetText(IDC_FW_INSTALLED_VERSION, "");
-    dialog_->SetText(IDC_FW_FILE_VERSION, "");
-    dialog_->SetText(IDC_FW_VERDICT, std::to_string(kNoVerdict));
-    dialog_->ShowControl(IDC_FW_VERDICT, false);
-    dialog_->EnableControl(IDC_FW_UPDATE, false);
+    dialog_->SetText(IDC_FIRMWARE_UPDATE_INSTALLED_VERSION, "");
+    dialog_->SetText(IDC_FIRMWARE_UPDATE_FILE_VERSION, "");
+    dialog_->SetText(IDC_FIRMWARE_UPDATE_VERDICT, std::to_string(kNoVerdict));
+    dialog_->ShowControl(IDC_FIRMWARE_UPDATE_VERDICT, false);
+    dialog_->EnableControl(IDC_FIRMWARE_UPDATE_UPDATE, false);
 }
 
 bool FirmwareUpdatePage::OnCommand(int id, int code) {
     switch (id) {
-        case IDC_FW_BROWSE: Browse(); return true;
-        case IDC_FW_UPDATE: Update(); return true;
+        case IDC_FIRMWARE_UPDATE_BROWSE: Browse(); return true;
+        case IDC_FIRMWARE_UPDATE_UPDATE: Update(); return true;
         default: return FunctionPage::OnCommand(id, code);
     }
 }
@@ -99,13 +99,13 @@ int FirmwareUpdatePage::OnActivate() {
         installed = ReadFirmwareVersion(context_.Link(), context_.printer.printer);
         wait.Finish();
     }
-    dialog_->SetText(IDC_FW_INSTALLED_VERSION, installed);
+    dialog_->SetText(IDC_FIRMWARE_UPDATE_INSTALLED_VERSION, installed);
     if (!installed.empty()) {
         CompareVersions();
     } else {
         if (!context_.IsReview()) Message(kTextVersionUnread, MessageIcon::Warning);
         CompareVersions();  // finds no installed version: no verdict, Update disabled
-        dialog_->SetText(IDC_FW_INSTALLED_VERSION, catalog.GetText(kTextUnknownVersion));
+        dialog_->SetText(IDC_FIRMWARE_UPDATE_INSTALLED_VERSION, catalog.GetText(kTextUnknownVersion));
     }
     if (context_.IsReview()) {
         Review({{kTextVersionUnread, MessageIcon::Warning},
@@ -121,15 +121,15 @@ int FirmwareUpdatePage::OnActivate() {
 
 void FirmwareUpdatePage::CompareVersions() {
     const FirmwareVerdict verdict =
-        CompareFirmwareVersions(dialog_->GetText(IDC_FW_INSTALLED_VERSION).substr(0, kVersionFieldRoom),
-                                dialog_->GetText(IDC_FW_FILE_VERSION).substr(0, kVersionFieldRoom));
-    dialog_->EnableControl(IDC_FW_UPDATE, verdict.updateAllowed);
-    dialog_->SetText(IDC_FW_VERDICT, std::to_string(verdict.text));
+        CompareFirmwareVersions(dialog_->GetText(IDC_FIRMWARE_UPDATE_INSTALLED_VERSION).substr(0, kVersionFieldRoom),
+                                dialog_->GetText(IDC_FIRMWARE_UPDATE_FILE_VERSION).substr(0, kVersionFieldRoom));
+    dialog_->EnableControl(IDC_FIRMWARE_UPDATE_UPDATE, verdict.updateAllowed);
+    dialog_->SetText(IDC_FIRMWARE_UPDATE_VERDICT, std::to_string(verdict.text));
     dialog_->Invalidate(0);
 }
 
 int FirmwareUpdatePage::Verdict() {
-    const std::string text = dialog_ ? dialog_->GetText(IDC_FW_VERDICT) : std::string();
+    const std::string text = dialog_ ? dialog_->GetText(IDC_FIRMWARE_UPDATE_VERDICT) : std::string();
     char* end = nullptr;
     const long verdict = std::strtol(text.c_str(), &end, 10);
     return text.empty() || *end != '\0' ? kNoVerdict : static_cast<int>(verdict);
@@ -141,7 +141,7 @@ void FirmwareUpdatePage::OnPaint(Canvas& canvas) {
     const int verdict = Verdict();
     // An older file is the one verdict that forbids the update: it stands out in red.
     const Color color = verdict == kVerdictInstalledNewer ? kOlderFileColor : canvas.CurrentTextColor();
-    canvas.DrawText(catalog.GetText(verdict), dialog_->ControlRect(IDC_FW_VERDICT), catalog.GetFont(verdict), color,
+    canvas.DrawText(catalog.GetText(verdict), dialog_->ControlRect(IDC_FIRMWARE_UPDATE_VERDICT), catalog.GetFont(verdict), color,
                     TextAlign::Right);
 }
 
@@ -166,10 +166,10 @@ void FirmwareUpdatePage::Browse() {
         return;
     }
     path_ = chosen;
-    dialog_->SetText(IDC_FW_FILE_VERSION, check.version);
+    dialog_->SetText(IDC_FIRMWARE_UPDATE_FILE_VERSION, check.version);
     CompareVersions();
     const std::size_t slash = FindLastBackslash(chosen);
-    dialog_->SetText(IDC_FW_FILE_NAME, FileNameOf(chosen));
+    dialog_->SetText(IDC_FIRMWARE_UPDATE_FILE_NAME, FileNameOf(chosen));
     const bool inFolder = slash != std::string::npos && slash > kRootBackslashEnd;
     SettingsStore(platform.registry, kRegCurrentUser, kSettingsKey)
         .WriteString(kSettingsSection, kFolderValue, inFolder ? chosen.substr(0, slash) : chosen);
@@ -203,7 +203,7 @@ int FirmwareUpdatePage::SendFirmware(const std::string& installed) {
     // and must still be the version the page shows.
     const FirmwareCheck check = CheckFirmwareBytes(stream.get() + header, count);
     if (check.result == kFirmwareBadVersion) return kTextNotFirmware;
-    if (check.result != kFirmwareFileOk || check.version != dialog_->GetText(IDC_FW_FILE_VERSION))
+    if (check.result != kFirmwareFileOk || check.version != dialog_->GetText(IDC_FIRMWARE_UPDATE_FILE_VERSION))
         return kTextFileDamaged;
     if (SpoolRawJob(platform, context_.printer.printer, stream.get(), header + count) != 0)
         return kTextPrinterNotReady;
@@ -218,7 +218,7 @@ void FirmwareUpdatePage::Update() {
     CommandChannel channel(context_.Link(&readyWait));
     // Not ready stops here; no link library (-1) lets the file go to the spooler.
     if (!PrinterReady(channel)) return;
-    const int refused = SendFirmware(dialog_->GetText(IDC_FW_INSTALLED_VERSION));
+    const int refused = SendFirmware(dialog_->GetText(IDC_FIRMWARE_UPDATE_INSTALLED_VERSION));
     if (refused != 0) {
         Message(refused, refused == kTextPrinterNotReady ? MessageIcon::Warning : MessageIcon::Error);
         RecordMaintenance("firmware-update", "not-sent");
@@ -244,10 +244,10 @@ void FirmwareUpdatePage::Update() {
     }
 
     const std::string version = ReadFirmwareVersion(context_.Link(), printer);
-    dialog_->SetText(IDC_FW_INSTALLED_VERSION, version);
+    dialog_->SetText(IDC_FIRMWARE_UPDATE_INSTALLED_VERSION, version);
     CompareVersions();
-    if (version.empty()) dialog_->SetText(IDC_FW_INSTALLED_VERSION, catalog.GetText(kTextUnknownVersion));
-    const bool updated = version == dialog_->GetText(IDC_FW_FILE_VERSION);
+    if (version.empty()) dialog_->SetText(IDC_FIRMWARE_UPDATE_INSTALLED_VERSION, catalog.GetText(kTextUnknownVersion));
+    const bool updated = version == dialog_->GetText(IDC_FIRMWARE_UPDATE_FILE_VERSION);
     Message(updated ? kTextUpdated : kTextVersionDiffers, updated ? MessageIcon::Information : MessageIcon::Warning);
     RecordMaintenance("firmware-update", updated ? "done" : "version-differs");
 }

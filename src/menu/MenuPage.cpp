@@ -16,16 +16,16 @@ struct FunctionButton {
 };
 
 constexpr FunctionButton kButtons[9] = {
-    {IDC_OPEN_AUTO_ADJUST, PageId::AutoAdjust, IDB_OPEN_AUTO_ADJUST, IDC_TITLE_AUTO_ADJUST, IDC_ABOUT_AUTO_ADJUST},
-    {IDC_OPEN_CLEANING, PageId::Cleaning, IDB_OPEN_CLEANING, IDC_TITLE_CLEANING, IDC_ABOUT_CLEANING},
-    {IDC_OPEN_PAPER_REGISTER, PageId::PaperRegister, IDB_OPEN_PAPER_REGISTER, IDC_TITLE_PAPER_REGISTER,
-     IDC_ABOUT_PAPER_REGISTER},
-    {IDC_OPEN_PAPER_CALL, PageId::PaperCall, IDB_OPEN_PAPER_CALL, IDC_TITLE_PAPER_CALL, IDC_ABOUT_PAPER_CALL},
-    {IDC_OPEN_CUSTOM_FILE, PageId::CustomFile, IDB_OPEN_CUSTOM_FILE, IDC_TITLE_CUSTOM_FILE, IDC_ABOUT_CUSTOM_FILE},
-    {IDC_OPEN_STATUS, PageId::Status, IDB_OPEN_STATUS, IDC_TITLE_STATUS, IDC_ABOUT_STATUS},
-    {IDC_OPEN_FIRMWARE, PageId::Firmware, IDB_OPEN_FIRMWARE, IDC_TITLE_FIRMWARE, IDC_ABOUT_FIRMWARE},
-    {IDC_OPEN_BI_ALIGN, PageId::BiAlign, IDB_OPEN_BI_ALIGN, IDC_TITLE_BI_ALIGN, IDC_ABOUT_BI_ALIGN},
-    {IDC_OPEN_UNI_ALIGN, PageId::UniAlign, IDB_OPEN_UNI_ALIGN, IDC_TITLE_UNI_ALIGN, IDC_ABOUT_UNI_ALIGN},
+    {IDC_MENU_OPEN_AUTO_ADJUSTMENT, PageId::AutoAdjustment, IDB_OPEN_AUTO_ADJUSTMENT, IDC_MENU_TITLE_AUTO_ADJUSTMENT, IDC_MENU_ABOUT_AUTO_ADJUSTMENT},
+    {IDC_MENU_OPEN_CLEANING, PageId::Cleaning, IDB_OPEN_CLEANING, IDC_MENU_TITLE_CLEANING, IDC_MENU_ABOUT_CLEANING},
+    {IDC_MENU_OPEN_REGISTRATION, PageId::Registration, IDB_OPEN_REGISTRATION, IDC_MENU_TITLE_REGISTRATION,
+     IDC_MENU_ABOUT_REGISTRATION},
+    {IDC_MENU_OPEN_CALL, PageId::Call, IDB_OPEN_CALL, IDC_MENU_TITLE_CALL, IDC_MENU_ABOUT_CALL},
+    {IDC_MENU_OPEN_CUSTOM_FILE, PageId::CustomFile, IDB_OPEN_CUSTOM_FILE, IDC_MENU_TITLE_CUSTOM_FILE, IDC_MENU_ABOUT_CUSTOM_FILE},
+    {IDC_MENU_OPEN_STATUS, PageId::Status, IDB_OPEN_STATUS, IDC_MENU_TITLE_STATUS, IDC_MENU_ABOUT_STATUS},
+    {IDC_MENU_OPEN_FIRMWARE_UPDATE, PageId::FirmwareUpdate, IDB_OPEN_FIRMWARE_UPDATE, IDC_MENU_TITLE_FIRMWARE_UPDATE, IDC_MENU_ABOUT_FIRMWARE_UPDATE},
+    {IDC_MENU_OPEN_BI_ALIGNMENT, PageId::BiAlignment, IDB_OPEN_BI_ALIGNMENT, IDC_MENU_TITLE_BI_ALIGNMENT, IDC_MENU_ABOUT_BI_ALIGNMENT},
+    {IDC_MENU_OPEN_UNI_ALIGNMENT, PageId::UniAlignment, IDB_OPEN_UNI_ALIGNMENT, IDC_MENU_TITLE_UNI_ALIGNMENT, IDC_MENU_ABOUT_UNI_ALIGNMENT},
 };
 
 constexpr int kTextPrinterLabel = 2;
@@ -45,8 +45,8 @@ const std::array<PageControl, 31> kControls = [] {
         controls[at++] = {b.title, {left ? 67 : 357, top - 1, left ? 300 : 599, top + 18}, 3 + 2 * i};
         controls[at++] = {b.description, {left ? 67 : 357, top + 19, left ? 300 : 590, top + 59}, 4 + 2 * i};
     }
-    controls[at++] = {IDC_PRINTER_LABEL, {70, 12, 200, 30}, kTextPrinterLabel};
-    controls[at++] = {IDC_PRINTER_COMBO, {210, 10, 460, 28}, -1};
+    controls[at++] = {IDC_MENU_PRINTER_LABEL, {70, 12, 200, 30}, kTextPrinterLabel};
+    controls[at++] = {IDC_MENU_PRINTER_COMBO, {210, 10, 460, 28}, -1};
     controls[at++] = {IDC_MENU_SEPARATOR, {60, 38, 540, 40}, -1};
     controls[at++] = HelpButton(kPageHeight, kTextHelpButton);
     return controls;
@@ -64,11 +64,11 @@ void MenuPage::OnPageInit() {
     int rememberedItem = -1;
     for (std::size_t i = 0; i < printers_.size(); ++i) {
         if (!IsServedDriver(context_.catalog, printers_[i].driverName)) continue;
-        const int item = dialog_->AddItem(IDC_PRINTER_COMBO, printers_[i].printerName, static_cast<std::int32_t>(i));
+        const int item = dialog_->AddItem(IDC_MENU_PRINTER_COMBO, printers_[i].printerName, static_cast<std::int32_t>(i));
         if (item >= 0) ++printerCount_;
         if (rememberedItem < 0 && printers_[i].printerName == remembered) rememberedItem = item;
     }
-    dialog_->Select(IDC_PRINTER_COMBO, rememberedItem >= 0 ? rememberedItem : 0);
+    dialog_->Select(IDC_MENU_PRINTER_COMBO, rememberedItem >= 0 ? rememberedItem : 0);
 
     printerPicture_ = LoadOwnedImageList(platform.desktop, IDB_MENU_PRINTER, 39, 1, true);
     for (std::size_t i = 0; i < std::size(kButtons); ++i) {
@@ -95,7 +95,7 @@ int MenuPage::OnActivate() {
 }
 
 void MenuPage::OnShown() {
-    if (dialog_) dialog_->SetFocus(IDC_PRINTER_COMBO);
+    if (dialog_) dialog_->SetFocus(IDC_MENU_PRINTER_COMBO);
 }
 
 bool MenuPage::OnCommand(int id, int code) {
@@ -112,9 +112,9 @@ void MenuPage::OpenFunction(PageId page) {
     if (!dialog_) return;
     PrinterSelection& selection = context_.printer;
     // The chosen printer becomes the selected one, with its current document properties.
-    const int item = dialog_->Selection(IDC_PRINTER_COMBO);
+    const int item = dialog_->Selection(IDC_MENU_PRINTER_COMBO);
     if (!printers_.empty() && item >= 0) {
-        const std::int32_t record = dialog_->ItemData(IDC_PRINTER_COMBO, item);
+        const std::int32_t record = dialog_->ItemData(IDC_MENU_PRINTER_COMBO, item);
         if (record >= 0 && static_cast<std::size_t>(record) < printers_.size()) {
             const PrinterRecord& chosen = printers_[static_cast<std::size_t>(record)];
             selection.printer = chosen.printerName;

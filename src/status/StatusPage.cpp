@@ -17,24 +17,24 @@ namespace trelwick {
 namespace {
 
 constexpr PageControl kControls[] = {
-    {IDC_JOB_GROUP, {12, 11, 563, 119}, 60002},
-    {IDC_DISPLAY_JOB, {23, 32, 146, 53}, 60101},
-    {IDC_DISPLAY_JOB_TEXT, {165, 32, 552, 62}, 60003},
-    {IDC_PRINT_JOB, {23, 77, 146, 98}, 60102},
-    {IDC_PRINT_JOB_TEXT, {165, 77, 552, 107}, 60004},
-    {IDC_CUSTOM_CONFIG_GROUP, {12, 134, 563, 190}, 60005},
-    {IDC_PRINT_CUSTOM_CONFIG, {23, 156, 146, 177}, 60103},
-    {IDC_PRINT_CUSTOM_CONFIG_TEXT, {165, 155, 552, 185}, 60006},
+    {IDC_STATUS_JOB_GROUP, {12, 11, 563, 119}, 60002},
+    {IDC_STATUS_DISPLAY_JOB, {23, 32, 146, 53}, 60101},
+    {IDC_STATUS_DISPLAY_JOB_TEXT, {165, 32, 552, 62}, 60003},
+    {IDC_STATUS_PRINT_JOB, {23, 77, 146, 98}, 60102},
+    {IDC_STATUS_PRINT_JOB_TEXT, {165, 77, 552, 107}, 60004},
+    {IDC_STATUS_CUSTOM_CONFIG_GROUP, {12, 134, 563, 190}, 60005},
+    {IDC_STATUS_PRINT_CUSTOM_CONFIG, {23, 156, 146, 177}, 60103},
+    {IDC_STATUS_PRINT_CUSTOM_CONFIG_TEXT, {165, 155, 552, 185}, 60006},
     {IDC_STATUS_SHEET_GROUP, {12, 206, 563, 262}, 60007},
-    {IDC_PRINT_STATUS, {23, 228, 147, 249}, 60104},
-    {IDC_PRINT_STATUS_TEXT, {165, 230, 552, 260}, 60008},
-    {IDC_LEVELS_GROUP, {12, 270, 563, 420}, 60009},
-    {IDC_INK_LEVELS, {23, 288, 440, 382}, -1},
-    {IDC_REFRESH_LEVELS, {452, 290, 552, 312}, 60105},
-    {IDC_LEVELS_TIME, {452, 320, 552, 378}, -1},
-    {IDC_LEVELS_NOTE, {23, 384, 552, 414}, -1},
-    {IDC_HISTORY_GROUP, {12, 428, 563, 536}, 60010},
-    {IDC_HISTORY_TEXT, {23, 446, 552, 528}, -1},
+    {IDC_STATUS_PRINT_STATUS, {23, 228, 147, 249}, 60104},
+    {IDC_STATUS_PRINT_STATUS_TEXT, {165, 230, 552, 260}, 60008},
+    {IDC_STATUS_LEVELS_GROUP, {12, 270, 563, 420}, 60009},
+    {IDC_STATUS_INK_LEVELS, {23, 288, 440, 382}, -1},
+    {IDC_STATUS_REFRESH_LEVELS, {452, 290, 552, 312}, 60105},
+    {IDC_STATUS_LEVELS_TIME, {452, 320, 552, 378}, -1},
+    {IDC_STATUS_LEVELS_NOTE, {23, 384, 552, 414}, -1},
+    {IDC_STATUS_HISTORY_GROUP, {12, 428, 563, 536}, 60010},
+    {IDC_STATUS_HISTORY_TEXT, {23, 446, 552, 528}, -1},
     HelpButton(StatusPage::kStatusPageHeight, 60100),
 };
 
@@ -116,7 +116,7 @@ void StatusPage::OnPageInit() {
     Desktop& desktop = context_.platform.desktop;
     if (desktop.CreateModeless(owner_, 0) != 0) jobWindow_.Create(owner_.Window());
     // The history copies as the job information does.
-    historyEdit_.Attach(*dialog_, IDC_HISTORY_TEXT);
+    historyEdit_.Attach(*dialog_, IDC_STATUS_HISTORY_TEXT);
     ShowLevels(Levels::NotRead, {});
 }
 
@@ -132,11 +132,11 @@ void StatusPage::OnLeave() { jobWindow_.Hide(); }
 
 bool StatusPage::OnCommand(int id, int code) {
     switch (id) {
-        case IDC_DISPLAY_JOB: DisplayJob(); return true;
-        case IDC_PRINT_JOB: PrintRequest(kSelectorJobInformation); return true;
-        case IDC_PRINT_CUSTOM_CONFIG: PrintRequest(kSelectorCustomSettings); return true;
-        case IDC_PRINT_STATUS: PrintRequest(kSelectorStatusSheet); return true;
-        case IDC_REFRESH_LEVELS: Refresh(); return true;
+        case IDC_STATUS_DISPLAY_JOB: DisplayJob(); return true;
+        case IDC_STATUS_PRINT_JOB: PrintRequest(kSelectorJobInformation); return true;
+        case IDC_STATUS_PRINT_CUSTOM_CONFIG: PrintRequest(kSelectorCustomSettings); return true;
+        case IDC_STATUS_PRINT_STATUS: PrintRequest(kSelectorStatusSheet); return true;
+        case IDC_STATUS_REFRESH_LEVELS: Refresh(); return true;
         case ID_JOB_INFO_COPY:
             if (historyEdit_.HasSelection()) historyEdit_.CopySelection();
             return true;
@@ -197,9 +197,9 @@ void StatusPage::ShowLevels(Levels levels, const PrinterStatus& status) {
         }
     }
     const int note = LevelsNote(levels, status);
-    dialog_->SetText(IDC_LEVELS_TIME, time);
-    dialog_->SetText(IDC_LEVELS_NOTE, note ? catalog.GetText(note) : std::string());
-    dialog_->Invalidate(IDC_INK_LEVELS);
+    dialog_->SetText(IDC_STATUS_LEVELS_TIME, time);
+    dialog_->SetText(IDC_STATUS_LEVELS_NOTE, note ? catalog.GetText(note) : std::string());
+    dialog_->Invalidate(IDC_STATUS_INK_LEVELS);
 }
 
 void StatusPage::ShowHistory() {
@@ -218,7 +218,7 @@ void StatusPage::ShowHistory() {
 }
 
 void StatusPage::OnDrawItem(int id, const DrawItem& item, Canvas& canvas) {
-    if (id == IDC_INK_LEVELS) DrawLevelBars(canvas, item.rect, bars_, item.font);
+    if (id == IDC_STATUS_INK_LEVELS) DrawLevelBars(canvas, item.rect, bars_, item.font);
 }
 
 void StatusPage::DisplayJob() {

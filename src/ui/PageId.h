@@ -6,15 +6,15 @@ namespace trelwick {
 
 enum class PageId {
     Menu = 0,
-    AutoAdjust = 1,
+    AutoAdjustment = 1,
     Cleaning = 2,
-    PaperRegister = 3,
-    PaperCall = 4,
+    Registration = 3,
+    Call = 4,
     CustomFile = 5,
     Status = 6,
-    Firmware = 7,
-    BiAlign = 8,
-    UniAlign = 9,
+    FirmwareUpdate = 7,
+    BiAlignment = 8,
+    UniAlignment = 9,
 };
 
 inline constexpr int kPageCount = 10;

@@ -49,7 +49,7 @@ int StartUp(const std::string& exe, const Args& args) {
     const ULONGLONG end = started + 30000;
     while (!shown && GetTickCount64() < end) {
         for (HWND w : e2e::WindowsOf(program.Id())) {
-            if (!menu || (GetDlgItem(w, IDC_PAGE_SELECTOR) && e2e::FindControl(w, IDC_PRINTER_COMBO))) shown = w;
+            if (!menu || (GetDlgItem(w, IDC_PAGE_SELECTOR) && e2e::FindControl(w, IDC_MENU_PRINTER_COMBO))) shown = w;
         }
         if (!shown) Sleep(5);
     }
@@ -69,19 +69,19 @@ int Walk(const std::string& exe, const Args& args) {
     e2e::Program program;
     if (!e2e::Start(program, exe)) return 1;
     HWND main = e2e::WaitWindow(program.Id(), 30000, [](HWND w) {
-        return GetDlgItem(w, IDC_PAGE_SELECTOR) && e2e::FindControl(w, IDC_PRINTER_COMBO);
+        return GetDlgItem(w, IDC_PAGE_SELECTOR) && e2e::FindControl(w, IDC_MENU_PRINTER_COMBO);
     });
     if (!main) {
         std::printf("no menu page\n");
         return 1;
     }
     Sleep(500);
-    if (!e2e::ChooseComboItem(e2e::FindControl(main, IDC_PRINTER_COMBO), Arg(args, "printer"))) {
+    if (!e2e::ChooseComboItem(e2e::FindControl(main, IDC_MENU_PRINTER_COMBO), Arg(args, "printer"))) {
         std::printf("no printer %s\n", Arg(args, "printer").c_str());
         return 1;
     }
-    e2e::Click(e2e::FindControl(main, IDC_OPEN_CLEANING));
-    if (!e2e::WaitWindow(program.Id(), 20000, [main](HWND) { return e2e::FindControl(main, IDC_NOZZLE_CHECK) != nullptr; })) {
+    e2e::Click(e2e::FindControl(main, IDC_MENU_OPEN_CLEANING));
+    if (!e2e::WaitWindow(program.Id(), 20000, [main](HWND) { return e2e::FindControl(main, IDC_CLEANING_NOZZLE_CHECK) != nullptr; })) {
         std::printf("the first page did not show\n");
         return 1;
     }

@@ -278,7 +278,7 @@ HWND StartToMenu(e2e::Program& program, const std::string& exe, const Args& args
         if (picture) Shot(args, picture, "start_picture");
     }
     HWND main = e2e::WaitWindow(program.Id(), kWindowWait, [](HWND w) {
-        return GetDlgItem(w, IDC_PAGE_SELECTOR) != nullptr && e2e::FindControl(w, IDC_PRINTER_COMBO) != nullptr;
+        return GetDlgItem(w, IDC_PAGE_SELECTOR) != nullptr && e2e::FindControl(w, IDC_MENU_PRINTER_COMBO) != nullptr;
     });
     CHECK(main != nullptr, "no menu page");
     if (checkStartPicture && main) {
@@ -291,9 +291,9 @@ HWND StartToMenu(e2e::Program& program, const std::string& exe, const Args& args
 
 // Picks the printer and presses the head cleaning button; the cleaning page must show.
 HWND OpenCleaningPage(DWORD pid, HWND main, const Args& args) {
-    HWND combo = e2e::FindControl(main, IDC_PRINTER_COMBO);
+    HWND combo = e2e::FindControl(main, IDC_MENU_PRINTER_COMBO);
     CHECK(combo && e2e::ChooseComboItem(combo, Arg(args, "printer")), "cannot choose %s", Arg(args, "printer").c_str());
-    HWND button = e2e::FindControl(main, IDC_OPEN_CLEANING);
+    HWND button = e2e::FindControl(main, IDC_MENU_OPEN_CLEANING);
     CHECK(button != nullptr, "no head cleaning button");
     if (!button) return nullptr;
     e2e::Click(button);
@@ -301,7 +301,7 @@ HWND OpenCleaningPage(DWORD pid, HWND main, const Args& args) {
     const ULONGLONG end = GetTickCount64() + kWindowWait;
     while (!page && GetTickCount64() < end && e2e::WindowsOf(pid).size() == 1) {
         Sleep(100);
-        page = e2e::FindControl(main, IDC_NOZZLE_CHECK);
+        page = e2e::FindControl(main, IDC_CLEANING_NOZZLE_CHECK);
     }
     return page;
 }
@@ -322,7 +322,7 @@ void MenuPage(const std::string& exe, const Args& args) {
     HWND main = StartToMenu(program, exe, args, true);
     if (!main) return;
     Shot(args, main, "menu_page");
-    HWND combo = e2e::FindControl(main, IDC_PRINTER_COMBO);
+    HWND combo = e2e::FindControl(main, IDC_MENU_PRINTER_COMBO);
     GUITHREADINFO gui{};
     gui.cbSize = sizeof gui;
     GetGUIThreadInfo(GetWindowThreadProcessId(main, nullptr), &gui);
@@ -369,7 +369,7 @@ void Cleaning(const std::string& exe, const Args& args) {
     CHECK(setup == "grayed", "page setup on the cleaning page: %s", setup.c_str());
 
     const ULONGLONG pressed = GetTickCount64();
-    e2e::Click(e2e::FindControl(main, IDC_NOZZLE_CHECK));
+    e2e::Click(e2e::FindControl(main, IDC_CLEANING_NOZZLE_CHECK));
     if (ExpectMessage(program.Id(), args, "text20902", "information", "nozzle_check_done")) {
         const ULONGLONG took = GetTickCount64() - pressed;
         CHECK(took >= 3000, "the nozzle check was reported after %llu ms", took);
@@ -381,7 +381,7 @@ void Cleaning(const std::string& exe, const Args& args) {
     HWND selector = GetDlgItem(main, IDC_PAGE_SELECTOR);
     CHECK(e2e::ChooseComboItem(selector, Arg(args, "page1")), "no selector item '%s'", Arg(args, "page1").c_str());
     Sleep(500);
-    CHECK(e2e::FindControl(main, IDC_NOZZLE_CHECK) == nullptr, "the cleaning page still shows");
+    CHECK(e2e::FindControl(main, IDC_CLEANING_NOZZLE_CHECK) == nullptr, "the cleaning page still shows");
     setup = e2e::FirstMenuItemLook(program.Id(), main, ShotPath(args, "adjustment_page_file_menu"));
     CHECK(setup == "enabled", "page setup on the automatic adjustment page: %s", setup.c_str());
     CloseProgram(program, main, args);
@@ -393,7 +393,7 @@ void NozzleCheckWaits(const std::string& exe, const Args& args) {
     e2e::Program program;
     HWND main = StartOnCleaningPage(program, exe, args);
     if (!main) return;
-    e2e::Click(e2e::FindControl(main, IDC_NOZZLE_CHECK));
+    e2e::Click(e2e::FindControl(main, IDC_CLEANING_NOZZLE_CHECK));
     HWND wait = e2e::WaitWindow(program.Id(), 10000, [](HWND w) { return GetDlgItem(w, IDC_PROGRESS_MESSAGE) != nullptr; });
     CHECK(wait != nullptr, "no wait dialog");
     if (wait) {
@@ -428,7 +428,7 @@ void SelectionRefused(const std::string& exe, const Args& args) {
     HWND page = OpenCleaningPage(program.Id(), main, args);
     CHECK(page == nullptr, "the cleaning page showed");
     ExpectMessage(program.Id(), args, "expect", "error", "selection_refused");
-    CHECK(e2e::FindControl(main, IDC_PRINTER_COMBO) != nullptr && e2e::FindControl(main, IDC_NOZZLE_CHECK) == nullptr,
+    CHECK(e2e::FindControl(main, IDC_MENU_PRINTER_COMBO) != nullptr && e2e::FindControl(main, IDC_CLEANING_NOZZLE_CHECK) == nullptr,
           "not on the menu page");
     CloseProgram(program, main, args);
 }
@@ -445,7 +445,7 @@ void Remembered(const std::string& exe, const Args& args) {
     e2e::Program again;
     HWND main = StartToMenu(again, exe, args, false);
     if (!main) return;
-    const std::string selected = e2e::ComboSelectionText(e2e::FindControl(main, IDC_PRINTER_COMBO));
+    const std::string selected = e2e::ComboSelectionText(e2e::FindControl(main, IDC_MENU_PRINTER_COMBO));
     CHECK(selected == Arg(args, "printer"), "selected '%s'", selected.c_str());
     CloseProgram(again, main, args);
 }
@@ -490,7 +490,7 @@ HWND ShowStatusPage(HWND main, const Args& args) {
     HWND selector = GetDlgItem(main, IDC_PAGE_SELECTOR);
     CHECK(e2e::ChooseComboItem(selector, Arg(args, "text60000")), "no selector item '%s'", Arg(args, "text60000").c_str());
     Sleep(500);
-    HWND page = e2e::FindControl(main, IDC_DISPLAY_JOB);
+    HWND page = e2e::FindControl(main, IDC_STATUS_DISPLAY_JOB);
     CHECK(page != nullptr, "the status page did not show");
     return page;
 }
@@ -512,12 +512,12 @@ void StatusJobWindow(const std::string& exe, const Args& args) {
     e2e::Program program;
     HWND main = StartOnCleaningPage(program, exe, args);
     if (!main) return;
-    e2e::Click(e2e::FindControl(main, IDC_NOZZLE_CHECK));
+    e2e::Click(e2e::FindControl(main, IDC_CLEANING_NOZZLE_CHECK));
     ExpectMessage(program.Id(), args, "text20902", "information", nullptr);
     if (!ShowStatusPage(main, args)) return;
     Shot(args, main, "status_page");
 
-    e2e::Click(e2e::FindControl(main, IDC_DISPLAY_JOB));
+    e2e::Click(e2e::FindControl(main, IDC_STATUS_DISPLAY_JOB));
     HWND wait = e2e::WaitWindow(program.Id(), 10000, [](HWND w) { return GetDlgItem(w, IDC_PROGRESS_MESSAGE) != nullptr; });
     if (wait) CHECK(e2e::HasButton(wait, IDCANCEL), "reading the job information cannot be cancelled");
     HWND job = WaitJobWindow(program.Id());
@@ -604,7 +604,7 @@ void StatusJobWindow(const std::string& exe, const Args& args) {
     PostMessageA(job, WM_CLOSE, 0, 0);
     Sleep(300);
     CHECK(IsWindow(job), "the close box destroyed the window");
-    e2e::Click(e2e::FindControl(main, IDC_DISPLAY_JOB));
+    e2e::Click(e2e::FindControl(main, IDC_STATUS_DISPLAY_JOB));
     CHECK(WaitJobWindow(program.Id()) == job, "Display Job did not show the same window again");
     HWND selector = GetDlgItem(main, IDC_PAGE_SELECTOR);
     CHECK(e2e::ChooseComboItem(selector, Arg(args, "page1")), "no selector item '%s'", Arg(args, "page1").c_str());
@@ -620,17 +620,17 @@ void StatusPrintRequests(const std::string& exe, const Args& args) {
     e2e::Program program;
     HWND main = StartToMenu(program, exe, args, false);
     if (!main) return;
-    HWND combo = e2e::FindControl(main, IDC_PRINTER_COMBO);
+    HWND combo = e2e::FindControl(main, IDC_MENU_PRINTER_COMBO);
     CHECK(combo && e2e::ChooseComboItem(combo, Arg(args, "printer")), "cannot choose %s", Arg(args, "printer").c_str());
-    e2e::Click(e2e::FindControl(main, IDC_OPEN_STATUS));
+    e2e::Click(e2e::FindControl(main, IDC_MENU_OPEN_STATUS));
     HWND page = nullptr;
     for (int i = 0; i < 100 && !page; ++i) {
         Sleep(100);
-        page = e2e::FindControl(main, IDC_PRINT_STATUS);
+        page = e2e::FindControl(main, IDC_STATUS_PRINT_STATUS);
     }
     CHECK(page != nullptr, "the status page did not show");
     if (!page) return;
-    const int buttons[] = {IDC_PRINT_JOB, IDC_PRINT_CUSTOM_CONFIG, IDC_PRINT_STATUS};
+    const int buttons[] = {IDC_STATUS_PRINT_JOB, IDC_STATUS_PRINT_CUSTOM_CONFIG, IDC_STATUS_PRINT_STATUS};
     for (int i = 0; i < 3; ++i) {
         e2e::Click(e2e::FindControl(main, buttons[i]));
         if (i == 0) {
@@ -680,8 +680,8 @@ bool WaitLevelsRead(HWND page, const Args& args, const std::string& note, DWORD 
     const ULONGLONG end = GetTickCount64() + timeoutMs;
     const std::string readAt = Arg(args, "text60012") + " ";
     while (GetTickCount64() < end) {
-        if (e2e::ControlText(page, IDC_LEVELS_TIME).rfind(readAt, 0) == 0 &&
-            Normalize(e2e::ControlText(page, IDC_LEVELS_NOTE)) == Unescape(Arg(args, note)))
+        if (e2e::ControlText(page, IDC_STATUS_LEVELS_TIME).rfind(readAt, 0) == 0 &&
+            Normalize(e2e::ControlText(page, IDC_STATUS_LEVELS_NOTE)) == Unescape(Arg(args, note)))
             return true;
         Sleep(200);
     }
@@ -714,8 +714,8 @@ void StatusLevels(const std::string& exe, const Args& args) {
     if (!button) return;
     HWND page = GetParent(button);
     CHECK(WaitLevelsRead(page, args, "text60016", 15000), "levels time '%s', note '%s'",
-          e2e::ControlText(page, IDC_LEVELS_TIME).c_str(), e2e::ControlText(page, IDC_LEVELS_NOTE).c_str());
-    Marked marked = MarkedPixels(page, IDC_INK_LEVELS);
+          e2e::ControlText(page, IDC_STATUS_LEVELS_TIME).c_str(), e2e::ControlText(page, IDC_STATUS_LEVELS_NOTE).c_str());
+    Marked marked = MarkedPixels(page, IDC_STATUS_INK_LEVELS);
     // One bar framed (a frame of 3 pixels around a bar about 60 high), and it is C's.
     CHECK(marked.red > 300, "%ld red pixels: no bar marked", marked.red);
     CHECK(marked.redRight - marked.redLeft < 40, "red from column %ld to %ld: more than one bar marked", marked.redLeft,
@@ -727,7 +727,7 @@ void StatusLevels(const std::string& exe, const Args& args) {
 
     // The history: newest first, the refused cleaning, and on its second line the levels
     // it was refused at.
-    HWND history = GetDlgItem(page, IDC_HISTORY_TEXT);
+    HWND history = GetDlgItem(page, IDC_STATUS_HISTORY_TEXT);
     const std::string text = LongText(history);
     const std::size_t lineEnd = std::min(text.find("\r\n"), text.size());
     const std::size_t recordEnd = std::min(text.find("\r\n", lineEnd + 2), text.size());
@@ -751,16 +751,16 @@ void StatusLevels(const std::string& exe, const Args& args) {
     CHECK(ClipboardText() == newest, "clipboard '%s'", ClipboardText().c_str());
     if (!(page = LeaveAndReturn(main, args))) return;
     CHECK(WaitLevelsRead(page, args, "text60016", 15000), "shown again: note '%s'",
-          e2e::ControlText(page, IDC_LEVELS_NOTE).c_str());
+          e2e::ControlText(page, IDC_STATUS_LEVELS_NOTE).c_str());
 
     // The ink replaced: Refresh reads again and nothing is marked.
     const int control = std::atoi(Arg(args, "control").c_str());
     std::string answer = fault_matrix::PrinterControl(control, "fault low-ink off");
     CHECK(answer == "ok", "the printer answered '%s' to low-ink off", answer.c_str());
-    e2e::Click(GetDlgItem(page, IDC_REFRESH_LEVELS));
+    e2e::Click(GetDlgItem(page, IDC_STATUS_REFRESH_LEVELS));
     CHECK(WaitLevelsRead(page, args, "text60015", 15000), "after Refresh: levels time '%s', note '%s'",
-          e2e::ControlText(page, IDC_LEVELS_TIME).c_str(), e2e::ControlText(page, IDC_LEVELS_NOTE).c_str());
-    marked = MarkedPixels(page, IDC_INK_LEVELS);
+          e2e::ControlText(page, IDC_STATUS_LEVELS_TIME).c_str(), e2e::ControlText(page, IDC_STATUS_LEVELS_NOTE).c_str());
+    marked = MarkedPixels(page, IDC_STATUS_INK_LEVELS);
     CHECK(marked.red == 0 && marked.cyan > 0, "after Refresh: %ld red pixels, %ld cyan", marked.red, marked.cyan);
     Shot(args, main, "status_page_levels");
     if (!(page = LeaveAndReturn(main, args))) return;
@@ -770,17 +770,17 @@ void StatusLevels(const std::string& exe, const Args& args) {
     answer = fault_matrix::PrinterControl(control, "fault silent on");
     CHECK(answer == "ok", "the printer answered '%s' to silent on", answer.c_str());
     const ULONGLONG pressed = GetTickCount64();
-    e2e::Click(GetDlgItem(page, IDC_REFRESH_LEVELS));
+    e2e::Click(GetDlgItem(page, IDC_STATUS_REFRESH_LEVELS));
     const std::string unreadable = Unescape(Arg(args, "text60018"));
-    while (Normalize(e2e::ControlText(page, IDC_LEVELS_NOTE)) != unreadable && GetTickCount64() < pressed + 20000)
+    while (Normalize(e2e::ControlText(page, IDC_STATUS_LEVELS_NOTE)) != unreadable && GetTickCount64() < pressed + 20000)
         Sleep(100);
     const ULONGLONG took = GetTickCount64() - pressed;
-    CHECK(Normalize(e2e::ControlText(page, IDC_LEVELS_NOTE)) == unreadable, "silent printer: note '%s'",
-          e2e::ControlText(page, IDC_LEVELS_NOTE).c_str());
+    CHECK(Normalize(e2e::ControlText(page, IDC_STATUS_LEVELS_NOTE)) == unreadable, "silent printer: note '%s'",
+          e2e::ControlText(page, IDC_STATUS_LEVELS_NOTE).c_str());
     CHECK(took < 12000, "a silent printer held the page for %llu ms", took);
-    CHECK(e2e::ControlText(page, IDC_LEVELS_TIME) == Arg(args, "text60020"), "silent printer: time '%s'",
-          e2e::ControlText(page, IDC_LEVELS_TIME).c_str());
-    marked = MarkedPixels(page, IDC_INK_LEVELS);
+    CHECK(e2e::ControlText(page, IDC_STATUS_LEVELS_TIME) == Arg(args, "text60020"), "silent printer: time '%s'",
+          e2e::ControlText(page, IDC_STATUS_LEVELS_TIME).c_str());
+    marked = MarkedPixels(page, IDC_STATUS_INK_LEVELS);
     CHECK(marked.red == 0 && marked.cyan == 0, "silent printer: bars still drawn (%ld red, %ld cyan pixels)",
           marked.red, marked.cyan);
     std::printf("  levels of a silent printer given up after %llu ms\n", took);
@@ -789,7 +789,7 @@ void StatusLevels(const std::string& exe, const Args& args) {
     CHECK(answer == "ok", "the printer answered '%s' to silent off", answer.c_str());
     if (!(page = LeaveAndReturn(main, args))) return;
     CHECK(WaitLevelsRead(page, args, "text60015", 15000), "printer back: note '%s'",
-          e2e::ControlText(page, IDC_LEVELS_NOTE).c_str());
+          e2e::ControlText(page, IDC_STATUS_LEVELS_NOTE).c_str());
     CloseProgram(program, main, args);
 }
 
@@ -808,13 +808,13 @@ bool ExpectLateMessage(DWORD pid, const Args& args, const std::string& textKey, 
 // Opens the firmware page for the chosen printer and waits until it shows the installed
 // version (read from the printer at activation); the page, or nullptr.
 HWND OpenFirmwarePage(HWND main, const Args& args) {
-    HWND combo = e2e::FindControl(main, IDC_PRINTER_COMBO);
+    HWND combo = e2e::FindControl(main, IDC_MENU_PRINTER_COMBO);
     CHECK(combo && e2e::ChooseComboItem(combo, Arg(args, "printer")), "cannot choose %s", Arg(args, "printer").c_str());
-    e2e::Click(e2e::FindControl(main, IDC_OPEN_FIRMWARE));
+    e2e::Click(e2e::FindControl(main, IDC_MENU_OPEN_FIRMWARE_UPDATE));
     HWND installed = nullptr;
     const ULONGLONG end = GetTickCount64() + 60000;
     while (GetTickCount64() < end) {
-        installed = e2e::FindControl(main, IDC_FW_INSTALLED_VERSION);
+        installed = e2e::FindControl(main, IDC_FIRMWARE_UPDATE_INSTALLED_VERSION);
         if (installed && !e2e::TextOf(installed).empty() && IsWindowEnabled(main)) break;
         Sleep(200);
     }
@@ -826,7 +826,7 @@ HWND OpenFirmwarePage(HWND main, const Args& args) {
 
 // Chooses a file in the system's file-open dialog that Browse shows.
 void BrowseTo(DWORD pid, HWND page, const std::string& path) {
-    e2e::Click(GetDlgItem(page, IDC_FW_BROWSE));
+    e2e::Click(GetDlgItem(page, IDC_FIRMWARE_UPDATE_BROWSE));
     HWND dialog = e2e::WaitWindow(pid, kWindowWait, [](HWND w) {
         return e2e::ClassOf(w) == "#32770" && !e2e::IsMessageBox(w) && (GetDlgItem(w, 1148) || GetDlgItem(w, 1152));
     });
@@ -843,15 +843,15 @@ void BrowseTo(DWORD pid, HWND page, const std::string& path) {
 // The page shows the chosen file's version, once it has checked the file.
 bool WaitFileVersion(HWND page, const std::string& version) {
     const ULONGLONG end = GetTickCount64() + 15000;
-    while (e2e::ControlText(page, IDC_FW_FILE_VERSION) != version && GetTickCount64() < end) Sleep(100);
+    while (e2e::ControlText(page, IDC_FIRMWARE_UPDATE_FILE_VERSION) != version && GetTickCount64() < end) Sleep(100);
     Sleep(300);
-    return e2e::ControlText(page, IDC_FW_FILE_VERSION) == version;
+    return e2e::ControlText(page, IDC_FIRMWARE_UPDATE_FILE_VERSION) == version;
 }
 
 // Pure red pixels on screen where the page draws its verdict.
 long RedVerdictPixels(HWND page) {
     RECT rect{};
-    GetWindowRect(GetDlgItem(page, IDC_FW_VERDICT), &rect);
+    GetWindowRect(GetDlgItem(page, IDC_FIRMWARE_UPDATE_VERDICT), &rect);
     RedrawWindow(page, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     Sleep(300);
     HDC screen = GetDC(nullptr);
@@ -869,10 +869,10 @@ long RedVerdictPixels(HWND page) {
 // in red or not.
 void ExpectChosen(HWND page, const char* name, const char* version, bool update, bool red) {
     WaitFileVersion(page, version);
-    CHECK(e2e::ControlText(page, IDC_FW_FILE_NAME) == name, "file name '%s'", e2e::ControlText(page, IDC_FW_FILE_NAME).c_str());
-    CHECK(e2e::ControlText(page, IDC_FW_FILE_VERSION) == version, "file version '%s'",
-          e2e::ControlText(page, IDC_FW_FILE_VERSION).c_str());
-    CHECK(IsWindowEnabled(GetDlgItem(page, IDC_FW_UPDATE)) == (update ? TRUE : FALSE), "Update %s",
+    CHECK(e2e::ControlText(page, IDC_FIRMWARE_UPDATE_FILE_NAME) == name, "file name '%s'", e2e::ControlText(page, IDC_FIRMWARE_UPDATE_FILE_NAME).c_str());
+    CHECK(e2e::ControlText(page, IDC_FIRMWARE_UPDATE_FILE_VERSION) == version, "file version '%s'",
+          e2e::ControlText(page, IDC_FIRMWARE_UPDATE_FILE_VERSION).c_str());
+    CHECK(IsWindowEnabled(GetDlgItem(page, IDC_FIRMWARE_UPDATE_UPDATE)) == (update ? TRUE : FALSE), "Update %s",
           update ? "disabled" : "enabled");
     const long redPixels = RedVerdictPixels(page);
     CHECK(red ? redPixels > 20 : redPixels == 0, "verdict with %ld red pixels", redPixels);
@@ -886,7 +886,7 @@ void FirmwareFiles(const std::string& exe, const Args& args) {
     if (!main) return;
     HWND page = OpenFirmwarePage(main, args);
     if (!page) return;
-    CHECK(!IsWindowEnabled(GetDlgItem(page, IDC_FW_UPDATE)), "Update enabled without a file");
+    CHECK(!IsWindowEnabled(GetDlgItem(page, IDC_FIRMWARE_UPDATE_UPDATE)), "Update enabled without a file");
     BrowseTo(program.Id(), page, Arg(args, "broken"));
     ExpectMessage(program.Id(), args, "text70902", "error", "firmware_damaged_file");
     BrowseTo(program.Id(), page, Arg(args, "older"));
@@ -906,10 +906,10 @@ void FirmwareUpdate(const std::string& exe, const Args& args, bool printerReturn
     HWND page = OpenFirmwarePage(main, args);
     if (!page) return;
     BrowseTo(program.Id(), page, Arg(args, "newer"));
-    CHECK(WaitFileVersion(page, "I01100"), "file version '%s'", e2e::ControlText(page, IDC_FW_FILE_VERSION).c_str());
-    CHECK(IsWindowEnabled(GetDlgItem(page, IDC_FW_UPDATE)), "Update disabled for a newer file");
+    CHECK(WaitFileVersion(page, "I01100"), "file version '%s'", e2e::ControlText(page, IDC_FIRMWARE_UPDATE_FILE_VERSION).c_str());
+    CHECK(IsWindowEnabled(GetDlgItem(page, IDC_FIRMWARE_UPDATE_UPDATE)), "Update disabled for a newer file");
     const ULONGLONG pressed = GetTickCount64();
-    e2e::Click(GetDlgItem(page, IDC_FW_UPDATE));
+    e2e::Click(GetDlgItem(page, IDC_FIRMWARE_UPDATE_UPDATE));
     HWND wait = e2e::WaitWindow(program.Id(), 30000, [](HWND w) {
         return GetDlgItem(w, IDC_PROGRESS_MESSAGE) != nullptr && e2e::TextOf(w) != "";
     });
@@ -926,19 +926,19 @@ void FirmwareUpdate(const std::string& exe, const Args& args, bool printerReturn
             const ULONGLONG took = GetTickCount64() - pressed;
             CHECK(took >= 70000, "the update was confirmed after %llu ms", took);
         }
-        CHECK(e2e::ControlText(page, IDC_FW_INSTALLED_VERSION) == "I01100", "installed version '%s'",
-              e2e::ControlText(page, IDC_FW_INSTALLED_VERSION).c_str());
+        CHECK(e2e::ControlText(page, IDC_FIRMWARE_UPDATE_INSTALLED_VERSION) == "I01100", "installed version '%s'",
+              e2e::ControlText(page, IDC_FIRMWARE_UPDATE_INSTALLED_VERSION).c_str());
         Sleep(1000);
         Shot(args, main, "firmware_page_after_update");
     } else {
         ExpectLateMessage(program.Id(), args, "text70904", "warning", "firmware_not_back", 200000);
         ExpectLateMessage(program.Id(), args, "text70906", "warning", "firmware_still_not_ready", 90000);
         const ULONGLONG end = GetTickCount64() + 15000;
-        while (!e2e::FindControl(main, IDC_PRINTER_COMBO) && GetTickCount64() < end) Sleep(200);
+        while (!e2e::FindControl(main, IDC_MENU_PRINTER_COMBO) && GetTickCount64() < end) Sleep(200);
         Sleep(1000);
         Shot(args, main, "firmware_back_on_the_menu");
-        CHECK(e2e::FindControl(main, IDC_PRINTER_COMBO) != nullptr, "not back on the menu page");
-        CHECK(e2e::FindControl(main, IDC_FW_UPDATE) == nullptr, "the firmware page still shows");
+        CHECK(e2e::FindControl(main, IDC_MENU_PRINTER_COMBO) != nullptr, "not back on the menu page");
+        CHECK(e2e::FindControl(main, IDC_FIRMWARE_UPDATE_UPDATE) == nullptr, "the firmware page still shows");
     }
     CHECK(IsWindowEnabled(main), "the main window stays disabled");
     CloseProgram(program, main, args);
@@ -951,7 +951,7 @@ void FirmwareUpdate(const std::string& exe, const Args& args, bool printerReturn
 HWND StartOnPage(e2e::Program& program, const std::string& exe, const Args& args, int openButton, int probe) {
     HWND main = StartToMenu(program, exe, args, false);
     if (!main) return nullptr;
-    HWND combo = e2e::FindControl(main, IDC_PRINTER_COMBO);
+    HWND combo = e2e::FindControl(main, IDC_MENU_PRINTER_COMBO);
     CHECK(combo && e2e::ChooseComboItem(combo, Arg(args, "printer")), "cannot choose %s", Arg(args, "printer").c_str());
     e2e::Click(e2e::FindControl(main, openButton));
     const ULONGLONG end = GetTickCount64() + kWindowWait;
@@ -1000,26 +1000,26 @@ bool ExpectResult(DWORD pid, const Args& args, const std::string& textKey, const
 // Start through the wait dialog to text 10900.
 void AutoAdjust(const std::string& exe, const Args& args) {
     e2e::Program program;
-    HWND main = StartOnPage(program, exe, args, IDC_OPEN_AUTO_ADJUST, IDC_BI_AUTO_START);
+    HWND main = StartOnPage(program, exe, args, IDC_MENU_OPEN_AUTO_ADJUSTMENT, IDC_AUTO_ADJUSTMENT_BI_AUTO_START);
     if (!main) return;
     HWND mediaList = e2e::FindControl(main, IDC_MEDIA_TYPE);
     const auto media = e2e::ComboItems(mediaList);
     CHECK(media.size() > 1 && media[0] == Arg(args, "text10140"), "media list of %zu items", media.size());
-    CHECK(!IsWindowEnabled(e2e::FindControl(main, IDC_UNI_AUTO_START)), "Start enabled before a pattern is chosen");
+    CHECK(!IsWindowEnabled(e2e::FindControl(main, IDC_AUTO_ADJUSTMENT_UNI_AUTO_START)), "Start enabled before a pattern is chosen");
     TypeInto(main, IDC_THICKNESS, "5");
-    CheckBox(main, IDC_UNI_AUTO_PATTERN1);
+    CheckBox(main, IDC_AUTO_ADJUSTMENT_UNI_AUTO_PATTERN1);
     Sleep(300);
     CHECK(e2e::ComboSelectionText(e2e::FindControl(main, IDC_PLATEN_GAP)) == Arg(args, "text10153"),
           "platen gap '%s'", e2e::ComboSelectionText(e2e::FindControl(main, IDC_PLATEN_GAP)).c_str());
-    CHECK(IsWindowEnabled(e2e::FindControl(main, IDC_UNI_AUTO_START)), "Start stays disabled");
+    CHECK(IsWindowEnabled(e2e::FindControl(main, IDC_AUTO_ADJUSTMENT_UNI_AUTO_START)), "Start stays disabled");
     Shot(args, main, "auto_adjust_page");
 
-    e2e::Click(e2e::FindControl(main, IDC_UNI_AUTO_START));
+    e2e::Click(e2e::FindControl(main, IDC_AUTO_ADJUSTMENT_UNI_AUTO_START));
     ExpectOperationWait(program.Id(), main, args, "text10110", "auto_adjust_wait");
     ExpectResult(program.Id(), args, "text10900", "information", "auto_adjust_done");
     CHECK(IsWindowEnabled(main), "the main window stays disabled after the wait");
 
-    e2e::Click(e2e::FindControl(main, IDC_AUTO_NOZZLE_START));
+    e2e::Click(e2e::FindControl(main, IDC_AUTO_ADJUSTMENT_NOZZLE_START));
     ExpectOperationWait(program.Id(), main, args, "text10130", nullptr);
     ExpectResult(program.Id(), args, "text10900", "information", nullptr);
     CloseProgram(program, main, args);
@@ -1028,12 +1028,12 @@ void AutoAdjust(const std::string& exe, const Args& args) {
 // Cancel in the wait dialog: text 10902, the main window usable again.
 void AutoAdjustCancel(const std::string& exe, const Args& args) {
     e2e::Program program;
-    HWND main = StartOnPage(program, exe, args, IDC_OPEN_AUTO_ADJUST, IDC_BI_AUTO_START);
+    HWND main = StartOnPage(program, exe, args, IDC_MENU_OPEN_AUTO_ADJUSTMENT, IDC_AUTO_ADJUSTMENT_BI_AUTO_START);
     if (!main) return;
     TypeInto(main, IDC_THICKNESS, "5");
-    CheckBox(main, IDC_BI_AUTO_PATTERN2);
+    CheckBox(main, IDC_AUTO_ADJUSTMENT_BI_AUTO_PATTERN2);
     Sleep(300);
-    e2e::Click(e2e::FindControl(main, IDC_BI_AUTO_START));
+    e2e::Click(e2e::FindControl(main, IDC_AUTO_ADJUSTMENT_BI_AUTO_START));
     HWND wait = ExpectOperationWait(program.Id(), main, args, "text10120", nullptr);
     if (wait) e2e::Press(wait, IDCANCEL);
     ExpectMessage(program.Id(), args, "text10902", "warning", "auto_adjust_cancelled");
@@ -1047,38 +1047,38 @@ int Cell(int column, int row) { return column + row; }
 // Print and Save on both alignment pages; leaving each sends the leave command.
 void Alignment(const std::string& exe, const Args& args) {
     e2e::Program program;
-    HWND main = StartOnPage(program, exe, args, IDC_OPEN_BI_ALIGN, IDC_ALIGN_PRINT);
+    HWND main = StartOnPage(program, exe, args, IDC_MENU_OPEN_BI_ALIGNMENT, IDC_ALIGNMENT_PRINT);
     if (!main) return;
     Sleep(1000);
     Shot(args, main, "bi_align_page");
     TypeInto(main, IDC_THICKNESS, "3");
-    CheckBox(main, IDC_ALIGN_PATTERN1);
-    TypeInto(main, Cell(IDC_ALIGN_COLUMN1, 0), "12");  // clamped to 9
-    TypeInto(main, Cell(IDC_ALIGN_COLUMN8, 0), "0");   // clamped to 1
+    CheckBox(main, IDC_ALIGNMENT_PATTERN1);
+    TypeInto(main, Cell(IDC_ALIGNMENT_COLUMN1, 0), "12");  // clamped to 9
+    TypeInto(main, Cell(IDC_ALIGNMENT_COLUMN8, 0), "0");   // clamped to 1
     Sleep(300);
-    CHECK(e2e::ControlText(GetParent(e2e::FindControl(main, IDC_ALIGN_PRINT)), Cell(IDC_ALIGN_COLUMN1, 0)) == "9",
+    CHECK(e2e::ControlText(GetParent(e2e::FindControl(main, IDC_ALIGNMENT_PRINT)), Cell(IDC_ALIGNMENT_COLUMN1, 0)) == "9",
           "a value above 9 was not clamped");
-    e2e::Click(e2e::FindControl(main, IDC_ALIGN_PRINT));
+    e2e::Click(e2e::FindControl(main, IDC_ALIGNMENT_PRINT));
     ExpectMessage(program.Id(), args, "text80902", "information", "bi_align_printed");
-    TypeInto(main, Cell(IDC_ALIGN_COLUMN1, 0), "7");
-    e2e::Click(e2e::FindControl(main, IDC_ALIGN_SAVE));
+    TypeInto(main, Cell(IDC_ALIGNMENT_COLUMN1, 0), "7");
+    e2e::Click(e2e::FindControl(main, IDC_ALIGNMENT_SAVE));
     ExpectMessage(program.Id(), args, "text80903", "information", nullptr);
 
     // To the uni-directional page through the selector: the bi-directional page is left.
     HWND selector = GetDlgItem(main, IDC_PAGE_SELECTOR);
     CHECK(e2e::ChooseComboItem(selector, Arg(args, "page9")), "no selector item '%s'", Arg(args, "page9").c_str());
     Sleep(1500);
-    CHECK(e2e::FindControl(main, Cell(IDC_ALIGN_COLUMN1, 0)) == nullptr, "the bi-directional grid still shows");
+    CHECK(e2e::FindControl(main, Cell(IDC_ALIGNMENT_COLUMN1, 0)) == nullptr, "the bi-directional grid still shows");
     Shot(args, main, "uni_align_page");
     TypeInto(main, IDC_THICKNESS, "3");
-    CheckBox(main, IDC_ALIGN_PATTERN3);
-    TypeInto(main, Cell(IDC_ALIGN_COLUMN2, 2), "12");
-    TypeInto(main, Cell(IDC_ALIGN_COLUMN8, 2), "0");
+    CheckBox(main, IDC_ALIGNMENT_PATTERN3);
+    TypeInto(main, Cell(IDC_ALIGNMENT_COLUMN2, 2), "12");
+    TypeInto(main, Cell(IDC_ALIGNMENT_COLUMN8, 2), "0");
     Sleep(300);
-    e2e::Click(e2e::FindControl(main, IDC_ALIGN_PRINT));
+    e2e::Click(e2e::FindControl(main, IDC_ALIGNMENT_PRINT));
     ExpectMessage(program.Id(), args, "text80902", "information", nullptr);
-    TypeInto(main, Cell(IDC_ALIGN_COLUMN2, 2), "7");
-    e2e::Click(e2e::FindControl(main, IDC_ALIGN_SAVE));
+    TypeInto(main, Cell(IDC_ALIGNMENT_COLUMN2, 2), "7");
+    e2e::Click(e2e::FindControl(main, IDC_ALIGNMENT_SAVE));
     ExpectMessage(program.Id(), args, "text80903", "information", "uni_align_saved");
 
     CHECK(e2e::ChooseComboItem(selector, Arg(args, "page2")), "no selector item '%s'", Arg(args, "page2").c_str());
@@ -1090,18 +1090,18 @@ void Alignment(const std::string& exe, const Args& args) {
 // printer that reports no SN setting: taken at its standard setting, both go on.
 void UniAlignment(const std::string& exe, const Args& args) {
     e2e::Program program;
-    HWND main = StartOnPage(program, exe, args, IDC_OPEN_UNI_ALIGN, IDC_ALIGN_PRINT);
+    HWND main = StartOnPage(program, exe, args, IDC_MENU_OPEN_UNI_ALIGNMENT, IDC_ALIGNMENT_PRINT);
     if (!main) return;
     Sleep(1000);
     TypeInto(main, IDC_THICKNESS, "3");
-    CheckBox(main, IDC_ALIGN_PATTERN3);
-    TypeInto(main, Cell(IDC_ALIGN_COLUMN2, 2), "12");
-    TypeInto(main, Cell(IDC_ALIGN_COLUMN8, 2), "0");
+    CheckBox(main, IDC_ALIGNMENT_PATTERN3);
+    TypeInto(main, Cell(IDC_ALIGNMENT_COLUMN2, 2), "12");
+    TypeInto(main, Cell(IDC_ALIGNMENT_COLUMN8, 2), "0");
     Sleep(300);
-    e2e::Click(e2e::FindControl(main, IDC_ALIGN_PRINT));
+    e2e::Click(e2e::FindControl(main, IDC_ALIGNMENT_PRINT));
     ExpectMessage(program.Id(), args, "text80902", "information", "uni_align_printed_sn_na");
-    TypeInto(main, Cell(IDC_ALIGN_COLUMN2, 2), "7");
-    e2e::Click(e2e::FindControl(main, IDC_ALIGN_SAVE));
+    TypeInto(main, Cell(IDC_ALIGNMENT_COLUMN2, 2), "7");
+    e2e::Click(e2e::FindControl(main, IDC_ALIGNMENT_SAVE));
     ExpectMessage(program.Id(), args, "text80903", "information", nullptr);
     CloseProgram(program, main, args);
 }
@@ -1109,7 +1109,7 @@ void UniAlignment(const std::string& exe, const Args& args) {
 // The program closed while an alignment page shows: the page is left all the same.
 void AlignmentClose(const std::string& exe, const Args& args) {
     e2e::Program program;
-    HWND main = StartOnPage(program, exe, args, IDC_OPEN_UNI_ALIGN, IDC_ALIGN_PRINT);
+    HWND main = StartOnPage(program, exe, args, IDC_MENU_OPEN_UNI_ALIGNMENT, IDC_ALIGNMENT_PRINT);
     if (!main) return;
     CloseProgram(program, main, args);
 }
@@ -1118,12 +1118,12 @@ void AlignmentClose(const std::string& exe, const Args& args) {
 // script when the wait began, and after the given seconds the wait is cancelled.
 void BenchWait(const std::string& exe, const Args& args) {
     e2e::Program program;
-    HWND main = StartOnPage(program, exe, args, IDC_OPEN_AUTO_ADJUST, IDC_BI_AUTO_START);
+    HWND main = StartOnPage(program, exe, args, IDC_MENU_OPEN_AUTO_ADJUSTMENT, IDC_AUTO_ADJUSTMENT_BI_AUTO_START);
     if (!main) return;
     TypeInto(main, IDC_THICKNESS, "5");
-    CheckBox(main, IDC_UNI_AUTO_PATTERN1);
+    CheckBox(main, IDC_AUTO_ADJUSTMENT_UNI_AUTO_PATTERN1);
     Sleep(300);
-    e2e::Click(e2e::FindControl(main, IDC_UNI_AUTO_START));
+    e2e::Click(e2e::FindControl(main, IDC_AUTO_ADJUSTMENT_UNI_AUTO_START));
     HWND wait = e2e::WaitWindow(program.Id(), kWindowWait, [](HWND w) { return GetDlgItem(w, IDC_PROGRESS_MESSAGE) != nullptr; });
     CHECK(wait != nullptr, "no wait dialog");
     if (!wait) return;
@@ -1145,8 +1145,8 @@ void BenchFirmwarePause(const std::string& exe, const Args& args) {
     HWND page = OpenFirmwarePage(main, args);
     if (!page) return;
     BrowseTo(program.Id(), page, Arg(args, "newer"));
-    CHECK(WaitFileVersion(page, "I01100"), "file version '%s'", e2e::ControlText(page, IDC_FW_FILE_VERSION).c_str());
-    e2e::Click(GetDlgItem(page, IDC_FW_UPDATE));
+    CHECK(WaitFileVersion(page, "I01100"), "file version '%s'", e2e::ControlText(page, IDC_FIRMWARE_UPDATE_FILE_VERSION).c_str());
+    e2e::Click(GetDlgItem(page, IDC_FIRMWARE_UPDATE_UPDATE));
     HWND wait = e2e::WaitWindow(program.Id(), 30000, [](HWND w) {
         return GetDlgItem(w, IDC_PROGRESS_MESSAGE) != nullptr && e2e::TextOf(w) != "";
     });
@@ -1292,40 +1292,40 @@ bool WaitText(HWND control, const std::string& text, DWORD timeoutMs) {
 // calls the standard setting. The printer's log tells what arrived (run_case.sh).
 void CustomPaper(const std::string& exe, const Args& args) {
     e2e::Program program;
-    HWND main = StartOnPage(program, exe, args, IDC_OPEN_PAPER_REGISTER, IDC_REG_SAVE);
+    HWND main = StartOnPage(program, exe, args, IDC_MENU_OPEN_REGISTRATION, IDC_REGISTRATION_SAVE);
     if (!main) return;
     const DWORD pid = program.Id();
     const std::string name = Arg(args, "slotname");
 
     // Media first: its default thickness would replace a thickness typed before.
-    Choose(e2e::FindControl(main, IDC_REG_MEDIA_LIST), "Matte Paper");
-    TypeInto(main, IDC_REG_THICKNESS, "4");
+    Choose(e2e::FindControl(main, IDC_REGISTRATION_MEDIA_LIST), "Matte Paper");
+    TypeInto(main, IDC_REGISTRATION_THICKNESS, "4");
     Sleep(300);
-    HWND platen = e2e::FindControl(main, IDC_REG_PLATEN_LIST);
+    HWND platen = e2e::FindControl(main, IDC_REGISTRATION_PLATEN_LIST);
     CHECK(e2e::ComboItems(platen).size() == 3, "%zu platen gaps at thickness 4", e2e::ComboItems(platen).size());
     Choose(platen, Arg(args, "text30132"));
-    TypeInto(main, IDC_FEED_VALUE, "-12");
-    TypeInto(main, IDC_DRYING_VALUE, "25");
+    TypeInto(main, IDC_REGISTRATION_FEED_VALUE, "-12");
+    TypeInto(main, IDC_REGISTRATION_DRYING_VALUE, "25");
     Sleep(500);
     Shot(args, main, "registration_page_feed_tab");
 
-    SendMessageA(e2e::FindControl(main, IDC_REG_TABS), TCM_SETCURFOCUS, 1, 0);
+    SendMessageA(e2e::FindControl(main, IDC_REGISTRATION_TABS), TCM_SETCURFOCUS, 1, 0);
     Sleep(500);
-    HWND cut = e2e::FindControl(main, IDC_CUT_LIST);
+    HWND cut = e2e::FindControl(main, IDC_REGISTRATION_CUT_LIST);
     CHECK(cut != nullptr, "the paper handling tab does not show");
     if (!cut) return;
     HWND handling = GetParent(cut);
-    CHECK(e2e::FindControl(main, IDC_FEED_VALUE) == nullptr, "the paper feed tab still shows");
+    CHECK(e2e::FindControl(main, IDC_REGISTRATION_FEED_VALUE) == nullptr, "the paper feed tab still shows");
     Choose(cut, Arg(args, "text30141"));
-    Choose(GetDlgItem(handling, IDC_ROLLER_LIST), Arg(args, "text30152"));
-    Choose(GetDlgItem(handling, IDC_AUX_LIST), Arg(args, "text30162"));
-    HWND level = GetDlgItem(handling, IDC_LEVEL_SLIDER);
+    Choose(GetDlgItem(handling, IDC_REGISTRATION_ROLLER_LIST), Arg(args, "text30152"));
+    Choose(GetDlgItem(handling, IDC_REGISTRATION_AUX_LIST), Arg(args, "text30162"));
+    HWND level = GetDlgItem(handling, IDC_REGISTRATION_LEVEL_SLIDER);
     SendMessageA(level, TBM_SETPOS, TRUE, 3);
     SendMessageA(handling, WM_HSCROLL, MAKEWPARAM(TB_ENDTRACK, 0), reinterpret_cast<LPARAM>(level));
     Sleep(500);
     Shot(args, main, "registration_page_handling_tab");
 
-    e2e::Click(e2e::FindControl(main, IDC_REG_SAVE));
+    e2e::Click(e2e::FindControl(main, IDC_REGISTRATION_SAVE));
     HWND destination = e2e::WaitWindow(pid, kWindowWait, [](HWND w) { return GetDlgItem(w, IDC_DEST_NAME) != nullptr; });
     CHECK(destination != nullptr, "no destination dialog");
     if (!destination) return;
@@ -1342,7 +1342,7 @@ void CustomPaper(const std::string& exe, const Args& args) {
     while (IsWindow(destination) && GetTickCount64() < closing) Sleep(100);
     CHECK(!IsWindow(destination), "the destination dialog stays open");
     // The name as read back from the printer.
-    HWND slots = e2e::FindControl(main, IDC_REG_SLOT_LIST);
+    HWND slots = e2e::FindControl(main, IDC_REGISTRATION_SLOT_LIST);
     const ULONGLONG listed = GetTickCount64() + 10000;
     while (GetTickCount64() < listed && (e2e::ComboItems(slots).size() < 3 || e2e::ComboItems(slots)[2] != "#3 " + name))
         Sleep(200);
@@ -1411,13 +1411,13 @@ int ComboIndex(HWND combo) { return static_cast<int>(SendMessageA(combo, CB_GETC
 // printer was called for).
 void CustomPaperSilentSlot(const std::string& exe, const Args& args) {
     e2e::Program program;
-    HWND main = StartOnPage(program, exe, args, IDC_OPEN_PAPER_REGISTER, IDC_REG_SAVE);
+    HWND main = StartOnPage(program, exe, args, IDC_MENU_OPEN_REGISTRATION, IDC_REGISTRATION_SAVE);
     if (!main) return;
     const DWORD pid = program.Id();
     const std::string kept = Arg(args, "keptname");
 
-    HWND slots = e2e::FindControl(main, IDC_REG_SLOT_LIST);
-    HWND thickness = e2e::FindControl(main, IDC_REG_THICKNESS);
+    HWND slots = e2e::FindControl(main, IDC_REGISTRATION_SLOT_LIST);
+    HWND thickness = e2e::FindControl(main, IDC_REGISTRATION_THICKNESS);
     CHECK(slots && thickness, "no slot list or thickness on the registration page");
     if (!slots || !thickness) return;
     CHECK(WaitText(thickness, "5", 20000), "slot 1 shows thickness '%s'", e2e::TextOf(thickness).c_str());
@@ -1427,13 +1427,13 @@ void CustomPaperSilentSlot(const std::string& exe, const Args& args) {
     CHECK(e2e::ComboSelectionText(slots) == "#1 " + kept, "after the failed read the slot list shows '%s'",
           e2e::ComboSelectionText(slots).c_str());
     CHECK(e2e::TextOf(thickness) == "5", "after the failed read the thickness shows '%s'", e2e::TextOf(thickness).c_str());
-    HWND feed = e2e::FindControl(main, IDC_FEED_VALUE);
+    HWND feed = e2e::FindControl(main, IDC_REGISTRATION_FEED_VALUE);
     CHECK(feed && e2e::TextOf(feed) == "20", "after the failed read the paper feed shows '%s'",
           feed ? e2e::TextOf(feed).c_str() : "");
     Shot(args, main, "registration_page_after_unreadable_slot");
 
     // Save acts on the slot shown: the destination dialog starts on it, with its name.
-    e2e::Click(e2e::FindControl(main, IDC_REG_SAVE));
+    e2e::Click(e2e::FindControl(main, IDC_REGISTRATION_SAVE));
     HWND destination = e2e::WaitWindow(pid, kWindowWait, [](HWND w) { return GetDlgItem(w, IDC_DEST_NAME) != nullptr; });
     CHECK(destination != nullptr, "no destination dialog");
     if (!destination) return;
@@ -1528,7 +1528,7 @@ void ChooseInFileDialog(DWORD pid, const std::string& path) {
 
 // Shows the tab through the tab control itself, as a click on the tab would.
 void ShowFileTab(HWND main, int tab) {
-    HWND tabs = e2e::FindControl(main, IDC_CF_TABS);
+    HWND tabs = e2e::FindControl(main, IDC_CUSTOM_FILE_TABS);
     CHECK(tabs != nullptr, "no tab control");
     if (tabs) SendMessageA(tabs, TCM_SETCURFOCUS, static_cast<WPARAM>(tab), 0);
     Sleep(500);
@@ -1543,26 +1543,26 @@ std::string EditText(HWND main, int id) {
 // thickness pattern reaches the printer.
 void CustomFileSave(const std::string& exe, const Args& args) {
     e2e::Program program;
-    HWND main = StartOnPage(program, exe, args, IDC_OPEN_CUSTOM_FILE, IDC_CF_BROWSE);
+    HWND main = StartOnPage(program, exe, args, IDC_MENU_OPEN_CUSTOM_FILE, IDC_CUSTOM_FILE_BROWSE);
     if (!main) return;
     Sleep(1000);
-    TypeInto(main, IDC_CF_THICKNESS, "4");
-    TypeInto(main, IDC_CF_DENSITY_VALUE, "-12");
-    TypeInto(main, IDC_CF_FEED_VALUE, "25");
-    TypeInto(main, IDC_CF_DRYING_VALUE, "3");
+    TypeInto(main, IDC_CUSTOM_FILE_THICKNESS, "4");
+    TypeInto(main, IDC_CUSTOM_FILE_DENSITY_VALUE, "-12");
+    TypeInto(main, IDC_CUSTOM_FILE_FEED_VALUE, "25");
+    TypeInto(main, IDC_CUSTOM_FILE_DRYING_VALUE, "3");
     Sleep(300);
-    CHECK(EditText(main, IDC_CF_DENSITY_VALUE) == "-12", "density '%s'", EditText(main, IDC_CF_DENSITY_VALUE).c_str());
+    CHECK(EditText(main, IDC_CUSTOM_FILE_DENSITY_VALUE) == "-12", "density '%s'", EditText(main, IDC_CUSTOM_FILE_DENSITY_VALUE).c_str());
     Shot(args, main, "custom_file_adjust_tab");
     ShowFileTab(main, 1);
-    CHECK(e2e::FindControl(main, IDC_CF_CUT_LIST) != nullptr, "the paper handling tab does not show");
-    CHECK(e2e::FindControl(main, IDC_CF_DENSITY_VALUE) == nullptr, "the adjustment tab still shows");
+    CHECK(e2e::FindControl(main, IDC_CUSTOM_FILE_CUT_LIST) != nullptr, "the paper handling tab does not show");
+    CHECK(e2e::FindControl(main, IDC_CUSTOM_FILE_DENSITY_VALUE) == nullptr, "the adjustment tab still shows");
     Shot(args, main, "custom_file_handling_tab");
     ShowFileTab(main, 0);
 
-    e2e::Click(e2e::FindControl(main, IDC_CF_THICKNESS_PATTERN));
+    e2e::Click(e2e::FindControl(main, IDC_CUSTOM_FILE_THICKNESS_PATTERN));
     ExpectMessage(program.Id(), args, "text50904", "information", nullptr);
 
-    e2e::Click(e2e::FindControl(main, IDC_CF_SAVE));
+    e2e::Click(e2e::FindControl(main, IDC_CUSTOM_FILE_SAVE));
     HWND save = e2e::WaitWindow(program.Id(), kWindowWait, [](HWND w) { return GetDlgItem(w, IDC_SAVE_NAME) != nullptr; });
     CHECK(save != nullptr, "no save dialog");
     if (!save) return;
@@ -1581,8 +1581,8 @@ void CustomFileSave(const std::string& exe, const Args& args) {
     while (IsWindow(save) && GetTickCount64() < end) Sleep(100);
     CHECK(!IsWindow(save), "the save dialog stays");
     // Saved into another file than the one open (none): the page starts a new setting.
-    CHECK(EditText(main, IDC_CF_DENSITY_VALUE) == "0", "density after saving '%s'",
-          EditText(main, IDC_CF_DENSITY_VALUE).c_str());
+    CHECK(EditText(main, IDC_CUSTOM_FILE_DENSITY_VALUE) == "0", "density after saving '%s'",
+          EditText(main, IDC_CUSTOM_FILE_DENSITY_VALUE).c_str());
     CloseProgram(program, main, args);
 }
 
@@ -1590,14 +1590,14 @@ void CustomFileSave(const std::string& exe, const Args& args) {
 // marks, the edited values shown.
 void CustomFileReopen(const std::string& exe, const Args& args) {
     e2e::Program program;
-    HWND main = StartOnPage(program, exe, args, IDC_OPEN_CUSTOM_FILE, IDC_CF_BROWSE);
+    HWND main = StartOnPage(program, exe, args, IDC_MENU_OPEN_CUSTOM_FILE, IDC_CUSTOM_FILE_BROWSE);
     if (!main) return;
     Sleep(1000);
-    e2e::Click(e2e::FindControl(main, IDC_CF_BROWSE));
+    e2e::Click(e2e::FindControl(main, IDC_CUSTOM_FILE_BROWSE));
     ChooseInFileDialog(program.Id(), Arg(args, "file"));
     Sleep(1000);
-    CHECK(EditText(main, IDC_CF_FILE_NAME) == "Shop.CPX", "file name '%s'", EditText(main, IDC_CF_FILE_NAME).c_str());
-    HWND names = e2e::FindControl(main, IDC_CF_NAME_LIST);
+    CHECK(EditText(main, IDC_CUSTOM_FILE_FILE_NAME) == "Shop.CPX", "file name '%s'", EditText(main, IDC_CUSTOM_FILE_FILE_NAME).c_str());
+    HWND names = e2e::FindControl(main, IDC_CUSTOM_FILE_NAME_LIST);
     const auto items = e2e::ComboItems(names);
     std::string listed;
     for (const auto& item : items) listed += "[" + item + "]";
@@ -1610,10 +1610,10 @@ void CustomFileReopen(const std::string& exe, const Args& args) {
     }
     CHECK(e2e::ChooseComboItem(names, "Shop Gloss"), "cannot choose Shop Gloss");
     Sleep(500);
-    CHECK(EditText(main, IDC_CF_DENSITY_VALUE) == "33", "density '%s'", EditText(main, IDC_CF_DENSITY_VALUE).c_str());
-    CHECK(EditText(main, IDC_CF_FEED_VALUE) == "-40", "feed '%s'", EditText(main, IDC_CF_FEED_VALUE).c_str());
-    CHECK(EditText(main, IDC_CF_DRYING_VALUE) == "3", "drying '%s'", EditText(main, IDC_CF_DRYING_VALUE).c_str());
-    CHECK(EditText(main, IDC_CF_THICKNESS) == "4", "thickness '%s'", EditText(main, IDC_CF_THICKNESS).c_str());
+    CHECK(EditText(main, IDC_CUSTOM_FILE_DENSITY_VALUE) == "33", "density '%s'", EditText(main, IDC_CUSTOM_FILE_DENSITY_VALUE).c_str());
+    CHECK(EditText(main, IDC_CUSTOM_FILE_FEED_VALUE) == "-40", "feed '%s'", EditText(main, IDC_CUSTOM_FILE_FEED_VALUE).c_str());
+    CHECK(EditText(main, IDC_CUSTOM_FILE_DRYING_VALUE) == "3", "drying '%s'", EditText(main, IDC_CUSTOM_FILE_DRYING_VALUE).c_str());
+    CHECK(EditText(main, IDC_CUSTOM_FILE_THICKNESS) == "4", "thickness '%s'", EditText(main, IDC_CUSTOM_FILE_THICKNESS).c_str());
     Shot(args, main, "custom_file_reopened");
     // The grey setting cannot be taken.
     CHECK(e2e::ChooseComboItem(names, "Other Ink"), "cannot choose Other Ink");
@@ -1621,17 +1621,17 @@ void CustomFileReopen(const std::string& exe, const Args& args) {
     CHECK(e2e::ComboSelectionText(names) == "Shop Gloss", "selected '%s'", e2e::ComboSelectionText(names).c_str());
     // The sample dialogs only this page opens: print quality (looked at), colour density
     // (one page printed with the setting's own density).
-    for (const int button : {IDC_CF_QUALITY_DETAIL, IDC_CF_DENSITY_DETAIL}) {
+    for (const int button : {IDC_CUSTOM_FILE_QUALITY_DETAIL, IDC_CUSTOM_FILE_DENSITY_DETAIL}) {
         HWND detail = e2e::FindControl(main, button);
         CHECK(detail && IsWindowEnabled(detail), "Detail button %d is not there or not enabled", button);
         if (!detail || !IsWindowEnabled(detail)) break;
         PostMessageA(GetParent(detail), WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), reinterpret_cast<LPARAM>(detail));
-        const int probe = button == IDC_CF_QUALITY_DETAIL ? IDC_SAMPLE_QUALITY_MODE1 : IDC_SAMPLE_DENSITY_SLIDER;
+        const int probe = button == IDC_CUSTOM_FILE_QUALITY_DETAIL ? IDC_SAMPLE_QUALITY_MODE1 : IDC_SAMPLE_DENSITY_SLIDER;
         HWND dialog = WaitSampleDialog(program.Id(), probe);
         CHECK(dialog != nullptr, "no sample dialog after Detail button %d", button);
         if (!dialog) break;
         Sleep(800);
-        if (button == IDC_CF_QUALITY_DETAIL) {
+        if (button == IDC_CUSTOM_FILE_QUALITY_DETAIL) {
             Shot(args, dialog, "sample_quality_dialog");
         } else {
             CHECK(e2e::ControlText(dialog, IDC_SAMPLE_DENSITY_VALUE) == "0", "density sample starts at '%s'",
@@ -1655,12 +1655,12 @@ void CustomFileReopen(const std::string& exe, const Args& args) {
 // The paper feed sample from the registration page: -70..70 prints five pages.
 void SampleFeed(const std::string& exe, const Args& args) {
     e2e::Program program;
-    HWND main = StartOnPage(program, exe, args, IDC_OPEN_PAPER_REGISTER, IDC_REG_MEDIA_DETAIL);
+    HWND main = StartOnPage(program, exe, args, IDC_MENU_OPEN_REGISTRATION, IDC_REGISTRATION_MEDIA_DETAIL);
     if (!main) return;
-    HWND detail = e2e::FindControl(main, IDC_FEED_DETAIL);
+    HWND detail = e2e::FindControl(main, IDC_REGISTRATION_FEED_DETAIL);
     CHECK(detail && IsWindowEnabled(detail), "the paper feed Detail button is not there or not enabled");
     if (!detail) return;
-    PostMessageA(GetParent(detail), WM_COMMAND, MAKEWPARAM(IDC_FEED_DETAIL, BN_CLICKED), reinterpret_cast<LPARAM>(detail));
+    PostMessageA(GetParent(detail), WM_COMMAND, MAKEWPARAM(IDC_REGISTRATION_FEED_DETAIL, BN_CLICKED), reinterpret_cast<LPARAM>(detail));
     HWND dialog = WaitSampleDialog(program.Id(), IDC_SAMPLE_FEED_LOWER);
     CHECK(dialog != nullptr, "no paper feed sample dialog");
     if (!dialog) return;
@@ -1679,11 +1679,11 @@ void SampleFeed(const std::string& exe, const Args& args) {
 // The media type sample from the registration page: two checked media print two pages.
 void SampleMedia(const std::string& exe, const Args& args) {
     e2e::Program program;
-    HWND main = StartOnPage(program, exe, args, IDC_OPEN_PAPER_REGISTER, IDC_REG_MEDIA_DETAIL);
+    HWND main = StartOnPage(program, exe, args, IDC_MENU_OPEN_REGISTRATION, IDC_REGISTRATION_MEDIA_DETAIL);
     if (!main) return;
-    HWND detail = e2e::FindControl(main, IDC_REG_MEDIA_DETAIL);
+    HWND detail = e2e::FindControl(main, IDC_REGISTRATION_MEDIA_DETAIL);
     CHECK(IsWindowEnabled(detail), "the media type Detail button is not enabled");
-    PostMessageA(GetParent(detail), WM_COMMAND, MAKEWPARAM(IDC_REG_MEDIA_DETAIL, BN_CLICKED),
+    PostMessageA(GetParent(detail), WM_COMMAND, MAKEWPARAM(IDC_REGISTRATION_MEDIA_DETAIL, BN_CLICKED),
                  reinterpret_cast<LPARAM>(detail));
     HWND dialog = WaitSampleDialog(program.Id(), IDC_SAMPLE_MEDIA_LIST);
     CHECK(dialog != nullptr, "no media type sample dialog");

@@ -279,8 +279,8 @@ bool ToMenu(Session& s) {
         SendMessageA(selector, CB_SETCURSEL, 0, 0);
         SendMessageA(s.main, WM_COMMAND, MAKEWPARAM(IDC_PAGE_SELECTOR, CBN_SELCHANGE), reinterpret_cast<LPARAM>(selector));
     }
-    if (!Wait(s, 10000, [&] { return !IsWindowVisible(selector) && Shows(s, IDC_PRINTER_COMBO); })) return false;
-    HWND combo = e2e::FindControl(s.main, IDC_PRINTER_COMBO);
+    if (!Wait(s, 10000, [&] { return !IsWindowVisible(selector) && Shows(s, IDC_MENU_PRINTER_COMBO); })) return false;
+    HWND combo = e2e::FindControl(s.main, IDC_MENU_PRINTER_COMBO);
     s.menuPage = GetParent(combo);
     return e2e::ChooseComboItem(combo, s.printer);
 }
@@ -349,8 +349,8 @@ std::string Joined(const std::vector<std::string>& values) {
 // registered), and the call list's item for it (the first item is the standard setting).
 bool Registered(Session& s) {
     if (s.registered) return true;
-    if (!Page(IDC_OPEN_PAPER_REGISTER, IDC_REG_SAVE)(s)) return false;
-    const std::string thickness = e2e::ControlText(GetParent(e2e::FindControl(s.main, IDC_REG_THICKNESS)), IDC_REG_THICKNESS);
+    if (!Page(IDC_MENU_OPEN_REGISTRATION, IDC_REGISTRATION_SAVE)(s)) return false;
+    const std::string thickness = e2e::ControlText(GetParent(e2e::FindControl(s.main, IDC_REGISTRATION_THICKNESS)), IDC_REGISTRATION_THICKNESS);
     if (!Register(s)) return false;
     HWND box = e2e::WaitWindow(s.program.Id(), 30000, [](HWND w) { return e2e::IsMessageBox(w); });
     if (!box) return false;
@@ -358,7 +358,7 @@ bool Registered(Session& s) {
     e2e::Press(box, IDOK);
     std::string why;
     if (!saved || !WaitQuiet(s, 20000, [&](HWND) {}, why)) return false;
-    HWND regList = e2e::FindControl(s.main, IDC_REG_SLOT_LIST);
+    HWND regList = e2e::FindControl(s.main, IDC_REGISTRATION_SLOT_LIST);
     Wait(s, 10000, [&] {
         const auto items = e2e::ComboItems(regList);
         for (std::size_t i = 0; i < items.size(); ++i) {
@@ -373,7 +373,7 @@ bool Registered(Session& s) {
         std::printf("  the registered slot is not listed on the registration page\n");
         return false;
     }
-    if (!Page(IDC_OPEN_PAPER_CALL, IDC_CALL_BUTTON)(s)) return false;
+    if (!Page(IDC_MENU_OPEN_CALL, IDC_CALL_BUTTON)(s)) return false;
     ChooseRegisteredSlot(s);
     const std::string registeredThickness = thickness + " " + Arg(s.args, "text40011");
     Wait(s, 20000, [&] { return e2e::ControlText(CallPage(s), IDC_CALL_THICKNESS) == registeredThickness; });
@@ -389,7 +389,7 @@ bool Registered(Session& s) {
 // The call page with the standard setting chosen (always there to call, whatever the
 // slots hold), for Call.
 bool CallPageOnStandard(Session& s) {
-    if (!Page(IDC_OPEN_PAPER_CALL, IDC_CALL_BUTTON)(s)) return false;
+    if (!Page(IDC_MENU_OPEN_CALL, IDC_CALL_BUTTON)(s)) return false;
     HWND list = e2e::FindControl(s.main, IDC_CALL_SLOT_LIST);
     SendMessageA(list, CB_SETCURSEL, 0, 0);
     SendMessageA(GetParent(list), WM_COMMAND, MAKEWPARAM(IDC_CALL_SLOT_LIST, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
@@ -398,7 +398,7 @@ bool CallPageOnStandard(Session& s) {
 
 // The call page with a registered slot; the operation chooses it in the list.
 bool CallPageWithSlot(Session& s) {
-    if (!Registered(s) || !Page(IDC_OPEN_PAPER_CALL, IDC_CALL_BUTTON)(s)) return false;
+    if (!Registered(s) || !Page(IDC_MENU_OPEN_CALL, IDC_CALL_BUTTON)(s)) return false;
     HWND list = e2e::FindControl(s.main, IDC_CALL_SLOT_LIST);
     SendMessageA(list, CB_SETCURSEL, 0, 0);
     SendMessageA(GetParent(list), WM_COMMAND, MAKEWPARAM(IDC_CALL_SLOT_LIST, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
@@ -441,7 +441,7 @@ std::string CleaningPageRight(Session& s) {
 // The installed version, as the printer reports it.
 std::string FirmwareRight(Session& s) {
     const std::string shown =
-        e2e::ControlText(GetParent(e2e::FindControl(s.main, IDC_FW_INSTALLED_VERSION)), IDC_FW_INSTALLED_VERSION);
+        e2e::ControlText(GetParent(e2e::FindControl(s.main, IDC_FIRMWARE_UPDATE_INSTALLED_VERSION)), IDC_FIRMWARE_UPDATE_INSTALLED_VERSION);
     return shown == s.firmware ? std::string() : "installed version '" + shown + "', the printer has " + s.firmware;
 }
 
@@ -478,7 +478,7 @@ std::function<bool(Session&)> PreparedPage(int button, int probe, int pattern) {
 
 // Save on the registration page, then a name and OK in the destination dialog.
 bool Register(Session& s) {
-    e2e::Click(e2e::FindControl(s.main, IDC_REG_SAVE));
+    e2e::Click(e2e::FindControl(s.main, IDC_REGISTRATION_SAVE));
     HWND dialog = e2e::WaitWindow(s.program.Id(), 10000, [](HWND w) { return GetDlgItem(w, IDC_DEST_NAME) != nullptr; });
     if (!dialog) return false;
     SendMessageA(GetDlgItem(dialog, IDC_DEST_NAME), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("FAULT TEST"));
@@ -491,7 +491,7 @@ bool Register(Session& s) {
 
 // The paper feed sample of the registration page's slot: its dialog, then Sample Print.
 void SamplePrint(Session& s) {
-    e2e::Click(e2e::FindControl(s.main, IDC_FEED_DETAIL));
+    e2e::Click(e2e::FindControl(s.main, IDC_REGISTRATION_FEED_DETAIL));
     HWND dialog = e2e::WaitWindow(s.program.Id(), 10000, [](HWND w) {
         return GetDlgItem(w, IDC_SAMPLE_FEED_LOWER) != nullptr && GetDlgItem(w, IDC_SAMPLE_PRINT) != nullptr;
     });
@@ -520,36 +520,36 @@ const std::vector<Operation>& Operations() {
     static const std::vector<Operation> table = {
         // name, open, start, shown, check, {silent, error, garbage, disappears, raw-reset}, bound, busy, gone
         // after, bound with documents cut, question on the way
-        {"menu checks (device ID)", [](Session& s) { return ToMenu(s); }, Press(IDC_OPEN_CLEANING), Showing(IDC_NOZZLE_CHECK),
+        {"menu checks (device ID)", [](Session& s) { return ToMenu(s); }, Press(IDC_MENU_OPEN_CLEANING), Showing(IDC_CLEANING_NOZZLE_CHECK),
          CleaningPageRight, {906, kPageShown, kPageShown, 906, kPageShown}, 10000, 0, 0, 0, 0},
-        {"nozzle check", Page(IDC_OPEN_CLEANING, IDC_NOZZLE_CHECK), Press(IDC_NOZZLE_CHECK), nullptr, nullptr,
+        {"nozzle check", Page(IDC_MENU_OPEN_CLEANING, IDC_CLEANING_NOZZLE_CHECK), Press(IDC_CLEANING_NOZZLE_CHECK), nullptr, nullptr,
          {901, 901, 901, 901, 901}, kReadyWaitBound + 3000, 4000, 1500, 0, 0},
-        {"cleaning", Page(IDC_OPEN_CLEANING, IDC_CLEANING), Press(IDC_CLEANING), nullptr, nullptr,
+        {"cleaning", Page(IDC_MENU_OPEN_CLEANING, IDC_CLEANING), Press(IDC_CLEANING), nullptr, nullptr,
          {901, 901, 901, 901, 901}, kReadyWaitBound, 4000, 1500, 0, 0},
-        {"sensor alignment (uni #1)", PreparedPage(IDC_OPEN_AUTO_ADJUST, IDC_UNI_AUTO_START, IDC_UNI_AUTO_PATTERN1),
-         Press(IDC_UNI_AUTO_START), nullptr, nullptr, {901, 901, 901, 10901, 10901}, kCompletionBound, 0, 2500, 0, 0},
-        {"manual alignment print", PreparedPage(IDC_OPEN_BI_ALIGN, IDC_ALIGN_PRINT, IDC_ALIGN_PATTERN1),
-         Press(IDC_ALIGN_PRINT), nullptr, nullptr, {901, 901, 901, 901, 901}, kReadyWaitBound + 5000, 4000, 1500, 0, 0},
-        {"manual alignment save", PreparedPage(IDC_OPEN_BI_ALIGN, IDC_ALIGN_SAVE, IDC_ALIGN_PATTERN1),
-         Press(IDC_ALIGN_SAVE), nullptr, nullptr, {901, 901, 901, 901, 901}, kReadyWaitBound + 5000, 4000, 1500, 0, 0},
-        {"firmware: installed version", Page(IDC_OPEN_CLEANING, IDC_NOZZLE_CHECK), Choose(70000), Showing(IDC_FW_BROWSE),
+        {"sensor alignment (uni #1)", PreparedPage(IDC_MENU_OPEN_AUTO_ADJUSTMENT, IDC_AUTO_ADJUSTMENT_UNI_AUTO_START, IDC_AUTO_ADJUSTMENT_UNI_AUTO_PATTERN1),
+         Press(IDC_AUTO_ADJUSTMENT_UNI_AUTO_START), nullptr, nullptr, {901, 901, 901, 10901, 10901}, kCompletionBound, 0, 2500, 0, 0},
+        {"manual alignment print", PreparedPage(IDC_MENU_OPEN_BI_ALIGNMENT, IDC_ALIGNMENT_PRINT, IDC_ALIGNMENT_PATTERN1),
+         Press(IDC_ALIGNMENT_PRINT), nullptr, nullptr, {901, 901, 901, 901, 901}, kReadyWaitBound + 5000, 4000, 1500, 0, 0},
+        {"manual alignment save", PreparedPage(IDC_MENU_OPEN_BI_ALIGNMENT, IDC_ALIGNMENT_SAVE, IDC_ALIGNMENT_PATTERN1),
+         Press(IDC_ALIGNMENT_SAVE), nullptr, nullptr, {901, 901, 901, 901, 901}, kReadyWaitBound + 5000, 4000, 1500, 0, 0},
+        {"firmware: installed version", Page(IDC_MENU_OPEN_CLEANING, IDC_CLEANING_NOZZLE_CHECK), Choose(70000), Showing(IDC_FIRMWARE_UPDATE_BROWSE),
          FirmwareRight, {70900, kPageShown, 70900, 70900, kPageShown}, kTwoReplyWaits, 0, 0, 0, 0},
-        {"job information (Display Job)", Page(IDC_OPEN_STATUS, IDC_DISPLAY_JOB), Press(IDC_DISPLAY_JOB), JobWindowShown,
+        {"job information (Display Job)", Page(IDC_MENU_OPEN_STATUS, IDC_STATUS_DISPLAY_JOB), Press(IDC_STATUS_DISPLAY_JOB), JobWindowShown,
          JobWindowRight, {901, 901, 901, 901, kPageShown}, kReadyWaitBound + 10000, 4000, 1500, 0, 0},
-        {"print request (status sheet)", Page(IDC_OPEN_STATUS, IDC_PRINT_STATUS), Press(IDC_PRINT_STATUS), nullptr, nullptr,
+        {"print request (status sheet)", Page(IDC_MENU_OPEN_STATUS, IDC_STATUS_PRINT_STATUS), Press(IDC_STATUS_PRINT_STATUS), nullptr, nullptr,
          {901, 901, 901, 901, 901}, kReadyWaitBound, 4000, 1500, 0, 0},
         {"call page: slot names",
-         [](Session& s) { return Registered(s) && Page(IDC_OPEN_CLEANING, IDC_NOZZLE_CHECK)(s); }, Choose(40000),
+         [](Session& s) { return Registered(s) && Page(IDC_MENU_OPEN_CLEANING, IDC_CLEANING_NOZZLE_CHECK)(s); }, Choose(40000),
          Showing(IDC_CALL_BUTTON), NamesRight, {40900, 40900, 40900, 40900, kPageShown}, kReadyWaitBound + 10000, 4000, 1500, 0, 0},
         {"call page: slot details", CallPageWithSlot, ChooseRegisteredSlot, DetailsShown, DetailsRight,
          {40900, kPageShown, 40900, 40900, kPageShown}, kTwoReplyWaits, 0, 0, 0, 0},
         {"call page: Call", CallPageOnStandard, Press(IDC_CALL_BUTTON), nullptr, nullptr,
          {901, 901, 901, 901, 40904}, kReadyWaitBound, 4000, 1500, 0, 40901},
-        {"registration: register", Page(IDC_OPEN_PAPER_REGISTER, IDC_REG_SAVE), [](Session& s) { Register(s); }, nullptr,
+        {"registration: register", Page(IDC_MENU_OPEN_REGISTRATION, IDC_REGISTRATION_SAVE), [](Session& s) { Register(s); }, nullptr,
          nullptr, {901, 901, 901, 901, 30904}, kReadyWaitBound, 4000, 1500, 0, 30902},
-        {"sample print (paper feed)", Page(IDC_OPEN_PAPER_REGISTER, IDC_REG_SAVE), SamplePrint, nullptr, nullptr,
+        {"sample print (paper feed)", Page(IDC_MENU_OPEN_REGISTRATION, IDC_REGISTRATION_SAVE), SamplePrint, nullptr, nullptr,
          {901, 901, 901, 901, 50954}, kReadyWaitBound + 3000, 4000, 1500, kOnePageBound, 0},
-        {"custom file: thickness pattern", Page(IDC_OPEN_CUSTOM_FILE, IDC_CF_BROWSE), Press(IDC_CF_THICKNESS_PATTERN),
+        {"custom file: thickness pattern", Page(IDC_MENU_OPEN_CUSTOM_FILE, IDC_CUSTOM_FILE_BROWSE), Press(IDC_CUSTOM_FILE_THICKNESS_PATTERN),
          nullptr, nullptr, {901, 901, 901, 901, kNoMessage}, kReadyWaitBound, 4000, 1500, 0, 0},
     };
     return table;
@@ -591,7 +591,7 @@ bool RunCell(Session& s, const Operation& op, Fault fault) {
         for (HWND w : e2e::WindowsOf(s.program.Id())) windows += " [" + e2e::ClassOf(w) + " '" + e2e::TextOf(w) + "']";
         std::printf("  could not reach %s: main window %s, printer list %s, windows%s\n", op.name,
                     IsWindowEnabled(s.main) ? "enabled" : "disabled",
-                    e2e::FindControl(s.main, IDC_PRINTER_COMBO) ? "shown" : "hidden", windows.c_str());
+                    e2e::FindControl(s.main, IDC_MENU_PRINTER_COMBO) ? "shown" : "hidden", windows.c_str());
         if (!Arg(s.args, "shots").empty())
             e2e::SaveScreenshot(s.main, Arg(s.args, "shots") + "\\fault_matrix_unreached.bmp");
         Tidy(s);
@@ -799,7 +799,7 @@ int Run(const std::string& exe, const Args& args) {
         return 1;
     }
     s.main = e2e::WaitWindow(s.program.Id(), 30000, [](HWND w) {
-        return GetDlgItem(w, IDC_PAGE_SELECTOR) != nullptr && e2e::FindControl(w, IDC_PRINTER_COMBO) != nullptr;
+        return GetDlgItem(w, IDC_PAGE_SELECTOR) != nullptr && e2e::FindControl(w, IDC_MENU_PRINTER_COMBO) != nullptr;
     });
     if (!s.main) {
         std::printf("no menu page\n");

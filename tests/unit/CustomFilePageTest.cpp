@@ -84,7 +84,7 @@ protected:
     void OpenFile(const std::string& content, const std::string& path = kFile) {
         platform.files.Write(path, content);
         platform.desktop.fileChoices.push_back(path);
-        page->OnCommand(IDC_CF_BROWSE, kButtonClicked);
+        page->OnCommand(IDC_CUSTOM_FILE_BROWSE, kButtonClicked);
     }
     std::vector<std::int32_t> Data(fakes::FakeDialog& on, int id) {
         std::vector<std::int32_t> data;
@@ -146,13 +146,13 @@ TEST_F(CustomFilePageTest, NewSettingAndResetValues) {
     // The page before its first activation: a new setting, no thickness, no platen gap.
     page.emplace(test.context, PageInfo{PageId::CustomFile, IDD_CUSTOM_FILE_PAGE, 50000, 50001, false, 5});
     page->OnInit(dialog);
-    EXPECT_EQ(dialog.ItemText(IDC_CF_NAME_LIST, 0), Text(50110));
-    EXPECT_EQ(dialog.ItemCount(IDC_CF_NAME_LIST), 1);
-    EXPECT_EQ(dialog.Selection(IDC_CF_NAME_LIST), 0);
-    EXPECT_FALSE(dialog.controls[IDC_CF_PLATEN_LIST].enabled);
-    EXPECT_EQ(Data(Adjust(), IDC_CF_QUALITY_LIST), (std::vector<std::int32_t>{1, 2, 3, 4}));
+    EXPECT_EQ(dialog.ItemText(IDC_CUSTOM_FILE_NAME_LIST, 0), Text(50110));
+    EXPECT_EQ(dialog.ItemCount(IDC_CUSTOM_FILE_NAME_LIST), 1);
+    EXPECT_EQ(dialog.Selection(IDC_CUSTOM_FILE_NAME_LIST), 0);
+    EXPECT_FALSE(dialog.controls[IDC_CUSTOM_FILE_PLATEN_LIST].enabled);
+    EXPECT_EQ(Data(Adjust(), IDC_CUSTOM_FILE_QUALITY_LIST), (std::vector<std::int32_t>{1, 2, 3, 4}));
     // Both tab pages lie over the tab control, the first one shown.
-    EXPECT_EQ(std::make_pair(Adjust().placedOver, Handling().placedOver), std::make_pair(IDC_CF_TABS, IDC_CF_TABS));
+    EXPECT_EQ(std::make_pair(Adjust().placedOver, Handling().placedOver), std::make_pair(IDC_CUSTOM_FILE_TABS, IDC_CUSTOM_FILE_TABS));
     EXPECT_TRUE(Adjust().visible);
     EXPECT_FALSE(Handling().visible);
 }
@@ -177,16 +177,16 @@ TEST_F(CustomFilePageTest, ThicknessAndPlatenGapRules) {
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.typed);
-        Type(dialog, IDC_CF_THICKNESS, step.typed);
-        EXPECT_EQ(dialog.GetText(IDC_CF_THICKNESS), step.shown);
-        EXPECT_EQ(dialog.controls[IDC_CF_PLATEN_LIST].enabled, !step.items.empty());
+        Type(dialog, IDC_CUSTOM_FILE_THICKNESS, step.typed);
+        EXPECT_EQ(dialog.GetText(IDC_CUSTOM_FILE_THICKNESS), step.shown);
+        EXPECT_EQ(dialog.controls[IDC_CUSTOM_FILE_PLATEN_LIST].enabled, !step.items.empty());
         if (!step.items.empty()) {
-            EXPECT_EQ(Data(dialog, IDC_CF_PLATEN_LIST), step.items);
+            EXPECT_EQ(Data(dialog, IDC_CUSTOM_FILE_PLATEN_LIST), step.items);
         }
         EXPECT_EQ(page->Entry().Platen, step.platen);
     }
     EXPECT_EQ(page->Entry().Paperthick, 3);
-    Choose(dialog, IDC_CF_PLATEN_LIST, 1);
+    Choose(dialog, IDC_CUSTOM_FILE_PLATEN_LIST, 1);
     EXPECT_EQ(page->Entry().Platen, 2);
 }
 
@@ -201,13 +201,13 @@ TEST_F(CustomFilePageTest, TabValueRules) {
         std::int32_t CustomFileEntry::*field;
         int stored;
     } rows[] = {
-        {IDC_CF_DENSITY_VALUE, IDC_CF_DENSITY_SLIDER, "-35", "-35", -35, &CustomFileEntry::Density, -35},
-        {IDC_CF_DENSITY_VALUE, IDC_CF_DENSITY_SLIDER, "77", "50", 50, &CustomFileEntry::Density, 50},
-        {IDC_CF_DENSITY_VALUE, IDC_CF_DENSITY_SLIDER, "", "", 0, &CustomFileEntry::Density, 50},  // kept
-        {IDC_CF_FEED_VALUE, IDC_CF_FEED_SLIDER, "-99", "-70", -70, &CustomFileEntry::Forward, -70},
-        {IDC_CF_FEED_VALUE, IDC_CF_FEED_SLIDER, "12", "12", 12, &CustomFileEntry::Forward, 12},
-        {IDC_CF_DRYING_VALUE, IDC_CF_DRYING_SLIDER, "-4", "0", 0, &CustomFileEntry::Drytime, 0},
-        {IDC_CF_DRYING_VALUE, IDC_CF_DRYING_SLIDER, "51", "50", 50, &CustomFileEntry::Drytime, 50},
+        {IDC_CUSTOM_FILE_DENSITY_VALUE, IDC_CUSTOM_FILE_DENSITY_SLIDER, "-35", "-35", -35, &CustomFileEntry::Density, -35},
+        {IDC_CUSTOM_FILE_DENSITY_VALUE, IDC_CUSTOM_FILE_DENSITY_SLIDER, "77", "50", 50, &CustomFileEntry::Density, 50},
+        {IDC_CUSTOM_FILE_DENSITY_VALUE, IDC_CUSTOM_FILE_DENSITY_SLIDER, "", "", 0, &CustomFileEntry::Density, 50},  // kept
+        {IDC_CUSTOM_FILE_FEED_VALUE, IDC_CUSTOM_FILE_FEED_SLIDER, "-99", "-70", -70, &CustomFileEntry::Forward, -70},
+        {IDC_CUSTOM_FILE_FEED_VALUE, IDC_CUSTOM_FILE_FEED_SLIDER, "12", "12", 12, &CustomFileEntry::Forward, 12},
+        {IDC_CUSTOM_FILE_DRYING_VALUE, IDC_CUSTOM_FILE_DRYING_SLIDER, "-4", "0", 0, &CustomFileEntry::Drytime, 0},
+        {IDC_CUSTOM_FILE_DRYING_VALUE, IDC_CUSTOM_FILE_DRYING_SLIDER, "51", "50", 50, &CustomFileEntry::Drytime, 50},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::to_string(row.edit) + " " + row.typed);
@@ -217,15 +217,15 @@ TEST_F(CustomFilePageTest, TabValueRules) {
         EXPECT_EQ(page->Entry().*row.field, row.stored);
     }
     // Leaving an empty value puts 0 there; moving a slider puts its position there.
-    page->OnTabCommand(IDC_CF_DENSITY_VALUE, kEditKillFocus);
-    EXPECT_EQ(adjust.GetText(IDC_CF_DENSITY_VALUE), "0");
+    page->OnTabCommand(IDC_CUSTOM_FILE_DENSITY_VALUE, kEditKillFocus);
+    EXPECT_EQ(adjust.GetText(IDC_CUSTOM_FILE_DENSITY_VALUE), "0");
     EXPECT_EQ(page->Entry().Density, 0);
-    adjust.SetSliderPosition(IDC_CF_FEED_SLIDER, -21);
-    page->OnTabCommand(IDC_CF_FEED_SLIDER, kSliderMoved);
-    EXPECT_EQ(adjust.GetText(IDC_CF_FEED_VALUE), "-21");
+    adjust.SetSliderPosition(IDC_CUSTOM_FILE_FEED_SLIDER, -21);
+    page->OnTabCommand(IDC_CUSTOM_FILE_FEED_SLIDER, kSliderMoved);
+    EXPECT_EQ(adjust.GetText(IDC_CUSTOM_FILE_FEED_VALUE), "-21");
     EXPECT_EQ(page->Entry().Forward, -21);
-    Handling().SetSliderPosition(IDC_CF_LEVEL_SLIDER, 3);
-    page->OnTabCommand(IDC_CF_LEVEL_SLIDER, kSliderReleased);
+    Handling().SetSliderPosition(IDC_CUSTOM_FILE_LEVEL_SLIDER, 3);
+    page->OnTabCommand(IDC_CUSTOM_FILE_LEVEL_SLIDER, kSliderReleased);
     EXPECT_EQ(page->Entry().Paperdraw, -3);
 }
 
@@ -234,55 +234,55 @@ TEST_F(CustomFilePageTest, OpeningAFileListsItsSettingsWithMarks) {
     const std::string unreadable = "[Media05]\r\nCustomName=Broken\r\n";
     OpenFile(Base(5) + Section(1, "Gloss", 3, 1, ink) + Section(2, "Other ink", 3, 1, kOtherInk) +
              Section(3, "Unknown media", 42, 9, ink) + Section(4, "Fine Art", 4, 3, ink) + unreadable);
-    EXPECT_EQ(dialog.GetText(IDC_CF_FILE_NAME), "Shop.CPX");
+    EXPECT_EQ(dialog.GetText(IDC_CUSTOM_FILE_FILE_NAME), "Shop.CPX");
     EXPECT_EQ(page->CurrentFile(), kFile);
     EXPECT_EQ(platform.desktop.fileRequests.back().filter, "CPX File(*.CPX)|*.CPX|All Files(*.*)|*.*||");
     EXPECT_EQ(platform.desktop.fileRequests.back().defaultExtension, "CPX");
     EXPECT_EQ(platform.desktop.fileOwners.back(), dialog.Window());  // the window behind it waits
-    EXPECT_EQ(Data(dialog, IDC_CF_NAME_LIST), (std::vector<std::int32_t>{0, 1, Marked(2), Marked(3), 4, Marked(5)}));
-    EXPECT_EQ(dialog.ItemText(IDC_CF_NAME_LIST, 4), "Fine Art");
-    EXPECT_EQ(dialog.Selection(IDC_CF_NAME_LIST), 0);
+    EXPECT_EQ(Data(dialog, IDC_CUSTOM_FILE_NAME_LIST), (std::vector<std::int32_t>{0, 1, Marked(2), Marked(3), 4, Marked(5)}));
+    EXPECT_EQ(dialog.ItemText(IDC_CUSTOM_FILE_NAME_LIST, 4), "Fine Art");
+    EXPECT_EQ(dialog.Selection(IDC_CUSTOM_FILE_NAME_LIST), 0);
     EXPECT_TRUE(Messages().empty());
 
     // The first setting is shown with every value the file holds.
-    Choose(dialog, IDC_CF_NAME_LIST, 1);
+    Choose(dialog, IDC_CUSTOM_FILE_NAME_LIST, 1);
     const CustomFileEntry& entry = page->Entry();
     EXPECT_EQ(entry.name, "Gloss");
     EXPECT_EQ(entry.mediaKey, 110);
-    EXPECT_EQ(dialog.Selection(IDC_CF_MEDIA_LIST), 1);
-    EXPECT_EQ(dialog.GetText(IDC_CF_THICKNESS), "2");
-    EXPECT_EQ(dialog.Selection(IDC_CF_PLATEN_LIST), 3);
+    EXPECT_EQ(dialog.Selection(IDC_CUSTOM_FILE_MEDIA_LIST), 1);
+    EXPECT_EQ(dialog.GetText(IDC_CUSTOM_FILE_THICKNESS), "2");
+    EXPECT_EQ(dialog.Selection(IDC_CUSTOM_FILE_PLATEN_LIST), 3);
     EXPECT_EQ(entry.Platen, 4);
     fakes::FakeDialog& adjust = Adjust();
-    EXPECT_EQ(Data(adjust, IDC_CF_QUALITY_LIST), (std::vector<std::int32_t>{2, 3, 4}));
-    EXPECT_EQ(adjust.Selection(IDC_CF_QUALITY_LIST), 1);
-    EXPECT_EQ(adjust.GetText(IDC_CF_DENSITY_VALUE), "-20");
-    EXPECT_EQ(adjust.SliderPosition(IDC_CF_FEED_SLIDER), 35);
-    EXPECT_EQ(adjust.GetText(IDC_CF_DRYING_VALUE), "7");
-    EXPECT_EQ(Handling().Selection(IDC_CF_CUT_LIST), 2);
-    EXPECT_EQ(Handling().Selection(IDC_CF_ROLLER_LIST), 3);
-    EXPECT_EQ(Handling().SliderPosition(IDC_CF_LEVEL_SLIDER), 3);
+    EXPECT_EQ(Data(adjust, IDC_CUSTOM_FILE_QUALITY_LIST), (std::vector<std::int32_t>{2, 3, 4}));
+    EXPECT_EQ(adjust.Selection(IDC_CUSTOM_FILE_QUALITY_LIST), 1);
+    EXPECT_EQ(adjust.GetText(IDC_CUSTOM_FILE_DENSITY_VALUE), "-20");
+    EXPECT_EQ(adjust.SliderPosition(IDC_CUSTOM_FILE_FEED_SLIDER), 35);
+    EXPECT_EQ(adjust.GetText(IDC_CUSTOM_FILE_DRYING_VALUE), "7");
+    EXPECT_EQ(Handling().Selection(IDC_CUSTOM_FILE_CUT_LIST), 2);
+    EXPECT_EQ(Handling().Selection(IDC_CUSTOM_FILE_ROLLER_LIST), 3);
+    EXPECT_EQ(Handling().SliderPosition(IDC_CUSTOM_FILE_LEVEL_SLIDER), 3);
     EXPECT_EQ(std::tie(entry.Mode, entry.Density, entry.Forward, entry.Drytime, entry.PaperCut, entry.Roller,
                        entry.Paperdraw),
               std::make_tuple(3, -20, 35, 7, 2, 3, -3));
 
     // A grey setting is not taken: the one shown stays.
-    Choose(dialog, IDC_CF_NAME_LIST, 2);
-    EXPECT_EQ(dialog.Selection(IDC_CF_NAME_LIST), 1);
+    Choose(dialog, IDC_CUSTOM_FILE_NAME_LIST, 2);
+    EXPECT_EQ(dialog.Selection(IDC_CUSTOM_FILE_NAME_LIST), 1);
     EXPECT_EQ(entry.name, "Gloss");
 
     // A media type without the chosen mode shows the mode 2 item; the mode stays until chosen.
-    Choose(dialog, IDC_CF_MEDIA_LIST, 0);  // Plain Paper: modes 1-3
-    EXPECT_EQ(Data(adjust, IDC_CF_QUALITY_LIST), (std::vector<std::int32_t>{1, 2, 3}));
-    EXPECT_EQ(adjust.Selection(IDC_CF_QUALITY_LIST), 1);
+    Choose(dialog, IDC_CUSTOM_FILE_MEDIA_LIST, 0);  // Plain Paper: modes 1-3
+    EXPECT_EQ(Data(adjust, IDC_CUSTOM_FILE_QUALITY_LIST), (std::vector<std::int32_t>{1, 2, 3}));
+    EXPECT_EQ(adjust.Selection(IDC_CUSTOM_FILE_QUALITY_LIST), 1);
     EXPECT_EQ(entry.Mode, 3);
 
     // New setting: the reset values with the media type's own thickness.
-    Choose(dialog, IDC_CF_NAME_LIST, 0);
+    Choose(dialog, IDC_CUSTOM_FILE_NAME_LIST, 0);
     EXPECT_EQ(entry.name, "");
     EXPECT_EQ(entry.mediaKey, 101);
     EXPECT_EQ(entry.Density, 0);
-    EXPECT_EQ(dialog.GetText(IDC_CF_THICKNESS), "1");
+    EXPECT_EQ(dialog.GetText(IDC_CUSTOM_FILE_THICKNESS), "1");
     EXPECT_TRUE(Messages().empty());
 }
 
@@ -306,8 +306,8 @@ TEST_F(CustomFilePageTest, FilesThatCannotBeUsed) {
         platform.desktop.messages.clear();
         OpenFile(c.content, "C:\\Papers\\Bad.CPX");
         ASSERT_EQ(Messages(), std::vector<std::string>{Text(c.message)});
-        EXPECT_EQ(Data(dialog, IDC_CF_NAME_LIST), c.listed);
-        EXPECT_EQ(dialog.Selection(IDC_CF_NAME_LIST), c.selection);
+        EXPECT_EQ(Data(dialog, IDC_CUSTOM_FILE_NAME_LIST), c.listed);
+        EXPECT_EQ(dialog.Selection(IDC_CUSTOM_FILE_NAME_LIST), c.selection);
         EXPECT_EQ(page->CurrentFile(), c.message == 50900 ? "C:\\Papers\\Good.CPX" : "C:\\Papers\\Bad.CPX");
     }
 }
@@ -437,28 +437,28 @@ TEST_F(CustomFilePageTest, FailedSavesKeepTheFileAndTheDialog) {
 TEST_F(CustomFilePageTest, AnUnreadableSettingLeavesTheOneShown) {
     Open();
     OpenFile(Base(2) + Section(1, "Gloss", 3, 1, ink) + Section(2, "Second", 3, 1, ink));
-    Choose(dialog, IDC_CF_NAME_LIST, 1);
+    Choose(dialog, IDC_CUSTOM_FILE_NAME_LIST, 1);
     platform.files.Write(kFile, Base(2) + Section(1, "Gloss", 3, 1, ink) + "[Media02]\r\nCustomName=Second\r\n");
-    Choose(dialog, IDC_CF_NAME_LIST, 2);
+    Choose(dialog, IDC_CUSTOM_FILE_NAME_LIST, 2);
     EXPECT_EQ(Messages(), std::vector<std::string>{Text(50901)});
-    EXPECT_EQ(dialog.Selection(IDC_CF_NAME_LIST), 1);
+    EXPECT_EQ(dialog.Selection(IDC_CUSTOM_FILE_NAME_LIST), 1);
     const CustomFileEntry& entry = page->Entry();
     EXPECT_EQ(std::tie(entry.name, entry.mediaKey, entry.Mode, entry.Density, entry.Forward, entry.Paperthick,
                        entry.Platen, entry.Roller),
               std::make_tuple(std::string("Gloss"), 110, 3, -20, 35, 2, 4, 3));
-    EXPECT_EQ(Adjust().GetText(IDC_CF_DENSITY_VALUE), "-20");
-    EXPECT_EQ(dialog.GetText(IDC_CF_THICKNESS), "2");
+    EXPECT_EQ(Adjust().GetText(IDC_CUSTOM_FILE_DENSITY_VALUE), "-20");
+    EXPECT_EQ(dialog.GetText(IDC_CUSTOM_FILE_THICKNESS), "2");
     platform.desktop.whileModal = [&](DialogPage&, fakes::FakeDialog& on) {
         EXPECT_EQ(on.GetText(IDC_SAVE_NAME), "Gloss");
     };
-    page->OnCommand(IDC_CF_SAVE, kButtonClicked);
+    page->OnCommand(IDC_CUSTOM_FILE_SAVE, kButtonClicked);
 }
 
 TEST_F(CustomFilePageTest, SavingFromThePage) {
     Open();
     OpenFile(Base(1) + Section(1, "Gloss", 3, 1, ink));
-    Choose(dialog, IDC_CF_NAME_LIST, 1);
-    Type(Adjust(), IDC_CF_DENSITY_VALUE, "15", true);
+    Choose(dialog, IDC_CUSTOM_FILE_NAME_LIST, 1);
+    Type(Adjust(), IDC_CUSTOM_FILE_DENSITY_VALUE, "15", true);
 
     // Into the open file under a new name: appended, listed, and the page starts anew.
     platform.desktop.whileModal = [&](DialogPage& modal, fakes::FakeDialog& on) {
@@ -466,7 +466,7 @@ TEST_F(CustomFilePageTest, SavingFromThePage) {
         on.SetText(IDC_SAVE_NAME, "Gloss 2");
         modal.OnCommand(kIdOk, kButtonClicked);
     };
-    page->OnCommand(IDC_CF_SAVE, kButtonClicked);
+    page->OnCommand(IDC_CUSTOM_FILE_SAVE, kButtonClicked);
     CustomFile file(platform.files, kDriverName);
     ASSERT_EQ(file.Open(kFile), 0);
     CustomFileEntry saved;
@@ -476,26 +476,26 @@ TEST_F(CustomFilePageTest, SavingFromThePage) {
     std::string hres;
     ASSERT_EQ(file.ReadValue("Media02", "Hres", hres), 0);
     EXPECT_EQ(hres, std::to_string(media.HresOf(110, 3)));
-    EXPECT_EQ(Data(dialog, IDC_CF_NAME_LIST), (std::vector<std::int32_t>{0, 1, 2}));
-    EXPECT_EQ(dialog.Selection(IDC_CF_NAME_LIST), 0);
+    EXPECT_EQ(Data(dialog, IDC_CUSTOM_FILE_NAME_LIST), (std::vector<std::int32_t>{0, 1, 2}));
+    EXPECT_EQ(dialog.Selection(IDC_CUSTOM_FILE_NAME_LIST), 0);
     EXPECT_EQ(page->Entry().Density, 0);
 
     // Into another file chosen with Browse: a new setting, the open file's list stays.
-    Choose(dialog, IDC_CF_NAME_LIST, 2);
+    Choose(dialog, IDC_CUSTOM_FILE_NAME_LIST, 2);
     platform.desktop.saveChoices.push_back(std::string("C:\\Papers\\Elsewhere.CPX"));
     platform.desktop.whileModal = [&](DialogPage& modal, fakes::FakeDialog& on) {
         modal.OnCommand(IDC_SAVE_BROWSE, kButtonClicked);
         EXPECT_EQ(on.GetText(IDC_SAVE_FILE_NAME), "Elsewhere.CPX");
         modal.OnCommand(kIdOk, kButtonClicked);
     };
-    page->OnCommand(IDC_CF_SAVE, kButtonClicked);
+    page->OnCommand(IDC_CUSTOM_FILE_SAVE, kButtonClicked);
     EXPECT_EQ(platform.desktop.saveRequests.back().defaultExtension, "CPX");
     CustomFile other(platform.files, kDriverName);
     ASSERT_EQ(other.Open("C:\\Papers\\Elsewhere.CPX"), 0);
     EXPECT_EQ(other.MediaCount(), 1);
     EXPECT_EQ(page->CurrentFile(), kFile);
-    EXPECT_EQ(Data(dialog, IDC_CF_NAME_LIST), (std::vector<std::int32_t>{0, 1, 2}));
-    EXPECT_EQ(dialog.Selection(IDC_CF_NAME_LIST), 0);
+    EXPECT_EQ(Data(dialog, IDC_CUSTOM_FILE_NAME_LIST), (std::vector<std::int32_t>{0, 1, 2}));
+    EXPECT_EQ(dialog.Selection(IDC_CUSTOM_FILE_NAME_LIST), 0);
     EXPECT_EQ(page->Entry().name, "");
     EXPECT_TRUE(Messages().empty());
 }
@@ -516,7 +516,7 @@ TEST_F(CustomFilePageTest, MediaMarksFollowTheDriver) {
         SCOPED_TRACE(step.qualityWord);
         Driver().qualityWord = step.qualityWord;
         page->OnPageEvent(PageEvent::PrintSettingsChanged);
-        EXPECT_EQ(Data(dialog, IDC_CF_MEDIA_LIST), step.data);
+        EXPECT_EQ(Data(dialog, IDC_CUSTOM_FILE_MEDIA_LIST), step.data);
     }
 }
 

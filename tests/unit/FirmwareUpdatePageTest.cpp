@@ -59,10 +59,10 @@ protected:
         platform.spooler.printers = {{kPrinter, "ZELKA Calder LX9", "LX9USB:"}};
         fakes::InstallFakeLink(platform.modules, printer);
         platform.pump.timers = &platform.desktop;
-        platform.desktop.templateControls[IDD_FIRMWARE_PAGE] = {
-            IDC_FW_FILE_LABEL,  IDC_FW_FILE_NAME,          IDC_FW_BROWSE,      IDC_FW_VERSION_GROUP,
-            IDC_FW_INSTALLED_LABEL, IDC_FW_INSTALLED_VERSION, IDC_FW_FILE_VERSION_LABEL, IDC_FW_FILE_VERSION,
-            IDC_FW_VERDICT,     IDC_FW_UPDATE,             IDC_PAGE_HELP};
+        platform.desktop.templateControls[IDD_FIRMWARE_UPDATE_PAGE] = {
+            IDC_FIRMWARE_UPDATE_FILE_LABEL,  IDC_FIRMWARE_UPDATE_FILE_NAME,          IDC_FIRMWARE_UPDATE_BROWSE,      IDC_FIRMWARE_UPDATE_VERSION_GROUP,
+            IDC_FIRMWARE_UPDATE_INSTALLED_LABEL, IDC_FIRMWARE_UPDATE_INSTALLED_VERSION, IDC_FIRMWARE_UPDATE_FILE_VERSION_LABEL, IDC_FIRMWARE_UPDATE_FILE_VERSION,
+            IDC_FIRMWARE_UPDATE_VERDICT,     IDC_FIRMWARE_UPDATE_UPDATE,             IDC_PAGE_HELP};
         printer.status = Restarting();
     }
     // Ready until the firmware goes out; then restarting for `restartReads` status reads.
@@ -104,7 +104,7 @@ protected:
     }
     fakes::FakeDialog& Dialog() { return *platform.desktop.modeless.at(page->Window()).second; }
     std::string Field(int id) { return Dialog().controls[id].text; }
-    bool UpdateEnabled() { return Dialog().controls[IDC_FW_UPDATE].enabled; }
+    bool UpdateEnabled() { return Dialog().controls[IDC_FIRMWARE_UPDATE_UPDATE].enabled; }
     std::string Text(int id) { return test->catalog.GetText(id); }
     std::string WriteFile(const std::string& path, const Bytes& bytes) {
         platform.files.Write(path, std::string(bytes.begin(), bytes.end()));
@@ -112,7 +112,7 @@ protected:
     }
     void Choose(std::optional<std::string> path) {
         platform.desktop.fileChoices.push_back(std::move(path));
-        page->OnCommand(IDC_FW_BROWSE, kButtonClicked);
+        page->OnCommand(IDC_FIRMWARE_UPDATE_BROWSE, kButtonClicked);
         EXPECT_EQ(platform.desktop.fileOwners.back(), page->Window());  // the main window waits behind it
     }
     std::vector<std::pair<std::string, MessageIcon>> Messages() {
@@ -132,7 +132,7 @@ protected:
         platform.desktop.messages.clear();
     }
 
-    const PageInfo kInfo{PageId::Firmware, IDD_FIRMWARE_PAGE, 70000, 70001, false, 7};
+    const PageInfo kInfo{PageId::FirmwareUpdate, IDD_FIRMWARE_UPDATE_PAGE, 70000, 70001, false, 7};
     fakes::FakePlatform platform;
     fakes::FakePrinter printer;
     LinkLibrary link{platform.modules};
@@ -151,9 +151,9 @@ TEST_F(FirmwarePageTest, ActivationShowsTheInstalledVersion) {
     EXPECT_EQ(activation, 1);
     EXPECT_EQ(printer.sent, (std::vector<Bytes>{{'V', 'I', 0x02, 0x00, 0x01, 0x00}}));
     EXPECT_EQ(printer.receiveWaits.front(), 10000u);
-    EXPECT_EQ(Field(IDC_FW_INSTALLED_VERSION), "I01000");
-    EXPECT_EQ(Field(IDC_FW_FILE_VERSION), "");
-    EXPECT_EQ(Field(IDC_FW_VERDICT), "-1");
+    EXPECT_EQ(Field(IDC_FIRMWARE_UPDATE_INSTALLED_VERSION), "I01000");
+    EXPECT_EQ(Field(IDC_FIRMWARE_UPDATE_FILE_VERSION), "");
+    EXPECT_EQ(Field(IDC_FIRMWARE_UPDATE_VERDICT), "-1");
     EXPECT_FALSE(UpdateEnabled());
     EXPECT_TRUE(platform.desktop.messages.empty());
     // The wait dialog showed while the printer was asked, and is gone; so is the wait cursor.
@@ -178,12 +178,12 @@ TEST_F(FirmwarePageTest, ActivationWithoutAnAnswer) {
         Open();
         EXPECT_EQ(activation, 1);
         EXPECT_EQ(Messages(), (std::vector{M(70900, MessageIcon::Warning)}));
-        EXPECT_EQ(Field(IDC_FW_INSTALLED_VERSION), Text(70009));
+        EXPECT_EQ(Field(IDC_FIRMWARE_UPDATE_INSTALLED_VERSION), Text(70009));
         EXPECT_FALSE(UpdateEnabled());
         // A file chosen then is compared with the "Unknown" shown: its key is 0.
         Choose(WriteFile("C:\\fw\\new.upg", FirmwareFile("I01100", 10)));
         EXPECT_TRUE(UpdateEnabled());
-        EXPECT_EQ(Field(IDC_FW_VERDICT), "70006");
+        EXPECT_EQ(Field(IDC_FIRMWARE_UPDATE_VERDICT), "70006");
         platform.desktop.DestroyWindow(page->Window());
         page.reset();
         platform.desktop.messages.clear();
@@ -245,9 +245,9 @@ TEST_F(FirmwarePageTest, BrowseChecksTheFileAndComparesTheVersions) {
         EXPECT_EQ(asked.defaultExtension, "UPG");
         EXPECT_TRUE(asked.hideReadOnly);
         EXPECT_EQ(Messages(), c.messages);
-        EXPECT_EQ(Field(IDC_FW_FILE_NAME), c.fileName);
-        EXPECT_EQ(Field(IDC_FW_FILE_VERSION), c.fileVersion);
-        EXPECT_EQ(Field(IDC_FW_VERDICT), c.verdict);
+        EXPECT_EQ(Field(IDC_FIRMWARE_UPDATE_FILE_NAME), c.fileName);
+        EXPECT_EQ(Field(IDC_FIRMWARE_UPDATE_FILE_VERSION), c.fileVersion);
+        EXPECT_EQ(Field(IDC_FIRMWARE_UPDATE_VERDICT), c.verdict);
         EXPECT_EQ(UpdateEnabled(), c.update);
         EXPECT_EQ(FwPath(), c.fwPath);
         if (c.messages.empty() && c.chosen) {
@@ -261,7 +261,7 @@ TEST_F(FirmwarePageTest, BrowseChecksTheFileAndComparesTheVersions) {
 TEST_F(FirmwarePageTest, PaintsTheVerdictInItsColour) {
     Versions({"I01000"});
     Open();
-    Dialog().controls[IDC_FW_VERDICT].rect = {20, 214, 580, 240};
+    Dialog().controls[IDC_FIRMWARE_UPDATE_VERDICT].rect = {20, 214, 580, 240};
     struct Case {
         const char* name;
         std::optional<std::string> version;  // of the chosen file; none: no file
@@ -304,7 +304,7 @@ TEST_F(FirmwarePageTest, UpdateSendsTheFileAndConfirmsTheNewVersion) {
         return ready();
     };
     const std::uint64_t pressed = platform.clock.now;
-    page->OnCommand(IDC_FW_UPDATE, kButtonClicked);
+    page->OnCommand(IDC_FIRMWARE_UPDATE_UPDATE, kButtonClicked);
 
     ASSERT_EQ(platform.spooler.documents.size(), 1u);
     const auto& document = platform.spooler.documents[0];
@@ -330,8 +330,8 @@ TEST_F(FirmwarePageTest, UpdateSendsTheFileAndConfirmsTheNewVersion) {
     EXPECT_FALSE(cancelShown);
     EXPECT_TRUE(mainDisabled);
     EXPECT_FALSE(platform.desktop.disabledWindows.count(kMainWindow));
-    EXPECT_EQ(Field(IDC_FW_INSTALLED_VERSION), "I01100");
-    EXPECT_EQ(Field(IDC_FW_VERDICT), "70008");
+    EXPECT_EQ(Field(IDC_FIRMWARE_UPDATE_INSTALLED_VERSION), "I01100");
+    EXPECT_EQ(Field(IDC_FIRMWARE_UPDATE_VERDICT), "70008");
     EXPECT_EQ(printer.opens, printer.closes);
     EXPECT_TRUE(navigator.shown.empty());
 }
@@ -339,7 +339,7 @@ TEST_F(FirmwarePageTest, UpdateSendsTheFileAndConfirmsTheNewVersion) {
 TEST_F(FirmwarePageTest, ABootLoaderTakesTheHeaderAtOnce) {
     Versions({"I00000", "I01100"});
     ReadyToUpdate();
-    page->OnCommand(IDC_FW_UPDATE, kButtonClicked);
+    page->OnCommand(IDC_FIRMWARE_UPDATE_UPDATE, kButtonClicked);
     ASSERT_EQ(platform.spooler.documents.size(), 1u);
     Bytes expected = {0x1B, 0x7D, 0x01, 0x05, 0x00};
     expected.insert(expected.end(), kFirmwareGuard, kFirmwareGuard + 5);
@@ -374,7 +374,7 @@ TEST_F(FirmwarePageTest, EndingsAfterTheFileWentOut) {
         Versions({"I01000", c.versionAfter});
         ReadyToUpdate();
         const std::uint64_t pressed = platform.clock.now;
-        page->OnCommand(IDC_FW_UPDATE, kButtonClicked);
+        page->OnCommand(IDC_FIRMWARE_UPDATE_UPDATE, kButtonClicked);
         std::vector<std::pair<std::string, MessageIcon>> expected;
         for (std::size_t i = 0; i < c.texts.size(); ++i) expected.push_back(M(c.texts[i], c.icons[i]));
         ASSERT_EQ(Messages(), expected);
@@ -384,7 +384,7 @@ TEST_F(FirmwarePageTest, EndingsAfterTheFileWentOut) {
             EXPECT_GE(platform.desktop.messages[1].atMs - platform.desktop.messages[0].atMs, c.toMenu ? 10000u : 0u);
         }
         EXPECT_EQ(navigator.shown, c.toMenu ? std::vector<PageId>{PageId::Menu} : std::vector<PageId>{});
-        EXPECT_EQ(Field(IDC_FW_INSTALLED_VERSION), c.installedShown ? c.installedShown : Text(70009));
+        EXPECT_EQ(Field(IDC_FIRMWARE_UPDATE_INSTALLED_VERSION), c.installedShown ? c.installedShown : Text(70009));
         EXPECT_EQ(printer.opens, printer.closes);
         EXPECT_EQ(platform.desktop.modeless.size(), 1u);  // no wait dialog left
         EXPECT_FALSE(platform.desktop.disabledWindows.count(kMainWindow));
@@ -425,11 +425,11 @@ TEST_F(FirmwarePageTest, UpdateRefusals) {
         ReadyToUpdate();
         c.arrange();
         const std::uint64_t pressed = platform.clock.now;
-        page->OnCommand(IDC_FW_UPDATE, kButtonClicked);
+        page->OnCommand(IDC_FIRMWARE_UPDATE_UPDATE, kButtonClicked);
         ASSERT_EQ(Messages(), (std::vector{M(c.text, c.icon)}));
         // No restart wait follows a refusal.
         EXPECT_LT(platform.desktop.messages[0].atMs - pressed, 60000u);
-        EXPECT_EQ(Field(IDC_FW_INSTALLED_VERSION), "I01000");
+        EXPECT_EQ(Field(IDC_FIRMWARE_UPDATE_INSTALLED_VERSION), "I01000");
         // What the spooler took in part is thrown away: the printer never gets the
         // download header with a cut file behind it.
         for (const auto& document : platform.spooler.documents) {
@@ -473,11 +473,11 @@ TEST_F(FirmwarePageTest, UpdateChecksTheFileAgain) {
         Versions({"I01000"});
         ReadyToUpdate();
         WriteFile(path, c.now);
-        page->OnCommand(IDC_FW_UPDATE, kButtonClicked);
+        page->OnCommand(IDC_FIRMWARE_UPDATE_UPDATE, kButtonClicked);
         EXPECT_EQ(Messages(), (std::vector{M(c.text, MessageIcon::Error)}));
         EXPECT_TRUE(platform.spooler.documents.empty());
         EXPECT_TRUE(platform.spooler.calls.empty());  // the printer was not even opened
-        EXPECT_EQ(Field(IDC_FW_FILE_VERSION), "I01100");
+        EXPECT_EQ(Field(IDC_FIRMWARE_UPDATE_FILE_VERSION), "I01100");
 
         platform.desktop.DestroyWindow(page->Window());
         page.reset();
@@ -510,7 +510,7 @@ TEST_F(FirmwarePageTest, ThePauseAfterTheFileRests) {
         }
         return ready();
     };
-    page->OnCommand(IDC_FW_UPDATE, kButtonClicked);
+    page->OnCommand(IDC_FIRMWARE_UPDATE_UPDATE, kButtonClicked);
     ASSERT_EQ(Messages(), (std::vector{M(70903, MessageIcon::Information)}));
     ASSERT_TRUE(pausing);
     EXPECT_GE(ended - began, FirmwareUpdatePage::kRestartPauseMs - 20);
@@ -524,11 +524,11 @@ TEST_F(FirmwarePageTest, WithoutTheLinkLibraryTheFileStillGoesOut) {
     Open();
     Choose(WriteFile("C:\\fw\\new.upg", FirmwareFile("I01100", 100)));
     platform.desktop.messages.clear();
-    page->OnCommand(IDC_FW_UPDATE, kButtonClicked);
+    page->OnCommand(IDC_FIRMWARE_UPDATE_UPDATE, kButtonClicked);
     EXPECT_EQ(platform.spooler.documents.size(), 1u);
     // Nothing can tell that the printer came back, nor its version.
     EXPECT_EQ(Messages(), (std::vector{M(70904, MessageIcon::Warning), M(70905, MessageIcon::Warning)}));
-    EXPECT_EQ(Field(IDC_FW_INSTALLED_VERSION), Text(70009));
+    EXPECT_EQ(Field(IDC_FIRMWARE_UPDATE_INSTALLED_VERSION), Text(70009));
 }
 
 TEST_F(FirmwarePageTest, ReviewModeShowsEveryEnding) {
@@ -540,7 +540,7 @@ TEST_F(FirmwarePageTest, ReviewModeShowsEveryEnding) {
                                        M(70901, MessageIcon::Error), M(70904, MessageIcon::Warning),
                                        M(70906, MessageIcon::Warning), M(70903, MessageIcon::Information),
                                        M(70905, MessageIcon::Warning)}));
-    EXPECT_EQ(Field(IDC_FW_INSTALLED_VERSION), Text(70009));
+    EXPECT_EQ(Field(IDC_FIRMWARE_UPDATE_INSTALLED_VERSION), Text(70009));
 }
 
 TEST_F(FirmwarePageTest, HelpOpensTheFirmwareTopic) {
@@ -575,12 +575,12 @@ TEST(FirmwarePageInTheProgram, APrinterThatNeverReturnsLeavesForTheMenu) {
     bool ran = false;
     platform.desktop.whileModal = [&](DialogPage& window, fakes::FakeDialog&) {
         auto& main = static_cast<MainWindow&>(window);
-        main.Page(PageId::Menu)->OnCommand(IDC_OPEN_FIRMWARE, kButtonClicked);
-        ASSERT_EQ(main.CurrentPage(), IndexOf(PageId::Firmware));
-        auto& page = static_cast<FirmwareUpdatePage&>(*main.Page(PageId::Firmware));
+        main.Page(PageId::Menu)->OnCommand(IDC_MENU_OPEN_FIRMWARE_UPDATE, kButtonClicked);
+        ASSERT_EQ(main.CurrentPage(), IndexOf(PageId::FirmwareUpdate));
+        auto& page = static_cast<FirmwareUpdatePage&>(*main.Page(PageId::FirmwareUpdate));
         platform.desktop.fileChoices.push_back("C:\\fw\\new.upg");
-        page.OnCommand(IDC_FW_BROWSE, kButtonClicked);
-        page.OnCommand(IDC_FW_UPDATE, kButtonClicked);
+        page.OnCommand(IDC_FIRMWARE_UPDATE_BROWSE, kButtonClicked);
+        page.OnCommand(IDC_FIRMWARE_UPDATE_UPDATE, kButtonClicked);
         EXPECT_EQ(main.CurrentPage(), IndexOf(PageId::Menu));
         ran = true;
     };

@@ -21,7 +21,7 @@ protected:
     void SetUp() override {
         platform.InstallSettings();
         platform.spooler.printers = {{"Calder LX9 Local", "ZELKA Calder LX9", "LX9USB:"}};
-        platform.desktop.templateControls[IDD_CLEANING_PAGE] = {IDC_NOZZLE_CHECK_GROUP, IDC_NOZZLE_CHECK, IDC_NOZZLE_CHECK_TEXT, IDC_CLEANING_GROUP, IDC_CLEANING, IDC_CLEANING_TEXT, IDC_PAGE_HELP};
+        platform.desktop.templateControls[IDD_CLEANING_PAGE] = {IDC_CLEANING_NOZZLE_CHECK_GROUP, IDC_CLEANING_NOZZLE_CHECK, IDC_CLEANING_NOZZLE_CHECK_TEXT, IDC_CLEANING_GROUP, IDC_CLEANING, IDC_CLEANING_TEXT, IDC_PAGE_HELP};
     }
     bool Init() {
         picture.Show();
@@ -59,10 +59,10 @@ TEST_F(MainWindowTest, InitialisesInOrderAndShowsTheMenuPage) {
     ASSERT_TRUE(Init());
     // The start picture first, then the pages in their creation order.
     EXPECT_EQ(platform.desktop.modelessTemplates,
-              (std::vector<int>{IDD_VERSION, IDD_MENU_PAGE, IDD_AUTO_ADJUST_PAGE, IDD_CLEANING_PAGE, IDD_BI_ALIGN_PAGE,
-                                IDD_UNI_ALIGN_PAGE, IDD_FIRMWARE_PAGE, IDD_STATUS_PAGE, IDD_JOB_INFO_OWNER, IDD_JOB_INFO,
-                                IDD_PAPER_REGISTER_PAGE, IDD_PAPER_FEED_TAB, IDD_PAPER_HANDLING_TAB,
-                                IDD_PAPER_CALL_PAGE, IDD_CUSTOM_FILE_PAGE, IDD_FILE_ADJUST_TAB, IDD_FILE_HANDLING_TAB}));
+              (std::vector<int>{IDD_VERSION, IDD_MENU_PAGE, IDD_AUTO_ADJUSTMENT_PAGE, IDD_CLEANING_PAGE, IDD_BI_ALIGNMENT_PAGE,
+                                IDD_UNI_ALIGNMENT_PAGE, IDD_FIRMWARE_UPDATE_PAGE, IDD_STATUS_PAGE, IDD_JOB_INFO_OWNER, IDD_JOB_INFO,
+                                IDD_REGISTRATION_PAGE, IDD_REGISTRATION_FEED_TAB, IDD_REGISTRATION_HANDLING_TAB,
+                                IDD_CALL_PAGE, IDD_CUSTOM_FILE_PAGE, IDD_CUSTOM_FILE_ADJUST_TAB, IDD_CUSTOM_FILE_HANDLING_TAB}));
     EXPECT_GE(platform.clock.now - start, 2000u);  // the start picture stayed its time
     // The pages, the status page's two hidden windows and the two tab pages of the
     // registration and custom file pages; the start picture is gone.
@@ -122,11 +122,11 @@ TEST_F(MainWindowTest, PageChangeProtocol) {
     EXPECT_EQ(dialog.invalidated.back(), 0);
 
     // The page setup item per page.
-    for (PageId page : {PageId::AutoAdjust, PageId::PaperRegister, PageId::CustomFile, PageId::BiAlign, PageId::UniAlign}) {
+    for (PageId page : {PageId::AutoAdjustment, PageId::Registration, PageId::CustomFile, PageId::BiAlignment, PageId::UniAlignment}) {
         main.ShowPage(page);
         EXPECT_TRUE(dialog.menuEnabled[ID_MENU_PAGE_SETUP]) << IndexOf(page);
     }
-    for (PageId page : {PageId::Cleaning, PageId::PaperCall, PageId::Status, PageId::Firmware}) {
+    for (PageId page : {PageId::Cleaning, PageId::Call, PageId::Status, PageId::FirmwareUpdate}) {
         main.ShowPage(page);
         EXPECT_FALSE(dialog.menuEnabled[ID_MENU_PAGE_SETUP]) << IndexOf(page);
     }
@@ -176,7 +176,7 @@ TEST_F(MainWindowTest, UnnamedPageHasNoSelectorItemButIsReachable) {
     platform.WriteSetting("L_Const.ini", "");
     ASSERT_TRUE(Init());
     EXPECT_EQ(SelectorData(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 8, 9}));
-    main.ShowPage(PageId::Firmware);
+    main.ShowPage(PageId::FirmwareUpdate);
     EXPECT_EQ(main.CurrentPage(), 7);
 }
 
@@ -209,7 +209,7 @@ TEST_F(MainWindowTest, Keys) {
     ASSERT_TRUE(Init());
     main.ShowPage(PageId::Cleaning);
     fakes::FakeDialog& page = PageDialog(PageId::Cleaning);
-    page.firstTabStop = IDC_NOZZLE_CHECK;
+    page.firstTabStop = IDC_CLEANING_NOZZLE_CHECK;
     page.lastTabStop = IDC_PAGE_HELP;
     EXPECT_TRUE(main.OnKeyDown(kKeyTab, false));
     EXPECT_EQ(page.focus, 1038);

@@ -54,11 +54,11 @@ protected:
         platform.InstallSettings();
         platform.spooler.printers = {{"Calder LX9 Local", "ZELKA Calder LX9", "LX9USB:"}};
         platform.desktop.templateControls[IDD_STATUS_PAGE] = {
-            IDC_JOB_GROUP,           IDC_DISPLAY_JOB,         IDC_DISPLAY_JOB_TEXT,         IDC_PRINT_JOB,
-            IDC_PRINT_JOB_TEXT,      IDC_CUSTOM_CONFIG_GROUP, IDC_PRINT_CUSTOM_CONFIG,      IDC_PRINT_CUSTOM_CONFIG_TEXT,
-            IDC_STATUS_SHEET_GROUP,  IDC_PRINT_STATUS,        IDC_PRINT_STATUS_TEXT,        IDC_LEVELS_GROUP,
-            IDC_INK_LEVELS,          IDC_REFRESH_LEVELS,      IDC_LEVELS_TIME,              IDC_LEVELS_NOTE,
-            IDC_HISTORY_GROUP,       IDC_HISTORY_TEXT,        IDC_PAGE_HELP};
+            IDC_STATUS_JOB_GROUP,           IDC_STATUS_DISPLAY_JOB,         IDC_STATUS_DISPLAY_JOB_TEXT,         IDC_STATUS_PRINT_JOB,
+            IDC_STATUS_PRINT_JOB_TEXT,      IDC_STATUS_CUSTOM_CONFIG_GROUP, IDC_STATUS_PRINT_CUSTOM_CONFIG,      IDC_STATUS_PRINT_CUSTOM_CONFIG_TEXT,
+            IDC_STATUS_SHEET_GROUP,  IDC_STATUS_PRINT_STATUS,        IDC_STATUS_PRINT_STATUS_TEXT,        IDC_STATUS_LEVELS_GROUP,
+            IDC_STATUS_INK_LEVELS,          IDC_STATUS_REFRESH_LEVELS,      IDC_STATUS_LEVELS_TIME,              IDC_STATUS_LEVELS_NOTE,
+            IDC_STATUS_HISTORY_GROUP,       IDC_STATUS_HISTORY_TEXT,        IDC_PAGE_HELP};
         platform.desktop.templateControls[IDD_JOB_INFO] = {IDC_JOB_INFO_LABEL, kIdCancel, IDC_JOB_INFO_TEXT};
         platform.desktop.templateControls[IDD_PROGRESS] = {IDC_PROGRESS_PICTURE, IDC_PROGRESS_MESSAGE, kIdCancel};
         fakes::InstallFakeLink(platform.modules, printer);
@@ -135,7 +135,7 @@ TEST_F(StatusPageTest, TenRecordsGiveTenBlocksEachFollowedByAnEmptyLine) {
     Open();
     AnswerAll(10);
     const std::uint64_t before = platform.clock.now;
-    page->OnCommand(IDC_DISPLAY_JOB, kButtonClicked);
+    page->OnCommand(IDC_STATUS_DISPLAY_JOB, kButtonClicked);
 
     // Ten requests "JI" 02 00 01 n on one channel, each waiting 10 s at most.
     ASSERT_EQ(printer.sent.size(), 10u);
@@ -164,7 +164,7 @@ TEST_F(StatusPageTest, TenRecordsGiveTenBlocksEachFollowedByAnEmptyLine) {
 
     // Shown again while visible: the text is replaced, the window stays where it is.
     AnswerAll(2);
-    page->OnCommand(IDC_DISPLAY_JOB, kButtonClicked);
+    page->OnCommand(IDC_STATUS_DISPLAY_JOB, kButtonClicked);
     EXPECT_EQ(JobText(), Blocks(2));
     EXPECT_EQ(JobDialog().centredOver.size(), 1u);
 }
@@ -181,7 +181,7 @@ TEST_F(StatusPageTest, RepliesThatAreShortNotHexadecimalOrMissing) {
         {1, Reply("JI:;")},                                // empty record
     };
     for (int n = 6; n < 10; ++n) printer.receives.push_back({1, Reply("NA;")});
-    page->OnCommand(IDC_DISPLAY_JOB, kButtonClicked);
+    page->OnCommand(IDC_STATUS_DISPLAY_JOB, kButtonClicked);
 
     const std::string expected = FormatJobInfo(good, test.catalog) + "\r\n\r\n" +
                                  FormatJobInfo("0102", test.catalog) + "\r\n\r\n" +
@@ -202,7 +202,7 @@ TEST_F(StatusPageTest, CancelDuringTheThirdRequestLeavesTheWindowAsItWas) {
         ASSERT_NE(ReadWait(), nullptr);
         ReadWait()->OnCommand(kIdCancel, kButtonClicked);
     };
-    page->OnCommand(IDC_DISPLAY_JOB, kButtonClicked);
+    page->OnCommand(IDC_STATUS_DISPLAY_JOB, kButtonClicked);
     EXPECT_EQ(printer.sent.size(), 3u);
     EXPECT_EQ(printer.closes, printer.opens);
     EXPECT_EQ(JobText(), "earlier");
@@ -218,7 +218,7 @@ TEST_F(StatusPageTest, TimeLimitDuringTheThirdRequestShowsWhatCameBefore) {
     printer.beforeReceive = [&](int call) {
         if (call == 3) platform.clock.now += StatusPage::kReadTimeLimitMs;  // the answer comes too late
     };
-    page->OnCommand(IDC_DISPLAY_JOB, kButtonClicked);
+    page->OnCommand(IDC_STATUS_DISPLAY_JOB, kButtonClicked);
     EXPECT_EQ(printer.sent.size(), 3u);
     EXPECT_EQ(JobText(), Blocks(2));
     EXPECT_TRUE(JobDialog().visible);
@@ -231,7 +231,7 @@ TEST_F(StatusPageTest, PrinterSilentFromTheThirdRequest) {
     printer.clock = &platform.clock;  // each unanswered receive waits its 10 s
     AnswerAll(2);
     const std::uint64_t before = platform.clock.now;
-    page->OnCommand(IDC_DISPLAY_JOB, kButtonClicked);
+    page->OnCommand(IDC_STATUS_DISPLAY_JOB, kButtonClicked);
     EXPECT_EQ(printer.sent.size(), 3u);
     EXPECT_GE(platform.clock.now - before, 20000u);
     // What was read stays readable; the warning tells that the rest is missing.
@@ -245,7 +245,7 @@ TEST_F(StatusPageTest, WithoutItsWaitDialogTheReadStillRuns) {
     Open();
     platform.desktop.failModeless = true;
     AnswerAll(10);
-    page->OnCommand(IDC_DISPLAY_JOB, kButtonClicked);
+    page->OnCommand(IDC_STATUS_DISPLAY_JOB, kButtonClicked);
     EXPECT_EQ(JobText(), Blocks(10));
     EXPECT_TRUE(JobDialog().visible);
 }
@@ -277,7 +277,7 @@ TEST_F(StatusPageTest, DisplayJobFailures) {
         c.arrange();
         Open();
         page->JobWindow().SetText("earlier");
-        page->OnCommand(IDC_DISPLAY_JOB, kButtonClicked);
+        page->OnCommand(IDC_STATUS_DISPLAY_JOB, kButtonClicked);
         EXPECT_EQ(Messages(), (std::vector<std::pair<std::string, MessageIcon>>{{T(c.text), MessageIcon::Warning}}));
         EXPECT_FALSE(JobDialog().visible);
         EXPECT_EQ(JobText(), "earlier");
@@ -293,7 +293,7 @@ TEST_F(StatusPageTest, ReviewModeShowsItsMessagesAndAnEmptyWindowWithoutAPrinter
                                                                            {T(60901), MessageIcon::Information}}));
     platform.desktop.messages.clear();
     page->JobWindow().SetText("earlier");
-    page->OnCommand(IDC_DISPLAY_JOB, kButtonClicked);
+    page->OnCommand(IDC_STATUS_DISPLAY_JOB, kButtonClicked);
     EXPECT_TRUE(platform.desktop.messages.empty());
     EXPECT_TRUE(JobDialog().visible);
     EXPECT_EQ(JobText(), "");
@@ -305,7 +305,7 @@ TEST_F(StatusPageTest, PrintRequestsCarryTheirSelectors) {
     struct Case {
         int button;
         unsigned char selector;
-    } cases[] = {{IDC_PRINT_JOB, 0x02}, {IDC_PRINT_CUSTOM_CONFIG, 0x04}, {IDC_PRINT_STATUS, 0x01}};
+    } cases[] = {{IDC_STATUS_PRINT_JOB, 0x02}, {IDC_STATUS_PRINT_CUSTOM_CONFIG, 0x04}, {IDC_STATUS_PRINT_STATUS, 0x01}};
     Open();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
@@ -336,10 +336,10 @@ TEST_F(StatusPageTest, PrintRequestsCarryTheirSelectors) {
 TEST_F(StatusPageTest, PrintRequestRefusals) {
     Open();
     platform.spooler.failStartDocument = true;
-    page->OnCommand(IDC_PRINT_STATUS, kButtonClicked);
+    page->OnCommand(IDC_STATUS_PRINT_STATUS, kButtonClicked);
     printer.status = [] { return fakes::StatusReply({fakes::StateRecord(0)}); };
     platform.spooler.failStartDocument = false;
-    page->OnCommand(IDC_PRINT_JOB, kButtonClicked);
+    page->OnCommand(IDC_STATUS_PRINT_JOB, kButtonClicked);
     EXPECT_EQ(Messages(), (std::vector<std::pair<std::string, MessageIcon>>{{T(901), MessageIcon::Warning},
                                                                            {T(901), MessageIcon::Warning}}));
     EXPECT_TRUE(platform.spooler.documents.empty());
@@ -356,7 +356,7 @@ protected:
         DrawItem item;
         item.rect = {0, 0, 417, 94};
         item.font = 3;
-        page->OnDrawItem(IDC_INK_LEVELS, item, canvas);
+        page->OnDrawItem(IDC_STATUS_INK_LEVELS, item, canvas);
         return canvas;
     }
     static std::vector<Rect> FillsOf(const fakes::RecordingCanvas& canvas, Color colour) {
@@ -377,7 +377,7 @@ TEST_F(StatusLevelsTest, ReadWhenShownAndMarkedWhereTheCleaningRefuses) {
     std::string shownWhileAsked;
     int paintsBeforeAsked = -1;
     printer.status = [&] {
-        shownWhileAsked = PageText(IDC_LEVELS_TIME);
+        shownWhileAsked = PageText(IDC_STATUS_LEVELS_TIME);
         paintsBeforeAsked = platform.pump.paintDispatches;
         return fakes::StatusReply({fakes::StateRecord(2), fakes::InkRecord({80, 12, 70, 60}), {13, {40}}});
     };
@@ -399,8 +399,8 @@ TEST_F(StatusLevelsTest, ReadWhenShownAndMarkedWhereTheCleaningRefuses) {
 
     EXPECT_EQ(page->LevelsShown(), StatusPage::Levels::Read);
     EXPECT_EQ(Names(page->Bars()), (std::vector<std::string>{"K=80%", "C=12%!", "M=70%", "LC=60%", T(60011) + "=40%"}));
-    EXPECT_EQ(PageText(IDC_LEVELS_TIME), T(60012) + " 09:05:07");
-    EXPECT_EQ(PageText(IDC_LEVELS_NOTE), T(60016));
+    EXPECT_EQ(PageText(IDC_STATUS_LEVELS_TIME), T(60012) + " 09:05:07");
+    EXPECT_EQ(PageText(IDC_STATUS_LEVELS_NOTE), T(60016));
     EXPECT_TRUE(platform.desktop.messages.empty());
 
     // Drawn through the page's canvas: each ink in its colour, the low one framed red.
@@ -428,9 +428,9 @@ TEST_F(StatusLevelsTest, NotesFollowTheCleaningsOrder) {
         SCOPED_TRACE(c.name);
         const std::vector<unsigned char> reply = fakes::StatusReply(c.records);
         printer.status = [reply] { return reply; };
-        page->OnCommand(IDC_REFRESH_LEVELS, kButtonClicked);
+        page->OnCommand(IDC_STATUS_REFRESH_LEVELS, kButtonClicked);
         EXPECT_EQ(page->LevelsShown(), StatusPage::Levels::Read);
-        EXPECT_EQ(PageText(IDC_LEVELS_NOTE), T(c.note));
+        EXPECT_EQ(PageText(IDC_STATUS_LEVELS_NOTE), T(c.note));
     }
 }
 
@@ -453,14 +453,14 @@ TEST_F(StatusLevelsTest, LevelsThatCannotBeReadAreNeverShownAsBefore) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         printer.status = [] { return fakes::StatusReply({fakes::InkRecord({80, 50, 70, 60}), {13, {40}}}); };
-        page->OnCommand(IDC_REFRESH_LEVELS, kButtonClicked);
+        page->OnCommand(IDC_STATUS_REFRESH_LEVELS, kButtonClicked);
         ASSERT_EQ(page->LevelsShown(), StatusPage::Levels::Read);
         c.arrange();
-        page->OnCommand(IDC_REFRESH_LEVELS, kButtonClicked);
+        page->OnCommand(IDC_STATUS_REFRESH_LEVELS, kButtonClicked);
         EXPECT_EQ(page->LevelsShown(), StatusPage::Levels::Unreadable);
         EXPECT_TRUE(page->Bars().empty());
-        EXPECT_EQ(PageText(IDC_LEVELS_TIME), T(60020));
-        EXPECT_EQ(PageText(IDC_LEVELS_NOTE), T(60018));
+        EXPECT_EQ(PageText(IDC_STATUS_LEVELS_TIME), T(60020));
+        EXPECT_EQ(PageText(IDC_STATUS_LEVELS_NOTE), T(60018));
         // The area is drawn empty; no message interrupts the operator.
         const fakes::RecordingCanvas canvas = Drawn();
         EXPECT_EQ(canvas.fills.size(), 1u);
@@ -490,25 +490,25 @@ TEST_F(StatusLevelsTest, HistoryNewestFirstInWordsAndCopyable) {
     const std::string newest = "2026-12-16 08:30:00  " + T(60401) + ": " + T(60422) + "\r\n    " + T(60440) +
                                " K 80 C 12 #9 70  " + T(60441) + " 40%";
     const std::string oldest = "2026-12-15 08:00:01  " + T(60400) + ": " + T(60420) + "\r\n    " + T(60441) + " 90%";
-    EXPECT_EQ(PageText(IDC_HISTORY_TEXT), newest + "\r\n" + oldest);
+    EXPECT_EQ(PageText(IDC_STATUS_HISTORY_TEXT), newest + "\r\n" + oldest);
 
     // Refresh reads it again; a name without a text is shown as the file has it.
     ASSERT_TRUE(history.Append(odd));
-    page->OnCommand(IDC_REFRESH_LEVELS, kButtonClicked);
-    EXPECT_EQ(PageText(IDC_HISTORY_TEXT), "2026-12-16 08:45:00  purge: half-done\r\n" + newest + "\r\n" + oldest);
+    page->OnCommand(IDC_STATUS_REFRESH_LEVELS, kButtonClicked);
+    EXPECT_EQ(PageText(IDC_STATUS_HISTORY_TEXT), "2026-12-16 08:45:00  purge: half-done\r\n" + newest + "\r\n" + oldest);
 
     // Copied as the job information is: the same context menu, the selection.
-    EXPECT_TRUE(Dialog(pageWindow).inputControls.count(IDC_HISTORY_TEXT));
-    page->OnControlRightClick(IDC_HISTORY_TEXT, {50, 60});
+    EXPECT_TRUE(Dialog(pageWindow).inputControls.count(IDC_STATUS_HISTORY_TEXT));
+    page->OnControlRightClick(IDC_STATUS_HISTORY_TEXT, {50, 60});
     ASSERT_EQ(Dialog(pageWindow).popupMenus.size(), 1u);
     EXPECT_EQ(Dialog(pageWindow).popupMenus[0].menuId, IDR_JOB_INFO_MENU);
     EXPECT_EQ(Dialog(pageWindow).popupMenus[0].command, ID_JOB_INFO_COPY);
     EXPECT_EQ(Dialog(pageWindow).popupMenus[0].text, T(60251));
-    Dialog(pageWindow).editSelection[IDC_HISTORY_TEXT] = {0, 19};
+    Dialog(pageWindow).editSelection[IDC_STATUS_HISTORY_TEXT] = {0, 19};
     EXPECT_TRUE(page->OnCommand(ID_JOB_INFO_COPY, 0));
     EXPECT_EQ(platform.desktop.clipboard, "2026-12-16 08:45:00");
     // Nothing selected: the clipboard is left alone.
-    Dialog(pageWindow).editSelection[IDC_HISTORY_TEXT] = {3, 3};
+    Dialog(pageWindow).editSelection[IDC_STATUS_HISTORY_TEXT] = {3, 3};
     page->OnCommand(ID_JOB_INFO_COPY, 0);
     EXPECT_EQ(platform.desktop.clipboardWrites, 1);
 }
@@ -523,7 +523,7 @@ TEST_F(StatusLevelsTest, HistoryEmptyOrNotKeptSaysSo) {
         test.context.history = c.history;
         Open();
         page->OnShown();
-        EXPECT_EQ(PageText(IDC_HISTORY_TEXT), T(c.text));
+        EXPECT_EQ(PageText(IDC_STATUS_HISTORY_TEXT), T(c.text));
         platform.desktop.DestroyWindow(pageWindow);
     }
 }
@@ -536,9 +536,9 @@ TEST_F(StatusLevelsTest, ReviewModeShowsExamplesWithoutAPrinter) {
     EXPECT_EQ(page->LevelsShown(), StatusPage::Levels::Example);
     EXPECT_EQ(Names(page->Bars()), (std::vector<std::string>{"K=82%", "C=67%", "M=74%", "Y=91%", "LK=58%", "LC=20%!",
                                                              "LM=70%", "LLK=88%", T(60011) + "=45%"}));
-    EXPECT_EQ(PageText(IDC_LEVELS_TIME), T(60014));
-    EXPECT_EQ(PageText(IDC_LEVELS_NOTE), T(60016));
-    const std::string history = PageText(IDC_HISTORY_TEXT);
+    EXPECT_EQ(PageText(IDC_STATUS_LEVELS_TIME), T(60014));
+    EXPECT_EQ(PageText(IDC_STATUS_LEVELS_NOTE), T(60016));
+    const std::string history = PageText(IDC_STATUS_HISTORY_TEXT);
     const std::string newest = "2026-12-16 07:31:40  " + T(60401) + ": " + T(60422) + "\r\n    " + T(60440) +
                                " K 82 C 67 M 74 Y 91 LK 58 LC 20 LM 70 LLK 88  " + T(60441) + " 45%\r\n";
     EXPECT_EQ(history.substr(0, newest.size()), newest);

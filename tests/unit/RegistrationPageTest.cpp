@@ -1,246 +1,11 @@
-// The custom paper call and registration pages over a scripted printer.
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <cstdio>
-
-#include <optional>
-
-#include "custompaper/CallPage.h"
-#include "custompaper/RegistrationPage.h"
-#include "driver/DriverMediaList.h"
-#include "driver/DriverSettingsLibrary.h"
-#include "fakes/FakeDriverModule.h"
-#include "fakes/FakeLinkModule.h"
-#include "fakes/TestContext.h"
-#include "link/LinkLibrary.h"
-#include "paper/CustomPaperSet.h"
-#include "paper/MediaTable.h"
-#include "resources/CallPageIds.h"
-#include "resources/DestinationDialogIds.h"
-#include "resources/RegistrationPageIds.h"
+#include "CustomPaperPagesFixture.h"
 
 namespace trelwick {
 namespace {
 
-using Bytes = std::vector<unsigned char>;
+class DestinationDialogTest : public CustomPaperPagesTest {};
 
-std::string Hex(const unsigned char* bytes, std::size_t count) {
-    std::string text;
-    char pair[3];
-    for (std::size_t i = 0; i < count; ++i) {
-        std::snprintf(pair, sizeof pair, "%02X", bytes[i]);
-        text += pair;
-    }
-    return text;
-}
-
-std::string NameRecord(int flag, const std::string& name) {
-    Bytes record(34, 0);
-    record[0] = static_cast<unsigned char>(flag);
-    for (std::size_t i = 0; i < 30; ++i) record[4 + i] = i < name.size() ? static_cast<unsigned char>(name[i]) : ' ';
-    return Hex(record.data(), record.size());
-}
-
-struct Navigator final : PageNavigator {
-    void ShowPage(PageId page) override { shown.push_back(page); }
-    std::vector<PageId> shown;
-};
-
-class CustomPaperPagesTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        platform.InstallSettings();
-        fakes::InstallFakeLink(platform.modules, printer);
-        ASSERT_TRUE(link.Load());
-        test.printer.printer = "LX9";
-        test.context.link = &link;
-        test.context.papers = &papers;
-        platform.spooler.printers = {{"LX9", "ZELKA Calder LX9", "LX9USB:"}};
-    }
-    void Reply(const std::string& text) {
-        Bytes bytes = {'@', 'B', 'D', 'C', ' ', 'P', 'S', '\r', '\n'};
-        bytes.insert(bytes.end(), text.begin(), text.end());
-        printer.receives.push_back({static_cast<std::int32_t>(bytes.size()), bytes});
-    }
-    // The slots (1-based) registered, slot 3 as "Backlit", the others as "Slot N"; the
-    // rest empty.
-    void NamesReplies(std::vector<int> registered = {3}) {
-        const auto record = [&](int slot) {
-            if (std::find(registered.begin(), registered.end(), slot) == registered.end()) return NameRecord(0, "");
-            return NameRecord(1, slot == 3 ? "Backlit" : "Slot " + std::to_string(slot));
-        };
-        for (const int first : {1, 4, 7}) Reply("EX:0000001D" + record(first) + record(first + 1) + record(first + 2) + ";");
-        Reply("EX:0000001D" + record(10) + ";");
-    }
-    void SettingsReply(const CustomPaperEntry& entry) {
-        const auto command = BuildRegistrationCommand(2, "Backlit", entry);
-        Reply("EX:0000001B" + Hex(command.data() + 9, 98) + ";");
-    }
-    fakes::FakeDialog& Dialog(Handle window) { return *platform.desktop.modeless.at(window).second; }
-    std::string Text(int id) { return test.catalog.GetText(id); }
-    std::vector<std::string> Messages() {
-        std::vector<std::string> texts;
-        for (const auto& message : platform.desktop.messages) texts.push_back(message.text);
-        return texts;
-    }
-
-    fakes::FakePlatform platform;
-    fakes::FakePrinter printer;
-    LinkLibrary link{platform.modules};
-    fakes::TestContext test{platform};
-    CustomPaperSet papers;
-    Navigator navigator;
-    const PageInfo callInfo{PageId::PaperCall, IDD_PAPER_CALL_PAGE, 40000, 40001, false, 4};
-};
-
-TEST_F(CustomPaperPagesTest, CallPageShowsTheSlotReadFromThePrinterAndCallsIt) {
-    CallPage page(test.context, callInfo, navigator);
-    const Handle window = platform.desktop.CreateModeless(page, 0);
-    fakes::FakeDialog& dialog = Dialog(window);
-    EXPECT_EQ(dialog.ItemCount(IDC_CALL_SLOT_LIST), 11);
-    EXPECT_FALSE(dialog.controls[IDC_CALL_EDIT].enabled);  // the standard setting
-
-    papers.currentSlot = 2;
-    NamesReplies();
-    CustomPaperEntry entry;
-    entry.thickness = 5;
-    entry.platenGap = 3;
-    entry.paperDraw = -2;
-    entry.roller = 1;
-    entry.paperFeed = -12;
-    entry.dryingTime = 25;
-    entry.paperCut = 1;
-    entry.auxMode = 2;
-    SettingsReply(entry);
-    EXPECT_EQ(page.OnPageEvent(PageEvent::Activate), 1);
-    EXPECT_TRUE(Messages().empty());
-    EXPECT_EQ(dialog.Selection(IDC_CALL_SLOT_LIST), 3);
-    EXPECT_TRUE(dialog.controls[IDC_CALL_BUTTON].enabled);
-    EXPECT_TRUE(dialog.controls[IDC_CALL_EDIT].enabled);
-    EXPECT_EQ(dialog.GetText(IDC_CALL_THICKNESS), "5 " + Text(40011));
-    EXPECT_EQ(dialog.GetText(IDC_CALL_PLATEN), Text(40123));
-    EXPECT_EQ(dialog.GetText(IDC_CALL_LEVEL), Text(40132));
-    EXPECT_EQ(dialog.GetText(IDC_CALL_ROLLER), Text(40141));
-    EXPECT_EQ(dialog.GetText(IDC_CALL_FEED), "-12 " + Text(40012));
-    EXPECT_EQ(dialog.GetText(IDC_CALL_DRYING), "25 " + Text(40013));
-    EXPECT_EQ(dialog.GetText(IDC_CALL_CUT), Text(40153));
-    EXPECT_EQ(dialog.GetText(IDC_CALL_AUX), Text(40162));
-
-    // Call, answered Yes: one document with the slot's call.
-    platform.desktop.answers = {kAnswerYes};
-    page.OnCommand(IDC_CALL_BUTTON, kButtonClicked);
-    ASSERT_EQ(platform.spooler.documents.size(), 1u);
-    EXPECT_EQ(platform.spooler.documents[0].bytes[15 + 9], 3);
-    EXPECT_EQ(Messages(), (std::vector<std::string>{Text(40901), Text(40902)}));
-
-    // An empty slot: Call is off and its values are empty.
-    dialog.Select(IDC_CALL_SLOT_LIST, 5);
-    page.OnCommand(IDC_CALL_SLOT_LIST, kComboSelectionChange);
-    EXPECT_FALSE(dialog.controls[IDC_CALL_BUTTON].enabled);
-    EXPECT_EQ(dialog.GetText(IDC_CALL_THICKNESS), "");
-
-    // The standard setting; No sends nothing, Yes sends setting 0.
-    dialog.Select(IDC_CALL_SLOT_LIST, 0);
-    page.OnCommand(IDC_CALL_SLOT_LIST, kComboSelectionChange);
-    platform.desktop.answers = {kAnswerNo};
-    page.OnCommand(IDC_CALL_BUTTON, kButtonClicked);
-    EXPECT_EQ(platform.spooler.documents.size(), 1u);
-    platform.desktop.answers = {kAnswerYes};
-    page.OnCommand(IDC_CALL_BUTTON, kButtonClicked);
-    ASSERT_EQ(platform.spooler.documents.size(), 2u);
-    EXPECT_EQ(platform.spooler.documents[1].bytes[15 + 9], 0);
-    EXPECT_EQ(Messages().back(), Text(40903));
-
-    page.OnCommand(IDC_CALL_EDIT, kButtonClicked);
-    EXPECT_EQ(navigator.shown, (std::vector<PageId>{PageId::PaperRegister}));
-    platform.desktop.DestroyWindow(window);
-}
-
-// A registered slot whose details do not come: the item shown before stays chosen, with
-// its values, and Call calls it.
-TEST_F(CustomPaperPagesTest, CallPageKeepsTheShownSlotWhenAnotherCannotBeRead) {
-    CallPage page(test.context, callInfo, navigator);
-    const Handle window = platform.desktop.CreateModeless(page, 0);
-    fakes::FakeDialog& dialog = Dialog(window);
-    papers.currentSlot = 2;
-    NamesReplies({3, 5});
-    CustomPaperEntry entry;
-    entry.thickness = 5;
-    SettingsReply(entry);
-    ASSERT_EQ(page.OnPageEvent(PageEvent::Activate), 1);
-    const auto chooseSilentSlot5 = [&] {
-        dialog.Select(IDC_CALL_SLOT_LIST, 5);
-        page.OnCommand(IDC_CALL_SLOT_LIST, kComboSelectionChange);  // no reply: the printer is silent
-        EXPECT_EQ(Messages(), (std::vector<std::string>{Text(40900)}));
-        platform.desktop.messages.clear();
-    };
-    chooseSilentSlot5();
-    EXPECT_EQ(dialog.Selection(IDC_CALL_SLOT_LIST), 3);
-    EXPECT_EQ(papers.currentSlot, 2);
-    EXPECT_EQ(dialog.GetText(IDC_CALL_THICKNESS), "5 " + Text(40011));
-    EXPECT_TRUE(dialog.controls[IDC_CALL_BUTTON].enabled);
-    platform.desktop.answers = {kAnswerYes};
-    page.OnCommand(IDC_CALL_BUTTON, kButtonClicked);
-    ASSERT_EQ(platform.spooler.documents.size(), 1u);
-    EXPECT_EQ(platform.spooler.documents[0].bytes[15 + 9], 3);
-
-    // From the standard setting: it stays chosen, and Call calls it.
-    dialog.Select(IDC_CALL_SLOT_LIST, 0);
-    page.OnCommand(IDC_CALL_SLOT_LIST, kComboSelectionChange);
-    platform.desktop.messages.clear();
-    chooseSilentSlot5();
-    EXPECT_EQ(dialog.Selection(IDC_CALL_SLOT_LIST), 0);
-    EXPECT_FALSE(dialog.controls[IDC_CALL_EDIT].enabled);
-    EXPECT_EQ(dialog.GetText(IDC_CALL_THICKNESS), "");
-    platform.desktop.answers = {kAnswerYes};
-    page.OnCommand(IDC_CALL_BUTTON, kButtonClicked);
-    ASSERT_EQ(platform.spooler.documents.size(), 2u);
-    EXPECT_EQ(platform.spooler.documents[1].bytes[15 + 9], 0);
-    platform.desktop.DestroyWindow(window);
-}
-
-TEST_F(CustomPaperPagesTest, CallPageShowsNoInventedValues) {
-    CallPage page(test.context, callInfo, navigator);
-    const Handle window = platform.desktop.CreateModeless(page, 0);
-    fakes::FakeDialog& dialog = Dialog(window);
-    papers.currentSlot = 2;
-    NamesReplies();
-    Reply("EX:0000001B0303;");  // a settings reply far too short
-    EXPECT_EQ(page.OnPageEvent(PageEvent::Activate), 1);
-    EXPECT_EQ(Messages(), (std::vector<std::string>{Text(40900)}));
-    EXPECT_EQ(dialog.GetText(IDC_CALL_THICKNESS), "");
-
-    // Names that cannot be read: the page cannot be used.
-    platform.desktop.messages.clear();
-    Reply("EX:0000001D" + NameRecord(0, "") + ";");
-    EXPECT_EQ(page.OnPageEvent(PageEvent::Activate), 0);
-    EXPECT_EQ(Messages(), (std::vector<std::string>{Text(40900)}));
-
-    // A busy printer: nothing is called.
-    platform.desktop.messages.clear();
-    printer.status = [] { return fakes::StatusReply({fakes::StateRecord(2)}); };
-    platform.desktop.answers = {kAnswerYes};
-    page.OnCommand(IDC_CALL_BUTTON, kButtonClicked);
-    EXPECT_TRUE(platform.spooler.documents.empty());
-    EXPECT_EQ(Messages(), (std::vector<std::string>{Text(901)}));
-    platform.desktop.DestroyWindow(window);
-}
-
-// Review mode has no printer: the page opens all the same and shows every message it can
-// end with, in order.
-TEST_F(CustomPaperPagesTest, CallPageReviewSequence) {
-    test.context.launchMode = LaunchMode::UiReview;
-    CallPage page(test.context, callInfo, navigator);
-    const Handle window = platform.desktop.CreateModeless(page, 0);
-    printer.statusResult = -5;
-    EXPECT_EQ(page.OnPageEvent(PageEvent::Activate), 1);
-    EXPECT_EQ(Messages(), (std::vector<std::string>{Text(40900), Text(40901), Text(40903), Text(40902), Text(40904)}));
-    EXPECT_TRUE(platform.spooler.documents.empty());
-    platform.desktop.DestroyWindow(window);
-}
-
-TEST_F(CustomPaperPagesTest, DestinationRegistersWholeOrNotAtAll) {
+TEST_F(DestinationDialogTest, DestinationRegistersWholeOrNotAtAll) {
     CustomPaperEntry entry;
     entry.thickness = 4;
     papers.currentSlot = 2;
@@ -302,7 +67,7 @@ protected:
         ASSERT_TRUE(media.IsValid());
         test.context.driverSettings = &driver;
         test.context.media = &media;
-        page.emplace(test.context, PageInfo{PageId::PaperRegister, IDD_PAPER_REGISTER_PAGE, 30000, 30001, true, 3});
+        page.emplace(test.context, PageInfo{PageId::Registration, IDD_REGISTRATION_PAGE, 30000, 30001, true, 3});
         window = platform.desktop.CreateModeless(*page, 0);
         NamesReplies();
         ASSERT_EQ(page->OnPageEvent(PageEvent::Activate), 1);
@@ -329,8 +94,8 @@ protected:
         return texts;
     }
     int MediaItem(int key) {
-        for (int i = 0; i < Page().ItemCount(IDC_REG_MEDIA_LIST); ++i)
-            if (KeyOf(Page().ItemData(IDC_REG_MEDIA_LIST, i)) == key) return i;
+        for (int i = 0; i < Page().ItemCount(IDC_REGISTRATION_MEDIA_LIST); ++i)
+            if (KeyOf(Page().ItemData(IDC_REGISTRATION_MEDIA_LIST, i)) == key) return i;
         return -1;
     }
     // Slot 3 as the printer holds it.
@@ -349,7 +114,7 @@ protected:
     }
     void SelectSlot3(int mediaCode) {
         SettingsReply(Slot3(mediaCode));
-        Choose(IDC_REG_SLOT_LIST, 2);
+        Choose(IDC_REGISTRATION_SLOT_LIST, 2);
     }
 
     DriverSettingsLibrary driver{platform.modules, platform.spooler};
@@ -361,13 +126,13 @@ protected:
 
 TEST_F(RegistrationPageTest, ThicknessDecidesThePlatenGaps) {
     const std::vector<std::string> all = {Text(30131), Text(30132), Text(30133), Text(30134)};
-    Page().controls[IDC_REG_THICKNESS].edit = true;
+    Page().controls[IDC_REGISTRATION_THICKNESS].edit = true;
     for (int thickness = 1; thickness <= 16; ++thickness) {
         SCOPED_TRACE(thickness);
-        Type(IDC_REG_THICKNESS, std::to_string(thickness));
+        Type(IDC_REGISTRATION_THICKNESS, std::to_string(thickness));
         const std::ptrdiff_t present = thickness <= 2 ? 4 : thickness <= 6 ? 3 : 1;
-        EXPECT_EQ(Items(IDC_REG_PLATEN_LIST), std::vector<std::string>(all.begin(), all.begin() + present));
-        EXPECT_TRUE(Page().controls[IDC_REG_PLATEN_LIST].enabled);
+        EXPECT_EQ(Items(IDC_REGISTRATION_PLATEN_LIST), std::vector<std::string>(all.begin(), all.begin() + present));
+        EXPECT_TRUE(Page().controls[IDC_REGISTRATION_PLATEN_LIST].enabled);
         EXPECT_EQ(papers.Entry(-1).thickness, thickness);
     }
     // Out of range typing is corrected on screen; an empty thickness turns the list off
@@ -378,21 +143,21 @@ TEST_F(RegistrationPageTest, ThicknessDecidesThePlatenGaps) {
         int thickness;
     } typed[] = {{"0", "1", 1}, {"25", "16", 16}, {"", "", 16}};
     for (const auto& row : typed) {
-        Type(IDC_REG_THICKNESS, row.typed);
-        EXPECT_EQ(Page().GetText(IDC_REG_THICKNESS), row.shown) << row.typed;
+        Type(IDC_REGISTRATION_THICKNESS, row.typed);
+        EXPECT_EQ(Page().GetText(IDC_REGISTRATION_THICKNESS), row.shown) << row.typed;
         const int end = static_cast<int>(std::string(row.shown).size());
-        EXPECT_EQ(Page().editSelection[IDC_REG_THICKNESS], std::make_pair(end, end)) << row.typed;
-        EXPECT_EQ(Page().controls[IDC_REG_PLATEN_LIST].enabled, *row.shown != 0) << row.typed;
+        EXPECT_EQ(Page().editSelection[IDC_REGISTRATION_THICKNESS], std::make_pair(end, end)) << row.typed;
+        EXPECT_EQ(Page().controls[IDC_REGISTRATION_PLATEN_LIST].enabled, *row.shown != 0) << row.typed;
         EXPECT_EQ(papers.Entry(-1).thickness, row.thickness) << row.typed;
     }
 }
 
 TEST_F(RegistrationPageTest, TabGoesThroughTheShownTabPageRightAfterItsTabControl) {
-    Feed().firstTabStop = IDC_FEED_SLIDER;
-    Feed().lastTabStop = IDC_DRYING_VALUE;
+    Feed().firstTabStop = IDC_REGISTRATION_FEED_SLIDER;
+    Feed().lastTabStop = IDC_REGISTRATION_DRYING_VALUE;
     DialogPage& feedPage = *platform.desktop.modeless.at(Feed().Window()).first;
-    Type(IDC_REG_THICKNESS, "3");
-    Page().focus = IDC_REG_PLATEN_LIST;
+    Type(IDC_REGISTRATION_THICKNESS, "3");
+    Page().focus = IDC_REGISTRATION_PLATEN_LIST;
     // Each step: a Tab (or Shift+Tab) on the page or in the tab page, and where the focus
     // lands (0: it stays put on the other dialog).
     const struct {
@@ -401,8 +166,8 @@ TEST_F(RegistrationPageTest, TabGoesThroughTheShownTabPageRightAfterItsTabContro
         int pageFocus;
         int tabFocus;
     } steps[] = {
-        {false, false, IDC_REG_TABS, 0},         {false, false, IDC_REG_TABS, IDC_FEED_SLIDER},
-        {true, true, IDC_REG_TABS, IDC_FEED_SLIDER}, {false, false, IDC_REG_TABS, IDC_FEED_SLIDER},
+        {false, false, IDC_REGISTRATION_TABS, 0},         {false, false, IDC_REGISTRATION_TABS, IDC_REGISTRATION_FEED_SLIDER},
+        {true, true, IDC_REGISTRATION_TABS, IDC_REGISTRATION_FEED_SLIDER}, {false, false, IDC_REGISTRATION_TABS, IDC_REGISTRATION_FEED_SLIDER},
     };
     for (const auto& step : steps) {
         if (step.inTabPage) {
@@ -416,23 +181,23 @@ TEST_F(RegistrationPageTest, TabGoesThroughTheShownTabPageRightAfterItsTabContro
         }
     }
     // From the tab page's last control to Save, and back.
-    Feed().focus = IDC_DRYING_VALUE;
+    Feed().focus = IDC_REGISTRATION_DRYING_VALUE;
     EXPECT_TRUE(feedPage.OnKeyDown(kKeyTab, false));
-    EXPECT_EQ(Page().focus, IDC_REG_SAVE);
+    EXPECT_EQ(Page().focus, IDC_REGISTRATION_SAVE);
     Feed().focus = 0;
     EXPECT_TRUE(page->OnKeyDown(kKeyTab, true));
-    EXPECT_EQ(Feed().focus, IDC_DRYING_VALUE);
+    EXPECT_EQ(Feed().focus, IDC_REGISTRATION_DRYING_VALUE);
     // Inside the tab page the dialog manager moves the focus.
-    Feed().focus = IDC_FEED_VALUE;
+    Feed().focus = IDC_REGISTRATION_FEED_VALUE;
     EXPECT_FALSE(feedPage.OnKeyDown(kKeyTab, false));
     // Back from the tab control: to the platen gap, or while it is off, the button before it.
-    Page().focus = IDC_REG_TABS;
+    Page().focus = IDC_REGISTRATION_TABS;
     EXPECT_TRUE(page->OnKeyDown(kKeyTab, true));
-    EXPECT_EQ(Page().focus, IDC_REG_PLATEN_LIST);
-    Type(IDC_REG_THICKNESS, "");
-    Page().focus = IDC_REG_TABS;
+    EXPECT_EQ(Page().focus, IDC_REGISTRATION_PLATEN_LIST);
+    Type(IDC_REGISTRATION_THICKNESS, "");
+    Page().focus = IDC_REGISTRATION_TABS;
     EXPECT_TRUE(page->OnKeyDown(kKeyTab, true));
-    EXPECT_EQ(Page().focus, IDC_REG_THICKNESS_PATTERN);
+    EXPECT_EQ(Page().focus, IDC_REGISTRATION_THICKNESS_PATTERN);
 }
 
 // The tab control shows one tab page at a time; Tab enters the one shown, and what its
@@ -440,43 +205,43 @@ TEST_F(RegistrationPageTest, TabGoesThroughTheShownTabPageRightAfterItsTabContro
 TEST_F(RegistrationPageTest, TheChosenTabPageShowsTakesTabAndStoresItsValues) {
     SelectSlot3(media.MediaCodeOf(120, -1));
     const CustomPaperEntry& shown = papers.Entry(2);
-    Feed().firstTabStop = IDC_FEED_SLIDER;
-    Handling().firstTabStop = IDC_CUT_LIST;
+    Feed().firstTabStop = IDC_REGISTRATION_FEED_SLIDER;
+    Handling().firstTabStop = IDC_REGISTRATION_CUT_LIST;
     const auto chooseTab = [&](int tab) {
-        Page().Select(IDC_REG_TABS, tab);
-        EXPECT_TRUE(page->OnCommand(IDC_REG_TABS, kTabSelectionChange));
+        Page().Select(IDC_REGISTRATION_TABS, tab);
+        EXPECT_TRUE(page->OnCommand(IDC_REGISTRATION_TABS, kTabSelectionChange));
     };
     chooseTab(1);
     EXPECT_EQ(std::make_pair(Feed().visible, Handling().visible), std::make_pair(false, true));
-    Page().focus = IDC_REG_TABS;
+    Page().focus = IDC_REGISTRATION_TABS;
     EXPECT_TRUE(page->OnKeyDown(kKeyTab, false));
-    EXPECT_EQ(Handling().focus, IDC_CUT_LIST);
+    EXPECT_EQ(Handling().focus, IDC_REGISTRATION_CUT_LIST);
     EXPECT_EQ(Feed().focus, 0);
 
     const struct {
         int list;
         int item;
         std::int32_t CustomPaperEntry::*field;
-    } lists[] = {{IDC_CUT_LIST, 3, &CustomPaperEntry::paperCut},
-                 {IDC_ROLLER_LIST, 0, &CustomPaperEntry::roller},
-                 {IDC_AUX_LIST, 2, &CustomPaperEntry::auxMode}};
+    } lists[] = {{IDC_REGISTRATION_CUT_LIST, 3, &CustomPaperEntry::paperCut},
+                 {IDC_REGISTRATION_ROLLER_LIST, 0, &CustomPaperEntry::roller},
+                 {IDC_REGISTRATION_AUX_LIST, 2, &CustomPaperEntry::auxMode}};
     for (const auto& row : lists) {
         SCOPED_TRACE(row.list);
         Handling().Select(row.list, row.item);
         EXPECT_TRUE(page->OnTabCommand(row.list, kComboSelectionChange));
         EXPECT_EQ(shown.*row.field, row.item);
     }
-    Handling().SetSliderPosition(IDC_LEVEL_SLIDER, 1);
-    page->OnTabCommand(IDC_LEVEL_SLIDER, kSliderMoved);
+    Handling().SetSliderPosition(IDC_REGISTRATION_LEVEL_SLIDER, 1);
+    page->OnTabCommand(IDC_REGISTRATION_LEVEL_SLIDER, kSliderMoved);
     EXPECT_EQ(shown.paperDraw, -3);
-    page->OnTabCommand(IDC_LEVEL_SLIDER, kSliderReleased);
+    page->OnTabCommand(IDC_REGISTRATION_LEVEL_SLIDER, kSliderReleased);
     EXPECT_EQ(shown.paperDraw, -1);
 
     chooseTab(0);
     EXPECT_EQ(std::make_pair(Feed().visible, Handling().visible), std::make_pair(true, false));
-    Page().focus = IDC_REG_TABS;
+    Page().focus = IDC_REGISTRATION_TABS;
     EXPECT_TRUE(page->OnKeyDown(kKeyTab, false));
-    EXPECT_EQ(Feed().focus, IDC_FEED_SLIDER);
+    EXPECT_EQ(Feed().focus, IDC_REGISTRATION_FEED_SLIDER);
 }
 
 TEST_F(RegistrationPageTest, PlatenGapKeptWhereTheListAllowsIt) {
@@ -501,14 +266,14 @@ TEST_F(RegistrationPageTest, PlatenGapKeptWhereTheListAllowsIt) {
     for (const auto& step : steps) {
         SCOPED_TRACE(std::string(step.thickness) + " " + std::to_string(step.choose));
         const int gapBefore = papers.Entry(-1).platenGap;
-        Type(IDC_REG_THICKNESS, step.thickness);
-        if (step.choose >= 0) Choose(IDC_REG_PLATEN_LIST, step.choose);
+        Type(IDC_REGISTRATION_THICKNESS, step.thickness);
+        if (step.choose >= 0) Choose(IDC_REGISTRATION_PLATEN_LIST, step.choose);
         if (step.selected < 0) {
-            EXPECT_FALSE(Page().controls[IDC_REG_PLATEN_LIST].enabled);
+            EXPECT_FALSE(Page().controls[IDC_REGISTRATION_PLATEN_LIST].enabled);
             EXPECT_EQ(papers.Entry(-1).platenGap, gapBefore);
             continue;
         }
-        EXPECT_EQ(Page().Selection(IDC_REG_PLATEN_LIST), step.selected);
+        EXPECT_EQ(Page().Selection(IDC_REGISTRATION_PLATEN_LIST), step.selected);
         EXPECT_EQ(papers.Entry(-1).platenGap, step.selected + 1);
     }
 }
@@ -517,44 +282,44 @@ TEST_F(RegistrationPageTest, RegisteredSlotShownAsThePrinterHoldsIt) {
     // A media code the table lacks, or one of a media type the driver does not offer:
     // one extra item, key 0, however often the slot is read. A gap the thickness does not
     // allow: the only one left, stored back.
-    const int listed = Page().ItemCount(IDC_REG_MEDIA_LIST);
+    const int listed = Page().ItemCount(IDC_REGISTRATION_MEDIA_LIST);
     for (const int code : {99, media.MediaCodeOf(110, -1), 99}) {
         SCOPED_TRACE(code);
         SelectSlot3(code);
-        EXPECT_EQ(Page().ItemCount(IDC_REG_MEDIA_LIST), listed + 1);
-        const int unknown = Page().Selection(IDC_REG_MEDIA_LIST);
+        EXPECT_EQ(Page().ItemCount(IDC_REGISTRATION_MEDIA_LIST), listed + 1);
+        const int unknown = Page().Selection(IDC_REGISTRATION_MEDIA_LIST);
         ASSERT_GE(unknown, 0);
-        EXPECT_EQ(Page().ItemText(IDC_REG_MEDIA_LIST, unknown), Text(30120));
-        EXPECT_EQ(KeyOf(Page().ItemData(IDC_REG_MEDIA_LIST, unknown)), 0);
+        EXPECT_EQ(Page().ItemText(IDC_REGISTRATION_MEDIA_LIST, unknown), Text(30120));
+        EXPECT_EQ(KeyOf(Page().ItemData(IDC_REGISTRATION_MEDIA_LIST, unknown)), 0);
     }
     EXPECT_TRUE(Messages().empty());
-    EXPECT_EQ(Page().GetText(IDC_REG_THICKNESS), "10");
-    EXPECT_EQ(Page().Selection(IDC_REG_PLATEN_LIST), 0);
-    EXPECT_EQ(Feed().GetText(IDC_FEED_VALUE), "-12");
-    EXPECT_EQ(Feed().SliderPosition(IDC_FEED_SLIDER), -12);
-    EXPECT_EQ(Feed().GetText(IDC_DRYING_VALUE), "25");
-    EXPECT_EQ(Handling().Selection(IDC_CUT_LIST), 2);
-    EXPECT_EQ(Handling().Selection(IDC_ROLLER_LIST), 2);
-    EXPECT_EQ(Handling().Selection(IDC_AUX_LIST), 1);
-    EXPECT_EQ(Handling().SliderPosition(IDC_LEVEL_SLIDER), 3);
+    EXPECT_EQ(Page().GetText(IDC_REGISTRATION_THICKNESS), "10");
+    EXPECT_EQ(Page().Selection(IDC_REGISTRATION_PLATEN_LIST), 0);
+    EXPECT_EQ(Feed().GetText(IDC_REGISTRATION_FEED_VALUE), "-12");
+    EXPECT_EQ(Feed().SliderPosition(IDC_REGISTRATION_FEED_SLIDER), -12);
+    EXPECT_EQ(Feed().GetText(IDC_REGISTRATION_DRYING_VALUE), "25");
+    EXPECT_EQ(Handling().Selection(IDC_REGISTRATION_CUT_LIST), 2);
+    EXPECT_EQ(Handling().Selection(IDC_REGISTRATION_ROLLER_LIST), 2);
+    EXPECT_EQ(Handling().Selection(IDC_REGISTRATION_AUX_LIST), 1);
+    EXPECT_EQ(Handling().SliderPosition(IDC_REGISTRATION_LEVEL_SLIDER), 3);
     const CustomPaperEntry& shown = papers.Entry(2);
     EXPECT_EQ(shown.platenGap, 1);
     EXPECT_EQ(shown.mediaKey, 0);
 
     // A real media type: the extra item goes, the media's own thickness comes.
-    Choose(IDC_REG_MEDIA_LIST, MediaItem(120));
-    EXPECT_EQ(Page().ItemCount(IDC_REG_MEDIA_LIST), listed);
+    Choose(IDC_REGISTRATION_MEDIA_LIST, MediaItem(120));
+    EXPECT_EQ(Page().ItemCount(IDC_REGISTRATION_MEDIA_LIST), listed);
     EXPECT_EQ(MediaItem(0), -1);
-    EXPECT_EQ(Page().ItemText(IDC_REG_MEDIA_LIST, Page().Selection(IDC_REG_MEDIA_LIST)), "Matte Paper");
+    EXPECT_EQ(Page().ItemText(IDC_REGISTRATION_MEDIA_LIST, Page().Selection(IDC_REGISTRATION_MEDIA_LIST)), "Matte Paper");
     EXPECT_EQ(shown.mediaKey, 120);
     EXPECT_EQ(shown.mediaCode, media.MediaCodeOf(120, -1));
-    EXPECT_EQ(Page().GetText(IDC_REG_THICKNESS), std::to_string(shown.thickness));
+    EXPECT_EQ(Page().GetText(IDC_REGISTRATION_THICKNESS), std::to_string(shown.thickness));
     EXPECT_NE(shown.thickness, 10);
 }
 
 TEST_F(RegistrationPageTest, AnEmptySlotStartsFromTheValuesOnScreen) {
     SelectSlot3(media.MediaCodeOf(120, -1));
-    Choose(IDC_REG_SLOT_LIST, 5);
+    Choose(IDC_REGISTRATION_SLOT_LIST, 5);
     const CustomPaperEntry& empty = papers.Entry(5);
     EXPECT_EQ(papers.currentSlot, 5);
     EXPECT_EQ(empty.registered, 0);
@@ -571,7 +336,7 @@ TEST_F(RegistrationPageTest, AnEmptySlotStartsFromTheValuesOnScreen) {
     EXPECT_EQ(empty.paperDraw, expected.paperDraw);
     EXPECT_EQ(empty.auxMode, expected.auxMode);
     // Editing it changes it, not the registered slot.
-    Type(IDC_REG_THICKNESS, "3");
+    Type(IDC_REGISTRATION_THICKNESS, "3");
     EXPECT_EQ(empty.thickness, 3);
     EXPECT_EQ(papers.Entry(2).thickness, 10);
 }
@@ -582,12 +347,12 @@ TEST_F(RegistrationPageTest, AnUnreadableSlotLeavesTheShownSlotChosen) {
     SelectSlot3(media.MediaCodeOf(120, -1));
     papers.Entry(5).registered = 1;
     papers.Entry(5).name = "Other";
-    Choose(IDC_REG_SLOT_LIST, 5);  // no reply
+    Choose(IDC_REGISTRATION_SLOT_LIST, 5);  // no reply
     EXPECT_EQ(Messages(), std::vector<std::string>{Text(30901)});
-    EXPECT_EQ(Page().Selection(IDC_REG_SLOT_LIST), 2);
+    EXPECT_EQ(Page().Selection(IDC_REGISTRATION_SLOT_LIST), 2);
     EXPECT_EQ(papers.currentSlot, 2);
-    EXPECT_EQ(Page().GetText(IDC_REG_THICKNESS), "10");
-    EXPECT_TRUE(Page().controls[IDC_REG_SAVE].enabled);
+    EXPECT_EQ(Page().GetText(IDC_REGISTRATION_THICKNESS), "10");
+    EXPECT_TRUE(Page().controls[IDC_REGISTRATION_SAVE].enabled);
 
     platform.desktop.messages.clear();
     platform.desktop.answers = {kAnswerYes};
@@ -596,7 +361,7 @@ TEST_F(RegistrationPageTest, AnUnreadableSlotLeavesTheShownSlotChosen) {
         EXPECT_EQ(on.GetText(IDC_DEST_NAME), "Backlit");
         modal.OnCommand(kIdOk, kButtonClicked);
     };
-    page->OnCommand(IDC_REG_SAVE, kButtonClicked);
+    page->OnCommand(IDC_REGISTRATION_SAVE, kButtonClicked);
     EXPECT_EQ(Messages(), (std::vector<std::string>{Text(30902), Text(30903)}));
     ASSERT_EQ(platform.spooler.documents.size(), 1u);
     const Bytes& record = platform.spooler.documents[0].bytes;
@@ -607,23 +372,23 @@ TEST_F(RegistrationPageTest, AnUnreadableSlotLeavesTheShownSlotChosen) {
 
 // Before any slot could be shown there is nothing to register or to print samples of.
 TEST_F(RegistrationPageTest, NothingToActOnBeforeASlotShows) {
-    RegistrationPage other(test.context, PageInfo{PageId::PaperRegister, IDD_PAPER_REGISTER_PAGE, 30000, 30001, true, 3});
+    RegistrationPage other(test.context, PageInfo{PageId::Registration, IDD_REGISTRATION_PAGE, 30000, 30001, true, 3});
     const Handle otherWindow = platform.desktop.CreateModeless(other, 0);
     fakes::FakeDialog& shown = Dialog(otherWindow);
     papers.currentSlot = 2;
     NamesReplies();  // and no details of slot 3
     EXPECT_EQ(other.OnPageEvent(PageEvent::Activate), 1);
     EXPECT_EQ(Messages(), std::vector<std::string>{Text(30901)});
-    EXPECT_EQ(shown.Selection(IDC_REG_SLOT_LIST), -1);
-    EXPECT_FALSE(shown.controls[IDC_REG_SAVE].enabled);
-    EXPECT_FALSE(shown.controls[IDC_REG_MEDIA_DETAIL].enabled);
+    EXPECT_EQ(shown.Selection(IDC_REGISTRATION_SLOT_LIST), -1);
+    EXPECT_FALSE(shown.controls[IDC_REGISTRATION_SAVE].enabled);
+    EXPECT_FALSE(shown.controls[IDC_REGISTRATION_MEDIA_DETAIL].enabled);
     // The slot read after all: it shows and can be saved.
     SettingsReply(Slot3(media.MediaCodeOf(120, -1)));
-    shown.Select(IDC_REG_SLOT_LIST, 2);
-    other.OnCommand(IDC_REG_SLOT_LIST, kComboSelectionChange);
-    EXPECT_EQ(shown.Selection(IDC_REG_SLOT_LIST), 2);
-    EXPECT_TRUE(shown.controls[IDC_REG_SAVE].enabled);
-    EXPECT_TRUE(shown.controls[IDC_REG_MEDIA_DETAIL].enabled);
+    shown.Select(IDC_REGISTRATION_SLOT_LIST, 2);
+    other.OnCommand(IDC_REGISTRATION_SLOT_LIST, kComboSelectionChange);
+    EXPECT_EQ(shown.Selection(IDC_REGISTRATION_SLOT_LIST), 2);
+    EXPECT_TRUE(shown.controls[IDC_REGISTRATION_SAVE].enabled);
+    EXPECT_TRUE(shown.controls[IDC_REGISTRATION_MEDIA_DETAIL].enabled);
     platform.desktop.DestroyWindow(otherWindow);
 }
 
@@ -633,16 +398,16 @@ TEST_F(RegistrationPageTest, PaperFeedDetailNeedsAMediaTypeItCanPrint) {
     const auto press = [&] {
         platform.desktop.messages.clear();
         const std::size_t runs = platform.desktop.modalRuns.size();
-        page->OnTabCommand(IDC_FEED_DETAIL, kButtonClicked);
+        page->OnTabCommand(IDC_REGISTRATION_FEED_DETAIL, kButtonClicked);
         return platform.desktop.modalRuns.size() > runs;
     };
-    const auto enabled = [&] { return Feed().controls[IDC_FEED_DETAIL].enabled; };
+    const auto enabled = [&] { return Feed().controls[IDC_REGISTRATION_FEED_DETAIL].enabled; };
     SelectSlot3(99);  // a media code the table lacks
     EXPECT_FALSE(enabled());
     EXPECT_FALSE(press());
     EXPECT_EQ(Messages(), std::vector<std::string>{Text(30900)});
 
-    Choose(IDC_REG_MEDIA_LIST, MediaItem(122));
+    Choose(IDC_REGISTRATION_MEDIA_LIST, MediaItem(122));
     EXPECT_TRUE(enabled());
     EXPECT_TRUE(press());
     EXPECT_TRUE(Messages().empty());
@@ -653,10 +418,10 @@ TEST_F(RegistrationPageTest, PaperFeedDetailNeedsAMediaTypeItCanPrint) {
     EXPECT_FALSE(enabled());
     EXPECT_FALSE(press());
     EXPECT_EQ(Messages(), std::vector<std::string>{Text(30900)});
-    Choose(IDC_REG_MEDIA_LIST, MediaItem(120));
+    Choose(IDC_REGISTRATION_MEDIA_LIST, MediaItem(120));
     EXPECT_TRUE(enabled());
 
-    Choose(IDC_REG_MEDIA_LIST, -1);
+    Choose(IDC_REGISTRATION_MEDIA_LIST, -1);
     EXPECT_FALSE(enabled());
     EXPECT_FALSE(press());
     EXPECT_EQ(Messages(), std::vector<std::string>{Text(30900)});
@@ -665,16 +430,16 @@ TEST_F(RegistrationPageTest, PaperFeedDetailNeedsAMediaTypeItCanPrint) {
 // An empty thickness is never registered as 0 (which no reply is read back with): a slot
 // taking the values on screen keeps the last thickness.
 TEST_F(RegistrationPageTest, AnEmptyThicknessKeepsTheLastOne) {
-    Type(IDC_REG_THICKNESS, "7");
-    Type(IDC_REG_THICKNESS, "");
-    Choose(IDC_REG_SLOT_LIST, 5);
+    Type(IDC_REGISTRATION_THICKNESS, "7");
+    Type(IDC_REGISTRATION_THICKNESS, "");
+    Choose(IDC_REGISTRATION_SLOT_LIST, 5);
     EXPECT_EQ(papers.currentSlot, 5);
     EXPECT_EQ(papers.Entry(5).thickness, 7);
     platform.desktop.whileModal = [&](DialogPage& modal, fakes::FakeDialog& on) {
         on.SetText(IDC_DEST_NAME, "Roll");
         modal.OnCommand(kIdOk, kButtonClicked);
     };
-    page->OnCommand(IDC_REG_SAVE, kButtonClicked);
+    page->OnCommand(IDC_REGISTRATION_SAVE, kButtonClicked);
     ASSERT_EQ(platform.spooler.documents.size(), 1u);
     EXPECT_EQ(platform.spooler.documents[0].bytes[15 + 9 + 31], 7);
 }
@@ -710,7 +475,7 @@ TEST_F(RegistrationPageTest, ThicknessPatternOnlyReportsWhatWasSpooled) {
         platform.spooler.failStartDocument = c.spoolFails;
         printer.status = [state = c.state] { return fakes::StatusReply({fakes::StateRecord(state)}); };
         const std::uint64_t pressed = platform.clock.now;
-        page->OnCommand(IDC_REG_THICKNESS_PATTERN, kButtonClicked);
+        page->OnCommand(IDC_REGISTRATION_THICKNESS_PATTERN, kButtonClicked);
         std::size_t complete = 0;
         for (const auto& document : platform.spooler.documents) complete += document.ended ? 1 : 0;
         EXPECT_EQ(complete, c.documents);

@@ -1,0 +1,155 @@
+#include "CustomPaperPagesFixture.h"
+
+namespace trelwick {
+namespace {
+
+class CallPageTest : public CustomPaperPagesTest {};
+
+TEST_F(CallPageTest, CallPageShowsTheSlotReadFromThePrinterAndCallsIt) {
+    CallPage page(test.context, callInfo, navigator);
+    const Handle window = platform.desktop.CreateModeless(page, 0);
+    fakes::FakeDialog& dialog = Dialog(window);
+    EXPECT_EQ(dialog.ItemCount(IDC_CALL_SLOT_LIST), 11);
+    EXPECT_FALSE(dialog.controls[IDC_CALL_EDIT].enabled);  // the standard setting
+
+    papers.currentSlot = 2;
+    NamesReplies();
+    CustomPaperEntry entry;
+    entry.thickness = 5;
+    entry.platenGap = 3;
+    entry.paperDraw = -2;
+    entry.roller = 1;
+    entry.paperFeed = -12;
+    entry.dryingTime = 25;
+    entry.paperCut = 1;
+    entry.auxMode = 2;
+    SettingsReply(entry);
+    EXPECT_EQ(page.OnPageEvent(PageEvent::Activate), 1);
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(dialog.Selection(IDC_CALL_SLOT_LIST), 3);
+    EXPECT_TRUE(dialog.controls[IDC_CALL_BUTTON].enabled);
+    EXPECT_TRUE(dialog.controls[IDC_CALL_EDIT].enabled);
+    EXPECT_EQ(dialog.GetText(IDC_CALL_THICKNESS), "5 " + Text(40011));
+    EXPECT_EQ(dialog.GetText(IDC_CALL_PLATEN), Text(40123));
+    EXPECT_EQ(dialog.GetText(IDC_CALL_LEVEL), Text(40132));
+    EXPECT_EQ(dialog.GetText(IDC_CALL_ROLLER), Text(40141));
+    EXPECT_EQ(dialog.GetText(IDC_CALL_FEED), "-12 " + Text(40012));
+    EXPECT_EQ(dialog.GetText(IDC_CALL_DRYING), "25 " + Text(40013));
+    EXPECT_EQ(dialog.GetText(IDC_CALL_CUT), Text(40153));
+    EXPECT_EQ(dialog.GetText(IDC_CALL_AUX), Text(40162));
+
+    // Call, answered Yes: one document with the slot's call.
+    platform.desktop.answers = {kAnswerYes};
+    page.OnCommand(IDC_CALL_BUTTON, kButtonClicked);
+    ASSERT_EQ(platform.spooler.documents.size(), 1u);
+    EXPECT_EQ(platform.spooler.documents[0].bytes[15 + 9], 3);
+    EXPECT_EQ(Messages(), (std::vector<std::string>{Text(40901), Text(40902)}));
+
+    // An empty slot: Call is off and its values are empty.
+    dialog.Select(IDC_CALL_SLOT_LIST, 5);
+    page.OnCommand(IDC_CALL_SLOT_LIST, kComboSelectionChange);
+    EXPECT_FALSE(dialog.controls[IDC_CALL_BUTTON].enabled);
+    EXPECT_EQ(dialog.GetText(IDC_CALL_THICKNESS), "");
+
+    // The standard setting; No sends nothing, Yes sends setting 0.
+    dialog.Select(IDC_CALL_SLOT_LIST, 0);
+    page.OnCommand(IDC_CALL_SLOT_LIST, kComboSelectionChange);
+    platform.desktop.answers = {kAnswerNo};
+    page.OnCommand(IDC_CALL_BUTTON, kButtonClicked);
+    EXPECT_EQ(platform.spooler.documents.size(), 1u);
+    platform.desktop.answers = {kAnswerYes};
+    page.OnCommand(IDC_CALL_BUTTON, kButtonClicked);
+    ASSERT_EQ(platform.spooler.documents.size(), 2u);
+    EXPECT_EQ(platform.spooler.documents[1].bytes[15 + 9], 0);
+    EXPECT_EQ(Messages().back(), Text(40903));
+
+    page.OnCommand(IDC_CALL_EDIT, kButtonClicked);
+    EXPECT_EQ(navigator.shown, (std::vector<PageId>{PageId::Registration}));
+    platform.desktop.DestroyWindow(window);
+}
+
+// A registered slot whose details do not come: the item shown before stays chosen, with
+// its values, and Call calls it.
+TEST_F(CallPageTest, CallPageKeepsTheShownSlotWhenAnotherCannotBeRead) {
+    CallPage page(test.context, callInfo, navigator);
+    const Handle window = platform.desktop.CreateModeless(page, 0);
+    fakes::FakeDialog& dialog = Dialog(window);
+    papers.currentSlot = 2;
+    NamesReplies({3, 5});
+    CustomPaperEntry entry;
+    entry.thickness = 5;
+    SettingsReply(entry);
+    ASSERT_EQ(page.OnPageEvent(PageEvent::Activate), 1);
+    const auto chooseSilentSlot5 = [&] {
+        dialog.Select(IDC_CALL_SLOT_LIST, 5);
+        page.OnCommand(IDC_CALL_SLOT_LIST, kComboSelectionChange);  // no reply: the printer is silent
+        EXPECT_EQ(Messages(), (std::vector<std::string>{Text(40900)}));
+        platform.desktop.messages.clear();
+    };
+    chooseSilentSlot5();
+    EXPECT_EQ(dialog.Selection(IDC_CALL_SLOT_LIST), 3);
+    EXPECT_EQ(papers.currentSlot, 2);
+    EXPECT_EQ(dialog.GetText(IDC_CALL_THICKNESS), "5 " + Text(40011));
+    EXPECT_TRUE(dialog.controls[IDC_CALL_BUTTON].enabled);
+    platform.desktop.answers = {kAnswerYes};
+    page.OnCommand(IDC_CALL_BUTTON, kButtonClicked);
+    ASSERT_EQ(platform.spooler.documents.size(), 1u);
+    EXPECT_EQ(platform.spooler.documents[0].bytes[15 + 9], 3);
+
+    // From the standard setting: it stays chosen, and Call calls it.
+    dialog.Select(IDC_CALL_SLOT_LIST, 0);
+    page.OnCommand(IDC_CALL_SLOT_LIST, kComboSelectionChange);
+    platform.desktop.messages.clear();
+    chooseSilentSlot5();
+    EXPECT_EQ(dialog.Selection(IDC_CALL_SLOT_LIST), 0);
+    EXPECT_FALSE(dialog.controls[IDC_CALL_EDIT].enabled);
+    EXPECT_EQ(dialog.GetText(IDC_CALL_THICKNESS), "");
+    platform.desktop.answers = {kAnswerYes};
+    page.OnCommand(IDC_CALL_BUTTON, kButtonClicked);
+    ASSERT_EQ(platform.spooler.documents.size(), 2u);
+    EXPECT_EQ(platform.spooler.documents[1].bytes[15 + 9], 0);
+    platform.desktop.DestroyWindow(window);
+}
+
+TEST_F(CallPageTest, CallPageShowsNoInventedValues) {
+    CallPage page(test.context, callInfo, navigator);
+    const Handle window = platform.desktop.CreateModeless(page, 0);
+    fakes::FakeDialog& dialog = Dialog(window);
+    papers.currentSlot = 2;
+    NamesReplies();
+    Reply("EX:0000001B0303;");  // a settings reply far too short
+    EXPECT_EQ(page.OnPageEvent(PageEvent::Activate), 1);
+    EXPECT_EQ(Messages(), (std::vector<std::string>{Text(40900)}));
+    EXPECT_EQ(dialog.GetText(IDC_CALL_THICKNESS), "");
+
+    // Names that cannot be read: the page cannot be used.
+    platform.desktop.messages.clear();
+    Reply("EX:0000001D" + NameRecord(0, "") + ";");
+    EXPECT_EQ(page.OnPageEvent(PageEvent::Activate), 0);
+    EXPECT_EQ(Messages(), (std::vector<std::string>{Text(40900)}));
+
+    // A busy printer: nothing is called.
+    platform.desktop.messages.clear();
+    printer.status = [] { return fakes::StatusReply({fakes::StateRecord(2)}); };
+    platform.desktop.answers = {kAnswerYes};
+    page.OnCommand(IDC_CALL_BUTTON, kButtonClicked);
+    EXPECT_TRUE(platform.spooler.documents.empty());
+    EXPECT_EQ(Messages(), (std::vector<std::string>{Text(901)}));
+    platform.desktop.DestroyWindow(window);
+}
+
+// Review mode has no printer: the page opens all the same and shows every message it can
+// end with, in order.
+TEST_F(CallPageTest, CallPageReviewSequence) {
+    test.context.launchMode = LaunchMode::UiReview;
+    CallPage page(test.context, callInfo, navigator);
+    const Handle window = platform.desktop.CreateModeless(page, 0);
+    printer.statusResult = -5;
+    EXPECT_EQ(page.OnPageEvent(PageEvent::Activate), 1);
+    EXPECT_EQ(Messages(), (std::vector<std::string>{Text(40900), Text(40901), Text(40903), Text(40902), Text(40904)}));
+    EXPECT_TRUE(platform.spooler.documents.empty());
+    platform.desktop.DestroyWindow(window);
+}
+
+}  // namespace
+}  // namespace trelwick

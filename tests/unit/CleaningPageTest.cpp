@@ -1,0 +1,169 @@
+#include "PagesFixture.h"
+
+namespace trelwick {
+namespace {
+
+class CleaningPageTest : public PagesTest {
+protected:
+    // Opens the cleaning page for the local printer, then runs the check.
+    void OnCleaningPage(std::function<void()> check, bool review = false) {
+        test = [this, check] {
+            PageDialog(PageId::Menu).Select(IDC_MENU_PRINTER_COMBO, 1);
+            Menu().OnCommand(IDC_MENU_OPEN_CLEANING, kButtonClicked);
+            ASSERT_EQ(main->CurrentPage(), 2);
+            platform.desktop.messages.clear();
+            check();
+        };
+        Start(review);
+    }
+    std::vector<Bytes> Spooled() {
+        std::vector<Bytes> documents;
+        for (const auto& document : platform.spooler.documents) {
+            EXPECT_EQ(document.name, "TRLW Command");
+            EXPECT_EQ(document.printer, "Calder LX9 Local");
+            documents.push_back(document.bytes);
+        }
+        return documents;
+    }
+};
+
+TEST_F(CleaningPageTest, ClosingTheProgramLeavesTheCurrentPageWhileItExists) {
+    Handle cleaningWindow = 0;
+    OnCleaningPage([&] {
+        cleaningWindow = main->Page(PageId::Cleaning)->Window();
+        platform.desktop.pageEvents.clear();
+        mainDialog->End(kIdOk);
+    });
+    // The page heard the leave message while its window was still there to take it.
+    ASSERT_FALSE(platform.desktop.pageEvents.empty());
+    EXPECT_EQ(platform.desktop.pageEvents.back(), std::make_pair(cleaningWindow, PageEvent::Leave));
+}
+
+const Bytes kEnter = {0x1B, 0x40, 0x1B, 0x28, 0x52, 0x08, 0x00, 0x00, 'R', 'E', 'M', 'O', 'T', 'E', '1'};
+Bytes Join(std::initializer_list<Bytes> parts) {
+    Bytes all;
+    for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+const Bytes kNozzleCheck = Join({kEnter, {'N', 'C', 2, 0, 0, 0}, {'V', 'I', 2, 0, 0, 1}, {0x1B, 0, 0, 0},
+                                 {0x0D, 0x0A, 0x0C, 0x1B, 0x40}});
+const Bytes kCleaning = Join({kEnter, {'C', 'H', 2, 0, 0, 0x10}, {0x1B, 0, 0, 0}});
+
+TEST_F(CleaningPageTest, NozzleCheckReportsAfterThePause) {
+    OnCleaningPage([&] {
+        const std::uint64_t pressed = platform.clock.now;
+        Cleaning().OnCommand(IDC_CLEANING_NOZZLE_CHECK, kButtonClicked);
+        ASSERT_EQ(Spooled(), std::vector<Bytes>{kNozzleCheck});
+        EXPECT_EQ(kNozzleCheck.size(), 36u);
+        ASSERT_EQ(platform.desktop.messages.size(), 1u);
+        EXPECT_EQ(platform.desktop.messages[0].text, Text(20902));
+        EXPECT_EQ(platform.desktop.messages[0].icon, MessageIcon::Information);
+        EXPECT_GE(platform.desktop.messages[0].atMs - pressed, 3000u);
+        EXPECT_EQ(platform.desktop.waitCursor, (std::vector<bool>{true, false}));
+    });
+}
+
+TEST_F(CleaningPageTest, CleaningStatusTests) {
+    struct Case {
+        const char* name;
+        std::vector<fakes::StatusRecord> status;
+        int text;  // 20900 when the cleaning goes out
+    } cases[] = {
+        {"ink at 26", {StateRecord(4), InkRecord({80, 26, 80, 80}), {13, {13}}}, 20900},
+        {"ink at 25", {StateRecord(4), InkRecord({80, 25, 80, 80}), {13, {13}}}, 20903},
+        {"tank at 12", {StateRecord(4), InkRecord({80, 80, 80, 80}), {13, {12}}}, 20904},
+        {"both low", {StateRecord(4), InkRecord({10, 80, 80, 80}), {13, {0}}}, 20903},
+        {"no such fields", {StateRecord(4)}, 20900},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        printer.status = [&] { return StatusReply(c.status); };
+        platform.spooler.documents.clear();
+        OnCleaningPage([&] {
+            Cleaning().OnCommand(IDC_CLEANING, kButtonClicked);
+            ASSERT_EQ(platform.desktop.messages.size(), 1u);
+            EXPECT_EQ(platform.desktop.messages[0].text, Text(c.text));
+            EXPECT_EQ(platform.desktop.messages[0].icon,
+                      c.text == 20900 ? MessageIcon::Information : MessageIcon::Warning);
+            EXPECT_EQ(Spooled(), c.text == 20900 ? std::vector<Bytes>{kCleaning} : std::vector<Bytes>{});
+        });
+    }
+}
+
+TEST_F(CleaningPageTest, PrinterNotReadyOrNotAnswering) {
+    printer.status = [] { return StatusReply({StateRecord(2)}); };  // busy all the time
+    OnCleaningPage([&] {
+        Cleaning().OnCommand(IDC_CLEANING_NOZZLE_CHECK, kButtonClicked);
+        Cleaning().OnCommand(IDC_CLEANING, kButtonClicked);
+        EXPECT_EQ(MessageTexts(), (std::vector<std::string>{Text(901), Text(901)}));
+        EXPECT_TRUE(Spooled().empty());
+    });
+}
+
+// Ready at the ready wait, but the status read for the ink levels comes without its
+// block: nothing is known of the inks, so nothing is cleaned.
+TEST_F(CleaningPageTest, AnUnreadableStatusRefusesTheCleaning) {
+    OnCleaningPage([&] {
+        int reads = 0;
+        printer.status = [&reads] {
+            return ++reads == 1 ? StatusReply({StateRecord(4)}) : Bytes{'S', 'T', ':', '0', '4'};
+        };
+        Cleaning().OnCommand(IDC_CLEANING, kButtonClicked);
+        EXPECT_EQ(reads, 2);
+        EXPECT_EQ(MessageTexts(), (std::vector<std::string>{Text(901)}));
+        EXPECT_TRUE(Spooled().empty());
+    });
+}
+
+TEST_F(CleaningPageTest, ReviewModeSpoolsWithoutAskingThePrinter) {
+    printer.status = [] { return StatusReply({StateRecord(0), InkRecord({1, 1, 1, 1})}); };
+    OnCleaningPage(
+        [&] {
+            printer.statusReads = 0;
+            Cleaning().OnCommand(IDC_CLEANING_NOZZLE_CHECK, kButtonClicked);
+            Cleaning().OnCommand(IDC_CLEANING, kButtonClicked);
+            EXPECT_EQ(printer.statusReads, 0);
+            EXPECT_EQ(Spooled(), (std::vector<Bytes>{kNozzleCheck, kCleaning}));
+        },
+        true);
+}
+
+TEST_F(CleaningPageTest, SpoolFailureIsReported) {
+    platform.spooler.failStartDocument = true;
+    OnCleaningPage([&] {
+        Cleaning().OnCommand(IDC_CLEANING, kButtonClicked);
+        ASSERT_EQ(platform.desktop.messages.size(), 1u);
+        EXPECT_EQ(platform.desktop.messages[0].text, Text(901));
+        EXPECT_EQ(platform.desktop.messages[0].icon, MessageIcon::Warning);
+        // The log tells what went out and how it ended.
+        const std::vector<std::string>& log = platform.log.lines;
+        ASSERT_GE(log.size(), 2u);
+        EXPECT_EQ(log[log.size() - 2], "raw document to \"Calder LX9 Local\": 25 bytes, refused by the spooler");
+        EXPECT_EQ(log.back(), "page 2: message 901 (warning)");
+    });
+}
+
+TEST_F(CleaningPageTest, EveryOperationIsRecordedInTheMaintenanceHistory) {
+    platform.log.folder = "C:\\Logs";
+    platform.files.Write("C:\\Logs\\Trelwick2.log", "");
+    printer.status = [] { return StatusReply({StateRecord(4), InkRecord({80, 25, 70, 60}), {13, {40}}}); };
+    OnCleaningPage([&] {
+        Cleaning().OnCommand(IDC_CLEANING_NOZZLE_CHECK, kButtonClicked);
+        Cleaning().OnCommand(IDC_CLEANING, kButtonClicked);
+    });
+    const std::vector<MaintenanceRecord> records = MaintenanceHistory(platform.files, "C:\\Logs").Read();
+    ASSERT_EQ(records.size(), 2u);
+    const std::vector<InkLevel> inks = {{0, 1, 80}, {1, 2, 25}, {2, 3, 70}, {3, 4, 60}};
+    for (const auto& [record, operation, result] :
+         {std::tuple(records[0], "nozzle-check", "done"), std::tuple(records[1], "clean", "ink-low")}) {
+        EXPECT_EQ(record.printer, "Calder LX9 Local");
+        EXPECT_EQ(record.operation, operation);
+        EXPECT_EQ(record.result, result);
+        EXPECT_EQ(record.inks, inks);
+        EXPECT_EQ(record.tank, 40);
+        EXPECT_EQ(record.source, "window");
+    }
+}
+
+}  // namespace
+}  // namespace trelwick
