@@ -27,31 +27,31 @@ std::unique_ptr<FunctionPage> Status(PageContext& context, PageNavigator&, const
     return std::make_unique<StatusPage>(context, info);
 }
 
-std::unique_ptr<FunctionPage> PaperCall(PageContext& context, PageNavigator& navigator, const PageInfo& info) {
+std::unique_ptr<FunctionPage> Call(PageContext& context, PageNavigator& navigator, const PageInfo& info) {
     return std::make_unique<CallPage>(context, info, navigator);
 }
 
-std::unique_ptr<FunctionPage> PaperRegister(PageContext& context, PageNavigator&, const PageInfo& info) {
+std::unique_ptr<FunctionPage> Registration(PageContext& context, PageNavigator&, const PageInfo& info) {
     return std::make_unique<RegistrationPage>(context, info);
 }
 
-std::unique_ptr<FunctionPage> Firmware(PageContext& context, PageNavigator& navigator, const PageInfo& info) {
+std::unique_ptr<FunctionPage> FirmwareUpdate(PageContext& context, PageNavigator& navigator, const PageInfo& info) {
     return std::make_unique<FirmwareUpdatePage>(context, info, navigator);
 }
 
-std::unique_ptr<FunctionPage> AutoAdjust(PageContext& context, PageNavigator&, const PageInfo& info) {
+std::unique_ptr<FunctionPage> AutoAdjustment(PageContext& context, PageNavigator&, const PageInfo& info) {
     return std::make_unique<AutoAdjustmentPage>(context, info);
 }
 
-std::unique_ptr<FunctionPage> BiAlign(PageContext& context, PageNavigator&, const PageInfo& info) {
+std::unique_ptr<FunctionPage> BiAlignment(PageContext& context, PageNavigator&, const PageInfo& info) {
     return std::make_unique<AlignmentPage>(context, info, AlignmentPage::kBiSetup);
 }
 
-std::unique_ptr<FunctionPage> UniAlign(PageContext& context, PageNavigator&, const PageInfo& info) {
+std::unique_ptr<FunctionPage> UniAlignment(PageContext& context, PageNavigator&, const PageInfo& info) {
     return std::make_unique<AlignmentPage>(context, info, AlignmentPage::kUniSetup);
 }
 
-std::unique_ptr<FunctionPage> CustomFileCreator(PageContext& context, PageNavigator&, const PageInfo& info) {
+std::unique_ptr<FunctionPage> CustomFile(PageContext& context, PageNavigator&, const PageInfo& info) {
     return std::make_unique<CustomFilePage>(context, info);
 }
 
@@ -60,31 +60,31 @@ constexpr PageEntry kPages[] = {
      .create = Menu},
     {.info = {.page = PageId::AutoAdjustment, .dialogId = IDD_AUTO_ADJUSTMENT_PAGE, .nameText = 10000, .subtitleText = 10001,
               .pageSetup = true, .helpTopic = 1},
-     .create = AutoAdjust},
+     .create = AutoAdjustment},
     {.info = {.page = PageId::Cleaning, .dialogId = IDD_CLEANING_PAGE, .nameText = 20000, .subtitleText = 20001,
               .pageSetup = false, .helpTopic = 2},
      .create = Cleaning},
     {.info = {.page = PageId::BiAlignment, .dialogId = IDD_BI_ALIGNMENT_PAGE, .nameText = 80000, .subtitleText = 80001,
               .pageSetup = true, .helpTopic = 8},
-     .create = BiAlign},
+     .create = BiAlignment},
     {.info = {.page = PageId::UniAlignment, .dialogId = IDD_UNI_ALIGNMENT_PAGE, .nameText = 90000, .subtitleText = 90001,
               .pageSetup = true, .helpTopic = 9},
-     .create = UniAlign},
+     .create = UniAlignment},
     {.info = {.page = PageId::FirmwareUpdate, .dialogId = IDD_FIRMWARE_UPDATE_PAGE, .nameText = 70000, .subtitleText = 70001,
               .pageSetup = false, .helpTopic = 7},
-     .create = Firmware},
+     .create = FirmwareUpdate},
     {.info = {.page = PageId::Status, .dialogId = IDD_STATUS_PAGE, .nameText = 60000, .subtitleText = 60001,
               .pageSetup = false, .helpTopic = 0},
      .create = Status},
     {.info = {.page = PageId::Registration, .dialogId = IDD_REGISTRATION_PAGE, .nameText = 30000,
               .subtitleText = 30001, .pageSetup = true, .helpTopic = 3},
-     .create = PaperRegister},
+     .create = Registration},
     {.info = {.page = PageId::Call, .dialogId = IDD_CALL_PAGE, .nameText = 40000, .subtitleText = 40001,
               .pageSetup = false, .helpTopic = 4},
-     .create = PaperCall},
+     .create = Call},
     {.info = {.page = PageId::CustomFile, .dialogId = IDD_CUSTOM_FILE_PAGE, .nameText = 50000,
               .subtitleText = 50001, .pageSetup = true, .helpTopic = 5},
-     .create = CustomFileCreator},
+     .create = CustomFile},
 };
 
 }  // namespace
