@@ -7,6 +7,10 @@
 #include "base/MultiByte.h"
 #include "base/SettingsStore.h"
 #include "base/TextCatalog.h"
+#include "custompaper/ColourDensitySampleDialog.h"
+#include "custompaper/MediaTypeSampleDialog.h"
+#include "custompaper/PaperFeedSampleDialog.h"
+#include "custompaper/PrintQualitySampleDialog.h"
 #include "driver/DriverContext.h"
 #include "link/CommandChannel.h"
 #include "paper/MediaTable.h"
@@ -269,7 +273,7 @@ bool CustomFilePage::OnCommand(int id, int code) {
             if (code == kTabSelectionChange) ShowTab();
             return true;
         case IDC_CF_MEDIA_DETAIL:
-            if (code == kButtonClicked) OpenDetail(SampleDetail::MediaType);
+            if (code == kButtonClicked) OpenSampleDialog<MediaTypeSampleDialog>(context_, dialog_->Window(), entry_);
             return true;
         case IDC_CF_THICKNESS_PATTERN: ThicknessPattern(); return true;
         case IDC_CF_SAVE: Save(); return true;
@@ -297,13 +301,13 @@ bool CustomFilePage::OnTabCommand(int id, int code) {
             }
             return true;
         case IDC_CF_QUALITY_DETAIL:
-            if (code == kButtonClicked) OpenDetail(SampleDetail::PrintQuality);
+            if (code == kButtonClicked) OpenSampleDialog<PrintQualitySampleDialog>(context_, dialog_->Window(), entry_);
             return true;
         case IDC_CF_DENSITY_DETAIL:
-            if (code == kButtonClicked) OpenDetail(SampleDetail::ColourDensity);
+            if (code == kButtonClicked) OpenSampleDialog<ColourDensitySampleDialog>(context_, dialog_->Window(), entry_);
             return true;
         case IDC_CF_FEED_DETAIL:
-            if (code == kButtonClicked) OpenDetail(SampleDetail::PaperFeed);
+            if (code == kButtonClicked) OpenSampleDialog<PaperFeedSampleDialog>(context_, dialog_->Window(), entry_);
             return true;
         case IDC_CF_DENSITY_SLIDER:
         case IDC_CF_FEED_SLIDER:
@@ -568,10 +572,6 @@ void CustomFilePage::Save() {
     // opened before.
     dialog_->Select(IDC_CF_NAME_LIST, 0);
     SelectName();
-}
-
-void CustomFilePage::OpenDetail(SampleDetail detail) {
-    OpenSampleDetail(context_, dialog_->Window(), detail, entry_);
 }
 
 int CustomFilePage::OnMeasureItem(int id) {

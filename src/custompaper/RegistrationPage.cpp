@@ -8,13 +8,14 @@
 #include "base/Report.h"
 #include "base/MultiByte.h"
 #include "base/TextCatalog.h"
+#include "custompaper/MediaTypeSampleDialog.h"
+#include "custompaper/PaperFeedSampleDialog.h"
 #include "custompaper/SlotNamesWait.h"
 #include "driver/DriverContext.h"
 #include "link/CommandChannel.h"
 #include "paper/MediaTable.h"
 #include "resources/DestinationDialogIds.h"
 #include "resources/RegistrationPageIds.h"
-#include "sample/SampleDetail.h"
 #include "ui/ProgressDialog.h"
 
 namespace trelwick {
@@ -244,7 +245,7 @@ bool RegistrationPage::OnCommand(int id, int code) {
         case IDC_REG_SAVE: Save(); return true;
         case IDC_REG_MEDIA_DETAIL:
             if (code == kButtonClicked && entry_)
-                OpenSampleDetail(context_, dialog_->Window(), SampleDetail::MediaType, *entry_);
+                OpenSampleDialog<MediaTypeSampleDialog>(context_, dialog_->Window(), *entry_);
             return true;
         default: return FunctionPage::OnCommand(id, code);
     }
@@ -406,7 +407,7 @@ void RegistrationPage::PaperFeedDetail() {
         Message(kTextNoMedia, MessageIcon::Warning);
         return;
     }
-    OpenSampleDetail(context_, dialog_->Window(), SampleDetail::PaperFeed, *entry_);
+    OpenSampleDialog<PaperFeedSampleDialog>(context_, dialog_->Window(), *entry_);
 }
 
 void RegistrationPage::FillTabs() {
