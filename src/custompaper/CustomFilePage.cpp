@@ -7,8 +7,13 @@
 #include "base/MultiByte.h"
 #include "base/SettingsStore.h"
 #include "base/TextCatalog.h"
+#include "custompaper/ColourDensitySampleDialog.h"
+#include "custompaper/MediaTypeSampleDialog.h"
+#include "custompaper/PaperFeedSampleDialog.h"
+#include "custompaper/PrintQualitySampleDialog.h"
 #include "driver/DriverContext.h"
 #include "paper/MediaTable.h"
+#include "sample/SampleDialog.h"
 #include "resources/CustomFilePageIds.h"
 #include "resources/SaveCustomFileDialogIds.h"
 #include "ui/ProgressDialog.h"
@@ -194,11 +199,11 @@ int CustomFilePage::OnActivate() {
         Review({{kTextUnreadable, MessageIcon::Warning}, {kTextNotCustomFile, MessageIcon::Warning}});
         Message(kTextOverwrite, MessageIcon::Warning, MessageButtons::YesNo);
         Review({{kTextNotSaved, MessageIcon::Warning},
-                {50950, MessageIcon::Warning},
-                {50951, MessageIcon::Warning},
-                {50952, MessageIcon::Warning},
-                {50953, MessageIcon::Warning},
-                {50954, MessageIcon::Warning},
+                {kTextNoPictureChosen, MessageIcon::Warning},
+                {kTextPictureNotFound, MessageIcon::Warning},
+                {kTextPictureUnreadable, MessageIcon::Warning},
+                {kTextPictureWrongSize, MessageIcon::Warning},
+                {kTextSampleFailed, MessageIcon::Warning},
                 {kTextPatternPrinted, MessageIcon::Information}});
     }
     return 1;
@@ -215,7 +220,7 @@ bool CustomFilePage::OnCommand(int id, int code) {
             if (code == kComboSelectionChange) entry_.Platen = dialog_->Selection(IDC_CUSTOM_FILE_PLATEN_LIST) + 1;
             return true;
         case IDC_CUSTOM_FILE_MEDIA_DETAIL:
-            if (code == kButtonClicked) OpenDetail(SampleDetail::MediaType);
+            if (code == kButtonClicked) OpenSampleDialog<MediaTypeSampleDialog>(context_, dialog_->Window(), entry_);
             return true;
         case IDC_CUSTOM_FILE_SAVE: Save(); return true;
         default: return PaperSettingPage::OnCommand(id, code);
@@ -232,13 +237,13 @@ bool CustomFilePage::OnOwnTabCommand(int id, int code) {
             }
             return true;
         case IDC_CUSTOM_FILE_QUALITY_DETAIL:
-            if (code == kButtonClicked) OpenDetail(SampleDetail::PrintQuality);
+            if (code == kButtonClicked) OpenSampleDialog<PrintQualitySampleDialog>(context_, dialog_->Window(), entry_);
             return true;
         case IDC_CUSTOM_FILE_DENSITY_DETAIL:
-            if (code == kButtonClicked) OpenDetail(SampleDetail::ColourDensity);
+            if (code == kButtonClicked) OpenSampleDialog<ColourDensitySampleDialog>(context_, dialog_->Window(), entry_);
             return true;
         case IDC_CUSTOM_FILE_FEED_DETAIL:
-            if (code == kButtonClicked) OpenDetail(SampleDetail::PaperFeed);
+            if (code == kButtonClicked) OpenSampleDialog<PaperFeedSampleDialog>(context_, dialog_->Window(), entry_);
             return true;
         default: return false;
     }
@@ -419,10 +424,6 @@ void CustomFilePage::Save() {
     // opened before.
     dialog_->Select(IDC_CUSTOM_FILE_NAME_LIST, 0);
     SelectName();
-}
-
-void CustomFilePage::OpenDetail(SampleDetail detail) {
-    OpenSampleDetail(context_, dialog_->Window(), detail, entry_);
 }
 
 int CustomFilePage::OnMeasureItem(int id) {

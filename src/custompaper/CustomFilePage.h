@@ -9,7 +9,6 @@
 
 #include "custompaper/PaperSettingPage.h"
 #include "paper/CustomFile.h"
-#include "sample/SampleDetail.h"
 #include "ui/DimmedItemComboBox.h"
 #include "ui/ModalDialog.h"
 
@@ -82,7 +81,6 @@ private:
     // The sample-print detail dialogs of the Detail buttons: 163 media type (1097),
     // 168 print quality (1010), 165 colour density (1011), 164 paper feed (1115), each
     // with the page's entry.
-    void OpenDetail(SampleDetail detail);
 
     std::optional<DimmedItemComboBox> names_;
     std::string currentFile_;

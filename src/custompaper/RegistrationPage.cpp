@@ -6,13 +6,15 @@
 #include "base/Report.h"
 #include "base/MultiByte.h"
 #include "base/TextCatalog.h"
+#include "custompaper/MediaTypeSampleDialog.h"
+#include "custompaper/PaperFeedSampleDialog.h"
 #include "custompaper/SlotNamesWait.h"
 #include "driver/DriverContext.h"
 #include "link/CommandChannel.h"
 #include "paper/MediaTable.h"
+#include "sample/SampleDialog.h"
 #include "resources/DestinationDialogIds.h"
 #include "resources/RegistrationPageIds.h"
-#include "sample/SampleDetail.h"
 #include "ui/ProgressDialog.h"
 
 namespace trelwick {
@@ -149,11 +151,11 @@ int RegistrationPage::OnActivate() {
         Message(kTextOverwrite, MessageIcon::Warning, MessageButtons::YesNo);
         Review({{kTextRegistered, MessageIcon::Information},
                 {kTextNotRegistered, MessageIcon::Warning},
-                {50950, MessageIcon::Warning},
-                {50951, MessageIcon::Warning},
-                {50952, MessageIcon::Warning},
-                {50953, MessageIcon::Warning},
-                {50954, MessageIcon::Warning},
+                {kTextNoPictureChosen, MessageIcon::Warning},
+                {kTextPictureNotFound, MessageIcon::Warning},
+                {kTextPictureUnreadable, MessageIcon::Warning},
+                {kTextPictureWrongSize, MessageIcon::Warning},
+                {kTextSampleFailed, MessageIcon::Warning},
                 {kTextPatternPrinted, MessageIcon::Information}});
     }
     return 1;
@@ -182,7 +184,7 @@ bool RegistrationPage::OnCommand(int id, int code) {
         case IDC_REGISTRATION_SAVE: Save(); return true;
         case IDC_REGISTRATION_MEDIA_DETAIL:
             if (code == kButtonClicked && entry_)
-                OpenSampleDetail(context_, dialog_->Window(), SampleDetail::MediaType, *entry_);
+                OpenSampleDialog<MediaTypeSampleDialog>(context_, dialog_->Window(), *entry_);
             return true;
         default: return PaperSettingPage::OnCommand(id, code);
     }
@@ -290,7 +292,7 @@ void RegistrationPage::PaperFeedDetail() {
         Message(kTextNoMedia, MessageIcon::Warning);
         return;
     }
-    OpenSampleDetail(context_, dialog_->Window(), SampleDetail::PaperFeed, *entry_);
+    OpenSampleDialog<PaperFeedSampleDialog>(context_, dialog_->Window(), *entry_);
 }
 
 void RegistrationPage::FillTabs() {

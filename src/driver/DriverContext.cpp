@@ -32,6 +32,14 @@ void PutHeader(std::uint8_t* record, std::uint32_t size) {
 
 }  // namespace
 
+void PutPaperByte(PaperSettingsRecord& record, PaperByte at, int value) {
+    record[static_cast<std::size_t>(at)] = static_cast<std::uint8_t>(value & 0xFF);
+}
+
+int PaperByteValue(const PaperSettingsRecord& record, PaperByte at) {
+    return static_cast<std::int8_t>(record[static_cast<std::size_t>(at)]);
+}
+
 DriverContext::DriverContext(DriverSettingsLibrary* library, const std::string& printer, const std::string& port,
                              const std::vector<unsigned char>* devMode)
     : library_(library) {

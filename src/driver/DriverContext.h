@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -20,13 +21,35 @@ struct Platform;
 struct PrinterSelection;
 struct SampleCaption;
 
-// Item 219: 1, 20, then the twelve bytes of paper settings (bytes 8 to 19).
+// Item 219: 1, 20, then the twelve bytes of paper settings (bytes 8 to 19). The context
+// writes the header itself when it reads or writes the record.
 using PaperSettingsRecord = std::array<std::uint8_t, kQsPaperSettingsRecord>;
+
+// Where each paper setting sits in the record. Bytes 14 and 17 to 19 are the driver's own:
+// they go back as the driver gave them.
+enum class PaperByte : std::size_t {
+    Density = 8,
+    PaperFeed = 9,
+    DryingTime = 10,
+    Thickness = 11,
+    PaperDraw = 12,
+    PaperCut = 13,
+    PlatenGap = 15,
+    Roller = 16,
+};
+// A setting's value in its byte of the record (its low byte), and the value back (signed).
+void PutPaperByte(PaperSettingsRecord& record, PaperByte at, int value);
+int PaperByteValue(const PaperSettingsRecord& record, PaperByte at);
 
 // The two ink mode codes custom files keep under "InkMode".
 inline constexpr const char* kInkModeCodeA = "0B000301040205030B00030104020503";
 inline constexpr const char* kInkModeCodeB = "0B000301040205030100060407050A08";
 inline constexpr std::uint32_t kInkModeWordA = 0x0504030B;
+
+// The quality classes GetQualityClass reports.
+inline constexpr int kQualityClass1 = 1;
+inline constexpr int kQualityClass2 = 2;
+inline constexpr int kQualityClass3 = 3;
 
 // The quality mode values written for the three quality classes.
 inline constexpr std::int32_t kQualityMode1 = 256;

@@ -189,6 +189,52 @@ std::uint8_t PaperDrawByte(int level) {
     }
 }
 
+void PutEntrySettings(PaperSettingsRecord& record, const CustomFileEntry& entry) {
+    PutPaperByte(record, PaperByte::Density, entry.Density);
+    PutPaperByte(record, PaperByte::PaperFeed, entry.Forward);
+    PutPaperByte(record, PaperByte::DryingTime, entry.Drytime);
+    PutPaperByte(record, PaperByte::Thickness, entry.Paperthick);
+    PutPaperByte(record, PaperByte::PaperDraw, PaperDrawByte(entry.Paperdraw));
+    PutPaperByte(record, PaperByte::PaperCut, entry.PaperCut);
+    PutPaperByte(record, PaperByte::PlatenGap, entry.Platen);
+    PutPaperByte(record, PaperByte::Roller, entry.Roller);
+}
+
+void PutEntrySettings(PaperSettingsRecord& record, const CustomPaperEntry& entry) {
+    PutPaperByte(record, PaperByte::PaperFeed, entry.paperFeed);
+    PutPaperByte(record, PaperByte::DryingTime, entry.dryingTime);
+    PutPaperByte(record, PaperByte::Thickness, entry.thickness);
+    PutPaperByte(record, PaperByte::PaperDraw, PaperDrawByte(entry.paperDraw));
+    PutPaperByte(record, PaperByte::PaperCut, entry.paperCut);
+    PutPaperByte(record, PaperByte::PlatenGap, entry.platenGap);
+    PutPaperByte(record, PaperByte::Roller, entry.roller);
+}
+
+int SampleGroupSize(int paperDimension) {
+    return paperDimension <= kSampleGroupWidth ? 1 : paperDimension / kSampleGroupWidth;
+}
+
+SampleRun PlanSampleRun(int pages, int qualityClass, int groupSize, bool item205Bit3) {
+    SampleRun run;
+    if (pages <= 0) return run;
+    const bool grouped = pages > 1 && qualityClass != kQualityClass1 && groupSize > 1;
+    run.escBarAfter = qualityClass != kQualityClass1;
+    run.groups = grouped ? (pages + groupSize - 1) / groupSize : 0;
+    for (int m = 1; m <= pages; ++m) {
+        SampleStep step;
+        if (grouped) {
+            step.group = (m - 1) / groupSize + 1;
+            if (m % groupSize == 1 && m < pages)
+                step.escBarBefore = kEscBarGroupOpen;
+            else if (m % groupSize == 0 || m == pages)
+                step.escBarBefore = kEscBarGroupClose;
+        }
+        step.item205Bit3 = pages > 1 && m < pages ? false : item205Bit3;
+        run.steps.push_back(step);
+    }
+    return run;
+}
+
 namespace {
 
 struct Picture {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/DriverContext.h"
 #include "platform/Types.h"
 
 namespace trelwick {
@@ -50,6 +51,43 @@ SampleCaption BuildPaperEntryCaption(const TextCatalog& catalog, const std::stri
                                      const CustomPaperEntry& entry);
 // The byte the paper settings record keeps for a paper draw level.
 std::uint8_t PaperDrawByte(int level);
+// The entry's settings in their bytes of a paper settings record; a printer slot has no
+// density, so that byte stays as the driver gave it.
+void PutEntrySettings(PaperSettingsRecord& record, const CustomFileEntry& entry);
+void PutEntrySettings(PaperSettingsRecord& record, const CustomPaperEntry& entry);
+
+// A sample print of several pages with a quality class other than 1 sends them in groups
+// of this many: one for each kSampleGroupWidth of the paper dimension the driver reports.
+inline constexpr int kSampleGroupWidth = 1300;
+int SampleGroupSize(int paperDimension);
+
+// The ESC | values around the groups of a sample print.
+inline constexpr int kEscBarGroupOpen = 1;
+inline constexpr int kEscBarGroupClose = 0;
+inline constexpr int kEscBarRunEnd = 2;
+
+// What goes with one page of a sample print.
+struct SampleStep {
+    // The ESC | value spooled before the page, once the page before it is in the queue;
+    // -1: none.
+    int escBarBefore = -1;
+    // Item 205's bit 3 for a quality class 1 page.
+    bool item205Bit3 = false;
+    // The page's group, from 1; 0 when the pages are not grouped.
+    int group = 0;
+};
+struct SampleRun {
+    std::vector<SampleStep> steps;
+    int groups = 0;
+    // ESC | kEscBarRunEnd after the last page (also after a failed one).
+    bool escBarAfter = false;
+};
+// The steps of a print of `pages` pages with the quality class the driver reports, the
+// group size, and item 205's bit 3 as the driver had it. Class 1: no groups, and with
+// several pages only the last keeps the bit. Other classes, more than one page and groups
+// of more than one: ESC | kEscBarGroupOpen before the first page of a group (unless it is
+// the last page), kEscBarGroupClose before its last page and before the run's last page.
+SampleRun PlanSampleRun(int pages, int qualityClass, int groupSize, bool item205Bit3);
 
 // Draws one page: the caption rows, then the picture repeated across the page in bands
 // that halve while the device refuses them. 0 when the whole page went to the spooler;

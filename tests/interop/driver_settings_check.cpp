@@ -82,10 +82,14 @@ int Check(const std::string& printer, const std::string& settings) {
         Expect(width > 0, "the paper has a width");
         Expect(context.SetUserPaperSize(width, context.SamplePaperDimension()) == 0, "user paper size is set");
         Expect(context.GetPaperSettings(written) == 0, "paper settings are read");
-        const std::uint8_t bytes[] = {static_cast<std::uint8_t>(-7), 35, 12, 4, 30, 2};
-        for (std::size_t i = 0; i < sizeof bytes; ++i) written[8 + i] = bytes[i];
-        written[15] = 3;
-        written[16] = 1;
+        PutPaperByte(written, PaperByte::Density, -7);
+        PutPaperByte(written, PaperByte::PaperFeed, 35);
+        PutPaperByte(written, PaperByte::DryingTime, 12);
+        PutPaperByte(written, PaperByte::Thickness, 4);
+        PutPaperByte(written, PaperByte::PaperDraw, 30);
+        PutPaperByte(written, PaperByte::PaperCut, 2);
+        PutPaperByte(written, PaperByte::PlatenGap, 3);
+        PutPaperByte(written, PaperByte::Roller, 1);
         Expect(context.SetPaperSettings(written) == 0, "paper settings are written");
     }
     {

@@ -1,60 +1,23 @@
 // Sample prints: the picture check, the tried values, the captions, the drawing of a page
-// on a recording device context, the queue wait, and the detail dialogs' print flow.
+// on a recording device context, the queue wait and the range selector. The dialogs'
+// print flow: SampleDialogTest.cpp.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstring>
 
 #include "driver/DriverContext.h"
-#include "driver/DriverMediaList.h"
-#include "driver/DriverSettingsLibrary.h"
 #include "driver/SamplePrint.h"
-#include "fakes/FakeDriverModule.h"
-#include "fakes/FakeLinkModule.h"
+#include "fakes/SampleBitmaps.h"
 #include "fakes/TestContext.h"
-#include "link/LinkLibrary.h"
 #include "paper/CustomFile.h"
-#include "resources/SampleDialogIds.h"
-#include "sample/SampleDetail.h"
 #include "ui/RangeSelector.h"
 
 namespace trelwick {
 namespace {
 
-using fakes::DriverState;
-
-void Put32(std::string& bytes, std::size_t at, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) bytes[at + static_cast<std::size_t>(i)] = static_cast<char>(value >> (8 * i));
-}
-
-// A bitmap file: headers for the size and bit depth, then `rows` bytes of pixel rows
-// (the whole picture when negative).
-std::string Bitmap(int width, int height, long long rowBytes = -1, int bits = 24, std::uint32_t offset = 54) {
-    std::string bytes(offset, '\0');
-    bytes[0] = 'B';
-    bytes[1] = 'M';
-    Put32(bytes, 10, offset);
-    Put32(bytes, 14, 40);
-    Put32(bytes, 18, static_cast<std::uint32_t>(width));
-    Put32(bytes, 22, static_cast<std::uint32_t>(height));
-    bytes[26] = 1;
-    bytes[28] = static_cast<char>(bits);
-    const long long count = rowBytes >= 0 ? rowBytes : (static_cast<long long>(width) * 3 + 3) / 4 * 4 * height;
-    std::string rows(static_cast<std::size_t>(count), '\x40');
-    return bytes + rows;
-}
-
-// A picture whose every byte of row r (bottom-up, as stored) is r: a band shows which
-// rows it drew. The info header's size and colour count, and the pixel offset, as given.
-std::string NumberedBitmap(int width, int height, std::uint32_t headerSize = 40, std::uint32_t colours = 0,
-                           std::uint32_t offset = 54) {
-    std::string bytes = Bitmap(width, height, 0, 24, offset);
-    Put32(bytes, 14, headerSize);
-    Put32(bytes, 46, colours);
-    const std::size_t rowBytes = (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
-    for (int r = 0; r < height; ++r) bytes += std::string(rowBytes, static_cast<char>(r & 0xFF));
-    return bytes;
-}
+using fakes::Bitmap;
+using fakes::NumberedBitmap;
 
 std::vector<unsigned char> RowsFrom(int first, int count) {
     std::vector<unsigned char> rows;
@@ -81,6 +44,47 @@ TEST(SamplePoints, FollowTheSpanBetweenTheTwoValues) {
         EXPECT_EQ(SamplePoints(c.first, c.second), c.points);
         EXPECT_EQ(SamplePointsText(SamplePoints(c.first, c.second)), c.text);
     }
+}
+
+// What goes with each page: groups of the group size with ESC | around them for classes
+// other than 1, and for class 1 item 205's bit 3 only on the last of several pages.
+TEST(SampleRunPlan, GroupsAndBitsFollowTheQualityClass) {
+    struct Case {
+        const char* name;
+        int pages, quality, group;
+        bool bit3;
+        std::vector<int> escBefore, groupOf;
+        std::vector<bool> bits;
+        bool escAfter;
+    } cases[] = {
+        {"class 2, groups of 3, five pages", 5, 2, 3, false, {1, -1, 0, 1, 0}, {1, 1, 1, 2, 2},
+         {false, false, false, false, false}, true},
+        {"class 3, groups of 2, five pages", 5, 3, 2, false, {1, 0, 1, 0, 0}, {1, 1, 2, 2, 3},
+         {false, false, false, false, false}, true},
+        {"class 2, groups of 1", 3, 2, 1, false, {-1, -1, -1}, {0, 0, 0}, {false, false, false}, true},
+        {"class 2, one page", 1, 2, 3, false, {-1}, {0}, {false}, true},
+        {"class 1, bit 3 set, three pages", 3, 1, 3, true, {-1, -1, -1}, {0, 0, 0}, {false, false, true}, false},
+        {"class 1, bit 3 set, one page", 1, 1, 1, true, {-1}, {0}, {true}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SampleRun run = PlanSampleRun(c.pages, c.quality, c.group, c.bit3);
+        std::vector<int> escBefore, groupOf;
+        std::vector<bool> bits;
+        for (const SampleStep& step : run.steps) {
+            escBefore.push_back(step.escBarBefore);
+            groupOf.push_back(step.group);
+            bits.push_back(step.item205Bit3);
+        }
+        EXPECT_EQ(escBefore, c.escBefore);
+        EXPECT_EQ(groupOf, c.groupOf);
+        EXPECT_EQ(bits, c.bits);
+        EXPECT_EQ(run.groups, groupOf.back());
+        EXPECT_EQ(run.escBarAfter, c.escAfter);
+    }
+    EXPECT_EQ(SampleGroupSize(1300), 1);
+    EXPECT_EQ(SampleGroupSize(2970), 2);
+    EXPECT_EQ(SampleGroupSize(3950), 3);
 }
 
 TEST(SampleBitmap, OnlyAWholePictureOfTheSampleSizeIsTaken) {
@@ -381,285 +385,6 @@ TEST(RangeSelectorGeometry, DraggingTheUpperThumbPastTheLowerPullsItAlong) {
     EXPECT_EQ(range.Upper(), -70);
     range.MouseUp();
     EXPECT_FALSE(range.IsDragging());
-}
-
-// The dialogs over a fake printer, driver library and spooler.
-class SampleDialogTest : public ::testing::Test {
-protected:
-    static constexpr const char* kPrinter = "LX9";
-    void SetUp() override {
-        platform.InstallSettings();
-        fakes::InstallFakeLink(platform.modules, printer);
-        ASSERT_TRUE(link.Load());
-        fakes::ResetDriverState();
-        DriverState().printers[kPrinter] = {};
-        platform.spooler.printers = {{kPrinter, "ZELKA Calder LX9", "LX9USB:"}};
-        platform.spooler.driverPaths[kPrinter] = "C:\\drivers\\lx9.drv";
-        platform.modules.modules["C:\\drivers\\QSSET32.DLL"] = fakes::DriverModule();
-        ASSERT_TRUE(library.Load(kPrinter));
-        // The driver's media names are cached per printer across tests.
-        { DriverMediaList reset(&library, "(reset)", ""); }
-        test.printer = {kPrinter, "ZELKA Calder LX9", "LX9USB:", {'D', 'M'}};
-        test.context.link = &link;
-        test.context.driverSettings = &library;
-        platform.files.Write("C:\\Program\\Sample.bmp", Bitmap(4060, 1190));
-        // The queue lists every page printed so far, as Windows' spooler does.
-        platform.spooler.jobListing = fakes::FakeSpooler::JobListing::Windows;
-        platform.spooler.jobs = [this] {
-            std::vector<std::string> names;
-            for (const auto& page : platform.spooler.surfaces) names.push_back(page.document);
-            return std::optional(names);
-        };
-    }
-    fakes::FakeDriverPrinter& Driver() { return DriverState().printers[kPrinter]; }
-    fakes::FakeDialog& Open(SampleDetailDialog& page) {
-        const Handle window = platform.desktop.CreateModeless(page, 0);
-        return *platform.desktop.modeless.at(window).second;
-    }
-    std::vector<std::string> Messages() {
-        std::vector<std::string> texts;
-        for (const auto& message : platform.desktop.messages) texts.push_back(message.text);
-        return texts;
-    }
-    // Pages, raw documents and queue waits in the order they happened.
-    std::vector<std::string> Events() {
-        std::vector<std::string> events;
-        std::size_t raw = 0;
-        for (const std::string& call : platform.spooler.calls) {
-            if (call.rfind("print:", 0) == 0) {
-                events.push_back(call);
-            } else if (call == "start-doc") {
-                const auto& bytes = platform.spooler.documents[raw++].bytes;
-                char text[64];
-                std::snprintf(text, sizeof text, "esc| %zu bytes %02X %02X .. %02X", bytes.size(), bytes[0], bytes[1],
-                              bytes.back());
-                events.push_back(text);
-            } else if (call == "jobs" && (events.empty() || events.back() != "wait")) {
-                events.push_back("wait");
-            }
-        }
-        return events;
-    }
-
-    fakes::FakePlatform platform;
-    fakes::FakePrinter printer;
-    LinkLibrary link{platform.modules};
-    DriverSettingsLibrary library{platform.modules, platform.spooler};
-    fakes::TestContext test{platform};
-    CustomPaperEntry entry;
-};
-
-TEST_F(SampleDialogTest, PaperFeedClass2GroupsFivePagesByThree) {
-    Driver().qualityWord = 7;                  // class 2
-    Driver().paperWords = {1118, 3950, 9, 0};  // 3950 div 1300: groups of 3
-    SampleDetailDialog page(test.context, SampleDetail::PaperFeed, &entry, nullptr);
-    fakes::FakeDialog& dialog = Open(page);
-    EXPECT_EQ(dialog.GetText(IDC_SAMPLE_FEED_POINTS), "-70, -35, 0, 35, 70");
-    page.OnCommand(IDC_SAMPLE_PRINT, kButtonClicked);
-    EXPECT_TRUE(Messages().empty());
-    const std::string feed = test.catalog.GetText(30009);
-    const auto pageOf = [&](int v) { return "print:" + feed + "=" + std::to_string(v) + ","; };
-    EXPECT_EQ(Events(), (std::vector<std::string>{
-                            "esc| 11 bytes 1B 7C .. 01", pageOf(-70), pageOf(-35), "wait",
-                            "esc| 11 bytes 1B 7C .. 00", pageOf(0), "wait", "esc| 11 bytes 1B 7C .. 01", pageOf(35),
-                            "wait", "esc| 11 bytes 1B 7C .. 00", pageOf(70), "esc| 11 bytes 1B 7C .. 02"}));
-    // Each page has its own value in byte 9 of the paper settings and the bold feed line.
-    ASSERT_EQ(platform.spooler.surfaces.size(), 5u);
-    EXPECT_EQ(platform.spooler.surfaces[1].texts[3].weight, 700);
-    EXPECT_EQ(platform.spooler.surfaces[1].texts[3].text, feed + "=-35,");
-    EXPECT_EQ(static_cast<std::int8_t>(Driver().paperSettings[1]), 70);  // byte 9 of the last page
-}
-
-// Under Wine the queue cannot be listed: the waits between groups end at once, and the
-// pages and ESC | still go out in their order.
-TEST_F(SampleDialogTest, GroupsGoOnAtOnceWhereTheQueueCannotBeListed) {
-    platform.spooler.jobListing = fakes::FakeSpooler::JobListing::Wine;
-    Driver().qualityWord = 7;
-    Driver().paperWords = {1118, 3950, 9, 0};
-    SampleDetailDialog page(test.context, SampleDetail::PaperFeed, &entry, nullptr);
-    Open(page);
-    const std::uint64_t start = platform.clock.now;
-    page.OnCommand(IDC_SAMPLE_PRINT, kButtonClicked);
-    EXPECT_TRUE(Messages().empty());
-    EXPECT_EQ(platform.spooler.surfaces.size(), 5u);
-    EXPECT_EQ(platform.spooler.documents.size(), 5u);  // ESC | 1, 0, 1, 0, 2
-    EXPECT_EQ(platform.spooler.jobLooks, 3);           // one look for each of the three waits
-    EXPECT_LT(platform.clock.now - start, 500u);  // not one of the queue wait's rests
-}
-
-TEST_F(SampleDialogTest, Class1PrintsWithoutGroupingAndOnlyTheLastPageKeepsBit3) {
-    Driver().qualityWord = 256;
-    Driver().flags205 = 1u << 3;
-    SampleDetailDialog page(test.context, SampleDetail::PaperFeed, &entry, nullptr);
-    fakes::FakeDialog& dialog = Open(page);
-    dialog.SetText(IDC_SAMPLE_FEED_LOWER, "10");
-    page.OnCommand(IDC_SAMPLE_FEED_LOWER, kEditKillFocus);
-    dialog.SetText(IDC_SAMPLE_FEED_UPPER, "12");
-    page.OnCommand(IDC_SAMPLE_FEED_UPPER, kEditKillFocus);
-    EXPECT_EQ(dialog.GetText(IDC_SAMPLE_FEED_POINTS), "10, 11, 12");
-    DriverState().calls.clear();
-    page.OnCommand(IDC_SAMPLE_PRINT, kButtonClicked);
-    EXPECT_EQ(platform.spooler.documents.size(), 0u);  // no raw documents for class 1
-    std::vector<bool> bits;
-    for (const auto& call : DriverState().calls)
-        if (call.entry == "SetData" && call.item == 205) bits.push_back((call.record[8] & 0x08) != 0);
-    EXPECT_EQ(bits, (std::vector<bool>{false, false, true}));
-    EXPECT_EQ(platform.spooler.surfaces.size(), 3u);
-}
-
-TEST_F(SampleDialogTest, EachFailureHasItsMessageAndLeavesNothingHalfPrinted) {
-    const std::string picture = "C:\\Pictures\\user.bmp";
-    struct Case {
-        const char* name;
-        std::function<void(fakes::FakeDialog&)> arrange;
-        int text;
-        std::size_t pages;
-    } cases[] = {
-        {"printer not ready", [&](fakes::FakeDialog&) { printer.status = [] { return fakes::StatusReply({fakes::StateRecord(0)}); }; }, 901, 0},
-        {"no picture chosen", [&](fakes::FakeDialog& d) { d.SetChecked(IDC_SAMPLE_STANDARD, false); d.SetChecked(IDC_SAMPLE_USER, false); }, 50950, 0},
-        {"user picture missing", [&](fakes::FakeDialog& d) { d.SetChecked(IDC_SAMPLE_STANDARD, false); d.SetChecked(IDC_SAMPLE_USER, true); platform.desktop.fileChoices.push_back(picture); }, 50951, 0},
-        {"user picture short", [&](fakes::FakeDialog& d) { platform.files.Write(picture, Bitmap(4060, 1190, 100)); d.SetChecked(IDC_SAMPLE_STANDARD, false); d.SetChecked(IDC_SAMPLE_USER, true); platform.desktop.fileChoices.push_back(picture); }, 50952, 0},
-        {"user picture wrong size", [&](fakes::FakeDialog& d) { platform.files.Write(picture, Bitmap(400, 119)); d.SetChecked(IDC_SAMPLE_STANDARD, false); d.SetChecked(IDC_SAMPLE_USER, true); platform.desktop.fileChoices.push_back(picture); }, 50953, 0},
-        {"driver refuses the mode record", [&](fakes::FakeDialog&) { DriverState().refuseDevMode = true; }, 50954, 0},
-        {"printer removed before printing", [&](fakes::FakeDialog&) { platform.spooler.failSurface = true; }, 50954, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        printer.status = [] { return fakes::StatusReply({fakes::StateRecord(4)}); };
-        platform.desktop.messages.clear();
-        platform.spooler.surfaces.clear();
-        SampleDetailDialog page(test.context, SampleDetail::PaperFeed, &entry, nullptr);
-        fakes::FakeDialog& dialog = Open(page);
-        c.arrange(dialog);
-        if (!platform.desktop.fileChoices.empty()) {
-            page.OnCommand(IDC_SAMPLE_BROWSE, kButtonClicked);
-            EXPECT_EQ(platform.desktop.fileOwners.back(), dialog.Window());  // the dialog waits behind it
-        }
-        DriverState().calls.clear();
-        page.OnCommand(IDC_SAMPLE_PRINT, kButtonClicked);
-        EXPECT_EQ(Messages(), (std::vector<std::string>{test.catalog.GetText(c.text)}));
-        if (c.text >= 50950 && c.text <= 50953) {
-            EXPECT_TRUE(DriverState().calls.empty());
-        }
-        for (const auto& surface : platform.spooler.surfaces) EXPECT_TRUE(surface.ended || surface.aborted);
-        std::size_t ended = 0;
-        for (const auto& surface : platform.spooler.surfaces) ended += surface.ended ? 1 : 0;
-        EXPECT_EQ(ended, c.pages);
-        platform.desktop.fileChoices.clear();
-        platform.spooler.failSurface = false;
-        DriverState().refuseDevMode = false;
-    }
-}
-
-TEST_F(SampleDialogTest, MediaTypeSamplePrintsOnePagePerCheckedMedia) {
-    // Sorted by the media table: 102 before 103, and 999 is not in the table.
-    Driver().media = {{103, "Glossy"}, {999, "Unknown"}, {102, "Plain"}};
-    test.media.Load(platform.files, test.catalog.SettingsFolder());
-    SampleDetailDialog page(test.context, SampleDetail::MediaType, &entry, nullptr);
-    fakes::FakeDialog& dialog = Open(page);
-    ASSERT_EQ(dialog.ItemCount(IDC_SAMPLE_MEDIA_LIST), 2);
-    EXPECT_FALSE(dialog.controls[IDC_SAMPLE_PRINT].enabled);
-    for (int i = 0; i < 2; ++i) {
-        dialog.Select(IDC_SAMPLE_MEDIA_LIST, i);
-        page.OnControlClick(IDC_SAMPLE_MEDIA_LIST, {5, 5});
-    }
-    EXPECT_TRUE(dialog.controls[IDC_SAMPLE_PRINT].enabled);
-    page.OnCommand(IDC_SAMPLE_PRINT, kButtonClicked);
-    EXPECT_TRUE(Messages().empty());
-    std::vector<std::string> names;
-    for (const auto& surface : platform.spooler.surfaces) names.push_back(surface.document);
-    const std::string label = test.catalog.GetText(50004);
-    EXPECT_EQ(names, (std::vector<std::string>{label + "=Plain,", label + "=Glossy,"}));
-}
-
-TEST_F(SampleDialogTest, FeedEditsAndThumbsFollowEachOther) {
-    SampleDetailDialog page(test.context, SampleDetail::PaperFeed, &entry, nullptr);
-    fakes::FakeDialog& dialog = Open(page);
-    dialog.SetText(IDC_SAMPLE_FEED_UPPER, "80");
-    page.OnCommand(IDC_SAMPLE_FEED_UPPER, kEditChange);
-    EXPECT_EQ(dialog.GetText(IDC_SAMPLE_FEED_UPPER), "70");
-    dialog.SetText(IDC_SAMPLE_FEED_UPPER, "20");
-    page.OnCommand(kIdOk, kButtonClicked);  // Enter takes the typed number, closes nothing
-    EXPECT_EQ(page.Range().Upper(), 20);
-    dialog.SetText(IDC_SAMPLE_FEED_LOWER, "50");
-    page.OnCommand(IDC_SAMPLE_FEED_LOWER, kEditKillFocus);
-    EXPECT_EQ(dialog.GetText(IDC_SAMPLE_FEED_LOWER), "20");
-    EXPECT_EQ(page.Range().LowerThumb().left, page.Range().UpperThumb().left);
-    EXPECT_EQ(dialog.GetText(IDC_SAMPLE_FEED_POINTS), "20");
-    // Dragging the lower thumb to the track's left writes the edit as it goes.
-    const Rect thumb = page.Range().LowerThumb();
-    page.OnMouse(DialogPage::Mouse::Down, thumb.left + 2, thumb.top + 2);
-    EXPECT_TRUE(dialog.captured);
-    page.OnMouse(DialogPage::Mouse::Move, thumb.left + 2 - 400, thumb.top + 2);
-    page.OnMouse(DialogPage::Mouse::Up, 0, 0);
-    EXPECT_FALSE(dialog.captured);
-    EXPECT_EQ(dialog.GetText(IDC_SAMPLE_FEED_LOWER), "-70");
-    EXPECT_EQ(dialog.GetText(IDC_SAMPLE_FEED_POINTS), "-70, -48, -25, -3, 20");
-}
-
-TEST_F(SampleDialogTest, ReviewModeAsksThePrinterNothing) {
-    fakes::TestContext review{platform, LaunchMode::UiReview};
-    review.printer = test.printer;
-    review.context.link = &link;
-    review.context.driverSettings = &library;
-    printer.status = [] { return fakes::StatusReply({fakes::StateRecord(0)}); };  // not ready
-    SampleDetailDialog page(review.context, SampleDetail::PaperFeed, &entry, nullptr);
-    Open(page);
-    page.OnCommand(IDC_SAMPLE_PRINT, kButtonClicked);
-    EXPECT_TRUE(Messages().empty());
-    EXPECT_EQ(printer.statusReads, 0);
-    EXPECT_EQ(platform.spooler.surfaces.size(), 5u);
-}
-
-TEST_F(SampleDialogTest, FileEntryDialogsTryQualityModesAndOneDensity) {
-    test.media.Load(platform.files, test.catalog.SettingsFolder());
-    DriverMediaList keeper(&library, test.printer);  // the program keeps the names cached
-    CustomFileEntry file;
-    file.mediaKey = 101;  // modes 1 to 3 in the media table, not mode 4
-    file.Mode = 2;
-    file.Density = 5;
-    Driver().qualityWord = 7;  // class 2: density prints one page all the same, no grouping
-    Driver().paperWords = {1118, 3950, 9, 0};
-    {
-        SampleDetailDialog page(test.context, SampleDetail::PrintQuality, nullptr, &file);
-        fakes::FakeDialog& dialog = Open(page);
-        const bool enabled[] = {true, true, true, false};
-        for (int mode = 0; mode < 4; ++mode)
-            EXPECT_EQ(dialog.controls[IDC_SAMPLE_QUALITY_MODE1 + mode].enabled, enabled[mode]) << "mode " << mode + 1;
-        EXPECT_FALSE(dialog.controls[IDC_SAMPLE_PRINT].enabled);
-        for (int id : {IDC_SAMPLE_QUALITY_MODE1, IDC_SAMPLE_QUALITY_MODE3}) {
-            dialog.SetChecked(id, true);
-            page.OnCommand(id, kButtonClicked);
-        }
-        EXPECT_TRUE(dialog.controls[IDC_SAMPLE_PRINT].enabled);
-        DriverState().calls.clear();
-        page.OnCommand(IDC_SAMPLE_PRINT, kButtonClicked);
-        EXPECT_TRUE(Messages().empty());
-        const std::string label = test.catalog.GetText(50010);
-        std::vector<std::string> names;
-        for (const auto& surface : platform.spooler.surfaces) names.push_back(surface.document);
-        EXPECT_EQ(names, (std::vector<std::string>{label + "=" + test.catalog.GetText(50160) + ",",
-                                                   label + "=" + test.catalog.GetText(50162) + ","}));
-        // Mode 1 through item 70, mode 3 through item 214.
-        EXPECT_EQ(DriverState().Count("SetData", 70), 1);
-        EXPECT_EQ(DriverState().Count("SetData", 214), 1);
-    }
-    platform.spooler.surfaces.clear();
-    platform.spooler.documents.clear();
-    {
-        SampleDetailDialog page(test.context, SampleDetail::ColourDensity, nullptr, &file);
-        fakes::FakeDialog& dialog = Open(page);
-        dialog.SetText(IDC_SAMPLE_DENSITY_VALUE, "-80");  // typed: held at the minimum
-        page.OnCommand(IDC_SAMPLE_DENSITY_VALUE, kEditChange);
-        EXPECT_EQ(dialog.GetText(IDC_SAMPLE_DENSITY_VALUE), "-50");
-        EXPECT_EQ(dialog.SliderPosition(IDC_SAMPLE_DENSITY_SLIDER), -50);
-        page.OnCommand(IDC_SAMPLE_PRINT, kButtonClicked);
-        ASSERT_EQ(platform.spooler.surfaces.size(), 1u);
-        EXPECT_EQ(platform.spooler.surfaces[0].document, test.catalog.GetText(50011) + "=-50,");
-        EXPECT_EQ(static_cast<std::int8_t>(Driver().paperSettings[0]), -50);  // byte 8
-        EXPECT_TRUE(platform.spooler.documents.empty());                     // no ESC | around it
-    }
 }
 
 }  // namespace

@@ -1,0 +1,88 @@
+#include "custompaper/ColourDensitySampleDialog.h"
+
+#include <cstdlib>
+
+#include "base/TextCatalog.h"
+#include "paper/ValueRanges.h"
+#include "resources/SampleDialogIds.h"
+
+namespace trelwick {
+
+namespace {
+
+constexpr PageControl kControls[] = {
+    {IDC_SAMPLE_DENSITY_LABEL, {12, 11, 300, 26}, 50401}, {IDC_SAMPLE_DENSITY_SLIDER, {37, 36, 305, 65}, -1},
+    {IDC_SAMPLE_DENSITY_VALUE, {313, 38, 364, 56}, -1},   {IDC_SAMPLE_DENSITY_LOW, {39, 72, 67, 86}, 50405},
+    {IDC_SAMPLE_DENSITY_HIGH, {287, 72, 312, 86}, 50406}, {IDC_SAMPLE_DENSITY_UNIT, {319, 72, 356, 86}, 50407},
+    {IDC_SAMPLE_PRINT, {128, 92, 254, 113}, 50451},       {IDC_SAMPLE_IMAGE_GROUP, {12, 123, 378, 224}, 50402},
+    {IDC_SAMPLE_STANDARD, {28, 146, 366, 164}, 50403},    {IDC_SAMPLE_USER, {28, 168, 366, 186}, 50404},
+    {IDC_SAMPLE_FILE_NAME, {56, 194, 291, 212}, -1},      {IDC_SAMPLE_BROWSE, {301, 191, 366, 214}, 50452},
+    {IDC_SAMPLE_HELP, {13, 233, 101, 254}, 50453},        {kIdCancel, {289, 233, 377, 254}, 50450},
+};
+
+constexpr SampleDialogKind kKind{
+    .templateId = IDD_SAMPLE_DENSITY,
+    .caption = 50400,
+    .clientSize = {396, 288},
+    .controls = kControls,
+    .fromFile = {.boldLine = 4, .help = {5, 3}, .pictureKey = "CFileSampleCardinality"},
+    .fromPaper = {},
+};
+
+// The caption line of the tried density.
+constexpr int kTextDensityLabel = 50011;
+
+}  // namespace
+
+ColourDensitySampleDialog::ColourDensitySampleDialog(PageContext& context, const CustomFileEntry& entry)
+    : SampleDialog(context, kKind, SampleEntry(entry)) {}
+
+void ColourDensitySampleDialog::OnSampleInit() {
+    dialog_->SetSliderRange(IDC_SAMPLE_DENSITY_SLIDER, kColourDensityRange.low, kColourDensityRange.high);
+    dialog_->SetSliderPosition(IDC_SAMPLE_DENSITY_SLIDER, 0);
+    updating_ = true;
+    dialog_->SetText(IDC_SAMPLE_DENSITY_VALUE, "0");
+    updating_ = false;
+}
+
+std::vector<int> ColourDensitySampleDialog::TriedValues() const {
+    if (!dialog_) return {};
+    return {dialog_->SliderPosition(IDC_SAMPLE_DENSITY_SLIDER)};
+}
+
+void ColourDensitySampleDialog::PutTriedValue(int value, PaperSettingsRecord& record) const {
+    PutPaperByte(record, PaperByte::Density, value);
+}
+
+std::string ColourDensitySampleDialog::TriedLine(int value) const {
+    return ValueLine(kTextDensityLabel, std::to_string(value));
+}
+
+bool ColourDensitySampleDialog::OnSampleCommand(int id, int code) {
+    if (id == IDC_SAMPLE_DENSITY_SLIDER && (code == kSliderMoved || code == kSliderReleased)) {
+        updating_ = true;
+        dialog_->SetText(IDC_SAMPLE_DENSITY_VALUE, std::to_string(dialog_->SliderPosition(IDC_SAMPLE_DENSITY_SLIDER)));
+        updating_ = false;
+        return true;
+    }
+    if (id == IDC_SAMPLE_DENSITY_VALUE && code == kEditChange && !updating_) {
+        DensityTyped();
+        return true;
+    }
+    return false;
+}
+
+void ColourDensitySampleDialog::DensityTyped() {
+    std::string text = dialog_->GetText(IDC_SAMPLE_DENSITY_VALUE);
+    const std::string typed = text;
+    NormalizeNumberText(text, kColourDensityRange.low, kColourDensityRange.high, false);
+    if (text != typed) {
+        updating_ = true;
+        dialog_->SetText(IDC_SAMPLE_DENSITY_VALUE, text);
+        dialog_->MoveCaretToEnd(IDC_SAMPLE_DENSITY_VALUE);
+        updating_ = false;
+    }
+    if (!text.empty() && text != "-") dialog_->SetSliderPosition(IDC_SAMPLE_DENSITY_SLIDER, std::atoi(text.c_str()));
+}
+
+}  // namespace trelwick
