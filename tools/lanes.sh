@@ -54,7 +54,7 @@ export TRELWICK_WINEPREFIX="$dir/template"
 source "$TRELWICK_ROOT/tools/wine-env.sh"
 # A template from another Wine version is made anew (Wine would update each copy at its
 # first start, which costs each lane about as much as a new prefix).
-wine_inf=$(find /usr/share/wine /usr/lib/wine -maxdepth 1 -name wine.inf 2>/dev/null | head -1)
+wine_inf=$(find /usr/share/wine /usr/lib/wine -maxdepth 1 -name wine.inf -print -quit 2>/dev/null)
 if [ -f "$dir/template/.update-timestamp" ] && [ -n "$wine_inf" ] &&
    [ "$(cat "$dir/template/.update-timestamp")" != "$(stat -c %Y "$wine_inf")" ]; then
   rm -rf "$dir/template"

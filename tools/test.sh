@@ -36,7 +36,7 @@ summary() {
   if ls "$logs"/*.ctest.log >/dev/null 2>&1; then
     echo "== The slowest five tests"
     sed -n 's/^ *[0-9]*\/[0-9]* Test *#[0-9]*: \([^ ]*\) .* \([0-9.]*\) sec$/\2 \1/p' "$logs"/*.ctest.log \
-      | sort -rn | head -5 | awk '{ printf "%-46s %5.0f s\n", $2, $1 }'
+      | sort -rn | awk 'NR <= 5 { printf "%-46s %5.0f s\n", $2, $1 }'
   fi
 }
 
