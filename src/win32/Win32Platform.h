@@ -73,6 +73,7 @@ public:
     void ActivateWindowsWithProperty(const std::string& property) override;
     Handle LoadImageList(int bitmapId, int imageWidth, int count, bool maskMagenta) override;
     void DestroyImageList(Handle imageList) override;
+    std::unique_ptr<PageImage> CreatePageImage(const PageGeometry& page, Size pixels) override;
     Handle MakeFont(const FontDescription& description) override;
     void FreeFont(Handle font) override;
     int PixelsPerInchY() override;
@@ -116,6 +117,8 @@ public:
     bool ListJobDocuments(Handle printer, int most, std::vector<std::string>& names) override;
     std::unique_ptr<PrintSurface> CreatePrintSurface(const std::string& driver, const std::string& device,
                                                      const std::vector<unsigned char>& devMode) override;
+    bool ReadPageGeometry(const std::string& driver, const std::string& device,
+                          const std::vector<unsigned char>& devMode, PageGeometry& page) override;
 };
 
 // All of them together, as the program uses them. While it lives, impossible states
