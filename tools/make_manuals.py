@@ -10,10 +10,12 @@ program shows. A page's screenshot is docs/screenshots/<shot>.png, copied beside
 pages as images/<shot>.png; a page whose screenshot is not there yet has no picture.
 
 Pages file: a "[file.html]" line starts a page; "key: value" lines follow, and lines
-indented by two blanks continue the value before them. Keys: title, shot, body (HTML),
-button ("label | what it does", repeatable), message ("text id | what it means and what
-to do", or a quoted text instead of the id; repeatable). A "[shared]" section holds
-message explanations that pages take over when they name only the id.
+indented by two blanks continue the value before them. Keys: title, shot (repeatable:
+the first is shown at the top of the page, each further one where the body says
+"{shot NAME}"), body (HTML), button ("label | what it does", repeatable), message ("text
+id | what it means and what to do", or a quoted text instead of the id; repeatable). A
+"[shared]" section holds message explanations that pages take over when they name only
+the id.
 """
 import argparse
 import html
@@ -39,7 +41,7 @@ def read_pages(path):
                 name = line.strip()[1:-1]
                 if name in pages:
                     sys.exit(f"{where}: page {name} twice")
-                current = pages[name] = {"button": [], "message": []}
+                current = pages[name] = {"button": [], "message": [], "shot": []}
                 order.append(name)
                 last = None
             elif line.startswith("  "):
@@ -55,10 +57,10 @@ def read_pages(path):
                     sys.exit(f"{where}: expected [page] or key: value")
                 key, value = line.split(":", 1)
                 key, value = key.strip(), value.strip()
-                if key in ("button", "message"):
+                if key in ("button", "message", "shot"):
                     current[key].append(value)
                     last = (key, len(current[key]) - 1)
-                elif key in ("title", "shot", "body"):
+                elif key in ("title", "body"):
                     current[key] = value
                     last = (key, None)
                 else:
@@ -136,13 +138,20 @@ def main():
         page = pages[name]
         if "title" not in page:
             sys.exit(f"{name}: no title")
-        picture = ""
-        shot = page.get("shot")
-        if shot and os.path.isfile(os.path.join(args.screenshots, shot + ".png")):
-            shutil.copyfile(os.path.join(args.screenshots, shot + ".png"),
-                            os.path.join(args.out, "images", shot + ".png"))
-            picture = ('<figure><img src="images/%s.png" alt="The %s page"></figure>'
-                       % (shot, html.escape(page["title"])))
+        figures = {}
+        for shot in page["shot"]:
+            if os.path.isfile(os.path.join(args.screenshots, shot + ".png")):
+                shutil.copyfile(os.path.join(args.screenshots, shot + ".png"),
+                                os.path.join(args.out, "images", shot + ".png"))
+                figures[shot] = ('<figure><img src="images/%s.png" alt="The %s page"></figure>'
+                                 % (shot, html.escape(page["title"])))
+        picture = figures.get(page["shot"][0], "") if page["shot"] else ""
+        body = page.get("body", "")
+        for shot in page["shot"][1:]:
+            marker = "{shot %s}" % shot
+            if marker not in body:
+                sys.exit(f"{name}: shot {shot} is not placed in the body ({marker})")
+            body = body.replace(marker, figures.get(shot, ""))
 
         buttons = ""
         if page["button"]:
@@ -172,7 +181,7 @@ def main():
             messages = ("<h2>Messages</h2>\n<table>\n<tr><th>Message</th><th>What it means and what to do</th></tr>\n"
                         + "\n".join(rows) + "\n</table>")
 
-        text = template.substitute(title=html.escape(page["title"]), picture=picture, body=page.get("body", ""),
+        text = template.substitute(title=html.escape(page["title"]), picture=picture, body=body,
                                    buttons=buttons, messages=messages, contents=contents)
         with open(os.path.join(args.out, name), "w", encoding="utf-8", newline="\r\n") as f:
             f.write(text)

@@ -17,7 +17,8 @@ constexpr PageControl kControls[] = {
     {IDC_SAMPLE_PRINT, {128, 92, 254, 113}, 50451},       {IDC_SAMPLE_IMAGE_GROUP, {12, 123, 378, 224}, 50402},
     {IDC_SAMPLE_STANDARD, {28, 146, 366, 164}, 50403},    {IDC_SAMPLE_USER, {28, 168, 366, 186}, 50404},
     {IDC_SAMPLE_FILE_NAME, {56, 194, 291, 212}, -1},      {IDC_SAMPLE_BROWSE, {301, 191, 366, 214}, 50452},
-    {IDC_SAMPLE_HELP, {13, 233, 101, 254}, 50453},        {kIdCancel, {289, 233, 377, 254}, 50450},
+    {IDC_SAMPLE_HELP, {13, 233, 101, 254}, 50453},        {IDC_SAMPLE_PREVIEW, {151, 233, 239, 254}, 50454},
+    {kIdCancel, {289, 233, 377, 254}, 50450},
 };
 
 constexpr SampleDialogKind kKind{

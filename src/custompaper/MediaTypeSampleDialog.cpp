@@ -16,7 +16,8 @@ constexpr PageControl kControls[] = {
     {IDC_SAMPLE_PRINT, {144, 168, 270, 189}, 50251},      {IDC_SAMPLE_IMAGE_GROUP, {12, 203, 378, 304}, 50202},
     {IDC_SAMPLE_STANDARD, {28, 225, 366, 243}, 50203},    {IDC_SAMPLE_USER, {28, 248, 366, 266}, 50204},
     {IDC_SAMPLE_FILE_NAME, {56, 273, 291, 291}, -1},      {IDC_SAMPLE_BROWSE, {301, 270, 366, 293}, 50252},
-    {IDC_SAMPLE_HELP, {13, 317, 101, 338}, 50253},        {kIdCancel, {289, 317, 377, 338}, 50250},
+    {IDC_SAMPLE_HELP, {13, 317, 101, 338}, 50253},        {IDC_SAMPLE_PREVIEW, {151, 317, 239, 338}, 50254},
+    {kIdCancel, {289, 317, 377, 338}, 50250},
 };
 
 constexpr SampleDialogKind kKind{

@@ -31,6 +31,7 @@ constexpr PageControl kControls[] = {
     {IDC_SAMPLE_FILE_NAME, {56, 252, 291, 270}, -1},
     {IDC_SAMPLE_BROWSE, {301, 249, 366, 272}, 50552},
     {IDC_SAMPLE_HELP, {13, 294, 101, 315}, 50553},
+    {IDC_SAMPLE_PREVIEW, {152, 294, 240, 315}, 50554},
     {kIdCancel, {291, 294, 379, 315}, 50550},
 };
 

@@ -16,7 +16,7 @@ constexpr PageControl kControls[] = {
     {IDC_SAMPLE_IMAGE_GROUP, {12, 174, 378, 275}, 50302}, {IDC_SAMPLE_STANDARD, {28, 197, 366, 215}, 50303},
     {IDC_SAMPLE_USER, {28, 219, 366, 237}, 50304},        {IDC_SAMPLE_FILE_NAME, {56, 245, 291, 263}, -1},
     {IDC_SAMPLE_BROWSE, {301, 242, 366, 265}, 50352},     {IDC_SAMPLE_HELP, {13, 287, 101, 308}, 50353},
-    {kIdCancel, {289, 287, 377, 308}, 50350},
+    {IDC_SAMPLE_PREVIEW, {151, 287, 239, 308}, 50354},    {kIdCancel, {289, 287, 377, 308}, 50350},
 };
 
 constexpr SampleDialogKind kKind{

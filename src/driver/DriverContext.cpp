@@ -220,16 +220,22 @@ int DriverContext::SetUserPaperSize(int first, int second) {
 
 int DriverContext::SetItem20() { return handle_ ? SetPlain(kQsItemSampleStart, 1) : -1; }
 
+std::vector<unsigned char> DriverContext::DevMode() {
+    if (!handle_) return {};
+    const std::int32_t size = library_->GetDevMode(handle_, nullptr);
+    if (size <= 0) return {};
+    std::vector<unsigned char> devMode(static_cast<std::size_t>(size));
+    if (library_->GetDevMode(handle_, devMode.data()) == 0) return {};
+    return devMode;
+}
+
 int DriverContext::PrintSamplePage(Platform& platform, const FontDescription& baseFont, const std::string& driver,
                                    const std::string& device, const std::string& picturePath,
                                    const SampleCaption& caption) {
-    if (!handle_) return -1;
-    const std::int32_t size = library_->GetDevMode(handle_, nullptr);
-    if (size <= 0) return -1;
-    std::vector<unsigned char> devMode(static_cast<std::size_t>(size));
     // A record the driver will not fill, or a printer that is gone, prints nothing; that is
     // a failure to tell, not a page.
-    if (library_->GetDevMode(handle_, devMode.data()) == 0) return -1;
+    const std::vector<unsigned char> devMode = DevMode();
+    if (devMode.empty()) return -1;
     std::unique_ptr<PrintSurface> surface = platform.spooler.CreatePrintSurface(driver, device, devMode);
     if (!surface) return -1;
     return DrawSamplePage(*surface, platform.files, baseFont, picturePath, caption);

@@ -92,6 +92,9 @@ public:
     int SamplePaperDimension() const;
     int SetUserPaperSize(int first, int second);
     int SetItem20();
+    // The driver's mode record for the printer, as a sample page is printed with it; empty
+    // when there is no handle or the driver will not fill it.
+    std::vector<unsigned char> DevMode();
     // Prints one sample page through the printer's own driver with the driver's mode
     // record: DrawSamplePage's result, or -1 when there is no handle, the driver refuses
     // the record, or the printer's device context cannot be made.

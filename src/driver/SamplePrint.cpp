@@ -9,6 +9,7 @@
 #include "paper/CustomFile.h"
 #include "paper/CustomPaperSet.h"
 #include "platform/Platform.h"
+#include "platform/PageSurface.h"
 #include "platform/PrintSurface.h"
 
 namespace trelwick {
@@ -268,9 +269,13 @@ bool ReadPicture(Files& files, const std::string& path, Picture& picture) {
 
 void SetInfoHeight(unsigned char* info, int rows) { Put32(info + 8, static_cast<std::uint32_t>(rows)); }
 
-// Everything after the started page; false at the first step that failed.
-bool DrawPage(PrintSurface& surface, Files& files, const FontDescription& baseFont, const std::string& picturePath,
-              const SampleCaption& caption, int width, int dpiX, int dpiY) {
+}  // namespace
+
+bool DrawSamplePageContent(PageSurface& surface, Files& files, const FontDescription& baseFont,
+                           const std::string& picturePath, const SampleCaption& caption) {
+    const int width = surface.PrintableWidth();
+    const int dpiX = surface.PixelsPerInchX();
+    const int dpiY = surface.PixelsPerInchY();
     const float scaleX = static_cast<float>(dpiX) * 0.0027777778f;
     const float scaleY = static_cast<float>(dpiY) * 0.0027777778f;
     const int rowHeight = MulDiv(11, dpiY, 72);
@@ -322,18 +327,12 @@ bool DrawPage(PrintSurface& surface, Files& files, const FontDescription& baseFo
     return true;
 }
 
-}  // namespace
-
 int DrawSamplePage(PrintSurface& surface, Files& files, const FontDescription& baseFont,
                    const std::string& picturePath, const SampleCaption& caption) {
-    const int width = surface.PrintableWidth();
-    const int dpiX = surface.PixelsPerInchX();
-    const int dpiY = surface.PixelsPerInchY();
     const int started = surface.StartDocument(caption.BoldLine());
     // A document that did not start printed nothing: never 0, which means a whole page.
     if (started <= 0) return started < 0 ? started : -1;
-    const bool drawn = surface.StartPage() &&
-                       DrawPage(surface, files, baseFont, picturePath, caption, width, dpiX, dpiY) &&
+    const bool drawn = surface.StartPage() && DrawSamplePageContent(surface, files, baseFont, picturePath, caption) &&
                        surface.EndPage();
     if (!drawn) {
         surface.AbortDocument();

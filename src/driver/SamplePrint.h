@@ -1,6 +1,7 @@
 // The pieces the sample-print dialogs share: the test picture and its check, the tried
-// values of a range, the caption texts, the drawing of one sample page on a printer
-// device context, and the wait until the spooler holds a printed document.
+// values of a range, the caption texts, the steps of a print, the drawing of one sample
+// page (on a printer's device context or a picture for the screen), and the wait until
+// the spooler holds a printed document.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 namespace trelwick {
 
 class Files;
+class PageSurface;
 class PrintSurface;
 class TextCatalog;
 struct CustomFileEntry;
@@ -89,11 +91,15 @@ struct SampleRun {
 // the last page), kEscBarGroupClose before its last page and before the run's last page.
 SampleRun PlanSampleRun(int pages, int qualityClass, int groupSize, bool item205Bit3);
 
-// Draws one page: the caption rows, then the picture repeated across the page in bands
-// that halve while the device refuses them. 0 when the whole page went to the spooler;
-// the start result when the document could not be started (-1 for a start result of 0);
-// -1 when any later step failed, and then the document is thrown away rather than left
-// half-printed.
+// Draws what one page shows, on a printer's page or a picture for the screen alike: the
+// caption rows, then the picture repeated across the page in bands that halve while the
+// surface refuses them. False at the first step that failed.
+bool DrawSamplePageContent(PageSurface& surface, Files& files, const FontDescription& baseFont,
+                           const std::string& picturePath, const SampleCaption& caption);
+// Prints one page: a document named by the bold line, one page drawn by
+// DrawSamplePageContent. 0 when the whole page went to the spooler; the start result when
+// the document could not be started (-1 for a start result of 0); -1 when any later step
+// failed, and then the document is thrown away rather than left half-printed.
 int DrawSamplePage(PrintSurface& surface, Files& files, const FontDescription& baseFont,
                    const std::string& picturePath, const SampleCaption& caption);
 

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "platform/PageSurface.h"
 #include "platform/Types.h"
 
 namespace trelwick {
@@ -82,6 +84,11 @@ public:
     virtual Rect ScreenArea() = 0;
     // Use WaitCursor.
     virtual void SetWaitCursor(bool on) = 0;
+
+    // A screen picture of pixels.width x pixels.height that a page of the geometry is drawn
+    // into, scaled to fill it; nullptr when the geometry or the size is empty or the
+    // picture cannot be made.
+    virtual std::unique_ptr<PageImage> CreatePageImage(const PageGeometry& page, Size pixels) = 0;
 
     // Fonts.
     virtual Handle MakeFont(const FontDescription& description) = 0;

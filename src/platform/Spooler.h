@@ -59,6 +59,11 @@ public:
     // nullptr when it cannot be created.
     virtual std::unique_ptr<PrintSurface> CreatePrintSurface(const std::string& driver, const std::string& device,
                                                              const std::vector<unsigned char>& devMode) = 0;
+    // The page a device context for the driver and device with the document properties
+    // would have, read from an information context: no document is started and nothing
+    // reaches the printer. False when it cannot be made or reports no page.
+    virtual bool ReadPageGeometry(const std::string& driver, const std::string& device,
+                                  const std::vector<unsigned char>& devMode, PageGeometry& page) = 0;
 };
 
 }  // namespace trelwick

@@ -7,8 +7,9 @@
 #define IDD_SAMPLE_DENSITY 165
 #define IDD_SAMPLE_QUALITY 168
 
-// Shared: the picture choice, the print button and help.
+// Shared: the picture choice, the print and preview buttons and help.
 #define IDC_SAMPLE_PRINT 1145
+#define IDC_SAMPLE_PREVIEW 1156
 #define IDC_SAMPLE_IMAGE_GROUP 1155
 #define IDC_SAMPLE_STANDARD 1151
 #define IDC_SAMPLE_USER 1152

@@ -76,6 +76,9 @@ bool SampleDialog::OnCommand(int id, int code) {
         case IDC_SAMPLE_PRINT:
             if (code == kButtonClicked) Print();
             return true;
+        case IDC_SAMPLE_PREVIEW:
+            if (code == kButtonClicked) Preview();
+            return true;
         case kIdOk:
             OnEnter();
             return true;
@@ -91,7 +94,10 @@ void SampleDialog::PictureRule() {
 }
 
 void SampleDialog::PrintRule() {
-    if (dialog_) dialog_->EnableControl(IDC_SAMPLE_PRINT, CanPrint());
+    if (!dialog_) return;
+    const bool can = CanPrint();
+    dialog_->EnableControl(IDC_SAMPLE_PRINT, can);
+    dialog_->EnableControl(IDC_SAMPLE_PREVIEW, can);
 }
 
 std::string SampleDialog::ValueLine(int label, const std::string& value) const {
@@ -168,7 +174,7 @@ void SampleDialog::Print() {
         store.WriteNumber(kSettingsSection, ChoiceKey(), user ? IDC_SAMPLE_USER : IDC_SAMPLE_STANDARD);
         if (user) store.WriteString(kSettingsSection, PathKey(), userPath_);
     }
-    const std::vector<int> values = TriedValues();
+    const std::vector<int> values = PrintedValues();
     if (values.empty()) return;
     WaitCursor cursor(platform.desktop);
 
@@ -211,6 +217,50 @@ void SampleDialog::Print() {
         }
     }
     if (run.escBarAfter) SpoolEscBar(kEscBarRunEnd);
+}
+
+std::vector<int> SampleDialog::PrintedValues() const {
+    const std::vector<int> values = TriedValues();
+    if (OnOneContext() && !values.empty()) return {values.front()};
+    return values;
+}
+
+SamplePreview SampleDialog::PlanPreview(const std::string& picture) const {
+    const std::vector<int> values = PrintedValues();
+    SamplePreview preview;
+    preview.picture = picture;
+    int quality = -1, group = 1;
+    std::vector<unsigned char> devMode;
+    {
+        // Asked, never set: a preview leaves the driver's settings as they are.
+        DriverContext probe(context_.driverSettings, context_.printer);
+        quality = probe.GetQualityClass();
+        if (quality > kQualityClass1 && !OnOneContext()) group = SampleGroupSize(probe.GetPaperDimension2());
+        devMode = probe.DevMode();
+    }
+    const PrinterSelection& selection = context_.printer;
+    if (devMode.empty()) devMode = selection.devMode;
+    preview.pageKnown = !selection.printer.empty() &&
+                        context_.platform.spooler.ReadPageGeometry(selection.driver, selection.printer, devMode,
+                                                                  preview.page);
+    if (!preview.pageKnown) preview.page = kStandInPage;
+    const SampleRun run = PlanSampleRun(static_cast<int>(values.size()), quality, group, false);
+    preview.groups = run.groups;
+    for (std::size_t i = 0; i < values.size(); ++i)
+        preview.pages.push_back({values[i], CaptionFor(values[i]), run.steps[i].group});
+    return preview;
+}
+
+void SampleDialog::Preview() {
+    const std::string picture = CheckedPicture();
+    if (picture.empty() || PrintedValues().empty()) return;
+    SamplePreview preview;
+    {
+        WaitCursor cursor(context_.platform.desktop);
+        preview = PlanPreview(picture);
+    }
+    SamplePreviewDialog dialog(context_, std::move(preview));
+    context_.platform.desktop.RunModal(dialog, dialog_->Window());
 }
 
 bool SampleDialog::PrintPage(DriverContext& driver, int value, bool bit3, int qualityClass,

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "driver/SamplePrint.h"
+#include "sample/SamplePreviewDialog.h"
 #include "ui/ModalDialog.h"
 
 namespace trelwick {
@@ -78,6 +79,9 @@ public:
     virtual std::vector<int> TriedValues() const = 0;
     // The caption of the page that tries the value.
     SampleCaption CaptionFor(int value) const;
+    // The pages a press of "Sample Print" would print with the picture, as "Preview"
+    // shows them.
+    SamplePreview PlanPreview(const std::string& picture) const;
 
 protected:
     SampleDialog(PageContext& context, const SampleDialogKind& kind, SampleEntry entry);
@@ -122,7 +126,10 @@ private:
     void Browse();
     // The chosen picture when it passes the picture check, else empty after its message.
     std::string CheckedPicture();
+    // The values a print takes: the tried ones, the first alone for a one-page sample.
+    std::vector<int> PrintedValues() const;
     void Print();
+    void Preview();
     // One page: false when it failed (the caller tells the user).
     bool PrintPage(DriverContext& driver, int value, bool bit3, int qualityClass, const std::string& picture,
                    std::string& documentName);

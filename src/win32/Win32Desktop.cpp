@@ -11,6 +11,7 @@
 #include "win32/PageMessages.h"
 #include "win32/ScopedGdi.h"
 #include "win32/Win32Font.h"
+#include "win32/Win32PageImage.h"
 
 namespace trelwick::win32 {
 
@@ -165,6 +166,10 @@ Handle Win32Desktop::LoadImageList(int bitmapId, int imageWidth, int count, bool
 
 void Win32Desktop::DestroyImageList(Handle imageList) {
     ImageList_Destroy(reinterpret_cast<HIMAGELIST>(imageList));
+}
+
+std::unique_ptr<PageImage> Win32Desktop::CreatePageImage(const PageGeometry& page, Size pixels) {
+    return CreateWin32PageImage(page, pixels);
 }
 
 Handle Win32Desktop::MakeFont(const FontDescription& description) {

@@ -40,6 +40,7 @@ public:
     void ActivateWindowsWithProperty(const std::string& property) override;
     Handle LoadImageList(int bitmapId, int imageWidth, int count, bool maskMagenta) override;
     void DestroyImageList(Handle imageList) override;
+    std::unique_ptr<PageImage> CreatePageImage(const PageGeometry& page, Size pixels) override;
     Handle MakeFont(const FontDescription& description) override;
     void FreeFont(Handle font) override;
     int PixelsPerInchY() override;

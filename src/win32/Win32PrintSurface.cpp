@@ -1,5 +1,8 @@
 #include "win32/Win32PrintSurface.h"
 
+#include <cstddef>
+
+#include "win32/GdiPageSurface.h"
 #include "win32/Win32Font.h"
 
 namespace trelwick::win32 {
@@ -7,68 +10,35 @@ namespace trelwick::win32 {
 namespace {
 
 // A printer device context made for one sample page; deleted with the object.
-class Win32PrintSurface final : public PrintSurface {
+class Win32PrintSurface final : public GdiPageSurface<PrintSurface> {
 public:
-    explicit Win32PrintSurface(HDC dc) : dc_(dc) {}
+    explicit Win32PrintSurface(HDC dc) : GdiPageSurface(dc) {}
     ~Win32PrintSurface() override {
-        if (font_) {
-            SelectObject(dc_, oldFont_);
-            DeleteObject(font_);
-        }
-        DeleteDC(dc_);
+        ReleaseFont();
+        DeleteDC(Dc());
     }
-    Win32PrintSurface(const Win32PrintSurface&) = delete;
-    Win32PrintSurface& operator=(const Win32PrintSurface&) = delete;
 
-    int PrintableWidth() override { return GetDeviceCaps(dc_, HORZRES); }
-    int PixelsPerInchX() override { return GetDeviceCaps(dc_, LOGPIXELSX); }
-    int PixelsPerInchY() override { return GetDeviceCaps(dc_, LOGPIXELSY); }
+    int PrintableWidth() override { return GetDeviceCaps(Dc(), HORZRES); }
+    int PixelsPerInchX() override { return GetDeviceCaps(Dc(), LOGPIXELSX); }
+    int PixelsPerInchY() override { return GetDeviceCaps(Dc(), LOGPIXELSY); }
     int StartDocument(const std::string& name) override {
         DOCINFOA info{};
         info.cbSize = sizeof info;
         info.lpszDocName = name.c_str();
-        return StartDocA(dc_, &info);
+        return StartDocA(Dc(), &info);
     }
-    bool StartPage() override { return ::StartPage(dc_) > 0; }
-    bool EndPage() override { return ::EndPage(dc_) > 0; }
-    int EndDocument() override { return EndDoc(dc_); }
-    void AbortDocument() override { AbortDoc(dc_); }
-    bool UseFont(const FontDescription& description) override {
-        const LOGFONTA font = ToLogFont(description);
-        HFONT made = CreateFontIndirectA(&font);
-        if (!made) return false;
-        HGDIOBJ previous = SelectObject(dc_, made);
-        if (font_) {
-            DeleteObject(font_);
-        } else {
-            oldFont_ = previous;
-        }
-        font_ = made;
-        return true;
-    }
-    int TextWidth(const std::string& text) override {
-        SIZE size{};
-        GetTextExtentPoint32A(dc_, text.c_str(), static_cast<int>(text.size()), &size);
-        return size.cx;
-    }
-    int DrawTextLine(const std::string& text, const Rect& rect) override {
-        RECT area{rect.left, rect.top, rect.right, rect.bottom};
-        SetBkMode(dc_, TRANSPARENT);
-        return ::DrawTextA(dc_, text.c_str(), static_cast<int>(text.size()), &area,
-                           DT_SINGLELINE | DT_BOTTOM | DT_NOCLIP | DT_NOPREFIX);
-    }
-    int StretchPicture(const unsigned char* infoBlock, std::size_t, const unsigned char* rows, int width,
-                       int height, const Rect& destination) override {
-        return StretchDIBits(dc_, destination.left, destination.top, destination.Width(), destination.Height(), 0, 0,
-                             width, height, rows, reinterpret_cast<const BITMAPINFO*>(infoBlock), DIB_RGB_COLORS,
-                             SRCCOPY);
-    }
-
-private:
-    HDC dc_;
-    HFONT font_ = nullptr;
-    HGDIOBJ oldFont_ = nullptr;
+    bool StartPage() override { return ::StartPage(Dc()) > 0; }
+    bool EndPage() override { return ::EndPage(Dc()) > 0; }
+    int EndDocument() override { return EndDoc(Dc()); }
+    void AbortDocument() override { AbortDoc(Dc()); }
 };
+
+// A record the spooler's device functions may read: as long as it says it is.
+const DEVMODEA* DevModeOf(const std::vector<unsigned char>& devMode) {
+    if (devMode.size() < offsetof(DEVMODEA, dmFields)) return nullptr;
+    const auto* mode = reinterpret_cast<const DEVMODEA*>(devMode.data());
+    return std::size_t{mode->dmSize} + mode->dmDriverExtra <= devMode.size() ? mode : nullptr;
+}
 
 }  // namespace
 
@@ -78,6 +48,17 @@ std::unique_ptr<PrintSurface> CreatePrinterSurface(const std::string& driver, co
     HDC dc = CreateDCA(driver.c_str(), device.c_str(), nullptr, mode);
     if (!dc) return nullptr;
     return std::make_unique<Win32PrintSurface>(dc);
+}
+
+bool ReadPrinterPageGeometry(const std::string& driver, const std::string& device,
+                             const std::vector<unsigned char>& devMode, PageGeometry& page) {
+    if (!devMode.empty() && !DevModeOf(devMode)) return false;
+    HDC info = CreateICA(driver.c_str(), device.c_str(), nullptr, DevModeOf(devMode));
+    if (!info) return false;
+    page = {GetDeviceCaps(info, HORZRES), GetDeviceCaps(info, VERTRES), GetDeviceCaps(info, LOGPIXELSX),
+            GetDeviceCaps(info, LOGPIXELSY)};
+    DeleteDC(info);
+    return page.IsValid();
 }
 
 }  // namespace trelwick::win32

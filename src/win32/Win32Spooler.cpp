@@ -155,4 +155,9 @@ std::unique_ptr<PrintSurface> Win32Spooler::CreatePrintSurface(const std::string
     return CreatePrinterSurface(driver, device, devMode);
 }
 
+bool Win32Spooler::ReadPageGeometry(const std::string& driver, const std::string& device,
+                                    const std::vector<unsigned char>& devMode, PageGeometry& page) {
+    return ReadPrinterPageGeometry(driver, device, devMode, page);
+}
+
 }  // namespace trelwick::win32

@@ -24,6 +24,8 @@ public:
     bool ListJobDocuments(Handle printer, int most, std::vector<std::string>& names) override;
     std::unique_ptr<PrintSurface> CreatePrintSurface(const std::string& driver, const std::string& device,
                                                      const std::vector<unsigned char>& devMode) override;
+    bool ReadPageGeometry(const std::string& driver, const std::string& device,
+                          const std::vector<unsigned char>& devMode, PageGeometry& page) override;
 };
 
 }  // namespace trelwick::win32

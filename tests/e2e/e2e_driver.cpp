@@ -38,6 +38,7 @@
 #include "resources/StatusPageIds.h"
 #include "resources/RegistrationPageIds.h"
 #include "resources/SampleDialogIds.h"
+#include "resources/SamplePreviewIds.h"
 
 namespace {
 
@@ -1711,6 +1712,77 @@ void SampleMedia(const std::string& exe, const Args& args) {
     CloseProgram(program, main, args);
 }
 
+// The paper feed sample of the custom file page: a range of five values, then Preview.
+// The five pages are stepped through with Next, each with its number and its caption;
+// nothing is printed (run_case.sh asks the printer).
+void SamplePreview(const std::string& exe, const Args& args) {
+    e2e::Program program;
+    HWND main = StartOnPage(program, exe, args, IDC_MENU_OPEN_CUSTOM_FILE, IDC_CUSTOM_FILE_BROWSE);
+    if (!main) return;
+    Sleep(1000);
+    HWND detail = e2e::FindControl(main, IDC_CUSTOM_FILE_FEED_DETAIL);
+    CHECK(detail && IsWindowEnabled(detail), "the paper feed Detail button is not there or not enabled");
+    if (!detail || !IsWindowEnabled(detail)) return;
+    e2e::Click(detail);
+    HWND dialog = WaitSampleDialog(program.Id(), IDC_SAMPLE_FEED_LOWER);
+    CHECK(dialog != nullptr, "no paper feed sample dialog");
+    if (!dialog) return;
+    Sleep(800);
+    // Typed, then Enter takes both numbers.
+    e2e::TypeInto(dialog, IDC_SAMPLE_FEED_LOWER, "-20");
+    e2e::TypeInto(dialog, IDC_SAMPLE_FEED_UPPER, "20");
+    e2e::Press(dialog, IDOK);
+    const int values[] = {-20, -10, 0, 10, 20};
+    CHECK(WaitText(GetDlgItem(dialog, IDC_SAMPLE_FEED_POINTS), "-20, -10, 0, 10, 20", 5000), "points '%s'",
+          e2e::ControlText(dialog, IDC_SAMPLE_FEED_POINTS).c_str());
+    CHECK(IsWindowEnabled(GetDlgItem(dialog, IDC_SAMPLE_PREVIEW)), "Preview is not enabled");
+    Shot(args, dialog, "sample_feed_dialog_range");
+    e2e::Press(dialog, IDC_SAMPLE_PREVIEW);
+    HWND preview = e2e::WaitWindow(program.Id(), kWindowWait,
+                                   [](HWND w) { return GetDlgItem(w, IDC_PREVIEW_NEXT) != nullptr; });
+    CHECK(preview != nullptr, "no preview window");
+    if (!preview) return;
+    CHECK(e2e::TextOf(preview) == Arg(args, "text50700"), "preview caption '%s'", e2e::TextOf(preview).c_str());
+    const int pages = static_cast<int>(sizeof values / sizeof values[0]);
+    for (int page = 1; page <= pages; ++page) {
+        std::string number = Arg(args, "text50701");
+        number.replace(number.find("%1"), 2, std::to_string(page));
+        number.replace(number.find("%2"), 2, std::to_string(pages));
+        CHECK(WaitText(GetDlgItem(preview, IDC_PREVIEW_PAGE_NUMBER), number, 10000), "page %d shows '%s'", page,
+              e2e::ControlText(preview, IDC_PREVIEW_PAGE_NUMBER).c_str());
+        const std::string line = Arg(args, "text30009") + "=" + std::to_string(values[page - 1]) + ",";
+        CHECK(e2e::ControlText(preview, IDC_PREVIEW_TRIED) == line, "page %d names '%s', not '%s'", page,
+              e2e::ControlText(preview, IDC_PREVIEW_TRIED).c_str(), line.c_str());
+        const std::string caption = e2e::ControlText(preview, IDC_PREVIEW_CAPTION);
+        CHECK(caption.find(line) != std::string::npos, "page %d's caption '%s' lacks '%s'", page, caption.c_str(),
+              line.c_str());
+        CHECK(IsWindowEnabled(GetDlgItem(preview, IDC_PREVIEW_PREVIOUS)) == (page > 1),
+              "Previous enabled wrongly on page %d", page);
+        CHECK(IsWindowEnabled(GetDlgItem(preview, IDC_PREVIEW_NEXT)) == (page < pages),
+              "Next enabled wrongly on page %d", page);
+        Sleep(300);
+        if (page == 1) Shot(args, preview, "sample_preview_first_page");
+        if (page == pages) Shot(args, preview, "sample_preview_last_page");
+        if (page < pages) e2e::Press(preview, IDC_PREVIEW_NEXT);
+    }
+    // And back one page.
+    e2e::Press(preview, IDC_PREVIEW_PREVIOUS);
+    std::string fourth = Arg(args, "text50701");
+    fourth.replace(fourth.find("%1"), 2, std::to_string(pages - 1));
+    fourth.replace(fourth.find("%2"), 2, std::to_string(pages));
+    CHECK(WaitText(GetDlgItem(preview, IDC_PREVIEW_PAGE_NUMBER), fourth, 10000), "back shows '%s'",
+          e2e::ControlText(preview, IDC_PREVIEW_PAGE_NUMBER).c_str());
+    for (HWND w : e2e::WindowsOf(program.Id()))
+        CHECK(!e2e::IsMessageBox(w), "message during the preview: %s", Normalize(e2e::MessageBoxText(w)).c_str());
+    e2e::Press(preview, IDCANCEL);
+    const ULONGLONG end = GetTickCount64() + kWindowWait;
+    while (IsWindow(preview) && GetTickCount64() < end) Sleep(100);
+    CHECK(!IsWindow(preview), "the preview stays");
+    e2e::Press(dialog, IDCANCEL);
+    Sleep(500);
+    CloseProgram(program, main, args);
+}
+
 int main(int argc, char** argv) {
     if (argc < 3) {
         std::printf("usage: e2e_driver <case> <program.exe> [key=value ...]\n");
@@ -1773,6 +1845,7 @@ int main(int argc, char** argv) {
         {"custom-file-reopen", [&] { CustomFileReopen(exe, args); }},
         {"sample-feed", [&] { SampleFeed(exe, args); }},
         {"sample-media", [&] { SampleMedia(exe, args); }},
+        {"sample-preview", [&] { SamplePreview(exe, args); }},
         // The fault matrix: its own table and verdicts (fault_matrix.cpp).
         {"fault-matrix", [&] { g_failures += fault_matrix::Run(exe, args); }},
         // Figures for tools/bench.sh (bench_cases.cpp).

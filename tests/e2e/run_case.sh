@@ -106,7 +106,7 @@ case $variant in
   help) printf 'Ope=U\r\n' > "$settings/Setting_Launch.ini"; needs_printers=0; review=1 ;;
   custom-paper|custom-paper-silent-slot) ;;
   custom-file) printer="Calder LX9 Local" ;;
-  sample-feed|sample-feed-grouped|sample-media) printer="Calder LX9 Local" ;;
+  sample-feed|sample-feed-grouped|sample-media|sample-preview) printer="Calder LX9 Local" ;;
   *) echo "unknown variant $variant"; exit 2 ;;
 esac
 
@@ -234,6 +234,8 @@ case $variant in
   custom-paper-silent-slot)
     extra=("keptname=Kept Roll")
     for id in 30901 40000 40011 40012 40900 40901 40902; do extra+=("text$id=$(text_of $id)"); done ;;
+  sample-preview)
+    for id in 30009 50700 50701; do extra+=("text$id=$(text_of $id)"); done ;;
   custom-file)
     mkdir -p "$folder/Files"
     custom_file="$folder/Files/Shop.CPX"
@@ -309,6 +311,7 @@ case $variant in
   custom-paper) dialogs="132 138 167 137" ;;
   custom-file) dialogs="132 141 160" ;;
   sample-media) dialogs="132 138 163" ;;
+  sample-preview) dialogs="132 141 164 162" ;;
   sample-*) dialogs="132 138 164" ;;
   *) dialogs=132 ;;
 esac
@@ -412,6 +415,15 @@ case $variant in
     got=$(grep -o '"event":"setting-called","setting":[0-9]*' "$log" | grep -o '[0-9]*$' | tr '\n' ' ')
     [ "$got" = "1 " ] || fail "settings called: '$got', not slot 1 alone"
     echo "ok   slot 2 went unanswered on both pages; slot 1 stayed chosen and was the one called" ;;
+  sample-preview)
+    # The preview printed nothing: no document reached the printer, none was kept, and
+    # the program spooled none.
+    log="$LX9_WORK/$sim.log"
+    for _ in $(seq 100); do [ "$(lx9_control $sim "idle?")" = idle ] && break; sleep 0.2; done
+    ! grep -q '"event":"\(raw\|postscript\|esc-bar\|job-discarded\)"' "$log" || fail "the preview reached the printer: $(grep -m3 '"event":"\(raw\|postscript\|esc-bar\|job-discarded\)"' "$log")"
+    ! ls "$LX9_WORK/renders"/job-*.ps >/dev/null 2>&1 || fail "the printer kept documents: $(ls "$LX9_WORK/renders")"
+    ! logged_now | grep -q 'raw document to' || fail "the program spooled a document during the preview"
+    echo "ok   $printer received nothing while five pages were previewed" ;;
   sample-feed|sample-feed-grouped|sample-media)
     # Each page is one PostScript document titled with its bold caption line.
     log="$LX9_WORK/$sim.log"

@@ -687,9 +687,71 @@ bool FakeSpooler::ListJobDocuments(Handle printer, int most, std::vector<std::st
 
 namespace {
 
-class FakePrintSurface final : public PrintSurface {
+// The drawing calls of a page surface, recorded into a DrawnPage: every character is half
+// the font's height wide; a band is taken when it is no taller than the limit and its info
+// header describes it.
+template <class Surface>
+class RecordingSurface : public Surface {
 public:
-    FakePrintSurface(FakeSpooler& spooler, std::size_t index) : spooler_(spooler), index_(index) {}
+    bool UseFont(const FontDescription& font) override {
+        Drew();
+        if (failFonts_) return false;
+        font_ = font;
+        return true;
+    }
+    int TextWidth(const std::string& text) override {
+        return static_cast<int>(text.size()) * std::abs(font_.height) / 2;
+    }
+    int DrawTextLine(const std::string& text, const Rect& rect) override {
+        Drew();
+        Drawn().texts.push_back({text, rect, font_.height, font_.weight});
+        return std::abs(font_.height);
+    }
+    // As the device function does: the info header is read as it describes itself, so a
+    // header that claims more bytes (its own size, or a colour table) than the block
+    // handed over is refused here rather than read past its end. A header that does not
+    // describe the rows given (width, height, a plane of 24-bit uncompressed pixels) is
+    // refused too.
+    int StretchPicture(const unsigned char* infoBlock, std::size_t infoSize, const unsigned char* rows, int width,
+                       int height, const Rect& destination) override {
+        Drew();
+        auto field = [&](std::size_t at, std::size_t bytes) {
+            std::uint32_t value = 0;
+            for (std::size_t i = 0; i < bytes && at + i < infoSize; ++i)
+                value |= static_cast<std::uint32_t>(infoBlock[at + i]) << (8 * i);
+            return value;
+        };
+        const std::int32_t infoHeight = infoSize >= 12 ? static_cast<std::int32_t>(field(8, 4)) : 0;
+        const std::uint64_t claimed = static_cast<std::uint64_t>(field(0, 4)) + 4ull * field(32, 4);
+        const bool headerFits = infoSize >= 40 && field(0, 4) >= 40 && claimed <= infoSize;
+        const bool describesRows = headerFits && static_cast<std::int32_t>(field(4, 4)) == width &&
+                                   infoHeight == height && field(12, 2) == 1 && field(14, 2) == 24 &&
+                                   field(16, 4) == 0;
+        const bool accepted = describesRows && height > 0 && height <= maxStretchRows_;
+        std::vector<unsigned char> marks;
+        if (describesRows && rows) {
+            const std::size_t rowBytes = (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
+            for (int r = 0; r < height; ++r) marks.push_back(rows[static_cast<std::size_t>(r) * rowBytes]);
+        }
+        Drawn().stretches.push_back({width, height, infoHeight, destination, accepted, infoSize, std::move(marks)});
+        return accepted ? height : 0;
+    }
+
+protected:
+    RecordingSurface(bool failFonts, int maxStretchRows) : failFonts_(failFonts), maxStretchRows_(maxStretchRows) {}
+    virtual DrawnPage& Drawn() = 0;
+    virtual void Drew() {}
+
+private:
+    bool failFonts_;
+    int maxStretchRows_;
+    FontDescription font_{};
+};
+
+class FakePrintSurface final : public RecordingSurface<PrintSurface> {
+public:
+    FakePrintSurface(FakeSpooler& spooler, std::size_t index)
+        : RecordingSurface(spooler.failFonts, spooler.maxStretchRows), spooler_(spooler), index_(index) {}
     int PrintableWidth() override { return spooler_.surfaceWidth; }
     int PixelsPerInchX() override { return spooler_.surfaceDpiX; }
     int PixelsPerInchY() override { return spooler_.surfaceDpiY; }
@@ -711,53 +773,39 @@ public:
         Page().aborted = true;
         spooler_.calls.push_back("abort:" + Page().document);
     }
-    bool UseFont(const FontDescription& font) override {
-        if (spooler_.failFonts) return false;
-        font_ = font;
-        return true;
-    }
-    // Every character is half the font's height wide.
-    int TextWidth(const std::string& text) override {
-        return static_cast<int>(text.size()) * std::abs(font_.height) / 2;
-    }
-    int DrawTextLine(const std::string& text, const Rect& rect) override {
-        Page().texts.push_back({text, rect, font_.height, font_.weight});
-        return std::abs(font_.height);
-    }
-    // As the device function does: the info header is read as it describes itself, so a
-    // header that claims more bytes (its own size, or a colour table) than the block
-    // handed over is refused here rather than read past its end. A header that does not
-    // describe the rows given (width, height, a plane of 24-bit uncompressed pixels) is
-    // refused too.
-    int StretchPicture(const unsigned char* infoBlock, std::size_t infoSize, const unsigned char* rows, int width,
-                       int height, const Rect& destination) override {
-        auto field = [&](std::size_t at, std::size_t bytes) {
-            std::uint32_t value = 0;
-            for (std::size_t i = 0; i < bytes && at + i < infoSize; ++i)
-                value |= static_cast<std::uint32_t>(infoBlock[at + i]) << (8 * i);
-            return value;
-        };
-        const std::int32_t infoHeight = infoSize >= 12 ? static_cast<std::int32_t>(field(8, 4)) : 0;
-        const std::uint64_t claimed = static_cast<std::uint64_t>(field(0, 4)) + 4ull * field(32, 4);
-        const bool headerFits = infoSize >= 40 && field(0, 4) >= 40 && claimed <= infoSize;
-        const bool describesRows = headerFits && static_cast<std::int32_t>(field(4, 4)) == width &&
-                                   infoHeight == height && field(12, 2) == 1 && field(14, 2) == 24 &&
-                                   field(16, 4) == 0;
-        const bool accepted = describesRows && height > 0 && height <= spooler_.maxStretchRows;
-        std::vector<unsigned char> marks;
-        if (describesRows && rows) {
-            const std::size_t rowBytes = (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
-            for (int r = 0; r < height; ++r) marks.push_back(rows[static_cast<std::size_t>(r) * rowBytes]);
-        }
-        Page().stretches.push_back({width, height, infoHeight, destination, accepted, infoSize, std::move(marks)});
-        return accepted ? height : 0;
-    }
 
 private:
+    DrawnPage& Drawn() override { return Page(); }
     FakeSpooler::SurfacePage& Page() { return spooler_.surfaces[index_]; }
     FakeSpooler& spooler_;
     std::size_t index_;
-    FontDescription font_{};
+};
+
+class FakePageImage final : public RecordingSurface<PageImage> {
+public:
+    FakePageImage(FakeDesktop& desktop, std::size_t index)
+        : RecordingSurface(desktop.failPageImageFonts, desktop.maxPageImageStretchRows),
+          desktop_(desktop),
+          index_(index) {
+        ++desktop_.livePageImages;
+    }
+    ~FakePageImage() override { --desktop_.livePageImages; }
+    int PrintableWidth() override { return Record().page.width; }
+    int PixelsPerInchX() override { return Record().page.dpiX; }
+    int PixelsPerInchY() override { return Record().page.dpiY; }
+    Handle Picture() override {
+        Record().pictureTaken = true;
+        return Record().picture;
+    }
+
+private:
+    DrawnPage& Drawn() override { return Record(); }
+    void Drew() override {
+        if (Record().pictureTaken) ++Record().drawnAfterPicture;
+    }
+    PageImageRecord& Record() { return desktop_.pageImages[index_]; }
+    FakeDesktop& desktop_;
+    std::size_t index_;
 };
 
 }  // namespace
@@ -772,6 +820,29 @@ std::unique_ptr<PrintSurface> FakeSpooler::CreatePrintSurface(const std::string&
     page.devMode = devMode;
     surfaces.push_back(page);
     return std::make_unique<FakePrintSurface>(*this, surfaces.size() - 1);
+}
+
+// An information context is made for a printer the spooler knows, as a device context is.
+bool FakeSpooler::ReadPageGeometry(const std::string& /*driver*/, const std::string& device,
+                                   const std::vector<unsigned char>& /*devMode*/, PageGeometry& page) {
+    ++geometryReads;
+    calls.push_back("create-ic");
+    if (failSurface) return false;
+    bool known = false;
+    for (const PrinterRecord& printer : printers) known |= printer.printerName == device;
+    if (!known) return false;
+    page = {surfaceWidth, surfaceHeight, surfaceDpiX, surfaceDpiY};
+    return page.IsValid();
+}
+
+std::unique_ptr<PageImage> FakeDesktop::CreatePageImage(const PageGeometry& page, Size pixels) {
+    if (!page.IsValid() || pixels.width <= 0 || pixels.height <= 0) return nullptr;
+    PageImageRecord record;
+    record.page = page;
+    record.pixels = pixels;
+    record.picture = next_++;
+    pageImages.push_back(record);
+    return std::make_unique<FakePageImage>(*this, pageImages.size() - 1);
 }
 
 // ---- FakePlatform

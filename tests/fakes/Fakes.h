@@ -136,6 +136,38 @@ struct ShownMessage {
     MessageButtons buttons = MessageButtons::Ok;
 };
 
+// What a page surface (a printer's device context or a screen picture) was asked to draw.
+struct DrawnPage {
+    struct Text {
+        std::string text;
+        Rect rect;
+        int fontHeight, weight;
+        bool operator==(const Text&) const = default;
+    };
+    std::vector<Text> texts;
+    struct Stretch {
+        int width, height;  // source pixels
+        int infoHeight;     // the height the info header was given
+        Rect destination;
+        bool accepted;
+        std::size_t infoSize;  // the bytes of the info block handed over
+        // The first byte of each scan line of the band, bottom-up as in memory: which
+        // rows of the picture the band drew.
+        std::vector<unsigned char> rowMarks;
+        bool operator==(const Stretch&) const = default;
+    };
+    std::vector<Stretch> stretches;
+};
+
+// A screen picture of a page, as CreatePageImage made it.
+struct PageImageRecord : DrawnPage {
+    PageGeometry page;
+    Size pixels;
+    Handle picture = 0;
+    bool pictureTaken = false;
+    int drawnAfterPicture = 0;  // drawing calls after Picture(): they may not show
+};
+
 class FakeDesktop final : public Desktop {
 public:
     int ShowMessage(Handle owner, const std::string& text, const std::string& caption, MessageIcon icon,
@@ -168,6 +200,8 @@ public:
     void ActivateWindowsWithProperty(const std::string& property) override { activated.push_back(property); }
     Handle LoadImageList(int bitmapId, int imageWidth, int count, bool maskMagenta) override;
     void DestroyImageList(Handle imageList) override { TRELWICK_REPORT_IF(imageLists.erase(imageList) == 0); }
+    // As a bitmap of the size is made: refused for an empty geometry or size.
+    std::unique_ptr<PageImage> CreatePageImage(const PageGeometry& page, Size pixels) override;
     Handle MakeFont(const FontDescription& description) override;
     void FreeFont(Handle font) override { TRELWICK_REPORT_IF(fonts.erase(font) == 0); }
     int PixelsPerInchY() override { return pixelsPerInch; }
@@ -218,6 +252,12 @@ public:
     std::uint32_t fileVersionMs = 0x00020001, fileVersionLs = 0;
     bool hasFileVersion = true;
     std::vector<bool> waitCursor;
+    // Every page image made, in order; the fonts and bands the image takes, as the fake
+    // printer's device does (FakeSpooler::failFonts, maxStretchRows), are these.
+    std::vector<PageImageRecord> pageImages;
+    int livePageImages = 0;
+    bool failPageImageFonts = false;
+    int maxPageImageStretchRows = INT32_MAX;
     std::vector<std::pair<Handle, PageEvent>> pageEvents;
     std::vector<std::pair<Handle, bool>> enableCalls;
     std::string clipboard;
@@ -462,38 +502,26 @@ public:
     std::unique_ptr<PrintSurface> CreatePrintSurface(const std::string& driver, const std::string& device,
                                                      const std::vector<unsigned char>& devMode) override;
 
+    bool ReadPageGeometry(const std::string& driver, const std::string& device,
+                          const std::vector<unsigned char>& devMode, PageGeometry& page) override;
+
     // What a printer device context was asked to draw, one per surface created.
-    struct SurfacePage {
+    struct SurfacePage : DrawnPage {
         std::string driver, device;
         std::vector<unsigned char> devMode;
         std::string document;         // the started document's name
         int pages = 0;
         bool ended = false, aborted = false;
-        struct Text {
-            std::string text;
-            Rect rect;
-            int fontHeight, weight;
-        };
-        std::vector<Text> texts;
-        struct Stretch {
-            int width, height;  // source pixels
-            int infoHeight;     // the height the info header was given
-            Rect destination;
-            bool accepted;
-            std::size_t infoSize;  // the bytes of the info block handed over
-            // The first byte of each scan line of the band, bottom-up as in memory: which
-            // rows of the picture the band drew.
-            std::vector<unsigned char> rowMarks;
-        };
-        std::vector<Stretch> stretches;
     };
     std::vector<SurfacePage> surfaces;
-    // The device: 360 dpi and 4000 pixels of printable width unless a test says other.
-    int surfaceWidth = 4000, surfaceDpiX = 360, surfaceDpiY = 360;
-    bool failSurface = false;      // the device context cannot be created
+    // The device: 360 dpi, 4000 pixels of printable width and 5000 down, unless a test says
+    // other; fonts and the largest band it takes.
+    int surfaceWidth = 4000, surfaceHeight = 5000, surfaceDpiX = 360, surfaceDpiY = 360;
+    bool failSurface = false;      // neither a device context nor an information context can be made
     int surfaceStartResult = 7;    // the job id a started document gets
     int maxStretchRows = INT32_MAX;  // the device refuses taller bands
     bool failFonts = false;
+    int geometryReads = 0;
     // How the spooler answers a job listing. Wine's spooler cannot list jobs: every
     // listing fails (EnumJobs answers FALSE, needing nothing, with no error code); this is
     // the spooler the program meets. Windows lists the queue as `jobs` gives it.

@@ -18,6 +18,8 @@
 #include "link/LinkLibrary.h"
 #include "paper/CustomFile.h"
 #include "resources/SampleDialogIds.h"
+#include "resources/SamplePreviewIds.h"
+#include "sample/SamplePreviewDialog.h"
 
 namespace trelwick {
 namespace {
@@ -353,6 +355,225 @@ TEST_F(SampleDialogTest, FileEntryDialogsTryQualityModesAndOneDensity) {
         EXPECT_EQ(platform.spooler.surfaces[0].document, test.catalog.GetText(50011) + "=-50,");
         EXPECT_EQ(static_cast<std::int8_t>(Driver().paperSettings[0]), -50);  // byte 8
         EXPECT_TRUE(platform.spooler.documents.empty());                     // no ESC | around it
+    }
+}
+
+// What the preview showed: for each page stepped to, its number, group and caption texts.
+struct PreviewSeen {
+    std::vector<std::string> numbers, tried, groups, captions;
+    bool nextEnabledAtEnd = true;
+    bool noteShown = false;
+    int pages = 0;
+};
+
+class SamplePreviewTest : public SampleDialogTest {
+protected:
+    // Presses Preview and steps with Next to the last page.
+    PreviewSeen PreviewAll(SampleDialog& page) {
+        PreviewSeen seen;
+        platform.desktop.whileModal = [&](DialogPage& shown, fakes::FakeDialog& dialog) {
+            auto& preview = dynamic_cast<SamplePreviewDialog&>(shown);
+            seen.pages = static_cast<int>(preview.Preview().pages.size());
+            seen.noteShown = dialog.controls[IDC_PREVIEW_NOTE].shown;
+            for (int i = 0; i < seen.pages; ++i) {
+                EXPECT_EQ(preview.Shown(), i);
+                EXPECT_EQ(dialog.controls[IDC_PREVIEW_PREVIOUS].enabled, i > 0);
+                seen.numbers.push_back(dialog.GetText(IDC_PREVIEW_PAGE_NUMBER));
+                seen.tried.push_back(dialog.GetText(IDC_PREVIEW_TRIED));
+                seen.groups.push_back(dialog.GetText(IDC_PREVIEW_GROUP));
+                seen.captions.push_back(dialog.GetText(IDC_PREVIEW_CAPTION));
+                // The shown page is painted from its picture, inside the page area.
+                fakes::RecordingCanvas canvas;
+                preview.OnPaint(canvas);
+                EXPECT_EQ(canvas.bitmaps.size(), 1u);
+                if (!canvas.bitmaps.empty()) {
+                    EXPECT_EQ(canvas.bitmaps[0].list, platform.desktop.pageImages.back().picture);
+                }
+                if (i + 1 < seen.pages) preview.OnCommand(IDC_PREVIEW_NEXT, kButtonClicked);
+            }
+            seen.nextEnabledAtEnd = dialog.controls[IDC_PREVIEW_NEXT].enabled;
+            preview.OnCommand(kIdCancel, kButtonClicked);
+        };
+        page.OnCommand(IDC_SAMPLE_PREVIEW, kButtonClicked);
+        platform.desktop.whileModal = nullptr;
+        return seen;
+    }
+    std::string PageNumber(int n, int of) {
+        return "Page " + std::to_string(n) + " of " + std::to_string(of);
+    }
+    // Nothing went to the printer or the spooler, and the driver's settings were only read.
+    void ExpectNothingSent() {
+        EXPECT_TRUE(platform.spooler.surfaces.empty());
+        EXPECT_TRUE(platform.spooler.documents.empty());
+        for (const std::string& call : platform.spooler.calls) EXPECT_EQ(call, "create-ic");
+        EXPECT_EQ(DriverState().Count("SetData"), 0);
+        EXPECT_EQ(printer.statusReads, 0);
+    }
+};
+
+// For each dialog the preview shows the pages a print then prints: the same values and
+// captions, as many, drawn with the same calls on the screen picture as on the printer's page.
+TEST_F(SamplePreviewTest, ShowsThePagesThePrintPrintsDrawnTheSameWay) {
+    test.media.Load(platform.files, test.catalog.SettingsFolder());
+    Driver().media = {{103, "Glossy"}, {102, "Plain"}};
+    DriverMediaList keeper(&library, test.printer);
+    CustomFileEntry file;
+    file.mediaKey = 101;
+    file.Mode = 2;
+    file.Density = 5;
+    const std::string feed = test.catalog.GetText(30009);
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<SampleDialog>()> make;
+        std::function<void(SampleDialog&, fakes::FakeDialog&)> arrange;
+        std::vector<std::string> bold;  // the pages' bold lines, in order
+    } cases[] = {
+        {"media type", [&] { return std::make_unique<MediaTypeSampleDialog>(test.context, entry); },
+         [](SampleDialog& page, fakes::FakeDialog& dialog) {
+             for (int i = 0; i < 2; ++i) {
+                 dialog.Select(IDC_SAMPLE_MEDIA_LIST, i);
+                 page.OnControlClick(IDC_SAMPLE_MEDIA_LIST, {5, 5});
+             }
+         },
+         {test.catalog.GetText(50004) + "=Plain,", test.catalog.GetText(50004) + "=Glossy,"}},
+        {"paper feed", [&] { return std::make_unique<PaperFeedSampleDialog>(test.context, file); },
+         [](SampleDialog&, fakes::FakeDialog&) {},
+         {feed + "=-70,", feed + "=-35,", feed + "=0,", feed + "=35,", feed + "=70,"}},
+        {"colour density", [&] { return std::make_unique<ColourDensitySampleDialog>(test.context, file); },
+         [](SampleDialog& page, fakes::FakeDialog& dialog) {
+             dialog.SetText(IDC_SAMPLE_DENSITY_VALUE, "-12");
+             page.OnCommand(IDC_SAMPLE_DENSITY_VALUE, kEditChange);
+         },
+         {test.catalog.GetText(50011) + "=-12,"}},
+        {"print quality", [&] { return std::make_unique<PrintQualitySampleDialog>(test.context, file); },
+         [](SampleDialog& page, fakes::FakeDialog& dialog) {
+             for (int id : {IDC_SAMPLE_QUALITY_MODE1, IDC_SAMPLE_QUALITY_MODE3}) {
+                 dialog.SetChecked(id, true);
+                 page.OnCommand(id, kButtonClicked);
+             }
+         },
+         {test.catalog.GetText(50010) + "=" + test.catalog.GetText(50160) + ",",
+          test.catalog.GetText(50010) + "=" + test.catalog.GetText(50162) + ","}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform.spooler.surfaces.clear();
+        platform.spooler.documents.clear();
+        platform.spooler.calls.clear();
+        platform.desktop.pageImages.clear();
+        DriverState().calls.clear();
+        printer.statusReads = 0;
+        std::unique_ptr<SampleDialog> page = c.make();
+        fakes::FakeDialog& dialog = Open(*page);
+        c.arrange(*page, dialog);
+        EXPECT_TRUE(dialog.controls[IDC_SAMPLE_PREVIEW].enabled);
+        const PreviewSeen seen = PreviewAll(*page);
+        EXPECT_TRUE(Messages().empty());
+        ExpectNothingSent();
+        const int n = static_cast<int>(c.bold.size());
+        ASSERT_EQ(seen.pages, n);
+        EXPECT_FALSE(seen.nextEnabledAtEnd);
+        EXPECT_FALSE(seen.noteShown);  // the printer's own page
+        EXPECT_EQ(seen.tried, c.bold);
+        for (int i = 0; i < n; ++i) {
+            EXPECT_EQ(seen.numbers[static_cast<std::size_t>(i)], PageNumber(i + 1, n));
+            EXPECT_NE(seen.captions[static_cast<std::size_t>(i)].find(c.bold[static_cast<std::size_t>(i)]),
+                      std::string::npos);
+        }
+        const auto images = platform.desktop.pageImages;
+        EXPECT_EQ(platform.desktop.livePageImages, 0);
+
+        page->OnCommand(IDC_SAMPLE_PRINT, kButtonClicked);
+        EXPECT_TRUE(Messages().empty());
+        const auto& printed = platform.spooler.surfaces;
+        ASSERT_EQ(printed.size(), c.bold.size());
+        ASSERT_EQ(images.size(), c.bold.size());
+        for (std::size_t i = 0; i < printed.size(); ++i) {
+            SCOPED_TRACE(c.bold[i]);
+            EXPECT_EQ(printed[i].document, c.bold[i]);
+            EXPECT_EQ(images[i].page, (PageGeometry{platform.spooler.surfaceWidth, platform.spooler.surfaceHeight,
+                                                    platform.spooler.surfaceDpiX, platform.spooler.surfaceDpiY}));
+            EXPECT_FALSE(images[i].texts.empty());
+            EXPECT_EQ(images[i].texts, printed[i].texts);
+            EXPECT_EQ(images[i].stretches, printed[i].stretches);
+            EXPECT_EQ(images[i].drawnAfterPicture, 0);
+        }
+        page.reset();
+    }
+}
+
+// Class 2 on paper for groups of three: five pages in two groups, as the print sends them.
+TEST_F(SamplePreviewTest, ShowsEachPagesGroup) {
+    Driver().qualityWord = 7;
+    Driver().paperWords = {1118, 3950, 9, 0};
+    PaperFeedSampleDialog page(test.context, entry);
+    Open(page);
+    const PreviewSeen seen = PreviewAll(page);
+    const std::string first = "Printed in group 1 of 2", second = "Printed in group 2 of 2";
+    EXPECT_EQ(seen.groups, (std::vector<std::string>{first, first, first, second, second}));
+    ExpectNothingSent();
+    // Class 1 prints no groups.
+    Driver().qualityWord = 256;
+    EXPECT_EQ(PreviewAll(page).groups, std::vector<std::string>(5, ""));
+}
+
+// With no printer to ask (review mode, no printer chosen, no driver library) the pages are
+// shown on a stand-in page, with the note that says so; nothing is asked of a printer.
+TEST_F(SamplePreviewTest, WorksWithoutAPrinter) {
+    fakes::TestContext review{platform, LaunchMode::UiReview};
+    DriverState().calls.clear();
+    printer.status = [] { return fakes::StatusReply({fakes::StateRecord(0)}); };  // not ready
+    PaperFeedSampleDialog page(review.context, entry);
+    Open(page);
+    const PreviewSeen seen = PreviewAll(page);
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(seen.pages, 5);
+    EXPECT_TRUE(seen.noteShown);
+    ASSERT_EQ(platform.desktop.pageImages.size(), 5u);
+    EXPECT_EQ(platform.desktop.pageImages[0].page, kStandInPage);
+    // The page keeps its shape, as large as the page area (616 x 330, less a margin) takes it.
+    const Size pixels = platform.desktop.pageImages[0].pixels;
+    EXPECT_EQ(pixels.height, 318);
+    EXPECT_NEAR(pixels.width, 318.0 * kStandInPage.width / kStandInPage.height, 1.0);
+    EXPECT_TRUE(platform.spooler.calls.empty());
+    EXPECT_EQ(printer.statusReads, 0);
+    EXPECT_TRUE(DriverState().calls.empty());
+}
+
+// A picture that Print would refuse is refused with the same message, and nothing shows.
+TEST_F(SamplePreviewTest, RefusesThePicturesPrintRefuses) {
+    const std::string picture = "C:\\Pictures\\user.bmp";
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        int text;
+    } cases[] = {
+        {"no picture chosen", [] {}, 50950},
+        {"user picture missing", [&] { platform.desktop.fileChoices.push_back(picture); }, 50951},
+        {"user picture wrong size",
+         [&] {
+             platform.files.Write(picture, Bitmap(400, 119));
+             platform.desktop.fileChoices.push_back(picture);
+         },
+         50953},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform.desktop.messages.clear();
+        platform.desktop.modalRuns.clear();
+        PaperFeedSampleDialog page(test.context, entry);
+        fakes::FakeDialog& dialog = Open(page);
+        dialog.SetChecked(IDC_SAMPLE_STANDARD, false);
+        dialog.SetChecked(IDC_SAMPLE_USER, false);
+        c.arrange();
+        if (!platform.desktop.fileChoices.empty()) {
+            dialog.SetChecked(IDC_SAMPLE_USER, true);
+            page.OnCommand(IDC_SAMPLE_BROWSE, kButtonClicked);
+        }
+        page.OnCommand(IDC_SAMPLE_PREVIEW, kButtonClicked);
+        EXPECT_EQ(Messages(), (std::vector<std::string>{test.catalog.GetText(c.text)}));
+        EXPECT_TRUE(platform.desktop.modalRuns.empty());
+        EXPECT_TRUE(platform.desktop.pageImages.empty());
     }
 }
 
