@@ -24,6 +24,8 @@ public:
 
     bool OnInit(Dialog& dialog) final;
     bool OnCommand(int id, int code) override;
+    // The close box is Cancel.
+    void OnClose() override { OnCommand(kIdCancel, kButtonClicked); }
     void OnDestroy() override { dialog_ = nullptr; }
 
 protected:

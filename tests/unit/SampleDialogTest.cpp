@@ -93,6 +93,13 @@ protected:
     CustomPaperEntry entry;
 };
 
+TEST_F(SampleDialogTest, TheCloseBoxIsCancel) {
+    PaperFeedSampleDialog page(test.context, entry);
+    platform.desktop.whileModal = [](DialogPage& shown, fakes::FakeDialog&) { shown.OnClose(); };
+    EXPECT_EQ(platform.desktop.RunModal(page, 0), kIdCancel);
+    EXPECT_TRUE(Messages().empty());
+}
+
 TEST_F(SampleDialogTest, PaperFeedClass2GroupsFivePagesByThree) {
     Driver().qualityWord = 7;                  // class 2
     Driver().paperWords = {1118, 3950, 9, 0};  // 3950 div 1300: groups of 3
