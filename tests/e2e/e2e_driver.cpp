@@ -1288,6 +1288,20 @@ bool WaitText(HWND control, const std::string& text, DWORD timeoutMs) {
     return false;
 }
 
+// Switches the main window to the call page and waits until it has read its slots: its
+// slot list, or nullptr (a failed check) when it did not show.
+HWND OpenCallPage(HWND main, const Args& args) {
+    CHECK(Choose(GetDlgItem(main, IDC_PAGE_SELECTOR), Arg(args, "text40000")), "no call page in the selector");
+    HWND callList = nullptr;
+    const ULONGLONG shown = GetTickCount64() + kWindowWait;
+    while (GetTickCount64() < shown && !(callList && IsWindowEnabled(main))) {
+        Sleep(200);
+        callList = e2e::FindControl(main, IDC_CALL_SLOT_LIST);
+    }
+    CHECK(callList != nullptr, "the call page did not show");
+    return callList;
+}
+
 // A setting made on the registration page, registered into slot 3 under a name through
 // the destination dialog; the call page reads it back from the printer and calls it, then
 // calls the standard setting. The printer's log tells what arrived (run_case.sh).
@@ -1351,14 +1365,7 @@ void CustomPaper(const std::string& exe, const Args& args) {
     CHECK(items.size() == 10 && items[2] == "#3 " + name, "slot 3 listed as '%s'", items.size() > 2 ? items[2].c_str() : "");
 
     // The call page: slot 3 with the values the printer holds.
-    CHECK(Choose(GetDlgItem(main, IDC_PAGE_SELECTOR), Arg(args, "text40000")), "no call page in the selector");
-    HWND callList = nullptr;
-    const ULONGLONG shown = GetTickCount64() + kWindowWait;
-    while (GetTickCount64() < shown && !(callList && IsWindowEnabled(main))) {
-        Sleep(200);
-        callList = e2e::FindControl(main, IDC_CALL_SLOT_LIST);
-    }
-    CHECK(callList != nullptr, "the call page did not show");
+    HWND callList = OpenCallPage(main, args);
     if (!callList) return;
     ChooseComboIndex(callList, 3);
     HWND call = GetParent(callList);
@@ -1448,14 +1455,7 @@ void CustomPaperSilentSlot(const std::string& exe, const Args& args) {
     while (IsWindow(destination) && GetTickCount64() < closing) Sleep(100);
 
     // The call page starts on slot 1; slot 2 fails the same way; Call calls slot 1.
-    CHECK(Choose(GetDlgItem(main, IDC_PAGE_SELECTOR), Arg(args, "text40000")), "no call page in the selector");
-    HWND callList = nullptr;
-    const ULONGLONG shown = GetTickCount64() + kWindowWait;
-    while (GetTickCount64() < shown && !(callList && IsWindowEnabled(main))) {
-        Sleep(200);
-        callList = e2e::FindControl(main, IDC_CALL_SLOT_LIST);
-    }
-    CHECK(callList != nullptr, "the call page did not show");
+    HWND callList = OpenCallPage(main, args);
     if (!callList) return;
     HWND call = GetParent(callList);
     const std::string slot1Thickness = "5 " + Arg(args, "text40011");
