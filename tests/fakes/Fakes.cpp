@@ -867,13 +867,11 @@ Handle FakeNamedLocks::Acquire(const std::string& name, std::uint32_t waitMs) {
                            std::string::npos;
     if (TRELWICK_REPORT_IF(!valid) || heldElsewhere.count(name) || IsHeld(name)) {
         clock_.now += waitMs;
-        refused.push_back(name);
         return 0;
     }
     const Handle handle = next_++;
     held[handle] = name;
     taken.push_back(name);
-    if (onTake) onTake(name);
     return handle;
 }
 

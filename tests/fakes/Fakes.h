@@ -637,9 +637,6 @@ public:
     std::set<std::string> heldElsewhere;
     std::map<Handle, std::string> held;  // by this program, by handle
     std::vector<std::string> taken;      // every name taken, in order
-    std::vector<std::string> refused;    // every name refused, in order
-    // Runs as each lock is taken, with its name: what another program does meanwhile.
-    std::function<void(const std::string&)> onTake;
 
 private:
     VirtualClock& clock_;

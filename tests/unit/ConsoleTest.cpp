@@ -161,6 +161,10 @@ TEST(ConsoleExitCodeTest, Rules) {
         {{O::NotReady, O::Done, O::Done}, 5},
         {{O::NotReady, O::Refused}, 3},
         {{O::NotFound, O::NotReady}, 3},
+        {{O::NotFinished}, 6},
+        {{O::NotFinished, O::NotFinished}, 6},
+        {{O::Done, O::NotFinished}, 5},
+        {{O::NotFinished, O::Refused}, 3},
     };
     for (const auto& [outcomes, code] : cases) EXPECT_EQ(ConsoleExitCode(outcomes), code) << outcomes.size();
 }
