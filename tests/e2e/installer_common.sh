@@ -94,11 +94,30 @@ pending_replacement() {
   done < <(pending_pairs)
   return 1
 }
-# A test that ends early leaves no operation for a later restart of its lane's prefix, and
-# no holder running.
-installer_cleanup() {
+# Removes every installation of Trelwick 2 from the prefix: a test begins with none, and
+# one that failed part way leaves none to the cases after it in its lane.
+remove_installations() {
+  local location folder key
+  if key_exists "$setup_key"; then
+    location=$(reg_value "$setup_key" InstallLocation)
+    if [ -n "$location" ]; then
+      wine_run 120 "$location\\Uninstall.exe" /S "_?=$location" >/dev/null 2>&1
+      folder=$(wine_run 30 winepath -u "$location" 2>/dev/null)
+      case $folder in "$WINEPREFIX"/* | "$(dirname "$root")"/*) rm -rf "$folder" ;; esac
+    fi
+    wine_run 60 reg delete "$setup_key" /f >/dev/null 2>&1
+  fi
+  package_keys | while read -r key; do
+    wine_run 300 msiexec /x "${key##*\\}" /qn >/dev/null 2>&1
+  done
+  rm -rf "$program_files"
+}
+# A test that ends early (status not 0) leaves no installation, no operation for a later
+# restart of its lane's prefix, and no holder running.
+installer_cleanup() {  # exit status
   release_all
   [ -n "$(pending_operations)" ] && wine_run 60 reg delete "$pending_key" /v PendingFileRenameOperations /f >/dev/null 2>&1
+  [ "$1" = 0 ] || remove_installations
   return 0
 }
 

@@ -35,14 +35,15 @@ wine_prefix_init
 # The other tests' per-user settings and log in this prefix are put back afterwards.
 saved_settings="$root/settings.reg"
 wine_run 60 reg export "$settings_key" "$(winpath "$saved_settings")" >/dev/null 2>&1 || rm -f "$saved_settings"
-restore() {
+restore() {  # exit status
   timeout 20 "$WINE_BIN" taskkill /f /im Trelwick2.exe >/dev/null 2>&1
+  installer_cleanup "$1"
   declare -F put_back_qsset >/dev/null && put_back_qsset
   declare -F put_back_log_folder >/dev/null && put_back_log_folder
   wine_run 60 reg delete "$settings_key" /f >/dev/null 2>&1
   [ -f "$saved_settings" ] && wine_run 60 reg import "$(winpath "$saved_settings")" >/dev/null 2>&1
 }
-trap restore EXIT
+trap 'restore $?' EXIT
 
 image() {  # file machine: a library's headers for that machine type
   python3 "$here/make_image.py" "$1" --machine "$2" || fail "make_image.py $*"
@@ -65,13 +66,7 @@ uninstall() {  # folder [switches]
   fail "the uninstaller did not finish within 60 s"
 }
 
-# A run that failed part way may have left its installation: remove it first.
-if key_exists "$setup_key"; then
-  previous=$(reg_value "$setup_key" InstallLocation)
-  wine_run 120 "$previous\\Uninstall.exe" /S _?="$previous" >/dev/null 2>&1
-  wine_run 60 reg delete "$setup_key" /f >/dev/null 2>&1
-  rm -rf "$start_menu"
-fi
+remove_installations
 
 # 1. Install, with the training libraries, into a folder with a custom paper file and a
 # sample picture of the user's.

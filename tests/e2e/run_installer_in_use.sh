@@ -22,16 +22,11 @@ mkdir -p "$root"
 fail() { echo "FAIL installer in use: $*"; exit 1; }
 ok() { echo "ok   $*"; }
 source "$here/installer_common.sh"
-trap installer_cleanup EXIT
+trap 'installer_cleanup $?' EXIT
 wine_prefix_init
 logged() { tr -d '\r' <"$target/Setup.log" | grep -Fx -- "$1" >/dev/null; }
 
-# A run that failed part way may have left its installation.
-if key_exists "$setup_key"; then
-  previous=$(reg_value "$setup_key" InstallLocation)
-  [ -n "$previous" ] && wine_run 120 "$previous\\Uninstall.exe" /S "_?=$previous" >/dev/null 2>&1
-  wine_run 60 reg delete "$setup_key" /f >/dev/null 2>&1
-fi
+remove_installations
 
 # 1.
 target="$root/Trelwick2"

@@ -19,13 +19,10 @@ mkdir -p "$root"
 fail() { echo "FAIL installers together: $*"; exit 1; }
 ok() { echo "ok   $*"; }
 source "$here/installer_common.sh"
-trap installer_cleanup EXIT
+trap 'installer_cleanup $?' EXIT
 wine_prefix_init
 
-# A run that failed part way may have left its installations.
-wine_run 300 msiexec /x "$(winpath "$msi")" /qn >/dev/null 2>&1
-[ -f "$root/Trelwick2/Uninstall.exe" ] && uninstall_setup "$root/Trelwick2"
-! key_exists "$setup_key" && [ -z "$(package_keys)" ] || fail "an earlier installation of Trelwick 2 is in the prefix"
+remove_installations
 
 # 1. The setup program's installation, then the package.
 target="$root/Trelwick2"

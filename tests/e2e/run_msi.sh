@@ -14,13 +14,12 @@ mkdir -p "$root"
 fail() { echo "FAIL msi: $*"; exit 1; }
 ok() { echo "ok   $*"; }
 source "$here/installer_common.sh"
-trap installer_cleanup EXIT
+trap 'installer_cleanup $?' EXIT
 wine_prefix_init
 target=$program_files
 win_target='C:\Program Files\ZELKA Trelwick 2'
 
-# A run that failed part way may have left its installation.
-wine_run 300 msiexec /x "$(winpath "$msi")" /qn >/dev/null 2>&1
+remove_installations
 
 log="$root/install.log"
 run 300 msiexec /i "$(winpath "$msi")" /qn /l*v "$(winpath "$log")"

@@ -25,7 +25,7 @@ mkdir -p "$root"
 fail() { echo "FAIL msi upgrades: $*"; exit 1; }
 ok() { echo "ok   $*"; }
 source "$here/installer_common.sh"
-trap installer_cleanup EXIT
+trap 'installer_cleanup $?' EXIT
 win_target='C:\Program Files\ZELKA Trelwick 2'
 
 # The packages: a rebuild of this version, and the next version with another Trelwick2c.exe.
@@ -46,8 +46,7 @@ product_of() { msiinfo export "$1" Property | tr -d '\r' | awk -F'\t' '$1 == "Pr
 ok "made a rebuild of $version and a package of $next"
 
 wine_prefix_init
-wine_run 300 msiexec /x "$(winpath "$msi")" /qn >/dev/null 2>&1
-[ -z "$(package_keys)" ] || fail "an earlier package of Trelwick 2 is installed in the prefix"
+remove_installations
 
 # install PACKAGE EXPECTED-CODE NAME: msiexec /i, its log in $root/NAME.log.
 install() {
