@@ -542,8 +542,7 @@ SectionEnd
 
 ; A refusal: a message box, and in silent mode, which has no window, the same text on the
 ; standard error the caller gave (a script's redirection), if any.
-!macro RefuseFunction prefix
-Function ${prefix}Refuse  ; $R0: the message
+Function Refuse  ; $R0: the message
   MessageBox MB_OK|MB_ICONSTOP "$R0" /SD IDOK
   ${If} ${Silent}
     System::Call 'kernel32::GetStdHandle(i -12) p .r0'
@@ -553,8 +552,6 @@ Function ${prefix}Refuse  ; $R0: the message
     ${EndIf}
   ${EndIf}
 FunctionEnd
-!macroend
-!insertmacro RefuseFunction ""
 
 Function .onInit
   ; An installation from the Windows Installer package: the two would own the same files,
@@ -751,9 +748,8 @@ Section /o "un.Also remove my settings and custom paper files" UnSecUserData
 SectionEnd
 
 ; Last: the folders go only when nothing else is left in them (non-recursive RMDir), so
-; whatever the user put there stays.
-; A file that could not even be left to the restart keeps the uninstaller and its entry,
-; for another try once it is free.
+; whatever the user put there stays. A file that could not even be left to the restart
+; keeps the uninstaller and its entry, for another try once it is free.
 Section "-un.folders"
   ${If} $Failed == 1
     SetErrorLevel ${EXIT_FAILED}
