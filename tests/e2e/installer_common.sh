@@ -1,18 +1,22 @@
-# Sourced by the installer tests (run_installer.sh, run_msi.sh, run_msi_upgrades.sh,
-# run_installers_together.sh) after they set $here and $root (their work folder, without
-# blanks): Wine as an administrator's script meets it, the Add/Remove Programs entries,
-# exit codes as Windows gives them, files held in use, and a restart of Windows.
+# Sourced by the installer tests (run_installer.sh, run_installer_in_use.sh, run_msi.sh,
+# run_msi_upgrades.sh, run_installers_together.sh) after they set $here, $case_name and
+# $root (their work folder, without blanks: /D= takes the rest of the command line
+# unquoted): Wine as an administrator's script meets it, the Add/Remove Programs entries,
+# exit codes as Windows gives them, files held in use, and a restart of Windows. The case
+# begins in a new work folder, without an installation of Trelwick 2 in the prefix.
 export TRELWICK_ROOT=${TRELWICK_ROOT:-$(cd "$here/../.." && pwd)}
 source "$TRELWICK_ROOT/tools/wine-env.sh"
 # Shortcuts must not turn into menu entries of the Linux desktop.
 export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winemenubuilder.exe=d"
 
+fail() { echo "FAIL $case_name: $*"; exit 1; }
+ok() { echo "ok   $*"; }
 wine_run() { timeout "$1" "$WINE_BIN" "${@:2}"; }
-case $root in *' '*) echo "the work folder has a blank: $root"; exit 1 ;; esac
+case $root in *' '*) fail "the work folder has a blank: $root" ;; esac
 
 setup_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\ZELKA Trelwick 2'
 uninstall_root='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
-program_files="$WINEPREFIX/drive_c/Program Files/ZELKA Trelwick 2"
+program_files="$WINEPREFIX/drive_c/Program Files/ZELKA Trelwick 2" win_program_files='C:\Program Files\ZELKA Trelwick 2'
 pending_key='HKLM\System\CurrentControlSet\Control\Session Manager'
 
 reg_value() {  # key name -> value (empty when missing); names may have blanks
@@ -144,3 +148,17 @@ check_nothing_left() {
   [ -z "$(package_keys)" ] || fail "a package's Add/Remove Programs entry is left"
   ! key_exists 'HKLM\Software\ZELKA\Trelwick 2 Installer' || fail "the package's registry key is left"
 }
+
+# msiexec /x of the package, silently: exit code 0 and nothing left.
+remove_package() {  # package
+  run 300 msiexec /x "$(winpath "$1")" /qn
+  [ "$code" = 0 ] || fail "msiexec /x ended with $code"
+  [ ! -e "$program_files" ] || fail "left in the program folder after msiexec /x: $(listing "$program_files")"
+  check_nothing_left
+}
+
+rm -rf "$root"
+mkdir -p "$root"
+wine_prefix_init
+trap 'installer_cleanup $?' EXIT
+remove_installations

@@ -20,18 +20,12 @@
 set -uo pipefail
 setup=$1 program=$2 driver=$3 work=$4 version=$5
 here=$(cd "$(dirname "$0")" && pwd)
-fail() { echo "FAIL installer: $*"; exit 1; }
-ok() { echo "ok   $*"; }
-# /D= takes the rest of the command line unquoted, so the folder has no blank in it.
-root="$work/installer"
+case_name=installer root="$work/installer"
 source "$here/installer_common.sh"
-rm -rf "$root"
-mkdir -p "$root"
 
 settings_key='HKCU\SoftWare\ZELKA Trelwick 2'
 start_menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/ZELKA Trelwick 2"
 
-wine_prefix_init
 # The other tests' per-user settings and log in this prefix are put back afterwards.
 saved_settings="$root/settings.reg"
 wine_run 60 reg export "$settings_key" "$(winpath "$saved_settings")" >/dev/null 2>&1 || rm -f "$saved_settings"
@@ -66,7 +60,6 @@ uninstall() {  # folder [switches]
   fail "the uninstaller did not finish within 60 s"
 }
 
-remove_installations
 
 # 1. Install, with the training libraries, into a folder with a custom paper file and a
 # sample picture of the user's.

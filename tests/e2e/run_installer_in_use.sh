@@ -16,17 +16,9 @@
 set -uo pipefail
 setup=$1 program=$2 installer_hold=$3 work=$4 version=$5
 here=$(cd "$(dirname "$0")" && pwd)
-root="$work/installer-in-use"
-rm -rf "$root"
-mkdir -p "$root"
-fail() { echo "FAIL installer in use: $*"; exit 1; }
-ok() { echo "ok   $*"; }
+case_name="installer in use" root="$work/installer-in-use"
 source "$here/installer_common.sh"
-trap 'installer_cleanup $?' EXIT
-wine_prefix_init
 logged() { tr -d '\r' <"$target/Setup.log" | grep -Fx -- "$1" >/dev/null; }
-
-remove_installations
 
 # 1.
 target="$root/Trelwick2"

@@ -13,16 +13,8 @@
 set -uo pipefail
 setup=$1 msi=$2 work=$3 version=$4
 here=$(cd "$(dirname "$0")" && pwd)
-root="$work/installers-together"
-rm -rf "$root"
-mkdir -p "$root"
-fail() { echo "FAIL installers together: $*"; exit 1; }
-ok() { echo "ok   $*"; }
+case_name="installers together" root="$work/installers-together"
 source "$here/installer_common.sh"
-trap 'installer_cleanup $?' EXIT
-wine_prefix_init
-
-remove_installations
 
 # 1. The setup program's installation, then the package.
 target="$root/Trelwick2"
@@ -56,15 +48,12 @@ product=${key##*\\}
 before=$(listing "$program_files")
 run 300 "$(winpath "$setup")" /S
 [ "$code" = 1638 ] || fail "the setup program over the package's installation ended with $code, not 1638"
-message="Trelwick 2 $version is installed in C:\\Program Files\\ZELKA Trelwick 2\\ from its Windows Installer package (product code $product). Remove it first (Add/Remove Programs, or msiexec /x $product /qn), then run this setup program. Nothing was changed."
+message="Trelwick 2 $version is installed in $win_program_files\\ from its Windows Installer package (product code $product). Remove it first (Add/Remove Programs, or msiexec /x $product /qn), then run this setup program. Nothing was changed."
 [ "$(tr -d '\r' <"$root/stderr.txt")" = "$message" ] || fail "the setup program's message: $(cat "$root/stderr.txt")"
 ! key_exists "$setup_key" || fail "the setup program registered itself beside the package"
 [ "$(listing "$program_files")" = "$before" ] || fail "the package's folder changed: $(listing "$program_files")"
 [ "$(package_keys)" = "$key" ] || fail "the package's entry changed"
 ok "the setup program refused the package's installation: 1638, its message naming the package, nothing changed"
-run 300 msiexec /x "$(winpath "$msi")" /qn
-[ "$code" = 0 ] || fail "msiexec /x ended with $code"
-[ ! -e "$program_files" ] || fail "left after msiexec /x: $(listing "$program_files")"
-check_nothing_left
+remove_package "$msi"
 ok "both removed: nothing left"
 echo "PASS installers together"

@@ -8,18 +8,9 @@
 set -uo pipefail
 msi=$1 program=$2 version=$3 work=$4
 here=$(cd "$(dirname "$0")" && pwd)
-root="$work/msi"
-rm -rf "$root"
-mkdir -p "$root"
-fail() { echo "FAIL msi: $*"; exit 1; }
-ok() { echo "ok   $*"; }
+case_name="msi" root="$work/msi"
 source "$here/installer_common.sh"
-trap 'installer_cleanup $?' EXIT
-wine_prefix_init
-target=$program_files
-win_target='C:\Program Files\ZELKA Trelwick 2'
-
-remove_installations
+target=$program_files win_target=$win_program_files
 
 log="$root/install.log"
 run 300 msiexec /i "$(winpath "$msi")" /qn /l*v "$(winpath "$log")"
@@ -61,9 +52,6 @@ ok "Start-menu entries and the Add/Remove Programs entry: Trelwick 2, ZELKA, $ve
 [ $? = 3 ] || fail "the installed console program does not find its settings"
 ok "the installed Trelwick2c.exe runs"
 
-run 300 msiexec /x "$(winpath "$msi")" /qn
-[ "$code" = 0 ] || fail "msiexec /x ended with $code"
-[ ! -e "$target" ] || fail "left in the program folder: $(listing "$target")"
-check_nothing_left
+remove_package "$msi"
 ok "msiexec /x /qn: nothing left (folder, Start menu, Add/Remove Programs, registry)"
 echo "PASS msi package"

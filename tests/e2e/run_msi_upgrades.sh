@@ -19,14 +19,8 @@
 set -uo pipefail
 msi=$1 program=$2 version=$3 icon=$4 installer_hold=$5 work=$6
 here=$(cd "$(dirname "$0")" && pwd)
-root="$work/msi-upgrades"
-rm -rf "$root"
-mkdir -p "$root"
-fail() { echo "FAIL msi upgrades: $*"; exit 1; }
-ok() { echo "ok   $*"; }
+case_name="msi upgrades" root="$work/msi-upgrades"
 source "$here/installer_common.sh"
-trap 'installer_cleanup $?' EXIT
-win_target='C:\Program Files\ZELKA Trelwick 2'
 
 # The packages: a rebuild of this version, and the next version with another Trelwick2c.exe.
 IFS=. read -r major minor patch <<<"$version"
@@ -45,8 +39,6 @@ product_of() { msiinfo export "$1" Property | tr -d '\r' | awk -F'\t' '$1 == "Pr
 [ "$(product_of "$rebuilt")" != "$(product_of "$msi")" ] || fail "the rebuild has the product code of the build's package"
 ok "made a rebuild of $version and a package of $next"
 
-wine_prefix_init
-remove_installations
 
 # install PACKAGE EXPECTED-CODE NAME: msiexec /i, its log in $root/NAME.log.
 install() {
@@ -92,7 +84,7 @@ install "$newer" 3010 upgrade
 found WIX_UPGRADE_DETECTED "$(product_of "$rebuilt")"
 one_entry "$next" "$(product_of "$newer")"
 cmp -s "$program/Trelwick2c.exe" "$program_files/Trelwick2c.exe" || fail "the running Trelwick2c.exe was not left in place"
-pending_replacement "$win_target\\Trelwick2c.exe" || fail "the new Trelwick2c.exe is not left to the restart: $(pending_pairs)"
+pending_replacement "$win_program_files\\Trelwick2c.exe" || fail "the new Trelwick2c.exe is not left to the restart: $(pending_pairs)"
 release_all
 restart_windows
 same_files "$root/program-$next"
@@ -112,7 +104,7 @@ hold "$program_files/Trelwick2c.exe"
 run 300 msiexec /x "$(winpath "$newer")" /qn /norestart /l*v "$(winpath "$root/remove.log")"
 left=$(listing "$program_files")
 if [ "$code" = 3010 ]; then
-  pending_removal "$win_target\\Trelwick2c.exe" \
+  pending_removal "$win_program_files\\Trelwick2c.exe" \
     || fail "3010, but the removal of Trelwick2c.exe is not left to the restart: $(pending_pairs)"
 elif [ "$code" = 0 ] && [ "$left" = "./Trelwick2c.exe " ] && [ -z "$(pending_pairs)" ]; then
   echo "note Wine's msiexec left the running Trelwick2c.exe without a word and ended with 0 (Windows leaves its removal to the restart and ends with 3010)"
