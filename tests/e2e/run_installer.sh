@@ -93,7 +93,10 @@ expect_value DisplayVersion "$version"
 expect_value Publisher ZELKA
 expect_value InstallLocation "$(winpath "$target")"
 expect_value UninstallString "\"$(winpath "$target")\\Uninstall.exe\""
-ok "Start-menu entry and Add/Remove Programs entry (version $version, publisher ZELKA)"
+expect_value DisplayIcon "$(winpath "$target")\\Trelwick2.exe"
+expect_value NoModify 0x1
+expect_value NoRepair 0x1
+ok "Start-menu entry and Add/Remove Programs entry (version $version, publisher ZELKA, the program's icon, no Modify or Repair)"
 
 # 2. The installed program, in review mode.
 printf 'Ope=U\r\n' >"$target/Settings/Setting_Launch.ini"
