@@ -251,6 +251,14 @@ bool ExpectMessage(DWORD pid, const Args& args, const std::string& textKey, cons
     return true;
 }
 
+// Fails the check for every message box that comes up within `ms`, and answers it.
+void NoMessageWithin(DWORD pid, DWORD ms, const char* what) {
+    if (HWND box = e2e::WaitWindow(pid, ms, [](HWND w) { return e2e::IsMessageBox(w); })) {
+        CHECK(false, "%s: a message '%s'", what, Normalize(e2e::MessageBoxText(box)).c_str());
+        e2e::Press(box, IDOK);
+    }
+}
+
 // Closes the program through its close question, which must be the one that shows.
 void CloseProgram(e2e::Program& program, HWND main, const Args& args) {
     PostMessageA(main, WM_CLOSE, 0, 0);
@@ -642,6 +650,15 @@ void StatusPrintRequests(const std::string& exe, const Args& args) {
         ExpectMessage(program.Id(), args, "text60901", "information", nullptr);
         Sleep(1500);  // the virtual printer prints a little while (a ready wait would follow)
     }
+    // A printer that cuts raw documents: the status sheet is not spooled, and the page
+    // shows nothing (run_case.sh finds why in the program's log).
+    const int control = std::atoi(Arg(args, "control").c_str());
+    std::string answer = fault_matrix::PrinterControl(control, "fault raw-reset on");
+    CHECK(answer == "ok", "the printer answered '%s' to raw-reset on", answer.c_str());
+    e2e::Click(e2e::FindControl(main, IDC_STATUS_PRINT_STATUS));
+    NoMessageWithin(program.Id(), 12000, "a print request the spooler could not hand on");
+    answer = fault_matrix::PrinterControl(control, "fault raw-reset off");
+    CHECK(answer == "ok", "the printer answered '%s' to raw-reset off", answer.c_str());
     CloseProgram(program, main, args);
 }
 
@@ -1023,6 +1040,57 @@ void AutoAdjust(const std::string& exe, const Args& args) {
     e2e::Click(e2e::FindControl(main, IDC_AUTO_ADJUSTMENT_NOZZLE_START));
     ExpectOperationWait(program.Id(), main, args, "text10130", nullptr);
     ExpectResult(program.Id(), args, "text10900", "information", nullptr);
+    CloseProgram(program, main, args);
+}
+
+// Sends one line to the printer's control port; the check fails unless it says "ok".
+void Control(const Args& args, const std::string& line) {
+    const std::string answer = fault_matrix::PrinterControl(std::atoi(Arg(args, "control").c_str()), line);
+    CHECK(answer == "ok", "the printer answered '%s' to '%s'", answer.c_str(), line.c_str());
+}
+
+// Waits until the printer has nothing under way (its last job done).
+void WaitPrinterIdle(const Args& args) {
+    const int control = std::atoi(Arg(args, "control").c_str());
+    const ULONGLONG end = GetTickCount64() + 30000;
+    while (fault_matrix::PrinterControl(control, "idle?") != "idle" && GetTickCount64() < end) Sleep(200);
+}
+
+// Status replies that carry no level fields, or end with their text line (no CR LF, no
+// block): a cleaning goes on through both; a sensor alignment's completion wait takes
+// such a reply for a poll that is not ready and goes on to the result.
+void StatusWithoutBlock(const std::string& exe, const Args& args) {
+    e2e::Program program;
+    HWND main = StartOnCleaningPage(program, exe, args);
+    if (!main) return;
+    const DWORD pid = program.Id();
+    Control(args, "fault no-levels on");
+    e2e::Click(e2e::FindControl(main, IDC_CLEANING));
+    ExpectLateMessage(pid, args, "text20900", "information", nullptr, 30000);
+    Control(args, "fault no-levels off");
+    WaitPrinterIdle(args);
+    // The ready wait's question answered whole, the cleaning's own read without its block.
+    Control(args, "status-no-line-end 1 1");
+    e2e::Click(e2e::FindControl(main, IDC_CLEANING));
+    ExpectLateMessage(pid, args, "text20900", "information", nullptr, 30000);
+    WaitPrinterIdle(args);
+
+    CHECK(e2e::ChooseComboItem(GetDlgItem(main, IDC_PAGE_SELECTOR), Arg(args, "page1")), "no automatic adjustment page");
+    HWND start = nullptr;
+    for (int i = 0; i < 100 && !(start && IsWindowEnabled(main)); ++i) {
+        Sleep(100);
+        start = e2e::FindControl(main, IDC_AUTO_ADJUSTMENT_UNI_AUTO_START);
+    }
+    CHECK(start != nullptr, "the automatic adjustment page did not show");
+    if (!start) return;
+    TypeInto(main, IDC_THICKNESS, "5");
+    CheckBox(main, IDC_AUTO_ADJUSTMENT_UNI_AUTO_PATTERN1);
+    Sleep(300);
+    e2e::Click(start);
+    // Once the job is out: the first poll's second read comes without its block.
+    if (!ExpectOperationWait(pid, main, args, "text10110", nullptr)) return;
+    Control(args, "status-no-line-end 1 1");
+    ExpectResult(pid, args, "text10900", "information", "auto_adjust_through_a_reply_without_block");
     CloseProgram(program, main, args);
 }
 
@@ -1476,6 +1544,70 @@ void CustomPaperSilentSlot(const std::string& exe, const Args& args) {
     CloseProgram(program, main, args);
 }
 
+// Slot 2 holds a record the pages do not offer (run_case.sh registered it raw): level
+// byte C8, which has no place in the level list, and feed bytes 00 (-101). Both slot
+// pages choose it with no message and show it as the printer holds it; registering it
+// back as it stands is refused (30904, nothing sent); Call calls it.
+void CustomPaperRawSlot(const std::string& exe, const Args& args) {
+    e2e::Program program;
+    HWND main = StartOnPage(program, exe, args, IDC_MENU_OPEN_REGISTRATION, IDC_REGISTRATION_SAVE);
+    if (!main) return;
+    const DWORD pid = program.Id();
+    const std::string raw = Arg(args, "rawname");
+    HWND slots = e2e::FindControl(main, IDC_REGISTRATION_SLOT_LIST);
+    HWND thickness = e2e::FindControl(main, IDC_REGISTRATION_THICKNESS);
+    CHECK(slots && thickness, "no slot list or thickness on the registration page");
+    if (!slots || !thickness) return;
+    CHECK(WaitText(thickness, "5", 20000), "slot 1 shows thickness '%s'", e2e::TextOf(thickness).c_str());
+    ChooseComboIndexLater(slots, 1);
+    CHECK(WaitText(thickness, "9", 20000), "slot 2 shows thickness '%s'", e2e::TextOf(thickness).c_str());
+    NoMessageWithin(pid, 2000, "choosing slot 2 on the registration page");
+    CHECK(e2e::ComboSelectionText(slots) == "#2 " + raw, "slot list shows '%s'", e2e::ComboSelectionText(slots).c_str());
+    HWND feed = e2e::FindControl(main, IDC_REGISTRATION_FEED_VALUE);
+    CHECK(feed && e2e::TextOf(feed) == "-101", "slot 2's paper feed shows '%s'", feed ? e2e::TextOf(feed).c_str() : "");
+    Shot(args, main, "registration_page_raw_slot");
+
+    // Registered back as it stands: refused, nothing sent.
+    e2e::Click(e2e::FindControl(main, IDC_REGISTRATION_SAVE));
+    HWND destination = e2e::WaitWindow(pid, kWindowWait, [](HWND w) { return GetDlgItem(w, IDC_DEST_NAME) != nullptr; });
+    CHECK(destination != nullptr, "no destination dialog");
+    if (!destination) return;
+    Sleep(300);
+    CHECK(e2e::ComboSelectionText(GetDlgItem(destination, IDC_DEST_SLOT)) == "#2", "the destination dialog offers '%s'",
+          e2e::ComboSelectionText(GetDlgItem(destination, IDC_DEST_SLOT)).c_str());
+    e2e::Press(destination, IDOK);
+    AnswerYes(pid, args, "text30902", "warning", nullptr);
+    ExpectLateMessage(pid, args, "text30904", "warning", "raw_slot_not_registered_back", 30000);
+    e2e::Press(destination, IDCANCEL);
+    const ULONGLONG closing = GetTickCount64() + 10000;
+    while (IsWindow(destination) && GetTickCount64() < closing) Sleep(100);
+
+    // The call page: slot 2 chosen with no message, shown as held, and called.
+    HWND callList = OpenCallPage(main, args);
+    if (!callList) return;
+    HWND call = GetParent(callList);
+    CHECK(WaitText(GetDlgItem(call, IDC_CALL_THICKNESS), "9 " + Arg(args, "text40011"), 20000),
+          "the call page starts on slot 2 with thickness '%s'", e2e::ControlText(call, IDC_CALL_THICKNESS).c_str());
+    ChooseComboIndexLater(callList, 1);
+    CHECK(WaitText(GetDlgItem(call, IDC_CALL_THICKNESS), "5 " + Arg(args, "text40011"), 20000), "slot 1 shows '%s'",
+          e2e::ControlText(call, IDC_CALL_THICKNESS).c_str());
+    ChooseComboIndexLater(callList, 2);
+    CHECK(WaitText(GetDlgItem(call, IDC_CALL_THICKNESS), "9 " + Arg(args, "text40011"), 20000), "slot 2 shows '%s'",
+          e2e::ControlText(call, IDC_CALL_THICKNESS).c_str());
+    NoMessageWithin(pid, 2000, "choosing slot 2 on the call page");
+    CHECK(ComboIndex(callList) == 2, "the call page shows item %d", ComboIndex(callList));
+    CHECK(e2e::ControlText(call, IDC_CALL_FEED) == "-101 " + Arg(args, "text40012"), "slot 2's paper feed shows '%s'",
+          e2e::ControlText(call, IDC_CALL_FEED).c_str());
+    CHECK(e2e::ControlText(call, IDC_CALL_LEVEL) == Arg(args, "text40130"), "slot 2's level shows '%s'",
+          e2e::ControlText(call, IDC_CALL_LEVEL).c_str());
+    CHECK(IsWindowEnabled(GetDlgItem(call, IDC_CALL_BUTTON)), "Call disabled on slot 2");
+    Shot(args, main, "call_page_raw_slot");
+    e2e::Click(GetDlgItem(call, IDC_CALL_BUTTON));
+    AnswerYes(pid, args, "text40901", "information", nullptr);
+    ExpectLateMessage(pid, args, "text40902", "information", nullptr, 60000);
+    CloseProgram(program, main, args);
+}
+
 // ---- Sample prints
 
 // PostScript documents the virtual printer kept so far (job-N.ps in its render folder).
@@ -1841,6 +1973,8 @@ int main(int argc, char** argv) {
         {"help-buttons", [&] { HelpButtons(exe, args); }},
         {"custom-paper", [&] { CustomPaper(exe, args); }},
         {"custom-paper-silent-slot", [&] { CustomPaperSilentSlot(exe, args); }},
+        {"custom-paper-raw-slot", [&] { CustomPaperRawSlot(exe, args); }},
+        {"status-without-block", [&] { StatusWithoutBlock(exe, args); }},
         {"custom-file-save", [&] { CustomFileSave(exe, args); }},
         {"custom-file-reopen", [&] { CustomFileReopen(exe, args); }},
         {"sample-feed", [&] { SampleFeed(exe, args); }},
