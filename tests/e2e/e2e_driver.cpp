@@ -505,12 +505,15 @@ HWND ShowStatusPage(HWND main, const Args& args) {
 }
 
 // The job window's blocks: each ends with its line end and an empty line.
-std::vector<std::string> Blocks(const std::string& text) {
+// The job blocks of the window's text: each starts with its heading at a line start and
+// runs to the next; every line, the last of each block too, ends with CR LF.
+std::vector<std::string> Blocks(const std::string& text, const std::string& heading) {
     std::vector<std::string> blocks;
-    std::size_t from = 0;
-    for (std::size_t at = text.find("\r\n\r\n"); at != std::string::npos; at = text.find("\r\n\r\n", from)) {
-        blocks.push_back(text.substr(from, at - from));
-        from = at + 4;
+    std::size_t from = text.rfind(heading, 0) == 0 ? 0 : std::string::npos;
+    while (from != std::string::npos) {
+        const std::size_t next = text.find("\r\n" + heading, from);
+        blocks.push_back(text.substr(from, next == std::string::npos ? std::string::npos : next + 2 - from));
+        from = next == std::string::npos ? next : next + 2;
     }
     return blocks;
 }
@@ -539,11 +542,18 @@ void StatusJobWindow(const std::string& exe, const Args& args) {
           e2e::ControlText(job, IDC_JOB_INFO_LABEL).c_str());
     HWND edit = GetDlgItem(job, IDC_JOB_INFO_TEXT);
     const std::string text = LongText(edit);
-    const auto blocks = Blocks(text);
-    CHECK(blocks.size() == 10, "%zu blocks in '%s'", blocks.size(), text.c_str());
-    const std::string newest = blocks.empty() ? std::string() : blocks[0];
     const std::string heading = Arg(args, "text60202") + " ";
-    CHECK(newest.rfind(heading, 0) == 0, "first block '%s'", newest.c_str());
+    const auto blocks = Blocks(text, heading);
+    CHECK(blocks.size() == 10, "%zu blocks in '%s'", blocks.size(), text.c_str());
+    // Five lines each, each ended with CR LF, and no empty line between jobs.
+    for (const std::string& block : blocks) {
+        std::size_t lines = 0;
+        for (std::size_t at = block.find("\r\n"); at != std::string::npos; at = block.find("\r\n", at + 2)) ++lines;
+        CHECK(lines == 5 && block.size() >= 2 && block.compare(block.size() - 2, 2, "\r\n") == 0,
+              "a block of %zu lines: '%s'", lines, block.c_str());
+    }
+    CHECK(text.find("\r\n\r\n") == std::string::npos, "an empty line in '%s'", text.c_str());
+    const std::string newest = blocks.empty() ? std::string() : blocks[0];
     CHECK(newest.find(" " + Arg(args, "text60203") + " : Nozzle Check\r\n") != std::string::npos,
           "the nozzle check is not the newest record: '%s'", newest.c_str());
     Shot(args, job, "job_information_window");
