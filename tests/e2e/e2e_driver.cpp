@@ -1490,6 +1490,39 @@ void ChooseComboIndexLater(HWND combo, int index) {
 
 int ComboIndex(HWND combo) { return static_cast<int>(SendMessageA(combo, CB_GETCURSEL, 0, 0)); }
 
+// The registration page on slot 1 as run_case.sh registered it (thickness 5): the main
+// window with the slot list and the thickness edit, or nullptr.
+HWND StartOnSlot1(e2e::Program& program, const std::string& exe, const Args& args, HWND& slots, HWND& thickness) {
+    HWND main = StartOnPage(program, exe, args, IDC_MENU_OPEN_REGISTRATION, IDC_REGISTRATION_SAVE);
+    if (!main) return nullptr;
+    slots = e2e::FindControl(main, IDC_REGISTRATION_SLOT_LIST);
+    thickness = e2e::FindControl(main, IDC_REGISTRATION_THICKNESS);
+    CHECK(slots && thickness, "no slot list or thickness on the registration page");
+    if (!slots || !thickness) return nullptr;
+    CHECK(WaitText(thickness, "5", 20000), "slot 1 shows thickness '%s'", e2e::TextOf(thickness).c_str());
+    return main;
+}
+
+// Save on the registration page: its destination dialog, which must offer `slot` ("#N"),
+// or nullptr when it does not show.
+HWND OpenDestination(DWORD pid, HWND main, const std::string& slot) {
+    e2e::Click(e2e::FindControl(main, IDC_REGISTRATION_SAVE));
+    HWND destination = e2e::WaitWindow(pid, kWindowWait, [](HWND w) { return GetDlgItem(w, IDC_DEST_NAME) != nullptr; });
+    CHECK(destination != nullptr, "no destination dialog");
+    if (!destination) return nullptr;
+    Sleep(300);
+    const std::string offered = e2e::ComboSelectionText(GetDlgItem(destination, IDC_DEST_SLOT));
+    CHECK(offered == slot, "the destination dialog offers slot '%s'", offered.c_str());
+    return destination;
+}
+
+// Cancel in the destination dialog, and its end.
+void CancelDestination(HWND destination) {
+    e2e::Press(destination, IDCANCEL);
+    const ULONGLONG closing = GetTickCount64() + 10000;
+    while (IsWindow(destination) && GetTickCount64() < closing) Sleep(100);
+}
+
 // Slots 1 and 2 hold settings (run_case.sh registered them) and the printer sends no
 // details of slot 2. Choosing slot 2 on the registration page and on the call page shows
 // the read failure, and each page keeps slot 1 chosen: its values stay on screen, Save's
@@ -1497,16 +1530,11 @@ int ComboIndex(HWND combo) { return static_cast<int>(SendMessageA(combo, CB_GETC
 // printer was called for).
 void CustomPaperSilentSlot(const std::string& exe, const Args& args) {
     e2e::Program program;
-    HWND main = StartOnPage(program, exe, args, IDC_MENU_OPEN_REGISTRATION, IDC_REGISTRATION_SAVE);
+    HWND slots = nullptr, thickness = nullptr;
+    HWND main = StartOnSlot1(program, exe, args, slots, thickness);
     if (!main) return;
     const DWORD pid = program.Id();
     const std::string kept = Arg(args, "keptname");
-
-    HWND slots = e2e::FindControl(main, IDC_REGISTRATION_SLOT_LIST);
-    HWND thickness = e2e::FindControl(main, IDC_REGISTRATION_THICKNESS);
-    CHECK(slots && thickness, "no slot list or thickness on the registration page");
-    if (!slots || !thickness) return;
-    CHECK(WaitText(thickness, "5", 20000), "slot 1 shows thickness '%s'", e2e::TextOf(thickness).c_str());
     CHECK(e2e::ComboSelectionText(slots) == "#1 " + kept, "slot list shows '%s'", e2e::ComboSelectionText(slots).c_str());
     ChooseComboIndexLater(slots, 1);
     ExpectLateMessage(pid, args, "text30901", "warning", "registration_slot_unreadable", 60000);
@@ -1519,18 +1547,11 @@ void CustomPaperSilentSlot(const std::string& exe, const Args& args) {
     Shot(args, main, "registration_page_after_unreadable_slot");
 
     // Save acts on the slot shown: the destination dialog starts on it, with its name.
-    e2e::Click(e2e::FindControl(main, IDC_REGISTRATION_SAVE));
-    HWND destination = e2e::WaitWindow(pid, kWindowWait, [](HWND w) { return GetDlgItem(w, IDC_DEST_NAME) != nullptr; });
-    CHECK(destination != nullptr, "no destination dialog");
+    HWND destination = OpenDestination(pid, main, "#1");
     if (!destination) return;
-    Sleep(300);
-    const std::string offered = e2e::ComboSelectionText(GetDlgItem(destination, IDC_DEST_SLOT));
-    CHECK(offered == "#1", "the destination dialog offers slot '%s'", offered.c_str());
     CHECK(e2e::ControlText(destination, IDC_DEST_NAME) == kept, "the destination dialog offers the name '%s'",
           e2e::ControlText(destination, IDC_DEST_NAME).c_str());
-    e2e::Press(destination, IDCANCEL);
-    const ULONGLONG closing = GetTickCount64() + 10000;
-    while (IsWindow(destination) && GetTickCount64() < closing) Sleep(100);
+    CancelDestination(destination);
 
     // The call page starts on slot 1; slot 2 fails the same way; Call calls slot 1.
     HWND callList = OpenCallPage(main, args);
@@ -1560,15 +1581,11 @@ void CustomPaperSilentSlot(const std::string& exe, const Args& args) {
 // back as it stands is refused (30904, nothing sent); Call calls it.
 void CustomPaperRawSlot(const std::string& exe, const Args& args) {
     e2e::Program program;
-    HWND main = StartOnPage(program, exe, args, IDC_MENU_OPEN_REGISTRATION, IDC_REGISTRATION_SAVE);
+    HWND slots = nullptr, thickness = nullptr;
+    HWND main = StartOnSlot1(program, exe, args, slots, thickness);
     if (!main) return;
     const DWORD pid = program.Id();
     const std::string raw = Arg(args, "rawname");
-    HWND slots = e2e::FindControl(main, IDC_REGISTRATION_SLOT_LIST);
-    HWND thickness = e2e::FindControl(main, IDC_REGISTRATION_THICKNESS);
-    CHECK(slots && thickness, "no slot list or thickness on the registration page");
-    if (!slots || !thickness) return;
-    CHECK(WaitText(thickness, "5", 20000), "slot 1 shows thickness '%s'", e2e::TextOf(thickness).c_str());
     ChooseComboIndexLater(slots, 1);
     CHECK(WaitText(thickness, "9", 20000), "slot 2 shows thickness '%s'", e2e::TextOf(thickness).c_str());
     NoMessageWithin(pid, 2000, "choosing slot 2 on the registration page");
@@ -1578,19 +1595,12 @@ void CustomPaperRawSlot(const std::string& exe, const Args& args) {
     Shot(args, main, "registration_page_raw_slot");
 
     // Registered back as it stands: refused, nothing sent.
-    e2e::Click(e2e::FindControl(main, IDC_REGISTRATION_SAVE));
-    HWND destination = e2e::WaitWindow(pid, kWindowWait, [](HWND w) { return GetDlgItem(w, IDC_DEST_NAME) != nullptr; });
-    CHECK(destination != nullptr, "no destination dialog");
+    HWND destination = OpenDestination(pid, main, "#2");
     if (!destination) return;
-    Sleep(300);
-    CHECK(e2e::ComboSelectionText(GetDlgItem(destination, IDC_DEST_SLOT)) == "#2", "the destination dialog offers '%s'",
-          e2e::ComboSelectionText(GetDlgItem(destination, IDC_DEST_SLOT)).c_str());
     e2e::Press(destination, IDOK);
     AnswerYes(pid, args, "text30902", "warning", nullptr);
     ExpectLateMessage(pid, args, "text30904", "warning", "raw_slot_not_registered_back", 30000);
-    e2e::Press(destination, IDCANCEL);
-    const ULONGLONG closing = GetTickCount64() + 10000;
-    while (IsWindow(destination) && GetTickCount64() < closing) Sleep(100);
+    CancelDestination(destination);
 
     // The call page: slot 2 chosen with no message, shown as held, and called.
     HWND callList = OpenCallPage(main, args);

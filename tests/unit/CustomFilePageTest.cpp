@@ -2,6 +2,7 @@
 // types, the installed media table, custom files in the fake file system.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 #include "base/SettingsStore.h"
@@ -97,6 +98,22 @@ protected:
         return texts;
     }
     std::string Text(int id) const { return test.catalog.GetText(id); }
+    // Save through the save dialog into kFile under `name` (after `check` of the dialog);
+    // the file's setting `index` read back.
+    CustomFileEntry SaveAndReadBack(const std::string& name, int index,
+                                    const std::function<void(fakes::FakeDialog&)>& check = {}) {
+        platform.desktop.whileModal = [&](DialogPage& modal, fakes::FakeDialog& on) {
+            if (check) check(on);
+            on.SetText(IDC_SAVE_NAME, name);
+            modal.OnCommand(kIdOk, kButtonClicked);
+        };
+        page->OnCommand(IDC_CUSTOM_FILE_SAVE, kButtonClicked);
+        CustomFile file(platform.files, kDriverName);
+        CustomFileEntry saved;
+        EXPECT_EQ(file.Open(kFile), 0);
+        EXPECT_EQ(file.ReadEntry(index, saved), 0);
+        return saved;
+    }
     static std::int32_t Marked(std::int32_t value) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(value) | kItemMark); }
 
     fakes::FakePlatform platform;
@@ -478,15 +495,7 @@ TEST_F(CustomFilePageTest, ValuesThePageDoesNotOfferShowAsStored) {
                        entry.Platen, entry.Roller),
               std::make_tuple(-80, 100, 7, 30, -9, -1, 9, 7));
 
-    platform.desktop.whileModal = [&](DialogPage& modal, fakes::FakeDialog& on) {
-        on.SetText(IDC_SAVE_NAME, "Wide 2");
-        modal.OnCommand(kIdOk, kButtonClicked);
-    };
-    page->OnCommand(IDC_CUSTOM_FILE_SAVE, kButtonClicked);
-    CustomFile file(platform.files, kDriverName);
-    ASSERT_EQ(file.Open(kFile), 0);
-    CustomFileEntry saved;
-    ASSERT_EQ(file.ReadEntry(2, saved), 0);
+    const CustomFileEntry saved = SaveAndReadBack("Wide 2", 2);
     EXPECT_EQ(std::tie(saved.Density, saved.Forward, saved.Paperthick, saved.Paperdraw, saved.PaperCut, saved.Platen,
                        saved.Roller),
               std::make_tuple(-80, 100, 30, -9, -1, 9, 7));
@@ -500,16 +509,10 @@ TEST_F(CustomFilePageTest, SavingFromThePage) {
     Type(Adjust(), IDC_CUSTOM_FILE_DENSITY_VALUE, "15", true);
 
     // Into the open file under a new name: appended, listed, and the page starts anew.
-    platform.desktop.whileModal = [&](DialogPage& modal, fakes::FakeDialog& on) {
-        EXPECT_EQ(on.GetText(IDC_SAVE_NAME), "Gloss");
-        on.SetText(IDC_SAVE_NAME, "Gloss 2");
-        modal.OnCommand(kIdOk, kButtonClicked);
-    };
-    page->OnCommand(IDC_CUSTOM_FILE_SAVE, kButtonClicked);
+    const CustomFileEntry saved =
+        SaveAndReadBack("Gloss 2", 2, [](fakes::FakeDialog& on) { EXPECT_EQ(on.GetText(IDC_SAVE_NAME), "Gloss"); });
     CustomFile file(platform.files, kDriverName);
     ASSERT_EQ(file.Open(kFile), 0);
-    CustomFileEntry saved;
-    ASSERT_EQ(file.ReadEntry(2, saved), 0);
     EXPECT_EQ(std::tie(saved.name, saved.ID, saved.SID, saved.Mode, saved.Density, saved.InkMode),
               std::make_tuple(std::string("Gloss 2"), 3, 1, 3, 15, ink));
     std::string hres;
