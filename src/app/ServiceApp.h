@@ -9,6 +9,7 @@
 
 #include "base/AppTexts.h"
 #include "base/PrinterSelection.h"
+#include "base/ServedDrivers.h"
 #include "base/TextCatalog.h"
 #include "platform/Platform.h"
 #include "ui/PageContext.h"

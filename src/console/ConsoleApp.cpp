@@ -7,6 +7,7 @@
 #include "base/AppTexts.h"
 #include "base/MultiByte.h"
 #include "base/RequiredFiles.h"
+#include "base/ServedDrivers.h"
 #include "base/TextCatalog.h"
 #include "console/ConsoleArgs.h"
 #include "console/ConsoleOutput.h"

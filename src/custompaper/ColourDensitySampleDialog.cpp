@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "base/NumberText.h"
 #include "base/TextCatalog.h"
 #include "paper/ValueRanges.h"
 #include "resources/SampleDialogIds.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/ControlTable.h"
 #include "base/TextCatalog.h"
 #include "driver/DriverContext.h"
 #include "link/CommandChannel.h"

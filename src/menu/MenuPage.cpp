@@ -1,5 +1,6 @@
 #include "menu/MenuPage.h"
 
+#include "base/ServedDrivers.h"
 #include "base/SettingsStore.h"
 #include "base/TextCatalog.h"
 #include "link/CommandChannel.h"

@@ -1,5 +1,6 @@
 #include "status/JobInfoWindow.h"
 
+#include "base/ControlTable.h"
 #include "base/TextCatalog.h"
 #include "resources/JobInfoWindowIds.h"
 #include "resources/MainWindowIds.h"

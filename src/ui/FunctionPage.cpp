@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "base/ControlTable.h"
 #include "base/Report.h"
 #include "base/SharedLocks.h"
 #include "base/TextCatalog.h"

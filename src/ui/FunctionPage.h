@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "base/ControlTable.h"
 #include "base/TextCatalog.h"
 #include "platform/Dialog.h"
 #include "platform/NamedLocks.h"

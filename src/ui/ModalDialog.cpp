@@ -1,5 +1,7 @@
 #include "ui/ModalDialog.h"
 
+#include "base/ControlTable.h"
+
 namespace trelwick {
 
 bool ModalDialog::OnInit(Dialog& dialog) {

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 
+#include "base/ControlTable.h"
 #include "base/TextCatalog.h"
 #include "platform/Dialog.h"
 #include "ui/PageContext.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "base/NumberText.h"
 #include "base/TextCatalog.h"
 #include "driver/DriverContext.h"
 #include "driver/DriverMediaList.h"

@@ -1,5 +1,6 @@
 #include "ui/ProgressDialog.h"
 
+#include "base/ControlTable.h"
 #include "base/TextCatalog.h"
 #include "resources/ProgressDialogIds.h"
 
