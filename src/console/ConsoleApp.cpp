@@ -13,7 +13,7 @@
 #include "console/ConsoleOutput.h"
 #include "console/PrinterWork.h"
 #include "link/LinkLibrary.h"
-#include "link/MaintenanceHistory.h"
+#include "paper/MaintenanceHistory.h"
 
 namespace trelwick {
 

@@ -4,8 +4,8 @@
 
 #include "base/TextCatalog.h"
 #include "link/CommandChannel.h"
-#include "link/MaintenanceHistory.h"
 #include "link/RemoteCommands.h"
+#include "paper/MaintenanceHistory.h"
 #include "resources/JobInfoWindowIds.h"
 #include "resources/StatusPageIds.h"
 #include "status/HistoryText.h"

@@ -7,7 +7,7 @@
 #include "base/SharedLocks.h"
 #include "base/TextCatalog.h"
 #include "link/CommandChannel.h"
-#include "link/MaintenanceHistory.h"
+#include "paper/MaintenanceHistory.h"
 
 namespace trelwick {
 
