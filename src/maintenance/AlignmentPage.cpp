@@ -265,7 +265,7 @@ void AlignmentPage::Send(bool print) {
             Message(print ? kTextPrinted : kTextSaved, MessageIcon::Information);
         } else {
             // No message; the grid keeps its values. The log holds the spooler's refusal.
-            platform.log.Write(std::string("page ") + std::to_string(IndexOf(Id())) + ": " +
+            platform.log.Write(LogName() + ": " +
                                (print ? "Print" : "Save") + " not spooled, no message; the values stay");
         }
     }

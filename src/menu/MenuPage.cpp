@@ -81,10 +81,7 @@ void MenuPage::OnPageInit() {
 int MenuPage::OnActivate() {
     if (context_.IsReview()) {
         // Every message box this page and start-up can show.
-        if (dialog_) {
-            dialog_->ShowMessage(kMissingFileMessage, context_.catalog.GetText(kTextAppTitle), MessageIcon::Error,
-                                 MessageButtons::Ok);
-        }
+        if (dialog_) ShowMissingFileMessage(context_, *dialog_, LogName());
         Review({{kTextNoPrinter, MessageIcon::Error},
                 {kTextDriverNotInstalled, MessageIcon::Error},
                 {kTextWrongModel, MessageIcon::Error},

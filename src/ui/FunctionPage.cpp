@@ -29,7 +29,7 @@ bool FunctionPage::PrinterReady(CommandChannel& channel) {
 bool FunctionPage::LockPrinter(HeldLock& lock) {
     const std::string& printer = context_.printer.printer;
     if (context_.IsReview() || lock.Take(context_.platform.locks, PrinterLockName(printer), 0)) return true;
-    context_.platform.log.Write("page " + std::to_string(IndexOf(Id())) + ": \"" + printer +
+    context_.platform.log.Write(LogName() + ": \"" + printer +
                                 "\" is busy with another program's maintenance");
     Message(kTextPrinterNotReady, MessageIcon::Warning);
     return false;
@@ -63,7 +63,7 @@ int FunctionPage::OnPageEvent(PageEvent event) {
 int FunctionPage::Message(int textId, MessageIcon icon, MessageButtons buttons) {
     // Pages only speak while their window exists.
     if (TRELWICK_REPORT_IF(!dialog_)) return 0;
-    return ShowMessage(context_, *dialog_, "page " + std::to_string(IndexOf(Id())), textId, icon, buttons);
+    return ShowMessage(context_, *dialog_, LogName(), textId, icon, buttons);
 }
 
 void FunctionPage::Review(std::initializer_list<std::pair<int, MessageIcon>> messages) {

@@ -86,6 +86,8 @@ protected:
     // wait). While another program (a console run, a scheduled task) holds it, text 901
     // shows and the answer is false: nothing may be sent. Review mode takes none.
     bool LockPrinter(HeldLock& lock);
+    // How the log names the page: "page <index>".
+    std::string LogName() const { return "page " + std::to_string(IndexOf(Id())); }
     // A message box over the page with caption text 0, logged.
     int Message(int textId, MessageIcon icon, MessageButtons buttons = MessageButtons::Ok);
     // The review sequence: every message the page can end with, in order.

@@ -47,5 +47,8 @@ struct PageContext {
 // program's caption (text 0), logged as "<who>: message <text id> (<kind>)". The answer.
 int ShowMessage(PageContext& context, Dialog& dialog, const std::string& who, int textId, MessageIcon icon,
                 MessageButtons buttons = MessageButtons::Ok);
+// The same for the one message the program carries itself (kMissingFileMessage), logged
+// as "<who>: message built-in (error)".
+int ShowMissingFileMessage(PageContext& context, Dialog& dialog, const std::string& who);
 
 }  // namespace trelwick
