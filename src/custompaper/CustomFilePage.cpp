@@ -443,34 +443,34 @@ int SaveCustomFileDialog::TemplateId() const { return IDD_SAVE_CUSTOM_FILE; }
 int SaveCustomFileDialog::CaptionText() const { return 50600; }
 
 std::span<const PageControl> SaveCustomFileDialog::Controls() const {
-    static constexpr PageControl kControls[] = {{IDC_SAVE_FILE_LABEL, {}, 50601}, {IDC_SAVE_BROWSE, {}, 50652},
-                                                {IDC_SAVE_NAME_LABEL, {}, 50602}, {kIdOk, {}, 50650},
+    static constexpr PageControl kControls[] = {{IDC_SAVE_CUSTOM_FILE_FILE_LABEL, {}, 50601}, {IDC_SAVE_CUSTOM_FILE_BROWSE, {}, 50652},
+                                                {IDC_SAVE_CUSTOM_FILE_NAME_LABEL, {}, 50602}, {kIdOk, {}, 50650},
                                                 {kIdCancel, {}, 50651}};
     return kControls;
 }
 
 bool SaveCustomFileDialog::OnDialogInit() {
     Dialog& dialog = *dialog_;
-    dialog.LimitText(IDC_SAVE_NAME, static_cast<int>(CustomFile::kNameBytes));
-    dialog.SetText(IDC_SAVE_FILE_NAME, FileNameOf(path_));
-    dialog.SetText(IDC_SAVE_NAME, entry_.name);
+    dialog.LimitText(IDC_SAVE_CUSTOM_FILE_NAME, static_cast<int>(CustomFile::kNameBytes));
+    dialog.SetText(IDC_SAVE_CUSTOM_FILE_FILE_NAME, FileNameOf(path_));
+    dialog.SetText(IDC_SAVE_CUSTOM_FILE_NAME, entry_.name);
     NameRule();
     return true;
 }
 
 bool SaveCustomFileDialog::OnCommand(int id, int code) {
     switch (id) {
-        case IDC_SAVE_NAME:
+        case IDC_SAVE_CUSTOM_FILE_NAME:
             if (code == kEditChange) NameRule();
             return true;
-        case IDC_SAVE_BROWSE: Browse(); return true;
+        case IDC_SAVE_CUSTOM_FILE_BROWSE: Browse(); return true;
         case kIdOk: Save(); return true;
         default: return ModalDialog::OnCommand(id, code);
     }
 }
 
 void SaveCustomFileDialog::NameRule() {
-    dialog_->EnableControl(kIdOk, !path_.empty() && !CustomFile::StoredName(dialog_->GetText(IDC_SAVE_NAME)).empty());
+    dialog_->EnableControl(kIdOk, !path_.empty() && !CustomFile::StoredName(dialog_->GetText(IDC_SAVE_CUSTOM_FILE_NAME)).empty());
 }
 
 void SaveCustomFileDialog::Browse() {
@@ -482,7 +482,7 @@ void SaveCustomFileDialog::Browse() {
         Message(kTextNotCustomFile, MessageIcon::Warning);
         return;
     }
-    dialog_->SetText(IDC_SAVE_FILE_NAME, FileNameOf(chosen));
+    dialog_->SetText(IDC_SAVE_CUSTOM_FILE_FILE_NAME, FileNameOf(chosen));
     path_ = chosen;
     NameRule();
 }
@@ -490,7 +490,7 @@ void SaveCustomFileDialog::Browse() {
 void SaveCustomFileDialog::Save() {
     // Blanks at either end of the name do not reach the file (the private-profile writing
     // drops them), so they take no part in the comparison either.
-    const std::string name = CustomFile::StoredName(dialog_->GetText(IDC_SAVE_NAME));
+    const std::string name = CustomFile::StoredName(dialog_->GetText(IDC_SAVE_CUSTOM_FILE_NAME));
     if (path_.empty() || name.empty()) return;
     entry_.name = name;
     Platform& platform = context_.platform;

@@ -366,7 +366,7 @@ int DestinationDialog::CaptionText() const { return 30600; }
 
 std::span<const PageControl> DestinationDialog::Controls() const {
     static constexpr PageControl kControls[] = {
-        {IDC_DEST_SLOT_LABEL, {}, 30601}, {IDC_DEST_NAME_LABEL, {}, 30602}, {kIdOk, {}, 30650}, {kIdCancel, {}, 30651}};
+        {IDC_DESTINATION_SLOT_LABEL, {}, 30601}, {IDC_DESTINATION_NAME_LABEL, {}, 30602}, {kIdOk, {}, 30650}, {kIdCancel, {}, 30651}};
     return kControls;
 }
 
@@ -375,20 +375,20 @@ bool DestinationDialog::OnDialogInit() {
     for (int slot = 1; slot <= kCustomSlotCount; ++slot) {
         char text[16];
         std::snprintf(text, sizeof text, "#%d", slot);
-        dialog.AddItem(IDC_DEST_SLOT, text, slot - 1);
+        dialog.AddItem(IDC_DESTINATION_SLOT, text, slot - 1);
     }
-    dialog.Select(IDC_DEST_SLOT, context_.papers->currentSlot);
-    dialog.LimitText(IDC_DEST_NAME, static_cast<int>(kSlotNameBytes));
+    dialog.Select(IDC_DESTINATION_SLOT, context_.papers->currentSlot);
+    dialog.LimitText(IDC_DESTINATION_NAME, static_cast<int>(kSlotNameBytes));
     SlotRule();
     return true;
 }
 
 bool DestinationDialog::OnCommand(int id, int code) {
     switch (id) {
-        case IDC_DEST_SLOT:
+        case IDC_DESTINATION_SLOT:
             if (code == kComboSelectionChange) SlotRule();
             return true;
-        case IDC_DEST_NAME:
+        case IDC_DESTINATION_NAME:
             if (code == kEditChange) NameRule();
             return true;
         case kIdOk: Register(); return true;
@@ -397,14 +397,14 @@ bool DestinationDialog::OnCommand(int id, int code) {
 }
 
 void DestinationDialog::SlotRule() {
-    const int slot = dialog_->Selection(IDC_DEST_SLOT);
+    const int slot = dialog_->Selection(IDC_DESTINATION_SLOT);
     if (slot >= 0 && context_.papers->IsRegistered(slot))
-        dialog_->SetText(IDC_DEST_NAME, TrimTrailingBlanks(context_.papers->DisplayName(slot, context_.catalog)));
+        dialog_->SetText(IDC_DESTINATION_NAME, TrimTrailingBlanks(context_.papers->DisplayName(slot, context_.catalog)));
     NameRule();
 }
 
 void DestinationDialog::NameRule() {
-    dialog_->EnableControl(kIdOk, !TrimTrailingBlanks(dialog_->GetText(IDC_DEST_NAME)).empty());
+    dialog_->EnableControl(kIdOk, !TrimTrailingBlanks(dialog_->GetText(IDC_DESTINATION_NAME)).empty());
 }
 
 void DestinationDialog::Register() {
@@ -418,14 +418,14 @@ void DestinationDialog::Register() {
             return;
         }
     }
-    const int slot = dialog_->Selection(IDC_DEST_SLOT);
+    const int slot = dialog_->Selection(IDC_DESTINATION_SLOT);
     if (slot < 0) return;
     chosenSlot_ = slot;
     CustomPaperSet& papers = *context_.papers;
     if (papers.IsRegistered(slot) &&
         Message(kTextOverwrite, MessageIcon::Warning, MessageButtons::YesNo) != kAnswerYes)
         return;
-    if (papers.Register(context_.platform, printer, slot, dialog_->GetText(IDC_DEST_NAME), entry_) != 0) {
+    if (papers.Register(context_.platform, printer, slot, dialog_->GetText(IDC_DESTINATION_NAME), entry_) != 0) {
         Message(kTextNotRegistered, MessageIcon::Warning);
         return;
     }

@@ -104,7 +104,7 @@ protected:
                                     const std::function<void(fakes::FakeDialog&)>& check = {}) {
         platform.desktop.whileModal = [&](DialogPage& modal, fakes::FakeDialog& on) {
             if (check) check(on);
-            on.SetText(IDC_SAVE_NAME, name);
+            on.SetText(IDC_SAVE_CUSTOM_FILE_NAME, name);
             modal.OnCommand(kIdOk, kButtonClicked);
         };
         page->OnCommand(IDC_CUSTOM_FILE_SAVE, kButtonClicked);
@@ -364,13 +364,13 @@ TEST_F(CustomFilePageTest, SaveDialogRules) {
         const std::string before = platform.files.Exists(path) ? platform.files.Read(path) : "";
         SaveCustomFileDialog save(test.context, path, entry);
         platform.desktop.whileModal = [&](DialogPage& modal, fakes::FakeDialog& on) {
-            EXPECT_EQ(on.textLimits[IDC_SAVE_NAME], 16);
-            EXPECT_EQ(on.GetText(IDC_SAVE_FILE_NAME), "New.CPX");
-            on.SetText(IDC_SAVE_NAME, "   ");
-            modal.OnCommand(IDC_SAVE_NAME, kEditChange);
+            EXPECT_EQ(on.textLimits[IDC_SAVE_CUSTOM_FILE_NAME], 16);
+            EXPECT_EQ(on.GetText(IDC_SAVE_CUSTOM_FILE_FILE_NAME), "New.CPX");
+            on.SetText(IDC_SAVE_CUSTOM_FILE_NAME, "   ");
+            modal.OnCommand(IDC_SAVE_CUSTOM_FILE_NAME, kEditChange);
             EXPECT_FALSE(on.controls[kIdOk].enabled);  // blanks only
-            on.SetText(IDC_SAVE_NAME, step.name);
-            modal.OnCommand(IDC_SAVE_NAME, kEditChange);
+            on.SetText(IDC_SAVE_CUSTOM_FILE_NAME, step.name);
+            modal.OnCommand(IDC_SAVE_CUSTOM_FILE_NAME, kEditChange);
             EXPECT_TRUE(on.controls[kIdOk].enabled);
             modal.OnCommand(kIdOk, kButtonClicked);
         };
@@ -398,8 +398,8 @@ TEST_F(CustomFilePageTest, SaveDialogRules) {
     // Without a file, OK stays disabled whatever the name.
     SaveCustomFileDialog noFile(test.context, "", entry);
     platform.desktop.whileModal = [&](DialogPage& modal, fakes::FakeDialog& on) {
-        on.SetText(IDC_SAVE_NAME, "Name");
-        modal.OnCommand(IDC_SAVE_NAME, kEditChange);
+        on.SetText(IDC_SAVE_CUSTOM_FILE_NAME, "Name");
+        modal.OnCommand(IDC_SAVE_CUSTOM_FILE_NAME, kEditChange);
         EXPECT_FALSE(on.controls[kIdOk].enabled);
         modal.OnCommand(kIdCancel, kButtonClicked);
     };
@@ -434,7 +434,7 @@ TEST_F(CustomFilePageTest, FailedSavesKeepTheFileAndTheDialog) {
         SaveCustomFileDialog save(test.context, kFile, entry);
         bool open = false;
         platform.desktop.whileModal = [&](DialogPage& modal, fakes::FakeDialog& on) {
-            on.SetText(IDC_SAVE_NAME, "New");
+            on.SetText(IDC_SAVE_CUSTOM_FILE_NAME, "New");
             modal.OnCommand(kIdOk, kButtonClicked);
             open = !on.ended;
         };
@@ -466,7 +466,7 @@ TEST_F(CustomFilePageTest, AnUnreadableSettingLeavesTheOneShown) {
     EXPECT_EQ(Adjust().GetText(IDC_CUSTOM_FILE_DENSITY_VALUE), "-20");
     EXPECT_EQ(dialog.GetText(IDC_CUSTOM_FILE_THICKNESS), "2");
     platform.desktop.whileModal = [&](DialogPage&, fakes::FakeDialog& on) {
-        EXPECT_EQ(on.GetText(IDC_SAVE_NAME), "Gloss");
+        EXPECT_EQ(on.GetText(IDC_SAVE_CUSTOM_FILE_NAME), "Gloss");
     };
     page->OnCommand(IDC_CUSTOM_FILE_SAVE, kButtonClicked);
 }
@@ -510,7 +510,7 @@ TEST_F(CustomFilePageTest, SavingFromThePage) {
 
     // Into the open file under a new name: appended, listed, and the page starts anew.
     const CustomFileEntry saved =
-        SaveAndReadBack("Gloss 2", 2, [](fakes::FakeDialog& on) { EXPECT_EQ(on.GetText(IDC_SAVE_NAME), "Gloss"); });
+        SaveAndReadBack("Gloss 2", 2, [](fakes::FakeDialog& on) { EXPECT_EQ(on.GetText(IDC_SAVE_CUSTOM_FILE_NAME), "Gloss"); });
     CustomFile file(platform.files, kDriverName);
     ASSERT_EQ(file.Open(kFile), 0);
     EXPECT_EQ(std::tie(saved.name, saved.ID, saved.SID, saved.Mode, saved.Density, saved.InkMode),
@@ -526,8 +526,8 @@ TEST_F(CustomFilePageTest, SavingFromThePage) {
     Choose(dialog, IDC_CUSTOM_FILE_NAME_LIST, 2);
     platform.desktop.saveChoices.push_back(std::string("C:\\Papers\\Elsewhere.CPX"));
     platform.desktop.whileModal = [&](DialogPage& modal, fakes::FakeDialog& on) {
-        modal.OnCommand(IDC_SAVE_BROWSE, kButtonClicked);
-        EXPECT_EQ(on.GetText(IDC_SAVE_FILE_NAME), "Elsewhere.CPX");
+        modal.OnCommand(IDC_SAVE_CUSTOM_FILE_BROWSE, kButtonClicked);
+        EXPECT_EQ(on.GetText(IDC_SAVE_CUSTOM_FILE_FILE_NAME), "Elsewhere.CPX");
         modal.OnCommand(kIdOk, kButtonClicked);
     };
     page->OnCommand(IDC_CUSTOM_FILE_SAVE, kButtonClicked);

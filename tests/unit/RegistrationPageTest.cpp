@@ -17,7 +17,7 @@ TEST_F(DestinationDialogTest, DestinationRegistersWholeOrNotAtAll) {
             printer.status = [state] { return fakes::StatusReply({fakes::StateRecord(static_cast<unsigned char>(state))}); };
         DestinationDialog destination(test.context, entry);
         platform.desktop.whileModal = [&](DialogPage& page, fakes::FakeDialog& dialog) {
-            dialog.SetText(IDC_DEST_NAME, "Backlit");
+            dialog.SetText(IDC_DESTINATION_NAME, "Backlit");
             page.OnCommand(kIdOk, kButtonClicked);
             EXPECT_FALSE(dialog.ended);
         };
@@ -29,10 +29,10 @@ TEST_F(DestinationDialogTest, DestinationRegistersWholeOrNotAtAll) {
     printer.status = [] { return fakes::StatusReply({fakes::StateRecord(4)}); };
     DestinationDialog destination(test.context, entry);
     platform.desktop.whileModal = [&](DialogPage& page, fakes::FakeDialog& dialog) {
-        EXPECT_EQ(dialog.Selection(IDC_DEST_SLOT), 2);
+        EXPECT_EQ(dialog.Selection(IDC_DESTINATION_SLOT), 2);
         EXPECT_FALSE(dialog.controls[kIdOk].enabled);  // no name yet
-        dialog.SetText(IDC_DEST_NAME, "Backlit  ");
-        page.OnCommand(IDC_DEST_NAME, kEditChange);
+        dialog.SetText(IDC_DESTINATION_NAME, "Backlit  ");
+        page.OnCommand(IDC_DESTINATION_NAME, kEditChange);
         EXPECT_TRUE(dialog.controls[kIdOk].enabled);
         page.OnCommand(kIdOk, kButtonClicked);
     };
@@ -418,8 +418,8 @@ TEST_F(RegistrationPageTest, AnUnreadableSlotLeavesTheShownSlotChosen) {
     platform.desktop.messages.clear();
     platform.desktop.answers = {kAnswerYes};
     platform.desktop.whileModal = [&](DialogPage& modal, fakes::FakeDialog& on) {
-        EXPECT_EQ(on.Selection(IDC_DEST_SLOT), 2);
-        EXPECT_EQ(on.GetText(IDC_DEST_NAME), "Backlit");
+        EXPECT_EQ(on.Selection(IDC_DESTINATION_SLOT), 2);
+        EXPECT_EQ(on.GetText(IDC_DESTINATION_NAME), "Backlit");
         modal.OnCommand(kIdOk, kButtonClicked);
     };
     page->OnCommand(IDC_REGISTRATION_SAVE, kButtonClicked);
@@ -499,7 +499,7 @@ TEST_F(RegistrationPageTest, AnEmptyThicknessIsZeroAndNotRegistered) {
     EXPECT_EQ(papers.currentSlot, 5);
     EXPECT_EQ(papers.Entry(5).thickness, 0);
     platform.desktop.whileModal = [&](DialogPage& modal, fakes::FakeDialog& on) {
-        on.SetText(IDC_DEST_NAME, "Roll");
+        on.SetText(IDC_DESTINATION_NAME, "Roll");
         modal.OnCommand(kIdOk, kButtonClicked);
     };
     page->OnCommand(IDC_REGISTRATION_SAVE, kButtonClicked);
