@@ -39,17 +39,18 @@ constexpr int kTextDensityLabel = 50011;
 ColourDensitySampleDialog::ColourDensitySampleDialog(PageContext& context, const CustomFileEntry& entry)
     : SampleDialog(context, kKind, SampleEntry(entry)) {}
 
-void ColourDensitySampleDialog::OnSampleInit() {
-    dialog_->SetSliderRange(IDC_SAMPLE_DENSITY_SLIDER, kColourDensityRange.low, kColourDensityRange.high);
-    dialog_->SetSliderPosition(IDC_SAMPLE_DENSITY_SLIDER, 0);
+bool ColourDensitySampleDialog::OnInit() {
+    SampleDialog::OnInit();
+    GetDialog().SetSliderRange(IDC_SAMPLE_DENSITY_SLIDER, kColourDensityRange.low, kColourDensityRange.high);
+    GetDialog().SetSliderPosition(IDC_SAMPLE_DENSITY_SLIDER, 0);
     updating_ = true;
-    dialog_->SetText(IDC_SAMPLE_DENSITY_VALUE, "0");
+    GetDialog().SetText(IDC_SAMPLE_DENSITY_VALUE, "0");
     updating_ = false;
+    return true;
 }
 
 std::vector<int> ColourDensitySampleDialog::TriedValues() const {
-    if (!dialog_) return {};
-    return {dialog_->SliderPosition(IDC_SAMPLE_DENSITY_SLIDER)};
+    return {GetDialog().SliderPosition(IDC_SAMPLE_DENSITY_SLIDER)};
 }
 
 void ColourDensitySampleDialog::PutTriedValue(int value, PaperSettingsRecord& record) const {
@@ -60,10 +61,10 @@ std::string ColourDensitySampleDialog::TriedLine(int value) const {
     return ValueLine(kTextDensityLabel, std::to_string(value));
 }
 
-bool ColourDensitySampleDialog::OnSampleCommand(int id, int code) {
+bool ColourDensitySampleDialog::OnCommand(int id, int code) {
     if (id == IDC_SAMPLE_DENSITY_SLIDER && (code == kSliderMoved || code == kSliderReleased)) {
         updating_ = true;
-        dialog_->SetText(IDC_SAMPLE_DENSITY_VALUE, std::to_string(dialog_->SliderPosition(IDC_SAMPLE_DENSITY_SLIDER)));
+        GetDialog().SetText(IDC_SAMPLE_DENSITY_VALUE, std::to_string(GetDialog().SliderPosition(IDC_SAMPLE_DENSITY_SLIDER)));
         updating_ = false;
         return true;
     }
@@ -71,20 +72,20 @@ bool ColourDensitySampleDialog::OnSampleCommand(int id, int code) {
         DensityTyped();
         return true;
     }
-    return false;
+    return SampleDialog::OnCommand(id, code);
 }
 
 void ColourDensitySampleDialog::DensityTyped() {
-    std::string text = dialog_->GetText(IDC_SAMPLE_DENSITY_VALUE);
+    std::string text = GetDialog().GetText(IDC_SAMPLE_DENSITY_VALUE);
     const std::string typed = text;
     NormalizeNumberText(text, kColourDensityRange.low, kColourDensityRange.high, false);
     if (text != typed) {
         updating_ = true;
-        dialog_->SetText(IDC_SAMPLE_DENSITY_VALUE, text);
-        dialog_->MoveCaretToEnd(IDC_SAMPLE_DENSITY_VALUE);
+        GetDialog().SetText(IDC_SAMPLE_DENSITY_VALUE, text);
+        GetDialog().MoveCaretToEnd(IDC_SAMPLE_DENSITY_VALUE);
         updating_ = false;
     }
-    if (!text.empty() && text != "-") dialog_->SetSliderPosition(IDC_SAMPLE_DENSITY_SLIDER, std::atoi(text.c_str()));
+    if (!text.empty() && text != "-") GetDialog().SetSliderPosition(IDC_SAMPLE_DENSITY_SLIDER, std::atoi(text.c_str()));
 }
 
 }  // namespace trelwick

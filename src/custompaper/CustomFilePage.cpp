@@ -161,20 +161,22 @@ CustomFilePage::~CustomFilePage() = default;
 
 std::span<const PageControl> CustomFilePage::Controls() const { return kControls; }
 
-void CustomFilePage::OnSettingPageInit() {
-    names_.emplace(*dialog_, IDC_CUSTOM_FILE_NAME_LIST);
+bool CustomFilePage::OnInit() {
+    PaperSettingPage::OnInit();
+    if (Dialog* adjust = AdjustTab()) {
+        for (int mode = 1; mode <= 4; ++mode)
+            adjust->AddItem(IDC_CUSTOM_FILE_QUALITY_LIST, context_.catalog.GetText(kTextFirstQuality + mode - 1), mode);
+        adjust->Select(IDC_CUSTOM_FILE_QUALITY_LIST, 0);
+        for (int id : {IDC_CUSTOM_FILE_QUALITY_DETAIL, IDC_CUSTOM_FILE_DENSITY_DETAIL, IDC_CUSTOM_FILE_FEED_DETAIL})
+            adjust->EnableControl(id, false);
+    }
+    names_.emplace(GetDialog(), IDC_CUSTOM_FILE_NAME_LIST);
     SetNewSettingValues(entry_);
-    dialog_->AddItem(IDC_CUSTOM_FILE_NAME_LIST, context_.catalog.GetText(kTextNewSetting), 0);
-    dialog_->Select(IDC_CUSTOM_FILE_NAME_LIST, 0);
+    GetDialog().AddItem(IDC_CUSTOM_FILE_NAME_LIST, context_.catalog.GetText(kTextNewSetting), 0);
+    GetDialog().Select(IDC_CUSTOM_FILE_NAME_LIST, 0);
     ThicknessRule();
     UpdateDetailEnabling();
-}
-
-void CustomFilePage::OnValuesTabInit(Dialog& tab) {
-    for (int mode = 1; mode <= 4; ++mode)
-        tab.AddItem(IDC_CUSTOM_FILE_QUALITY_LIST, context_.catalog.GetText(kTextFirstQuality + mode - 1), mode);
-    tab.Select(IDC_CUSTOM_FILE_QUALITY_LIST, 0);
-    for (int id : {IDC_CUSTOM_FILE_QUALITY_DETAIL, IDC_CUSTOM_FILE_DENSITY_DETAIL, IDC_CUSTOM_FILE_FEED_DETAIL}) tab.EnableControl(id, false);
+    return true;
 }
 
 void CustomFilePage::OnDestroy() {
@@ -217,17 +219,17 @@ bool CustomFilePage::OnCommand(int id, int code) {
             if (code == kComboSelectionChange) SelectName();
             return true;
         case IDC_CUSTOM_FILE_PLATEN_LIST:
-            if (code == kComboSelectionChange) entry_.Platen = dialog_->Selection(IDC_CUSTOM_FILE_PLATEN_LIST) + 1;
+            if (code == kComboSelectionChange) entry_.Platen = GetDialog().Selection(IDC_CUSTOM_FILE_PLATEN_LIST) + 1;
             return true;
         case IDC_CUSTOM_FILE_MEDIA_DETAIL:
-            if (code == kButtonClicked) OpenSampleDialog<MediaTypeSampleDialog>(context_, dialog_->Window(), entry_);
+            if (code == kButtonClicked) OpenSampleDialog<MediaTypeSampleDialog>(context_, Window(), entry_);
             return true;
         case IDC_CUSTOM_FILE_SAVE: Save(); return true;
         default: return PaperSettingPage::OnCommand(id, code);
     }
 }
 
-bool CustomFilePage::OnOwnTabCommand(int id, int code) {
+bool CustomFilePage::OnTabCommand(int id, int code) {
     Dialog* adjust = AdjustTab();
     switch (id) {
         case IDC_CUSTOM_FILE_QUALITY_LIST:
@@ -237,15 +239,15 @@ bool CustomFilePage::OnOwnTabCommand(int id, int code) {
             }
             return true;
         case IDC_CUSTOM_FILE_QUALITY_DETAIL:
-            if (code == kButtonClicked) OpenSampleDialog<PrintQualitySampleDialog>(context_, dialog_->Window(), entry_);
+            if (code == kButtonClicked) OpenSampleDialog<PrintQualitySampleDialog>(context_, Window(), entry_);
             return true;
         case IDC_CUSTOM_FILE_DENSITY_DETAIL:
-            if (code == kButtonClicked) OpenSampleDialog<ColourDensitySampleDialog>(context_, dialog_->Window(), entry_);
+            if (code == kButtonClicked) OpenSampleDialog<ColourDensitySampleDialog>(context_, Window(), entry_);
             return true;
         case IDC_CUSTOM_FILE_FEED_DETAIL:
-            if (code == kButtonClicked) OpenSampleDialog<PaperFeedSampleDialog>(context_, dialog_->Window(), entry_);
+            if (code == kButtonClicked) OpenSampleDialog<PaperFeedSampleDialog>(context_, Window(), entry_);
             return true;
-        default: return false;
+        default: return PaperSettingPage::OnTabCommand(id, code);
     }
 }
 
@@ -264,7 +266,7 @@ void CustomFilePage::StoreValue(int control, int value) {
 void CustomFilePage::SelectMedia() {
     const DimmedItemComboBox* media = MediaList();
     if (!media) return;
-    const int item = dialog_->Selection(IDC_CUSTOM_FILE_MEDIA_LIST);
+    const int item = GetDialog().Selection(IDC_CUSTOM_FILE_MEDIA_LIST);
     if (item >= 0) entry_.mediaKey = media->ValueOf(item);
     const int key = entry_.mediaKey;
     if (key != 0) TakeMediaThickness(key);
@@ -298,32 +300,32 @@ void CustomFilePage::ThicknessRule() {
     const std::optional<int> thickness = ApplyThickness(settingLoad_, entry_.Platen - 1);
     if (!thickness) return;
     entry_.Paperthick = *thickness;
-    if (const int gap = dialog_->Selection(IDC_CUSTOM_FILE_PLATEN_LIST); gap >= 0) entry_.Platen = gap + 1;
+    if (const int gap = GetDialog().Selection(IDC_CUSTOM_FILE_PLATEN_LIST); gap >= 0) entry_.Platen = gap + 1;
 }
 
 void CustomFilePage::OpenFile() {
     Platform& platform = context_.platform;
     std::string path;
-    if (!platform.desktop.ChooseFileToOpen(dialog_->Window(), CustomFileRequest(platform.registry), path)) return;
+    if (!platform.desktop.ChooseFileToOpen(Window(), CustomFileRequest(platform.registry), path)) return;
     CustomFile file(platform.files, context_.printer.driver);
     if (file.Open(path) != 0) {
         Message(kTextNotCustomFile, MessageIcon::Warning);
         return;
     }
-    dialog_->SetText(IDC_CUSTOM_FILE_FILE_NAME, FileNameOf(path));
+    GetDialog().SetText(IDC_CUSTOM_FILE_FILE_NAME, FileNameOf(path));
     currentFile_ = path;
     bool countRead = false;
     const bool listed = [&] {
         const WaitCursor busy(platform.desktop);
         return FillNameList(file, countRead);
     }();
-    if (countRead) dialog_->Select(IDC_CUSTOM_FILE_NAME_LIST, 0);
+    if (countRead) GetDialog().Select(IDC_CUSTOM_FILE_NAME_LIST, 0);
     if (!listed) Message(kTextUnreadable, MessageIcon::Warning);
 }
 
 bool CustomFilePage::FillNameList(CustomFile& file, bool& countRead) {
-    dialog_->ResetItems(IDC_CUSTOM_FILE_NAME_LIST);
-    dialog_->AddItem(IDC_CUSTOM_FILE_NAME_LIST, context_.catalog.GetText(kTextNewSetting), 0);
+    GetDialog().ResetItems(IDC_CUSTOM_FILE_NAME_LIST);
+    GetDialog().AddItem(IDC_CUSTOM_FILE_NAME_LIST, context_.catalog.GetText(kTextNewSetting), 0);
     loadedName_ = 0;
     const int count = file.MediaCount();
     countRead = count != -1;
@@ -334,7 +336,7 @@ bool CustomFilePage::FillNameList(CustomFile& file, bool& countRead) {
     std::vector<std::string> names;
     if (file.ReadNames(names, count) != 0) return false;
     for (int i = 1; i <= count; ++i) {
-        const int item = dialog_->AddItem(IDC_CUSTOM_FILE_NAME_LIST, names[static_cast<std::size_t>(i - 1)], i);
+        const int item = GetDialog().AddItem(IDC_CUSTOM_FILE_NAME_LIST, names[static_cast<std::size_t>(i - 1)], i);
         CustomFileEntry scratch;
         const bool usable = file.ReadEntry(i, scratch) == 0 && context_.media &&
                             context_.media->KeyOfIdSid(scratch.ID, scratch.SID) != 0 && scratch.InkMode == inkMode;
@@ -344,16 +346,16 @@ bool CustomFilePage::FillNameList(CustomFile& file, bool& countRead) {
 }
 
 void CustomFilePage::SelectName() {
-    const int item = dialog_->Selection(IDC_CUSTOM_FILE_NAME_LIST);
+    const int item = GetDialog().Selection(IDC_CUSTOM_FILE_NAME_LIST);
     if (item < 0) return;
     // A grey setting reached with the keyboard is not taken: the one shown stays.
     if (names_->IsItemMarked(item)) {
-        dialog_->Select(IDC_CUSTOM_FILE_NAME_LIST, loadedName_);
+        GetDialog().Select(IDC_CUSTOM_FILE_NAME_LIST, loadedName_);
         return;
     }
     if (item == 0) {
         ResetForSelection(entry_);
-        dialog_->Select(IDC_CUSTOM_FILE_MEDIA_LIST, 0);
+        GetDialog().Select(IDC_CUSTOM_FILE_MEDIA_LIST, 0);
         SelectMedia();
     } else {
         // Read into a copy: a setting that cannot be read (the file changed since it was
@@ -362,7 +364,7 @@ void CustomFilePage::SelectName() {
         ResetForSelection(read);
         CustomFile file(context_.platform.files, context_.printer.driver);
         if (file.Open(currentFile_) != 0 || file.MediaCount() == -1 || file.ReadEntry(item, read) != 0) {
-            dialog_->Select(IDC_CUSTOM_FILE_NAME_LIST, loadedName_);
+            GetDialog().Select(IDC_CUSTOM_FILE_NAME_LIST, loadedName_);
             Message(kTextUnreadable, MessageIcon::Warning);
             return;
         }
@@ -371,21 +373,21 @@ void CustomFilePage::SelectName() {
     }
     loadedName_ = item;
     const DimmedItemComboBox* media = MediaList();
-    for (int i = 0; media && i < dialog_->ItemCount(IDC_CUSTOM_FILE_MEDIA_LIST); ++i) {
+    for (int i = 0; media && i < GetDialog().ItemCount(IDC_CUSTOM_FILE_MEDIA_LIST); ++i) {
         if (media->ValueOf(i) == entry_.mediaKey) {
-            dialog_->Select(IDC_CUSTOM_FILE_MEDIA_LIST, i);
+            GetDialog().Select(IDC_CUSTOM_FILE_MEDIA_LIST, i);
             break;
         }
     }
     UpdateDetailEnabling();
     settingLoad_ = true;
-    SetTextQuietly(*dialog_, IDC_CUSTOM_FILE_THICKNESS, std::to_string(entry_.Paperthick));
+    SetTextQuietly(GetDialog(), IDC_CUSTOM_FILE_THICKNESS, std::to_string(entry_.Paperthick));
     ThicknessRule();
     settingLoad_ = false;
     // A gap outside the list stays as the file holds it, shown as no item.
     if (kPlatenGapRange.Holds(entry_.Platen)) {
-        dialog_->Select(IDC_CUSTOM_FILE_PLATEN_LIST, entry_.Platen - 1);
-        if (const int gap = dialog_->Selection(IDC_CUSTOM_FILE_PLATEN_LIST); gap >= 0) entry_.Platen = gap + 1;
+        GetDialog().Select(IDC_CUSTOM_FILE_PLATEN_LIST, entry_.Platen - 1);
+        if (const int gap = GetDialog().Selection(IDC_CUSTOM_FILE_PLATEN_LIST); gap >= 0) entry_.Platen = gap + 1;
     }
     if (Dialog* adjust = AdjustTab()) {
         FillQualityList(entry_.mediaKey, entry_.Mode);
@@ -414,7 +416,7 @@ void CustomFilePage::Save() {
         entry_.InkMode = driver.GetInkModeCode();
     }
     SaveCustomFileDialog save(context_, currentFile_, entry_);
-    if (context_.platform.desktop.RunModal(save, dialog_->Window()) != kIdOk) return;
+    if (context_.platform.desktop.RunModal(save, Window()) != kIdOk) return;
     if (save.Path() == currentFile_) {
         CustomFile file(context_.platform.files, context_.printer.driver);
         if (file.Open(currentFile_) != 0) return;
@@ -423,7 +425,7 @@ void CustomFilePage::Save() {
     }
     // Another file: the page starts a new setting; the list stays that of the file
     // opened before.
-    dialog_->Select(IDC_CUSTOM_FILE_NAME_LIST, 0);
+    GetDialog().Select(IDC_CUSTOM_FILE_NAME_LIST, 0);
     SelectName();
 }
 
@@ -449,8 +451,9 @@ std::span<const PageControl> SaveCustomFileDialog::Controls() const {
     return kControls;
 }
 
-bool SaveCustomFileDialog::OnDialogInit() {
-    Dialog& dialog = *dialog_;
+bool SaveCustomFileDialog::OnInit() {
+    if (!ModalDialog::OnInit()) return false;
+    Dialog& dialog = GetDialog();
     dialog.LimitText(IDC_SAVE_CUSTOM_FILE_NAME, static_cast<int>(CustomFile::kNameBytes));
     dialog.SetText(IDC_SAVE_CUSTOM_FILE_FILE_NAME, FileNameOf(path_));
     dialog.SetText(IDC_SAVE_CUSTOM_FILE_NAME, entry_.name);
@@ -470,19 +473,19 @@ bool SaveCustomFileDialog::OnCommand(int id, int code) {
 }
 
 void SaveCustomFileDialog::NameRule() {
-    dialog_->EnableControl(kIdOk, !path_.empty() && !CustomFile::StoredName(dialog_->GetText(IDC_SAVE_CUSTOM_FILE_NAME)).empty());
+    GetDialog().EnableControl(kIdOk, !path_.empty() && !CustomFile::StoredName(GetDialog().GetText(IDC_SAVE_CUSTOM_FILE_NAME)).empty());
 }
 
 void SaveCustomFileDialog::Browse() {
     Platform& platform = context_.platform;
     std::string chosen;
-    if (!platform.desktop.ChooseFileToSave(dialog_->Window(), CustomFileRequest(platform.registry), chosen)) return;
+    if (!platform.desktop.ChooseFileToSave(Window(), CustomFileRequest(platform.registry), chosen)) return;
     CustomFile file(platform.files, context_.printer.driver);
     if (platform.files.Exists(chosen) && file.Open(chosen) != 0) {
         Message(kTextNotCustomFile, MessageIcon::Warning);
         return;
     }
-    dialog_->SetText(IDC_SAVE_CUSTOM_FILE_FILE_NAME, FileNameOf(chosen));
+    GetDialog().SetText(IDC_SAVE_CUSTOM_FILE_FILE_NAME, FileNameOf(chosen));
     path_ = chosen;
     NameRule();
 }
@@ -490,7 +493,7 @@ void SaveCustomFileDialog::Browse() {
 void SaveCustomFileDialog::Save() {
     // Blanks at either end of the name do not reach the file (the private-profile writing
     // drops them), so they take no part in the comparison either.
-    const std::string name = CustomFile::StoredName(dialog_->GetText(IDC_SAVE_CUSTOM_FILE_NAME));
+    const std::string name = CustomFile::StoredName(GetDialog().GetText(IDC_SAVE_CUSTOM_FILE_NAME));
     if (path_.empty() || name.empty()) return;
     entry_.name = name;
     Platform& platform = context_.platform;
@@ -529,7 +532,7 @@ void SaveCustomFileDialog::Save() {
         return;
     }
     WriteSavePath(platform.registry, FolderOf(path_));
-    dialog_->End(kIdOk);
+    GetDialog().End(kIdOk);
 }
 
 }  // namespace trelwick

@@ -42,7 +42,8 @@ MediaTypeSampleDialog::MediaTypeSampleDialog(PageContext& context, const CustomP
 MediaTypeSampleDialog::MediaTypeSampleDialog(PageContext& context, const CustomFileEntry& entry)
     : SampleDialog(context, kKind, SampleEntry(entry)) {}
 
-void MediaTypeSampleDialog::OnSampleInit() {
+bool MediaTypeSampleDialog::OnInit() {
+    SampleDialog::OnInit();
     DriverMediaList list(context_.driverSettings, context_.printer);
     std::vector<std::uint16_t> keys;
     for (int i = 0; i < list.Count(); ++i) {
@@ -58,10 +59,11 @@ void MediaTypeSampleDialog::OnSampleInit() {
     for (std::uint16_t key : keys) {
         const bool restricted = class2 && context_.media->HasClass2Restriction(key);
         media_.push_back({key, !restricted, false});
-        dialog_->AddItem(IDC_SAMPLE_MEDIA_LIST, list.NameOf(key), key);
+        GetDialog().AddItem(IDC_SAMPLE_MEDIA_LIST, list.NameOf(key), key);
     }
-    if (!media_.empty()) dialog_->Select(IDC_SAMPLE_MEDIA_LIST, 0);
-    dialog_->RouteControlInput(IDC_SAMPLE_MEDIA_LIST);
+    if (!media_.empty()) GetDialog().Select(IDC_SAMPLE_MEDIA_LIST, 0);
+    GetDialog().RouteControlInput(IDC_SAMPLE_MEDIA_LIST);
+    return true;
 }
 
 bool MediaTypeSampleDialog::CanPrint() const {
@@ -86,27 +88,27 @@ void MediaTypeSampleDialog::ChooseMedia(int value, int& mediaKey, int& mode) con
 std::string MediaTypeSampleDialog::TriedLine(int value) const {
     std::string name;
     for (std::size_t i = 0; i < media_.size(); ++i)
-        if (media_[i].id == value && dialog_) name = dialog_->ItemText(IDC_SAMPLE_MEDIA_LIST, static_cast<int>(i));
+        if (media_[i].id == value) name = GetDialog().ItemText(IDC_SAMPLE_MEDIA_LIST, static_cast<int>(i));
     return ValueLine(kTextMediaLabel, name);
 }
 
 bool MediaTypeSampleDialog::OnControlKeyDown(int id, int key) {
     if (id != IDC_SAMPLE_MEDIA_LIST || key != ' ') return false;
-    ToggleItem(dialog_->Selection(IDC_SAMPLE_MEDIA_LIST));
+    ToggleItem(GetDialog().Selection(IDC_SAMPLE_MEDIA_LIST));
     return true;
 }
 
 // A press on an item's check box turns its check over.
 void MediaTypeSampleDialog::OnControlClick(int id, Point at) {
     if (id != IDC_SAMPLE_MEDIA_LIST || at.x >= kItemHeight + 2) return;
-    ToggleItem(dialog_->Selection(IDC_SAMPLE_MEDIA_LIST));
+    ToggleItem(GetDialog().Selection(IDC_SAMPLE_MEDIA_LIST));
 }
 
 void MediaTypeSampleDialog::ToggleItem(int index) {
     if (index < 0 || index >= static_cast<int>(media_.size()) || !media_[static_cast<std::size_t>(index)].enabled)
         return;
     media_[static_cast<std::size_t>(index)].checked = !media_[static_cast<std::size_t>(index)].checked;
-    dialog_->Invalidate(IDC_SAMPLE_MEDIA_LIST);
+    GetDialog().Invalidate(IDC_SAMPLE_MEDIA_LIST);
     PrintRule();
 }
 
@@ -139,7 +141,7 @@ void MediaTypeSampleDialog::OnDrawItem(int id, const DrawItem& item, Canvas& can
     const Color ink = !plain ? grey
                       : highlighted ? canvas.GetSystemColor(SystemColor::HighlightText)
                                     : canvas.GetSystemColor(SystemColor::WindowText);
-    canvas.DrawText(dialog_ ? dialog_->ItemText(IDC_SAMPLE_MEDIA_LIST, item.index) : std::string(),
+    canvas.DrawText(GetDialog().ItemText(IDC_SAMPLE_MEDIA_LIST, item.index),
                     {text.left + 2, text.top, text.right, text.bottom}, item.font, ink, TextAlign::Left);
 }
 

@@ -58,24 +58,25 @@ PaperFeedSampleDialog::PaperFeedSampleDialog(PageContext& context, const CustomF
 
 void PaperFeedSampleDialog::SetEditText(int id, const std::string& text) {
     updating_ = true;
-    dialog_->SetText(id, text);
+    GetDialog().SetText(id, text);
     updating_ = false;
 }
 
-void PaperFeedSampleDialog::OnSampleInit() {
+bool PaperFeedSampleDialog::OnInit() {
+    SampleDialog::OnInit();
     SetEditText(IDC_SAMPLE_FEED_LOWER, std::to_string(kPaperFeedRange.low));
     SetEditText(IDC_SAMPLE_FEED_UPPER, std::to_string(kPaperFeedRange.high));
-    range_.SetGeometry(dialog_, kRangeTrack);
+    range_.SetGeometry(&GetDialog(), kRangeTrack);
     range_.SetRange(kPaperFeedRange.high, kPaperFeedRange.low);
     range_.onChange = [this](int message, int value) {
-        if (!dialog_) return;
         SetEditText(message == RangeSelector::kLowerChanged ? IDC_SAMPLE_FEED_LOWER : IDC_SAMPLE_FEED_UPPER,
                     std::to_string(value));
         RefreshPoints();
     };
-    dialog_->RouteControlInput(IDC_SAMPLE_FEED_LOWER);
-    dialog_->RouteControlInput(IDC_SAMPLE_FEED_UPPER);
+    GetDialog().RouteControlInput(IDC_SAMPLE_FEED_LOWER);
+    GetDialog().RouteControlInput(IDC_SAMPLE_FEED_UPPER);
     RefreshPoints();
+    return true;
 }
 
 std::vector<int> PaperFeedSampleDialog::TriedValues() const { return SamplePoints(range_.Lower(), range_.Upper()); }
@@ -89,12 +90,12 @@ std::string PaperFeedSampleDialog::TriedLine(int value) const {
 }
 
 void PaperFeedSampleDialog::RefreshPoints() {
-    if (dialog_) dialog_->SetText(IDC_SAMPLE_FEED_POINTS, SamplePointsText(TriedValues()));
+    GetDialog().SetText(IDC_SAMPLE_FEED_POINTS, SamplePointsText(TriedValues()));
 }
 
 // Leaving a feed edit, or Enter in it, moves its thumb to the typed number.
 void PaperFeedSampleDialog::ApplyEdit(int id) {
-    const std::string text = dialog_->GetText(id);
+    const std::string text = GetDialog().GetText(id);
     if (text.empty() || text == "-") return;
     const int value = std::atoi(text.c_str());
     range_.SetValue(id == IDC_SAMPLE_FEED_LOWER ? RangeSelector::Thumb::Lower : RangeSelector::Thumb::Upper, value,
@@ -102,22 +103,22 @@ void PaperFeedSampleDialog::ApplyEdit(int id) {
     RefreshPoints();
 }
 
-// Enter closes nothing: it takes the typed numbers.
-void PaperFeedSampleDialog::OnEnter() {
-    ApplyEdit(IDC_SAMPLE_FEED_LOWER);
-    ApplyEdit(IDC_SAMPLE_FEED_UPPER);
-}
-
-bool PaperFeedSampleDialog::OnSampleCommand(int id, int code) {
-    if (id != IDC_SAMPLE_FEED_LOWER && id != IDC_SAMPLE_FEED_UPPER) return false;
+bool PaperFeedSampleDialog::OnCommand(int id, int code) {
+    if (id == kIdOk) {
+        // Enter closes nothing: it takes the typed numbers.
+        ApplyEdit(IDC_SAMPLE_FEED_LOWER);
+        ApplyEdit(IDC_SAMPLE_FEED_UPPER);
+        return true;
+    }
+    if (id != IDC_SAMPLE_FEED_LOWER && id != IDC_SAMPLE_FEED_UPPER) return SampleDialog::OnCommand(id, code);
     if (code == kEditChange && !updating_ && !range_.IsDragging()) {
-        std::string text = dialog_->GetText(id);
+        std::string text = GetDialog().GetText(id);
         const std::string typed = text;
         NormalizeNumberText(text, kPaperFeedRange.low, kPaperFeedRange.high, true);
         if (text != typed) {
             updating_ = true;
-            dialog_->SetText(id, text);
-            dialog_->MoveCaretToEnd(id);
+            GetDialog().SetText(id, text);
+            GetDialog().MoveCaretToEnd(id);
             updating_ = false;
         }
     } else if (code == kEditKillFocus) {

@@ -53,9 +53,8 @@ bool RouteTabPageTab(Dialog& page, Dialog& tab, const TabSequence& sequence, boo
 
 // ---- the tab pages
 
-bool PaperSettingPage::Tab::OnInit(Dialog& dialog) {
-    dialog_ = &dialog;
-    owner_.OnTabInit(*this, dialog);
+bool PaperSettingPage::Tab::OnInit() {
+    owner_.SetUpTab(*this, GetDialog());
     return true;
 }
 
@@ -65,7 +64,7 @@ bool PaperSettingPage::Tab::OnCommand(int id, int code) {
 }
 
 bool PaperSettingPage::Tab::OnKeyDown(int key, bool shift) {
-    return dialog_ && owner_.OnTabPageKey(*dialog_, key, shift);
+    return owner_.OnTabPageKey(GetDialog(), key, shift);
 }
 
 // ---- the page
@@ -80,22 +79,23 @@ PaperSettingPage::PaperSettingPage(PageContext& context, const PageInfo& info, c
 
 PaperSettingPage::~PaperSettingPage() = default;
 
-void PaperSettingPage::OnPageInit() {
-    media_.emplace(*dialog_, layout_.mediaList);
+bool PaperSettingPage::OnInit() {
+    FunctionPage::OnInit();
+    media_.emplace(GetDialog(), layout_.mediaList);
     const int tabs = layout_.sequence.tabs;
-    dialog_->AddItem(tabs, context_.catalog.GetText(layout_.valuesTab.nameText), 0);
-    dialog_->AddItem(tabs, context_.catalog.GetText(layout_.handlingTab.nameText), 1);
-    dialog_->Select(tabs, 0);
+    GetDialog().AddItem(tabs, context_.catalog.GetText(layout_.valuesTab.nameText), 0);
+    GetDialog().AddItem(tabs, context_.catalog.GetText(layout_.handlingTab.nameText), 1);
+    GetDialog().Select(tabs, 0);
     Desktop& desktop = context_.platform.desktop;
     for (Tab* tab : {&valuesTab_, &handlingTab_}) {
-        desktop.CreateModeless(*tab, dialog_->Window());
-        if (Dialog* page = tab->GetDialog()) page->PlaceOver(layout_.tabArea, tabs);
+        desktop.CreateModeless(*tab, Window());
+        if (Dialog* page = tab->Find()) page->PlaceOver(layout_.tabArea, tabs);
     }
     ShowTab();
-    OnSettingPageInit();
+    return true;
 }
 
-void PaperSettingPage::OnTabInit(const Tab& tab, Dialog& dialog) {
+void PaperSettingPage::SetUpTab(const Tab& tab, Dialog& dialog) {
     TextCatalog& catalog = context_.catalog;
     ApplyControls(dialog, catalog, tab.Layout().controls);
     if (&tab == &valuesTab_) {
@@ -104,7 +104,6 @@ void PaperSettingPage::OnTabInit(const Tab& tab, Dialog& dialog) {
             dialog.SetSliderPosition(value.slider, 0);
             SetTextQuietly(dialog, value.edit, "0");
         }
-        OnValuesTabInit(dialog);
         return;
     }
     for (const HandlingList& list : layout_.handlingLists) {
@@ -116,7 +115,7 @@ void PaperSettingPage::OnTabInit(const Tab& tab, Dialog& dialog) {
 }
 
 Dialog* PaperSettingPage::ShownTab() const {
-    return dialog_->Selection(layout_.sequence.tabs) == 1 ? HandlingTab() : ValuesTab();
+    return GetDialog().Selection(layout_.sequence.tabs) == 1 ? HandlingTab() : ValuesTab();
 }
 
 void PaperSettingPage::ShowTab() {
@@ -128,7 +127,7 @@ void PaperSettingPage::ShowTab() {
 void PaperSettingPage::OnDestroying() {
     Desktop& desktop = context_.platform.desktop;
     for (Tab* tab : {&valuesTab_, &handlingTab_})
-        if (Dialog* page = tab->GetDialog()) desktop.DestroyWindow(page->Window());
+        if (tab->HasWindow()) desktop.DestroyWindow(tab->Window());
 }
 
 void PaperSettingPage::OnDestroy() {
@@ -158,12 +157,12 @@ bool PaperSettingPage::OnCommand(int id, int code) {
 }
 
 bool PaperSettingPage::OnKeyDown(int key, bool shift) {
-    if (key == kKeyTab && dialog_ && RoutePageTab(*dialog_, ShownTab(), layout_.sequence, shift)) return true;
+    if (key == kKeyTab && RoutePageTab(GetDialog(), ShownTab(), layout_.sequence, shift)) return true;
     return FunctionPage::OnKeyDown(key, shift);
 }
 
 bool PaperSettingPage::OnTabPageKey(Dialog& tab, int key, bool shift) {
-    return key == kKeyTab && dialog_ && RouteTabPageTab(*dialog_, tab, layout_.sequence, shift);
+    return key == kKeyTab && RouteTabPageTab(GetDialog(), tab, layout_.sequence, shift);
 }
 
 bool PaperSettingPage::OnTabCommand(int id, int code) {
@@ -198,7 +197,7 @@ bool PaperSettingPage::OnTabCommand(int id, int code) {
         if (handling && code == kSliderReleased) StoreValue(id, handling->SliderPosition(id));
         return true;
     }
-    return OnOwnTabCommand(id, code);
+    return false;
 }
 
 void PaperSettingPage::ApplyValue(const SliderValue& value) {
@@ -247,7 +246,7 @@ void PaperSettingPage::SetTextQuietly(Dialog& dialog, int id, const std::string&
 }
 
 std::optional<int> PaperSettingPage::ApplyThickness(bool loading, int wantedPosition) {
-    return ApplyThicknessRule(*dialog_, context_.catalog, layout_.thickness, firstPlatenDefault_, loading,
+    return ApplyThicknessRule(GetDialog(), context_.catalog, layout_.thickness, firstPlatenDefault_, loading,
                               wantedPosition, updating_);
 }
 
@@ -256,7 +255,7 @@ void PaperSettingPage::TakeMediaThickness(int mediaKey) {
     DriverContext driver(context_.driverSettings, context_.printer);
     driver.SetMedia(mediaKey, 2);
     if (const int thickness = driver.DefaultThickness(*context_.media); thickness != -1) {
-        SetTextQuietly(*dialog_, layout_.thickness.edit, std::to_string(thickness));
+        SetTextQuietly(GetDialog(), layout_.thickness.edit, std::to_string(thickness));
         ThicknessRule();
     }
 }
@@ -269,7 +268,7 @@ bool PaperSettingPage::RenewMediaList(ProgressDialog& wait) {
     }
     lastPrinter_ = printer;
     class2_ = FillMediaList(context_, *media_, wait);
-    dialog_->Select(layout_.mediaList, 0);
+    GetDialog().Select(layout_.mediaList, 0);
     return true;
 }
 
@@ -280,13 +279,13 @@ void PaperSettingPage::RefreshMarks() {
 }
 
 int PaperSettingPage::SelectedMediaKey() const {
-    const int item = dialog_->Selection(layout_.mediaList);
+    const int item = GetDialog().Selection(layout_.mediaList);
     return item >= 0 && media_ ? media_->ValueOf(item) : 0;
 }
 
 bool PaperSettingPage::SelectedMediaUsable() const {
     return media_ && context_.media &&
-           IsUsableMediaItem(context_, *media_, dialog_->Selection(layout_.mediaList), class2_);
+           IsUsableMediaItem(context_, *media_, GetDialog().Selection(layout_.mediaList), class2_);
 }
 
 void PaperSettingPage::ThicknessPattern() {

@@ -66,15 +66,14 @@ public:
     ~PaperSettingPage() override;
 
     bool OnCommand(int id, int code) override;
-    // A command of a tab page's control.
-    bool OnTabCommand(int id, int code);
     bool OnKeyDown(int key, bool shift) override;
     void OnDrawItem(int id, const DrawItem& item, Canvas& canvas) override;
     void OnDestroying() override;
     void OnDestroy() override;
 
-    Dialog* ValuesTab() const { return valuesTab_.GetDialog(); }
-    Dialog* HandlingTab() const { return handlingTab_.GetDialog(); }
+    // The tab pages; none while they do not exist.
+    Dialog* ValuesTab() const { return valuesTab_.Find(); }
+    Dialog* HandlingTab() const { return handlingTab_.Find(); }
 
 protected:
     // layout: a constant that outlives the page. firstPlatenDefault: whether the platen gap
@@ -83,14 +82,15 @@ protected:
                      bool& firstPlatenDefault);
 
     bool HasPageKeys() const final { return false; }
-    // Makes the media list and the tab pages, shows the first one, then the page's own.
-    void OnPageInit() final;
+    // Makes the media list and the tab pages and shows the first one; a page's own set-up
+    // follows it.
+    bool OnInit() override;
     void OnPrintSettingsChanged() final { RefreshMarks(); }
 
-    // What the page adds to its set-up, its values tab's and its own tab commands.
-    virtual void OnSettingPageInit() {}
-    virtual void OnValuesTabInit(Dialog& /*tab*/) {}
-    virtual bool OnOwnTabCommand(int /*id*/, int /*code*/) { return false; }
+    // A command of a tab page's control (its ids may be the page's own ids too): the value
+    // edits, their sliders, the handling lists and the level slider. A page handles its own
+    // tab controls before it calls this.
+    virtual bool OnTabCommand(int id, int code);
     // A tab page's control holds a new value of the setting: a value edit its number, a
     // handling list its item, the level slider its position.
     virtual void StoreValue(int control, int value) = 0;
@@ -137,20 +137,18 @@ private:
     public:
         Tab(PaperSettingPage& owner, const PaperTabLayout& layout) : owner_(owner), layout_(layout) {}
         int TemplateId() const override { return layout_.templateId; }
-        bool OnInit(Dialog& dialog) override;
+        bool OnInit() override;
         bool OnCommand(int id, int code) override;
         bool OnKeyDown(int key, bool shift) override;
-        void OnDestroy() override { dialog_ = nullptr; }
-        Dialog* GetDialog() const { return dialog_; }
+        Dialog* Find() const { return HasWindow() ? &GetDialog() : nullptr; }
         const PaperTabLayout& Layout() const { return layout_; }
 
     private:
         PaperSettingPage& owner_;
         const PaperTabLayout& layout_;
-        Dialog* dialog_ = nullptr;
     };
 
-    void OnTabInit(const Tab& tab, Dialog& dialog);
+    void SetUpTab(const Tab& tab, Dialog& dialog);
     bool OnTabPageKey(Dialog& tab, int key, bool shift);
     void ShowTab();
     Dialog* ShownTab() const;

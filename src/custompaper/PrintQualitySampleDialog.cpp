@@ -41,21 +41,23 @@ constexpr int kTextFirstMode = 50160;
 PrintQualitySampleDialog::PrintQualitySampleDialog(PageContext& context, const CustomFileEntry& entry)
     : SampleDialog(context, kKind, SampleEntry(entry)), file_(entry) {}
 
-void PrintQualitySampleDialog::OnSampleInit() {
+bool PrintQualitySampleDialog::OnInit() {
+    SampleDialog::OnInit();
     for (int mode = 1; mode <= kModes; ++mode)
-        dialog_->EnableControl(kModeBoxes[mode - 1], context_.media && context_.media->MwOf(file_.mediaKey, mode) != -1);
+        GetDialog().EnableControl(kModeBoxes[mode - 1], context_.media && context_.media->MwOf(file_.mediaKey, mode) != -1);
+    return true;
 }
 
 bool PrintQualitySampleDialog::CanPrint() const {
     for (int box : kModeBoxes)
-        if (dialog_->IsChecked(box)) return true;
+        if (GetDialog().IsChecked(box)) return true;
     return false;
 }
 
 std::vector<int> PrintQualitySampleDialog::TriedValues() const {
     std::vector<int> values;
     for (int mode = 1; mode <= kModes; ++mode)
-        if (dialog_ && dialog_->IsChecked(kModeBoxes[mode - 1])) values.push_back(mode);
+        if (GetDialog().IsChecked(kModeBoxes[mode - 1])) values.push_back(mode);
     return values;
 }
 
@@ -65,13 +67,13 @@ std::string PrintQualitySampleDialog::TriedLine(int value) const {
     return ValueLine(kTextQualityLabel, context_.catalog.GetText(kTextFirstMode + value - 1));
 }
 
-bool PrintQualitySampleDialog::OnSampleCommand(int id, int code) {
+bool PrintQualitySampleDialog::OnCommand(int id, int code) {
     for (int box : kModeBoxes) {
         if (box != id) continue;
         if (code == kButtonClicked) PrintRule();
         return true;
     }
-    return false;
+    return SampleDialog::OnCommand(id, code);
 }
 
 }  // namespace trelwick

@@ -121,8 +121,10 @@ RegistrationPage::~RegistrationPage() = default;
 
 std::span<const PageControl> RegistrationPage::Controls() const { return kControls; }
 
-void RegistrationPage::OnSettingPageInit() {
+bool RegistrationPage::OnInit() {
+    PaperSettingPage::OnInit();
     UpdateButtons();  // nothing to act on before a slot shows
+    return true;
 }
 
 int RegistrationPage::OnActivate() {
@@ -133,7 +135,7 @@ int RegistrationPage::OnActivate() {
         return 0;
     }
     FillSlotList();
-    dialog_->Select(IDC_REGISTRATION_SLOT_LIST, Papers().currentSlot);
+    GetDialog().Select(IDC_REGISTRATION_SLOT_LIST, Papers().currentSlot);
     SelectSlot();
     if (!Papers().IsRegistered(Papers().currentSlot) && entry_) {
         if (rebuilt) {
@@ -162,13 +164,13 @@ int RegistrationPage::OnActivate() {
 }
 
 void RegistrationPage::FillSlotList() {
-    dialog_->ResetItems(IDC_REGISTRATION_SLOT_LIST);
+    GetDialog().ResetItems(IDC_REGISTRATION_SLOT_LIST);
     const auto names = Papers().DisplayNames(context_.catalog);
     for (int slot = 0; slot < kCustomSlotCount; ++slot) {
         char text[128];
         std::snprintf(text, sizeof text, "#%d %s", slot + 1,
                       TrimTrailingBlanks(names[static_cast<std::size_t>(slot)]).c_str());
-        dialog_->AddItem(IDC_REGISTRATION_SLOT_LIST, text, slot);
+        GetDialog().AddItem(IDC_REGISTRATION_SLOT_LIST, text, slot);
     }
 }
 
@@ -179,19 +181,19 @@ bool RegistrationPage::OnCommand(int id, int code) {
             return true;
         case IDC_REGISTRATION_PLATEN_LIST:
             if (code == kComboSelectionChange && entry_)
-                entry_->platenGap = dialog_->Selection(IDC_REGISTRATION_PLATEN_LIST) + 1;
+                entry_->platenGap = GetDialog().Selection(IDC_REGISTRATION_PLATEN_LIST) + 1;
             return true;
         case IDC_REGISTRATION_SAVE: Save(); return true;
         case IDC_REGISTRATION_MEDIA_DETAIL:
             if (code == kButtonClicked && entry_)
-                OpenSampleDialog<MediaTypeSampleDialog>(context_, dialog_->Window(), *entry_);
+                OpenSampleDialog<MediaTypeSampleDialog>(context_, Window(), *entry_);
             return true;
         default: return PaperSettingPage::OnCommand(id, code);
     }
 }
 
-bool RegistrationPage::OnOwnTabCommand(int id, int code) {
-    if (id != IDC_REGISTRATION_FEED_DETAIL) return false;
+bool RegistrationPage::OnTabCommand(int id, int code) {
+    if (id != IDC_REGISTRATION_FEED_DETAIL) return PaperSettingPage::OnTabCommand(id, code);
     if (code == kButtonClicked) PaperFeedDetail();
     return true;
 }
@@ -211,9 +213,9 @@ void RegistrationPage::StoreValue(int control, int value) {
 
 void RegistrationPage::RemoveUnknownMediaItem() {
     const DimmedItemComboBox* media = MediaList();
-    for (int i = 0; media && i < dialog_->ItemCount(IDC_REGISTRATION_MEDIA_LIST); ++i) {
+    for (int i = 0; media && i < GetDialog().ItemCount(IDC_REGISTRATION_MEDIA_LIST); ++i) {
         if (media->ValueOf(i) == 0) {
-            dialog_->DeleteItem(IDC_REGISTRATION_MEDIA_LIST, i);
+            GetDialog().DeleteItem(IDC_REGISTRATION_MEDIA_LIST, i);
             return;
         }
     }
@@ -222,7 +224,7 @@ void RegistrationPage::RemoveUnknownMediaItem() {
 void RegistrationPage::SelectSlot() {
     const MediaTable& table = *context_.media;
     const CustomPaperEntry previous = Papers().Entry(-1);
-    const int slot = dialog_->Selection(IDC_REGISTRATION_SLOT_LIST);
+    const int slot = GetDialog().Selection(IDC_REGISTRATION_SLOT_LIST);
     if (slot < 0 || slot >= kCustomSlotCount) return;
     const int before = Papers().currentSlot;
     const bool registered = Papers().IsRegistered(slot) != 0;
@@ -236,7 +238,7 @@ void RegistrationPage::SelectSlot() {
             // The screen still shows the slot shown before: it stays the chosen one, so that
             // Save, the Detail buttons and the destination dialog act on what is shown.
             Papers().currentSlot = shownSlot_ >= 0 ? shownSlot_ : before;
-            dialog_->Select(IDC_REGISTRATION_SLOT_LIST, shownSlot_);
+            GetDialog().Select(IDC_REGISTRATION_SLOT_LIST, shownSlot_);
             UpdateButtons();
             Message(kTextUnreadable, MessageIcon::Warning);
             return;
@@ -250,22 +252,22 @@ void RegistrationPage::SelectSlot() {
     if (registered) {
         int found = -1;
         const DimmedItemComboBox* media = MediaList();
-        for (int i = 0; media && i < dialog_->ItemCount(IDC_REGISTRATION_MEDIA_LIST) && found < 0; ++i)
+        for (int i = 0; media && i < GetDialog().ItemCount(IDC_REGISTRATION_MEDIA_LIST) && found < 0; ++i)
             if (media->ValueOf(i) == entry_->mediaKey) found = i;
-        if (found < 0) found = dialog_->AddItem(IDC_REGISTRATION_MEDIA_LIST, context_.catalog.GetText(kTextUnknownMedia), 0);
-        dialog_->Select(IDC_REGISTRATION_MEDIA_LIST, found);
+        if (found < 0) found = GetDialog().AddItem(IDC_REGISTRATION_MEDIA_LIST, context_.catalog.GetText(kTextUnknownMedia), 0);
+        GetDialog().Select(IDC_REGISTRATION_MEDIA_LIST, found);
         slotLoad_ = true;
-        SetTextQuietly(*dialog_, IDC_REGISTRATION_THICKNESS, std::to_string(entry_->thickness));
+        SetTextQuietly(GetDialog(), IDC_REGISTRATION_THICKNESS, std::to_string(entry_->thickness));
         ThicknessRule();
         slotLoad_ = false;
         // A gap outside the list stays as the printer holds it, shown as no item.
         if (kPlatenGapRange.Holds(entry_->platenGap)) {
-            dialog_->Select(IDC_REGISTRATION_PLATEN_LIST, entry_->platenGap - 1);
-            entry_->platenGap = dialog_->Selection(IDC_REGISTRATION_PLATEN_LIST) + 1;
+            GetDialog().Select(IDC_REGISTRATION_PLATEN_LIST, entry_->platenGap - 1);
+            entry_->platenGap = GetDialog().Selection(IDC_REGISTRATION_PLATEN_LIST) + 1;
         }
         FillTabs();
     } else {
-        if (dialog_->Selection(IDC_REGISTRATION_MEDIA_LIST) < 0) dialog_->Select(IDC_REGISTRATION_MEDIA_LIST, 0);
+        if (GetDialog().Selection(IDC_REGISTRATION_MEDIA_LIST) < 0) GetDialog().Select(IDC_REGISTRATION_MEDIA_LIST, 0);
         entry_->auxMode = previous.auxMode;
         entry_->paperFeed = previous.paperFeed;
         entry_->dryingTime = previous.dryingTime;
@@ -280,8 +282,8 @@ void RegistrationPage::SelectSlot() {
 }
 
 void RegistrationPage::UpdateButtons() {
-    dialog_->EnableControl(IDC_REGISTRATION_SAVE, entry_ != nullptr);
-    dialog_->EnableControl(IDC_REGISTRATION_MEDIA_DETAIL, entry_ != nullptr);
+    GetDialog().EnableControl(IDC_REGISTRATION_SAVE, entry_ != nullptr);
+    GetDialog().EnableControl(IDC_REGISTRATION_MEDIA_DETAIL, entry_ != nullptr);
     if (Dialog* feed = FeedTab()) feed->EnableControl(IDC_REGISTRATION_FEED_DETAIL, entry_ && SelectedMediaUsable());
 }
 
@@ -292,7 +294,7 @@ void RegistrationPage::PaperFeedDetail() {
         Message(kTextNoMedia, MessageIcon::Warning);
         return;
     }
-    OpenSampleDialog<PaperFeedSampleDialog>(context_, dialog_->Window(), *entry_);
+    OpenSampleDialog<PaperFeedSampleDialog>(context_, Window(), *entry_);
 }
 
 void RegistrationPage::FillTabs() {
@@ -309,8 +311,8 @@ void RegistrationPage::ReadControls() {
     const int key = SelectedMediaKey();
     entry.mediaKey = key;
     entry.mediaCode = context_.media->MediaCodeOf(key, -1);
-    entry.thickness = std::atoi(dialog_->GetText(IDC_REGISTRATION_THICKNESS).c_str());  // 0 when empty
-    if (const int gap = dialog_->Selection(IDC_REGISTRATION_PLATEN_LIST); gap >= 0) entry.platenGap = gap + 1;
+    entry.thickness = std::atoi(GetDialog().GetText(IDC_REGISTRATION_THICKNESS).c_str());  // 0 when empty
+    if (const int gap = GetDialog().Selection(IDC_REGISTRATION_PLATEN_LIST); gap >= 0) entry.platenGap = gap + 1;
     if (Dialog* feed = FeedTab()) {
         entry.dryingTime = std::atoi(feed->GetText(IDC_REGISTRATION_DRYING_VALUE).c_str());
         entry.paperFeed = std::atoi(feed->GetText(IDC_REGISTRATION_FEED_VALUE).c_str());
@@ -319,7 +321,7 @@ void RegistrationPage::ReadControls() {
 }
 
 void RegistrationPage::SelectMedia() {
-    const int item = dialog_->Selection(IDC_REGISTRATION_MEDIA_LIST);
+    const int item = GetDialog().Selection(IDC_REGISTRATION_MEDIA_LIST);
     if (item < 0 || !entry_) {
         UpdateButtons();
         return;
@@ -338,14 +340,14 @@ void RegistrationPage::ThicknessRule() {
     const std::optional<int> thickness = ApplyThickness(slotLoad_, entry_ ? entry_->platenGap - 1 : 0);
     if (thickness && entry_) {
         entry_->thickness = *thickness;
-        if (const int gap = dialog_->Selection(IDC_REGISTRATION_PLATEN_LIST); gap >= 0) entry_->platenGap = gap + 1;
+        if (const int gap = GetDialog().Selection(IDC_REGISTRATION_PLATEN_LIST); gap >= 0) entry_->platenGap = gap + 1;
     }
 }
 
 void RegistrationPage::Save() {
     if (!entry_) return;
     DestinationDialog destination(context_, *entry_);
-    if (context_.platform.desktop.RunModal(destination, dialog_->Window()) != kIdOk) return;
+    if (context_.platform.desktop.RunModal(destination, Window()) != kIdOk) return;
     const std::int32_t read = [&] {
         const WaitCursor busy(context_.platform.desktop);
         CommandChannel channel(context_.Link());
@@ -353,7 +355,7 @@ void RegistrationPage::Save() {
     }();
     if (read > 0) {
         FillSlotList();
-        dialog_->Select(IDC_REGISTRATION_SLOT_LIST, Papers().currentSlot);
+        GetDialog().Select(IDC_REGISTRATION_SLOT_LIST, Papers().currentSlot);
     }
 }
 
@@ -370,8 +372,9 @@ std::span<const PageControl> DestinationDialog::Controls() const {
     return kControls;
 }
 
-bool DestinationDialog::OnDialogInit() {
-    Dialog& dialog = *dialog_;
+bool DestinationDialog::OnInit() {
+    if (!ModalDialog::OnInit()) return false;
+    Dialog& dialog = GetDialog();
     for (int slot = 1; slot <= kCustomSlotCount; ++slot) {
         char text[16];
         std::snprintf(text, sizeof text, "#%d", slot);
@@ -397,14 +400,14 @@ bool DestinationDialog::OnCommand(int id, int code) {
 }
 
 void DestinationDialog::SlotRule() {
-    const int slot = dialog_->Selection(IDC_DESTINATION_SLOT);
+    const int slot = GetDialog().Selection(IDC_DESTINATION_SLOT);
     if (slot >= 0 && context_.papers->IsRegistered(slot))
-        dialog_->SetText(IDC_DESTINATION_NAME, TrimTrailingBlanks(context_.papers->DisplayName(slot, context_.catalog)));
+        GetDialog().SetText(IDC_DESTINATION_NAME, TrimTrailingBlanks(context_.papers->DisplayName(slot, context_.catalog)));
     NameRule();
 }
 
 void DestinationDialog::NameRule() {
-    dialog_->EnableControl(kIdOk, !TrimTrailingBlanks(dialog_->GetText(IDC_DESTINATION_NAME)).empty());
+    GetDialog().EnableControl(kIdOk, !TrimTrailingBlanks(GetDialog().GetText(IDC_DESTINATION_NAME)).empty());
 }
 
 void DestinationDialog::Register() {
@@ -413,24 +416,24 @@ void DestinationDialog::Register() {
         ProgressDialog wait(context_);
         CommandChannel channel(context_.Link(&wait));
         // A busy or silent printer gets nothing: a half-taken registration is worse than none.
-        if (channel.WaitReady(printer, true, dialog_->Window()) != Readiness::Ready) {
+        if (channel.WaitReady(printer, true, Window()) != Readiness::Ready) {
             Message(kTextPrinterNotReady, MessageIcon::Warning);
             return;
         }
     }
-    const int slot = dialog_->Selection(IDC_DESTINATION_SLOT);
+    const int slot = GetDialog().Selection(IDC_DESTINATION_SLOT);
     if (slot < 0) return;
     chosenSlot_ = slot;
     CustomPaperSet& papers = *context_.papers;
     if (papers.IsRegistered(slot) &&
         Message(kTextOverwrite, MessageIcon::Warning, MessageButtons::YesNo) != kAnswerYes)
         return;
-    if (papers.Register(context_.platform, printer, slot, dialog_->GetText(IDC_DESTINATION_NAME), entry_) != 0) {
+    if (papers.Register(context_.platform, printer, slot, GetDialog().GetText(IDC_DESTINATION_NAME), entry_) != 0) {
         Message(kTextNotRegistered, MessageIcon::Warning);
         return;
     }
     Message(kTextRegistered, MessageIcon::Information);
-    dialog_->End(kIdOk);
+    GetDialog().End(kIdOk);
 }
 
 }  // namespace trelwick

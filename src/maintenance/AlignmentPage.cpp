@@ -68,7 +68,7 @@ const AlignmentPageSetup AlignmentPage::kUniSetup{
 };
 
 AlignmentPage::AlignmentPage(PageContext& context, const PageInfo& info, const AlignmentPageSetup& setup)
-    : FunctionPage(context, info), setup_(setup), paper_(context, setup.paper, FirstGapDefault(setup.direction)) {
+    : FunctionPage(context, info), setup_(setup), paper_(*this, context, setup.paper, FirstGapDefault(setup.direction)) {
     const int* labels = setup.labelTexts;
     controls_ = {
         {IDC_MEDIA_LABEL, {20, 14, 130, 30}, labels[0]},
@@ -97,18 +97,20 @@ int AlignmentPage::CellId(int row, int column) const {
     return kCellColumns[setup_.firstColumn + column] + row;
 }
 
-void AlignmentPage::OnPageInit() {
-    paper_.Attach(*dialog_);
+bool AlignmentPage::OnInit() {
+    FunctionPage::OnInit();
+    paper_.Attach();
     cells_.clear();
     for (int row = 0; row < kRows; ++row) {
-        for (int k = 0; k < setup_.columns; ++k) dialog_->SetText(CellId(row, k), std::to_string(kStartValue));
+        for (int k = 0; k < setup_.columns; ++k) GetDialog().SetText(CellId(row, k), std::to_string(kStartValue));
     }
     cells_.reserve(static_cast<std::size_t>(kRows * setup_.columns));
     for (int row = 0; row < kRows; ++row) {
-        for (int k = 0; k < setup_.columns; ++k) cells_.emplace_back(*dialog_, CellId(row, k));
+        for (int k = 0; k < setup_.columns; ++k) cells_.emplace_back(GetDialog(), CellId(row, k));
     }
     ApplyEnablingRule();
     paper_.ClearClass2();
+    return true;
 }
 
 void AlignmentPage::OnDestroy() {
@@ -132,7 +134,7 @@ int AlignmentPage::OnActivate() {
             CommandChannel channel(context_.Link());
             context_.inkLabels->DetectInkSet(channel, context_.printer.printer);
         }
-        if (dialog_) dialog_->Invalidate(0);
+        GetDialog().Invalidate(0);
     } else {
         OnPrintSettingsChanged();
     }
@@ -187,24 +189,23 @@ bool AlignmentPage::OnCommand(int id, int code) {
     return FunctionPage::OnCommand(id, code);
 }
 
-bool AlignmentPage::RowChecked(int row) const { return dialog_ && dialog_->IsChecked(kPatternBoxes[row]); }
+bool AlignmentPage::RowChecked(int row) const { return GetDialog().IsChecked(kPatternBoxes[row]); }
 
 void AlignmentPage::ApplyEnablingRule() {
-    if (!dialog_) return;
     bool any = false;
     for (int row = 0; row < kRows; ++row) {
         const bool checked = RowChecked(row);
         any = any || checked;
-        for (int k = 0; k < setup_.columns; ++k) dialog_->EnableControl(CellId(row, k), checked);
+        for (int k = 0; k < setup_.columns; ++k) GetDialog().EnableControl(CellId(row, k), checked);
     }
     const bool enabled = paper_.HasThickness() && any && paper_.MediaAllowsStart();
-    dialog_->EnableControl(IDC_ALIGNMENT_PRINT, enabled);
-    dialog_->EnableControl(IDC_ALIGNMENT_SAVE, enabled);
+    GetDialog().EnableControl(IDC_ALIGNMENT_PRINT, enabled);
+    GetDialog().EnableControl(IDC_ALIGNMENT_SAVE, enabled);
 }
 
 int AlignmentPage::CellValue(int row, int column) const {
     const std::size_t index = static_cast<std::size_t>(row * setup_.columns + column);
-    const std::string text = dialog_->GetText(CellId(row, column));
+    const std::string text = GetDialog().GetText(CellId(row, column));
     const int value = std::atoi(text.c_str());
     if (value >= 1 && value <= 9 && text.find_first_not_of("0123456789") == std::string::npos) return value;
     return index < cells_.size() ? cells_[index].LastValid() : kStartValue;
@@ -212,13 +213,12 @@ int AlignmentPage::CellValue(int row, int column) const {
 
 void AlignmentPage::ResetCells() {
     for (int row = 0; row < kRows; ++row) {
-        for (int k = 0; k < setup_.columns; ++k) dialog_->SetText(CellId(row, k), std::to_string(kStartValue));
+        for (int k = 0; k < setup_.columns; ++k) GetDialog().SetText(CellId(row, k), std::to_string(kStartValue));
     }
     for (AlignmentValueEdit& cell : cells_) cell.OnChange();
 }
 
 void AlignmentPage::Send(bool print) {
-    if (!dialog_) return;
     if (!paper_.HasThickness()) {
         Message(kTextNoThickness, MessageIcon::Warning);
         return;

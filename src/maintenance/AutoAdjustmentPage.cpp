@@ -71,14 +71,16 @@ const int (&PatternBoxes(AlignDirection direction))[4] {
 }  // namespace
 
 AutoAdjustmentPage::AutoAdjustmentPage(PageContext& context, const PageInfo& info)
-    : FunctionPage(context, info), paper_(context, kPaperSetup, g_firstGapDefault) {}
+    : FunctionPage(context, info), paper_(*this, context, kPaperSetup, g_firstGapDefault) {}
 
 std::span<const PageControl> AutoAdjustmentPage::Controls() const { return kControls; }
 
-void AutoAdjustmentPage::OnPageInit() {
-    paper_.Attach(*dialog_);
+bool AutoAdjustmentPage::OnInit() {
+    FunctionPage::OnInit();
+    paper_.Attach();
     paper_.ClearClass2();
     ApplyStartRules();
+    return true;
 }
 
 void AutoAdjustmentPage::OnDestroy() {
@@ -132,20 +134,19 @@ bool AutoAdjustmentPage::OnCommand(int id, int code) {
 
 void AutoAdjustmentPage::CheckedPatterns(AlignDirection direction, bool (&checked)[4]) const {
     const int(&boxes)[4] = PatternBoxes(direction);
-    for (int i = 0; i < 4; ++i) checked[i] = dialog_ && dialog_->IsChecked(boxes[i]);
+    for (int i = 0; i < 4; ++i) checked[i] = GetDialog().IsChecked(boxes[i]);
 }
 
 void AutoAdjustmentPage::ApplyStartRules() {
-    if (!dialog_) return;
     const bool paperReady = paper_.HasThickness() && paper_.MediaAllowsStart();
     for (AlignDirection direction : {AlignDirection::Bi, AlignDirection::Uni}) {
         bool checked[4];
         CheckedPatterns(direction, checked);
         const bool any = checked[0] || checked[1] || checked[2] || checked[3];
-        dialog_->EnableControl(direction == AlignDirection::Bi ? IDC_AUTO_ADJUSTMENT_BI_AUTO_START : IDC_AUTO_ADJUSTMENT_UNI_AUTO_START,
+        GetDialog().EnableControl(direction == AlignDirection::Bi ? IDC_AUTO_ADJUSTMENT_BI_AUTO_START : IDC_AUTO_ADJUSTMENT_UNI_AUTO_START,
                                paperReady && any);
     }
-    dialog_->EnableControl(IDC_AUTO_ADJUSTMENT_NOZZLE_START, true);
+    GetDialog().EnableControl(IDC_AUTO_ADJUSTMENT_NOZZLE_START, true);
 }
 
 std::uint32_t AutoAdjustmentPage::AlignmentLimit(AlignDirection direction, const bool (&checked)[4]) {

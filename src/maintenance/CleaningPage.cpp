@@ -30,12 +30,14 @@ constexpr int kTextTankFull = 20904;
 
 std::span<const PageControl> CleaningPage::Controls() const { return kControls; }
 
-void CleaningPage::OnPageInit() {
+bool CleaningPage::OnInit() {
+    FunctionPage::OnInit();
     Desktop& desktop = context_.platform.desktop;
     nozzleCheckPicture_ = LoadOwnedBitmap(desktop, IDB_NOZZLE_CHECK);
     cleaningPicture_ = LoadOwnedBitmap(desktop, IDB_CLEANING);
-    if (nozzleCheckPicture_) dialog_->SetButtonBitmap(IDC_CLEANING_NOZZLE_CHECK, nozzleCheckPicture_.Get());
-    if (cleaningPicture_) dialog_->SetButtonBitmap(IDC_CLEANING, cleaningPicture_.Get());
+    if (nozzleCheckPicture_) GetDialog().SetButtonBitmap(IDC_CLEANING_NOZZLE_CHECK, nozzleCheckPicture_.Get());
+    if (cleaningPicture_) GetDialog().SetButtonBitmap(IDC_CLEANING, cleaningPicture_.Get());
+    return true;
 }
 
 int CleaningPage::OnActivate() {

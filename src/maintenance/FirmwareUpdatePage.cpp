@@ -71,12 +71,14 @@ std::string ReadFirmwareVersion(const LinkContext& link, const std::string& prin
 
 std::span<const PageControl> FirmwareUpdatePage::Controls() const { return kControls; }
 
-void FirmwareUpdatePage::OnPageInit() {
-    dialog_->SetText(IDC_FIRMWARE_UPDATE_INSTALLED_VERSION, "");
-    dialog_->SetText(IDC_FIRMWARE_UPDATE_FILE_VERSION, "");
-    dialog_->SetText(IDC_FIRMWARE_UPDATE_VERDICT, std::to_string(kNoVerdict));
-    dialog_->ShowControl(IDC_FIRMWARE_UPDATE_VERDICT, false);
-    dialog_->EnableControl(IDC_FIRMWARE_UPDATE_UPDATE, false);
+bool FirmwareUpdatePage::OnInit() {
+    FunctionPage::OnInit();
+    GetDialog().SetText(IDC_FIRMWARE_UPDATE_INSTALLED_VERSION, "");
+    GetDialog().SetText(IDC_FIRMWARE_UPDATE_FILE_VERSION, "");
+    GetDialog().SetText(IDC_FIRMWARE_UPDATE_VERDICT, std::to_string(kNoVerdict));
+    GetDialog().ShowControl(IDC_FIRMWARE_UPDATE_VERDICT, false);
+    GetDialog().EnableControl(IDC_FIRMWARE_UPDATE_UPDATE, false);
+    return true;
 }
 
 bool FirmwareUpdatePage::OnCommand(int id, int code) {
@@ -99,13 +101,13 @@ int FirmwareUpdatePage::OnActivate() {
         installed = ReadFirmwareVersion(context_.Link(), context_.printer.printer);
         wait.Finish();
     }
-    dialog_->SetText(IDC_FIRMWARE_UPDATE_INSTALLED_VERSION, installed);
+    GetDialog().SetText(IDC_FIRMWARE_UPDATE_INSTALLED_VERSION, installed);
     if (!installed.empty()) {
         CompareVersions();
     } else {
         if (!context_.IsReview()) Message(kTextVersionUnread, MessageIcon::Warning);
         CompareVersions();  // finds no installed version: no verdict, Update disabled
-        dialog_->SetText(IDC_FIRMWARE_UPDATE_INSTALLED_VERSION, catalog.GetText(kTextUnknownVersion));
+        GetDialog().SetText(IDC_FIRMWARE_UPDATE_INSTALLED_VERSION, catalog.GetText(kTextUnknownVersion));
     }
     if (context_.IsReview()) {
         Review({{kTextVersionUnread, MessageIcon::Warning},
@@ -121,27 +123,26 @@ int FirmwareUpdatePage::OnActivate() {
 
 void FirmwareUpdatePage::CompareVersions() {
     const FirmwareVerdict verdict =
-        CompareFirmwareVersions(dialog_->GetText(IDC_FIRMWARE_UPDATE_INSTALLED_VERSION).substr(0, kVersionFieldRoom),
-                                dialog_->GetText(IDC_FIRMWARE_UPDATE_FILE_VERSION).substr(0, kVersionFieldRoom));
-    dialog_->EnableControl(IDC_FIRMWARE_UPDATE_UPDATE, verdict.updateAllowed);
-    dialog_->SetText(IDC_FIRMWARE_UPDATE_VERDICT, std::to_string(verdict.text));
-    dialog_->Invalidate(0);
+        CompareFirmwareVersions(GetDialog().GetText(IDC_FIRMWARE_UPDATE_INSTALLED_VERSION).substr(0, kVersionFieldRoom),
+                                GetDialog().GetText(IDC_FIRMWARE_UPDATE_FILE_VERSION).substr(0, kVersionFieldRoom));
+    GetDialog().EnableControl(IDC_FIRMWARE_UPDATE_UPDATE, verdict.updateAllowed);
+    GetDialog().SetText(IDC_FIRMWARE_UPDATE_VERDICT, std::to_string(verdict.text));
+    GetDialog().Invalidate(0);
 }
 
 int FirmwareUpdatePage::Verdict() {
-    const std::string text = dialog_ ? dialog_->GetText(IDC_FIRMWARE_UPDATE_VERDICT) : std::string();
+    const std::string text = GetDialog().GetText(IDC_FIRMWARE_UPDATE_VERDICT);
     char* end = nullptr;
     const long verdict = std::strtol(text.c_str(), &end, 10);
     return text.empty() || *end != '\0' ? kNoVerdict : static_cast<int>(verdict);
 }
 
 void FirmwareUpdatePage::OnPaint(Canvas& canvas) {
-    if (!dialog_) return;
     TextCatalog& catalog = context_.catalog;
     const int verdict = Verdict();
     // An older file is the one verdict that forbids the update: it stands out in red.
     const Color color = verdict == kVerdictInstalledNewer ? kOlderFileColor : canvas.CurrentTextColor();
-    canvas.DrawText(catalog.GetText(verdict), dialog_->ControlRect(IDC_FIRMWARE_UPDATE_VERDICT), catalog.GetFont(verdict), color,
+    canvas.DrawText(catalog.GetText(verdict), GetDialog().ControlRect(IDC_FIRMWARE_UPDATE_VERDICT), catalog.GetFont(verdict), color,
                     TextAlign::Right);
 }
 
@@ -154,7 +155,7 @@ void FirmwareUpdatePage::Browse() {
                                   .initialFolder = folder.empty() ? kFirstFolder : folder,
                                   .hideReadOnly = true};
     std::string chosen;
-    if (!platform.desktop.ChooseFileToOpen(dialog_->Window(), request, chosen)) return;
+    if (!platform.desktop.ChooseFileToOpen(Window(), request, chosen)) return;
 
     const FirmwareCheck check = CheckFirmwareFile(platform.files, chosen);
     if (check.result == kFirmwareBadVersion) {
@@ -166,10 +167,10 @@ void FirmwareUpdatePage::Browse() {
         return;
     }
     path_ = chosen;
-    dialog_->SetText(IDC_FIRMWARE_UPDATE_FILE_VERSION, check.version);
+    GetDialog().SetText(IDC_FIRMWARE_UPDATE_FILE_VERSION, check.version);
     CompareVersions();
     const std::size_t slash = FindLastBackslash(chosen);
-    dialog_->SetText(IDC_FIRMWARE_UPDATE_FILE_NAME, FileNameOf(chosen));
+    GetDialog().SetText(IDC_FIRMWARE_UPDATE_FILE_NAME, FileNameOf(chosen));
     const bool inFolder = slash != std::string::npos && slash > kRootBackslashEnd;
     SettingsStore(platform.registry, kRegCurrentUser, kSettingsKey)
         .WriteString(kSettingsSection, kFolderValue, inFolder ? chosen.substr(0, slash) : chosen);
@@ -203,7 +204,7 @@ int FirmwareUpdatePage::SendFirmware(const std::string& installed) {
     // and must still be the version the page shows.
     const FirmwareCheck check = CheckFirmwareBytes(stream.get() + header, count);
     if (check.result == kFirmwareBadVersion) return kTextNotFirmware;
-    if (check.result != kFirmwareFileOk || check.version != dialog_->GetText(IDC_FIRMWARE_UPDATE_FILE_VERSION))
+    if (check.result != kFirmwareFileOk || check.version != GetDialog().GetText(IDC_FIRMWARE_UPDATE_FILE_VERSION))
         return kTextFileDamaged;
     if (SpoolRawJob(platform, context_.printer.printer, stream.get(), header + count) != 0)
         return kTextPrinterNotReady;
@@ -220,7 +221,7 @@ void FirmwareUpdatePage::Update() {
     CommandChannel channel(context_.Link(&readyWait));
     // Not ready stops here; no link library (-1) lets the file go to the spooler.
     if (!PrinterReady(channel)) return;
-    const int refused = SendFirmware(dialog_->GetText(IDC_FIRMWARE_UPDATE_INSTALLED_VERSION));
+    const int refused = SendFirmware(GetDialog().GetText(IDC_FIRMWARE_UPDATE_INSTALLED_VERSION));
     if (refused != 0) {
         Message(refused, refused == kTextPrinterNotReady ? MessageIcon::Warning : MessageIcon::Error);
         RecordMaintenance("firmware-update", "not-sent");
@@ -246,10 +247,10 @@ void FirmwareUpdatePage::Update() {
     }
 
     const std::string version = ReadFirmwareVersion(context_.Link(), printer);
-    dialog_->SetText(IDC_FIRMWARE_UPDATE_INSTALLED_VERSION, version);
+    GetDialog().SetText(IDC_FIRMWARE_UPDATE_INSTALLED_VERSION, version);
     CompareVersions();
-    if (version.empty()) dialog_->SetText(IDC_FIRMWARE_UPDATE_INSTALLED_VERSION, catalog.GetText(kTextUnknownVersion));
-    const bool updated = version == dialog_->GetText(IDC_FIRMWARE_UPDATE_FILE_VERSION);
+    if (version.empty()) GetDialog().SetText(IDC_FIRMWARE_UPDATE_INSTALLED_VERSION, catalog.GetText(kTextUnknownVersion));
+    const bool updated = version == GetDialog().GetText(IDC_FIRMWARE_UPDATE_FILE_VERSION);
     Message(updated ? kTextUpdated : kTextVersionDiffers, updated ? MessageIcon::Information : MessageIcon::Warning);
     RecordMaintenance("firmware-update", updated ? "done" : "version-differs");
 }

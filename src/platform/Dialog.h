@@ -1,7 +1,7 @@
 // One dialog window as the core sees it: its controls by id, its caption, its
 // message boxes. The Windows layer implements it over a real dialog; the tests over
 // a recording fake. DialogPage is the other half: the portable object a dialog host
-// forwards the window's messages to.
+// forwards the window's messages to, and which holds the window while it exists.
 #pragma once
 
 #include <cstdint>
@@ -159,12 +159,26 @@ private:
     Dialog& dialog_;
 };
 
+// Each event has one hook. A page that adds to its base's handling overrides the hook and
+// calls the base's own explicitly (`return FunctionPage::OnInit();`), before or after its
+// own part as the page needs.
 class DialogPage {
 public:
     virtual ~DialogPage() = default;
     virtual int TemplateId() const = 0;
+
+    // The host's: the window's dialog, given before OnInit and taken back once the window
+    // is gone (after OnDestroy).
+    void AttachDialog(Dialog* dialog) { dialog_ = dialog; }
+    bool HasWindow() const { return dialog_ != nullptr; }
+    // The window; 0 while there is none.
+    Handle Window() const { return dialog_ ? dialog_->Window() : 0; }
+    // The page's window as a dialog. Only while it exists: in the hooks, and in what they
+    // and the page's owner call while the window is up (HasWindow tells).
+    Dialog& GetDialog() const { return *dialog_; }
+
     // The window exists; the page sets itself up. Returns false to end the dialog at once.
-    virtual bool OnInit(Dialog& dialog) = 0;
+    virtual bool OnInit() { return true; }
     // A command (button, menu, Enter = kIdOk, Esc = kIdCancel). True when handled.
     virtual bool OnCommand(int /*id*/, int /*code*/) { return false; }
     // The close box or the system menu's Close.
@@ -199,6 +213,9 @@ public:
     virtual void OnDestroying() {}
     // The window is being destroyed; the Dialog must not be used after this returns.
     virtual void OnDestroy() {}
+
+private:
+    Dialog* dialog_ = nullptr;
 };
 
 }  // namespace trelwick

@@ -61,10 +61,11 @@ int SamplePreviewDialog::CaptionText() const { return kTextCaption; }
 std::span<const PageControl> SamplePreviewDialog::Controls() const { return kControls; }
 Size SamplePreviewDialog::ClientSize() const { return kClientSize; }
 
-bool SamplePreviewDialog::OnDialogInit() {
+bool SamplePreviewDialog::OnInit() {
+    if (!ModalDialog::OnInit()) return false;
     if (preview_.pages.empty()) return false;
-    dialog_->ShowControl(IDC_PREVIEW_NOTE, !preview_.pageKnown);
-    dialog_->SetFont(IDC_PREVIEW_TRIED, context_.catalog.GetFont(kFontTriedLine));
+    GetDialog().ShowControl(IDC_PREVIEW_NOTE, !preview_.pageKnown);
+    GetDialog().SetFont(IDC_PREVIEW_TRIED, context_.catalog.GetFont(kFontTriedLine));
     Show(0);
     return true;
 }
@@ -78,7 +79,7 @@ bool SamplePreviewDialog::OnCommand(int id, int code) {
 }
 
 void SamplePreviewDialog::OnClose() {
-    if (dialog_) dialog_->End(kIdCancel);
+    GetDialog().End(kIdCancel);
 }
 
 Rect SamplePreviewDialog::PageRect() const {
@@ -111,18 +112,18 @@ void SamplePreviewDialog::Show(int index) {
                                   preview_.picture, page.caption);
     }
     const TextCatalog& catalog = context_.catalog;
-    dialog_->SetText(IDC_PREVIEW_PAGE_NUMBER, Filled(catalog.GetText(kTextPageNumber), {index + 1, count}));
-    dialog_->SetText(IDC_PREVIEW_TRIED, page.caption.BoldLine());
-    dialog_->SetText(IDC_PREVIEW_GROUP,
+    GetDialog().SetText(IDC_PREVIEW_PAGE_NUMBER, Filled(catalog.GetText(kTextPageNumber), {index + 1, count}));
+    GetDialog().SetText(IDC_PREVIEW_TRIED, page.caption.BoldLine());
+    GetDialog().SetText(IDC_PREVIEW_GROUP,
                      page.group > 0 ? Filled(catalog.GetText(kTextGroup), {page.group, preview_.groups}) : "");
-    dialog_->SetText(IDC_PREVIEW_CAPTION, JoinedLines(page.caption));
+    GetDialog().SetText(IDC_PREVIEW_CAPTION, JoinedLines(page.caption));
     // A button that goes grey gives the focus to the other one.
-    const int focused = dialog_->FocusedControl();
-    dialog_->EnableControl(IDC_PREVIEW_PREVIOUS, index > 0);
-    dialog_->EnableControl(IDC_PREVIEW_NEXT, index + 1 < count);
-    if (focused == IDC_PREVIEW_NEXT && index + 1 == count) dialog_->SetFocus(count > 1 ? IDC_PREVIEW_PREVIOUS : kIdCancel);
-    if (focused == IDC_PREVIEW_PREVIOUS && index == 0) dialog_->SetFocus(count > 1 ? IDC_PREVIEW_NEXT : kIdCancel);
-    dialog_->InvalidateArea(kPageArea);
+    const int focused = GetDialog().FocusedControl();
+    GetDialog().EnableControl(IDC_PREVIEW_PREVIOUS, index > 0);
+    GetDialog().EnableControl(IDC_PREVIEW_NEXT, index + 1 < count);
+    if (focused == IDC_PREVIEW_NEXT && index + 1 == count) GetDialog().SetFocus(count > 1 ? IDC_PREVIEW_PREVIOUS : kIdCancel);
+    if (focused == IDC_PREVIEW_PREVIOUS && index == 0) GetDialog().SetFocus(count > 1 ? IDC_PREVIEW_NEXT : kIdCancel);
+    GetDialog().InvalidateArea(kPageArea);
 }
 
 void SamplePreviewDialog::OnPaint(Canvas& canvas) {

@@ -99,25 +99,22 @@ std::vector<MaintenanceRecord> ExampleHistory(const LocalDateTime& now, const st
 
 int JobInfoOwner::TemplateId() const { return IDD_JOB_INFO_OWNER; }
 
-bool JobInfoOwner::OnInit(Dialog& dialog) {
-    dialog_ = &dialog;
-    return true;
-}
-
 StatusPage::StatusPage(PageContext& context, const PageInfo& info)
-    : FunctionPage(context, info), jobWindow_(context), historyEdit_(context.catalog) {}
+    : FunctionPage(context, info), jobWindow_(context), historyEdit_(*this, context.catalog, IDC_STATUS_HISTORY_TEXT) {}
 
 StatusPage::~StatusPage() { DestroyWindows(); }
 
 std::span<const PageControl> StatusPage::Controls() const { return kControls; }
 
-void StatusPage::OnPageInit() {
+bool StatusPage::OnInit() {
+    FunctionPage::OnInit();
     // Both start hidden; the job window is owned by the hidden window, not by the page.
     Desktop& desktop = context_.platform.desktop;
     if (desktop.CreateModeless(owner_, 0) != 0) jobWindow_.Create(owner_.Window());
     // The history copies as the job information does.
-    historyEdit_.Attach(*dialog_, IDC_STATUS_HISTORY_TEXT);
+    historyEdit_.Attach();
     ShowLevels(Levels::NotRead, {});
+    return true;
 }
 
 // Shown: the page is on the screen before the printer is asked.
@@ -149,7 +146,6 @@ void StatusPage::OnControlRightClick(int id, Point at) {
 }
 
 void StatusPage::Refresh() {
-    if (!dialog_) return;
     if (context_.IsReview()) {
         ShowLevels(Levels::Example, ExampleStatus());
         ShowHistory();
@@ -197,9 +193,10 @@ void StatusPage::ShowLevels(Levels levels, const PrinterStatus& status) {
         }
     }
     const int note = LevelsNote(levels, status);
-    dialog_->SetText(IDC_STATUS_LEVELS_TIME, time);
-    dialog_->SetText(IDC_STATUS_LEVELS_NOTE, note ? catalog.GetText(note) : std::string());
-    dialog_->Invalidate(IDC_STATUS_INK_LEVELS);
+    Dialog& dialog = GetDialog();
+    dialog.SetText(IDC_STATUS_LEVELS_TIME, time);
+    dialog.SetText(IDC_STATUS_LEVELS_NOTE, note ? catalog.GetText(note) : std::string());
+    dialog.Invalidate(IDC_STATUS_INK_LEVELS);
 }
 
 void StatusPage::ShowHistory() {
@@ -285,7 +282,6 @@ void StatusPage::DestroyWindows() {
 
 void StatusPage::OnDestroy() {
     DestroyWindows();
-    historyEdit_.Detach();
     FunctionPage::OnDestroy();
 }
 

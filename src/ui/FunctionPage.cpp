@@ -11,12 +11,11 @@
 
 namespace trelwick {
 
-bool FunctionPage::OnInit(Dialog& dialog) {
-    dialog_ = &dialog;
+bool FunctionPage::OnInit() {
+    Dialog& dialog = GetDialog();
     height_ = PageHeight();
     dialog.SetClientSize(kPageWidth, height_);
     ApplyControls(dialog, context_.catalog, Controls());
-    OnPageInit();
     return true;
 }
 
@@ -45,9 +44,9 @@ bool FunctionPage::OnCommand(int id, int /*code*/) {
 }
 
 bool FunctionPage::OnKeyDown(int key, bool shift) {
-    if (!HasPageKeys() || key != kKeyTab || !dialog_) return false;
-    if (!dialog_->IsFocusOnEdgeTabStop(shift)) return false;
-    dialog_->FocusParent();
+    if (!HasPageKeys() || key != kKeyTab) return false;
+    if (!GetDialog().IsFocusOnEdgeTabStop(shift)) return false;
+    GetDialog().FocusParent();
     return true;
 }
 
@@ -62,8 +61,8 @@ int FunctionPage::OnPageEvent(PageEvent event) {
 
 int FunctionPage::Message(int textId, MessageIcon icon, MessageButtons buttons) {
     // Pages only speak while their window exists.
-    if (TRELWICK_REPORT_IF(!dialog_)) return 0;
-    return ShowMessage(context_, *dialog_, LogName(), textId, icon, buttons);
+    if (TRELWICK_REPORT_IF(!HasWindow())) return 0;
+    return ShowMessage(context_, GetDialog(), LogName(), textId, icon, buttons);
 }
 
 void FunctionPage::Review(std::initializer_list<std::pair<int, MessageIcon>> messages) {

@@ -35,7 +35,7 @@ public:
     ~MainWindow() override;
 
     int TemplateId() const override;
-    bool OnInit(Dialog& dialog) override;
+    bool OnInit() override;
     bool OnCommand(int id, int code) override;
     void OnClose() override;
     void OnDestroying() override;
@@ -45,7 +45,6 @@ public:
     void OnDrawItem(int id, const DrawItem& item, Canvas& canvas) override;
     bool OnKeyDown(int key, bool shift) override;
 
-    Handle Window() const;
     void ShowPage(PageId page) override;
     // Asks text 900; OK removes the instance property and closes the window.
     void CloseRequest();
@@ -68,7 +67,6 @@ private:
 
     PageContext& context_;
     std::span<const PageEntry> table_;
-    Dialog* dialog_ = nullptr;
     std::array<std::unique_ptr<FunctionPage>, kPageCount> pages_;
     std::array<std::string, kPageCount> names_;
     std::array<OwnedBitmap, 2> banners_;

@@ -23,15 +23,13 @@ constexpr int kNarrowGapUpTo = 2;
 
 }  // namespace
 
-void PaperChoice::Attach(Dialog& dialog) {
-    dialog_ = &dialog;
-    media_.emplace(dialog, IDC_MEDIA_TYPE);
+void PaperChoice::Attach() {
+    media_.emplace(Controls(), IDC_MEDIA_TYPE);
     class2_ = false;
 }
 
 void PaperChoice::Detach() {
     media_.reset();
-    dialog_ = nullptr;
 }
 
 bool PaperChoice::MarkFor(int media) const {
@@ -41,10 +39,9 @@ bool PaperChoice::MarkFor(int media) const {
 }
 
 void PaperChoice::BuildMediaList(WaitDisplay& wait) {
-    if (!dialog_) return;
     listedPrinter_ = context_.printer.printer;
-    dialog_->ResetItems(IDC_MEDIA_TYPE);
-    dialog_->AddItem(IDC_MEDIA_TYPE, context_.catalog.GetText(setup_.firstMediaText), 0);
+    Controls().ResetItems(IDC_MEDIA_TYPE);
+    Controls().AddItem(IDC_MEDIA_TYPE, context_.catalog.GetText(setup_.firstMediaText), 0);
     DriverContext driver(context_.driverSettings, context_.printer);
     class2_ = driver.GetQualityClass() == 2;
     DriverMediaList list(context_.driverSettings, context_.printer);
@@ -53,16 +50,16 @@ void PaperChoice::BuildMediaList(WaitDisplay& wait) {
         // Only media types the program knows are offered.
         if (context_.media && context_.media->IdOf(id) != -1) {
             const std::uint32_t mark = MarkFor(id) ? kItemMark : 0;
-            dialog_->AddItem(IDC_MEDIA_TYPE, list.NameAt(i), static_cast<std::int32_t>(static_cast<std::uint32_t>(id) | mark));
+            Controls().AddItem(IDC_MEDIA_TYPE, list.NameAt(i), static_cast<std::int32_t>(static_cast<std::uint32_t>(id) | mark));
         }
         wait.Pump();
     }
-    dialog_->Select(IDC_MEDIA_TYPE, 0);
+    Controls().Select(IDC_MEDIA_TYPE, 0);
 }
 
 void PaperChoice::MarkItems() {
-    if (!dialog_ || !context_.media) return;
-    for (int i = 0; i < dialog_->ItemCount(IDC_MEDIA_TYPE); ++i) {
+    if (!context_.media) return;
+    for (int i = 0; i < Controls().ItemCount(IDC_MEDIA_TYPE); ++i) {
         const int id = media_->ValueOf(i);
         if (context_.media->IdOf(id) == -1) continue;  // not listed: keeps its mark
         media_->SetItemMark(i, MarkFor(id) ? kItemMark : 0);
@@ -76,14 +73,12 @@ void PaperChoice::Remark() {
 }
 
 int PaperChoice::SelectedMedia() const {
-    if (!dialog_) return 0;
-    const int selected = dialog_->Selection(IDC_MEDIA_TYPE);
+    const int selected = Controls().Selection(IDC_MEDIA_TYPE);
     return selected < 0 ? 0 : media_->ValueOf(selected);
 }
 
 bool PaperChoice::MediaAllowsStart() const {
-    if (!dialog_) return false;
-    const int selected = dialog_->Selection(IDC_MEDIA_TYPE);
+    const int selected = Controls().Selection(IDC_MEDIA_TYPE);
     if (selected == 0) return true;
     const int media = SelectedMedia();
     if (selected < 0 || media == 0) return false;
@@ -92,56 +87,54 @@ bool PaperChoice::MediaAllowsStart() const {
     return !(class2_ && context_.media && context_.media->HasClass2Restriction(media));
 }
 
-bool PaperChoice::HasThickness() const { return dialog_ && !dialog_->GetText(IDC_THICKNESS).empty(); }
+bool PaperChoice::HasThickness() const { return !Controls().GetText(IDC_THICKNESS).empty(); }
 
-int PaperChoice::Thickness() const { return dialog_ ? std::atoi(dialog_->GetText(IDC_THICKNESS).c_str()) : 0; }
+int PaperChoice::Thickness() const { return std::atoi(Controls().GetText(IDC_THICKNESS).c_str()); }
 
 void PaperChoice::ApplyMediaRule() {
-    if (!dialog_) return;
     const int media = SelectedMedia();
     if (media != 0) {
         {
             DriverContext driver(context_.driverSettings, context_.printer);
             driver.SetMedia(media, 2);
             const int thickness = context_.media ? driver.DefaultThickness(*context_.media) : -1;
-            if (thickness != -1) dialog_->SetText(IDC_THICKNESS, std::to_string(thickness));
+            if (thickness != -1) Controls().SetText(IDC_THICKNESS, std::to_string(thickness));
         }
-        dialog_->SetReadOnly(IDC_THICKNESS, true);
+        Controls().SetReadOnly(IDC_THICKNESS, true);
         ApplyThicknessRule();
-        for (int i = 0; i < dialog_->ItemCount(IDC_PLATEN_GAP); ++i) {
-            if (dialog_->ItemData(IDC_PLATEN_GAP, i) == 0) {
-                dialog_->Select(IDC_PLATEN_GAP, i);
+        for (int i = 0; i < Controls().ItemCount(IDC_PLATEN_GAP); ++i) {
+            if (Controls().ItemData(IDC_PLATEN_GAP, i) == 0) {
+                Controls().Select(IDC_PLATEN_GAP, i);
                 break;
             }
         }
     } else {
-        dialog_->SetReadOnly(IDC_THICKNESS, false);
-        dialog_->SetText(IDC_THICKNESS, "");
+        Controls().SetReadOnly(IDC_THICKNESS, false);
+        Controls().SetText(IDC_THICKNESS, "");
         ApplyThicknessRule();
     }
 }
 
 void PaperChoice::ApplyThicknessRule() {
-    if (!dialog_) return;
-    const std::string typed = dialog_->GetText(IDC_THICKNESS);
+    const std::string typed = Controls().GetText(IDC_THICKNESS);
     std::string text = typed;
     NormalizeNumberText(text, kMinThickness, kMaxThickness, true);
     if (text != typed) {
-        dialog_->SetText(IDC_THICKNESS, text);
-        dialog_->MoveCaretToEnd(IDC_THICKNESS);
+        Controls().SetText(IDC_THICKNESS, text);
+        Controls().MoveCaretToEnd(IDC_THICKNESS);
     }
     if (text.empty()) {
-        dialog_->EnableControl(IDC_PLATEN_GAP, false);
+        Controls().EnableControl(IDC_PLATEN_GAP, false);
         firstGapDefault_ = true;
         return;
     }
-    dialog_->EnableControl(IDC_PLATEN_GAP, true);
-    const int noted = std::max(dialog_->Selection(IDC_PLATEN_GAP), 0);
-    dialog_->ResetItems(IDC_PLATEN_GAP);
+    Controls().EnableControl(IDC_PLATEN_GAP, true);
+    const int noted = std::max(Controls().Selection(IDC_PLATEN_GAP), 0);
+    Controls().ResetItems(IDC_PLATEN_GAP);
     const int thickness = std::atoi(text.c_str());
     TextCatalog& catalog = context_.catalog;
     auto add = [&](int which) {
-        return dialog_->AddItem(IDC_PLATEN_GAP, catalog.GetText(setup_.gapTexts[static_cast<std::size_t>(which)]),
+        return Controls().AddItem(IDC_PLATEN_GAP, catalog.GetText(setup_.gapTexts[static_cast<std::size_t>(which)]),
                                 kGapItemData[which]);
     };
     if (SelectedMedia() != 0) add(0);
@@ -153,18 +146,17 @@ void PaperChoice::ApplyThicknessRule() {
     }
     if (thickness <= kNarrowGapUpTo) add(4);
     if (firstGapDefault_) {
-        dialog_->Select(IDC_PLATEN_GAP, dialog_->Selection(IDC_MEDIA_TYPE) != 0 ? 0 : defaultIndex);
+        Controls().Select(IDC_PLATEN_GAP, Controls().Selection(IDC_MEDIA_TYPE) != 0 ? 0 : defaultIndex);
         firstGapDefault_ = false;
     } else {
-        dialog_->Select(IDC_PLATEN_GAP, std::min(noted, dialog_->ItemCount(IDC_PLATEN_GAP) - 1));
+        Controls().Select(IDC_PLATEN_GAP, std::min(noted, Controls().ItemCount(IDC_PLATEN_GAP) - 1));
     }
 }
 
 int PaperChoice::PlatenGapValue(CommandChannel& channel) {
-    if (!dialog_) return 0;
-    const int selected = dialog_->Selection(IDC_PLATEN_GAP);
+    const int selected = Controls().Selection(IDC_PLATEN_GAP);
     if (selected >= 0) {
-        const int value = PlatenGapValueOf(dialog_->ItemData(IDC_PLATEN_GAP, selected));
+        const int value = PlatenGapValueOf(Controls().ItemData(IDC_PLATEN_GAP, selected));
         if (value > 0) return value;
     }
     const int media = SelectedMedia();
@@ -197,15 +189,15 @@ PaperCommand PaperChoice::OnCommand(int id, int code) {
 }
 
 bool PaperChoice::OnMediaCommand(int code) {
-    if (!dialog_ || !media_) return false;
+    if (!media_) return false;
     if (code == kComboSelectionChange) {
         ApplyMediaRule();
         return true;
     }
-    const int before = dialog_->Selection(IDC_MEDIA_TYPE);
+    const int before = Controls().Selection(IDC_MEDIA_TYPE);
     media_->OnNotify(code);
     // The guard put the item chosen before back: its rule applies again.
-    if (dialog_->Selection(IDC_MEDIA_TYPE) == before) return false;
+    if (Controls().Selection(IDC_MEDIA_TYPE) == before) return false;
     ApplyMediaRule();
     return true;
 }

@@ -38,10 +38,12 @@ public:
 
     // firstGapDefault: the page's process-wide flag; while set, the next thickness
     // chooses the default platen gap instead of keeping the choice before.
-    PaperChoice(PageContext& context, const PaperChoiceSetup& setup, bool& firstGapDefault)
-        : context_(context), setup_(setup), firstGapDefault_(firstGapDefault) {}
+    // page: the page whose window holds the controls.
+    PaperChoice(DialogPage& page, PageContext& context, const PaperChoiceSetup& setup, bool& firstGapDefault)
+        : page_(page), context_(context), setup_(setup), firstGapDefault_(firstGapDefault) {}
 
-    void Attach(Dialog& dialog);
+    // The page's window exists, and is going.
+    void Attach();
     void Detach();
 
     // Whether the media list was built for another printer than the selected one.
@@ -82,10 +84,12 @@ private:
     bool MarkFor(int media) const;
     void MarkItems();
 
+    Dialog& Controls() const { return page_.GetDialog(); }
+
+    DialogPage& page_;
     PageContext& context_;
     PaperChoiceSetup setup_;
     bool& firstGapDefault_;
-    Dialog* dialog_ = nullptr;
     std::optional<DimmedItemComboBox> media_;
     std::string listedPrinter_;
     bool class2_ = false;

@@ -34,25 +34,27 @@ int ProgressDialog::Start(const std::string& caption, std::uint32_t timeoutMs, b
     cancellable_ = cancellable;
     state_ = kCancelled;  // while the window is being created
     // Owned, so that it stays over the window it disables and shares its taskbar button.
-    if (!platform.desktop.CreateModeless(*this, owner_) || !dialog_) return 0;
+    if (!platform.desktop.CreateModeless(*this, owner_) || !HasWindow()) return 0;
+    Dialog& dialog = GetDialog();
 
     frames_ = LoadOwnedImageList(platform.desktop, IDB_PROGRESS_ANIMATION, kFrameWidth, 2, true);
-    dialog_->SetCaption(caption);
+    dialog.SetCaption(caption);
     if (owner_) platform.desktop.EnableWindow(owner_, false);
-    dialog_->Show(true);
-    dialog_->ShowControl(kIdCancel, cancellable_);
+    dialog.Show(true);
+    dialog.ShowControl(kIdCancel, cancellable_);
 
     platform.pump.DispatchPending();
     state_ = kRunning;
-    if (dialog_) {
-        dialog_->SetTimer(kAnimationTimer, 1000);
-        dialog_->SetTimer(kTimeLimitTimer, timeoutMs);
+    // Dispatching may have ended it already (Cancel, or the owner going away).
+    if (HasWindow()) {
+        GetDialog().SetTimer(kAnimationTimer, 1000);
+        GetDialog().SetTimer(kTimeLimitTimer, timeoutMs);
     }
     return 1;
 }
 
-bool ProgressDialog::OnInit(Dialog& dialog) {
-    dialog_ = &dialog;
+bool ProgressDialog::OnInit() {
+    Dialog& dialog = GetDialog();
     dialog.SetClientSize(kDialogArea.Width(), kDialogArea.Height());
     dialog.CenterOverParent();
     ApplyControls(dialog, context_.catalog, kControls);
@@ -67,12 +69,10 @@ int ProgressDialog::Pump() {
 void ProgressDialog::Finish() {
     Platform& platform = context_.platform;
     if (owner_) platform.desktop.EnableWindow(owner_, true);
-    if (dialog_) {
-        dialog_->KillTimer(kAnimationTimer);
-        dialog_->KillTimer(kTimeLimitTimer);
-        const Handle window = dialog_->Window();
-        platform.desktop.DestroyWindow(window);
-        dialog_ = nullptr;
+    if (HasWindow()) {
+        GetDialog().KillTimer(kAnimationTimer);
+        GetDialog().KillTimer(kTimeLimitTimer);
+        platform.desktop.DestroyWindow(Window());
         platform.pump.DispatchPending();
     }
     frames_.Reset();
@@ -88,30 +88,30 @@ void ProgressDialog::OnClose() { CancelRequest(); }
 
 // Only while the Cancel button shows: the state becomes "cancelled" and the window goes.
 void ProgressDialog::CancelRequest() {
-    if (!cancellable_ || !dialog_) return;
+    if (!cancellable_) return;
     state_ = kCancelled;
-    dialog_->End(kIdCancel);
+    GetDialog().End(kIdCancel);
 }
 
+// A timer's message may still be queued when the window goes.
 void ProgressDialog::OnTimer(int id) {
     if (id == kAnimationTimer) {
         frame_ = 1 - frame_;
-        if (dialog_) dialog_->Invalidate(kPicture);
+        if (HasWindow()) GetDialog().Invalidate(kPicture);
     } else if (id == kTimeLimitTimer) {
         state_ = kTimedOut;
-        if (dialog_) dialog_->KillTimer(kTimeLimitTimer);  // once
+        if (HasWindow()) GetDialog().KillTimer(kTimeLimitTimer);  // once
     }
 }
 
 void ProgressDialog::OnPaint(Canvas& canvas) {
-    if (!dialog_ || !frames_) return;
-    const Rect picture = dialog_->ControlRect(kPicture);
+    if (!frames_) return;
+    const Rect picture = GetDialog().ControlRect(kPicture);
     canvas.DrawImage(frames_.Get(), frame_, picture.left, picture.top);
 }
 
 // However the window goes, its owner works again.
 void ProgressDialog::OnDestroy() {
-    dialog_ = nullptr;
     if (owner_) context_.platform.desktop.EnableWindow(owner_, true);
 }
 

@@ -32,10 +32,9 @@ public:
 
     int State() const { return state_; }
     int Frame() const { return frame_; }
-    Handle Window() const { return dialog_ ? dialog_->Window() : 0; }
 
     int TemplateId() const override;
-    bool OnInit(Dialog& dialog) override;
+    bool OnInit() override;
     bool OnCommand(int id, int code) override;
     void OnClose() override;
     void OnTimer(int id) override;
@@ -51,7 +50,6 @@ private:
     bool cancellable_ = false;
     Handle owner_ = 0;
     OwnedImageList frames_;
-    Dialog* dialog_ = nullptr;
 };
 
 }  // namespace trelwick

@@ -32,8 +32,8 @@ void VersionDialog::ShowVersion(Handle owner) {
     platform_.desktop.RunModal(*this, owner);
 }
 
-bool VersionDialog::OnInit(Dialog& dialog) {
-    dialog_ = &dialog;
+bool VersionDialog::OnInit() {
+    Dialog& dialog = GetDialog();
     Desktop& desktop = platform_.desktop;
     TextCatalog& catalog = catalog_;
     picture_ = LoadOwnedBitmap(desktop, versionMode_ ? IDB_VERSION_PICTURE : IDB_START_PICTURE);
@@ -64,7 +64,7 @@ void VersionDialog::OnPaint(Canvas& canvas) {
 
 bool VersionDialog::OnCommand(int id, int /*code*/) {
     if (id == kIdCancel || id == kIdOk) {
-        if (dialog_) dialog_->End(kIdCancel);
+        GetDialog().End(kIdCancel);
         return true;
     }
     return false;
@@ -72,13 +72,10 @@ bool VersionDialog::OnCommand(int id, int /*code*/) {
 
 // A click anywhere closes the picture, as cancel.
 void VersionDialog::OnMouse(Mouse action, int /*x*/, int /*y*/) {
-    if (action == Mouse::Down && dialog_) dialog_->End(kIdCancel);
+    if (action == Mouse::Down) GetDialog().End(kIdCancel);
 }
 
-void VersionDialog::OnDestroy() {
-    dialog_ = nullptr;
-    picture_.Reset();
-}
+void VersionDialog::OnDestroy() { picture_.Reset(); }
 
 // Its time counts from when it is asked for: the first window of the process also
 // brings up the display connection, which is start-up time the picture covers.

@@ -87,7 +87,8 @@ INT_PTR CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
             HostedWindows().insert(window);
             if (!modal) ModelessDialogs().insert(window);
             const ControlPlaces template_ = TemplatePlaces(window);
-            if (!page->OnInit(state->dialog)) {
+            page->AttachDialog(&state->dialog);
+            if (!page->OnInit()) {
                 state->dialog.End(-1);
                 return TRUE;
             }
@@ -174,6 +175,7 @@ INT_PTR CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
                 return FALSE;
             case WM_NCDESTROY:
                 state->page->OnDestroy();
+                state->page->AttachDialog(nullptr);
                 ModelessDialogs().erase(window);
                 HostedWindows().erase(window);
                 SetWindowLongPtrA(window, DWLP_USER, 0);

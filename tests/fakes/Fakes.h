@@ -436,6 +436,12 @@ private:
     Handle window_;
 };
 
+// Sets a page up on a dialog the test made itself, as a host does: the dialog first.
+inline bool InitPage(DialogPage& page, FakeDialog& dialog) {
+    page.AttachDialog(&dialog);
+    return page.OnInit();
+}
+
 class VirtualClock final : public Clock {
 public:
     std::uint64_t NowMs() override { return now; }

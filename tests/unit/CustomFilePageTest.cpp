@@ -69,18 +69,22 @@ protected:
     void Open(LaunchMode mode = LaunchMode::Normal) {
         test.context.launchMode = mode;
         page.emplace(test.context, PageInfo{PageId::CustomFile, IDD_CUSTOM_FILE_PAGE, 50000, 50001, false, 5});
-        page->OnInit(dialog);
+        fakes::InitPage(*page, dialog);
         ASSERT_EQ(page->OnPageEvent(PageEvent::Activate), 1);
     }
     fakes::FakeDialog& Adjust() { return *platform.desktop.modeless.at(page->AdjustTab()->Window()).second; }
     fakes::FakeDialog& Handling() { return *platform.desktop.modeless.at(page->HandlingTab()->Window()).second; }
+    // A command of a tab page's control, as the host hands it to the tab page.
+    bool TabCommand(fakes::FakeDialog& tab, int id, int code) {
+        return platform.desktop.modeless.at(tab.Window()).first->OnCommand(id, code);
+    }
     void Type(fakes::FakeDialog& on, int id, const std::string& text, bool tab = false) {
         on.SetText(id, text);
-        tab ? page->OnTabCommand(id, kEditChange) : page->OnCommand(id, kEditChange);
+        tab ? TabCommand(on, id, kEditChange) : page->OnCommand(id, kEditChange);
     }
     void Choose(fakes::FakeDialog& on, int id, int index, bool tab = false) {
         on.Select(id, index);
-        tab ? page->OnTabCommand(id, kComboSelectionChange) : page->OnCommand(id, kComboSelectionChange);
+        tab ? TabCommand(on, id, kComboSelectionChange) : page->OnCommand(id, kComboSelectionChange);
     }
     void OpenFile(const std::string& content, const std::string& path = kFile) {
         platform.files.Write(path, content);
@@ -162,7 +166,7 @@ TEST_F(CustomFilePageTest, NewSettingAndResetValues) {
 
     // The page before its first activation: a new setting, no thickness, no platen gap.
     page.emplace(test.context, PageInfo{PageId::CustomFile, IDD_CUSTOM_FILE_PAGE, 50000, 50001, false, 5});
-    page->OnInit(dialog);
+    fakes::InitPage(*page, dialog);
     EXPECT_EQ(dialog.ItemText(IDC_CUSTOM_FILE_NAME_LIST, 0), Text(50110));
     EXPECT_EQ(dialog.ItemCount(IDC_CUSTOM_FILE_NAME_LIST), 1);
     EXPECT_EQ(dialog.Selection(IDC_CUSTOM_FILE_NAME_LIST), 0);
@@ -234,15 +238,15 @@ TEST_F(CustomFilePageTest, TabValueRules) {
         EXPECT_EQ(page->Entry().*row.field, row.stored);
     }
     // Leaving an empty value puts 0 there; moving a slider puts its position there.
-    page->OnTabCommand(IDC_CUSTOM_FILE_DENSITY_VALUE, kEditKillFocus);
+    TabCommand(adjust, IDC_CUSTOM_FILE_DENSITY_VALUE, kEditKillFocus);
     EXPECT_EQ(adjust.GetText(IDC_CUSTOM_FILE_DENSITY_VALUE), "0");
     EXPECT_EQ(page->Entry().Density, 0);
     adjust.SetSliderPosition(IDC_CUSTOM_FILE_FEED_SLIDER, -21);
-    page->OnTabCommand(IDC_CUSTOM_FILE_FEED_SLIDER, kSliderMoved);
+    TabCommand(adjust, IDC_CUSTOM_FILE_FEED_SLIDER, kSliderMoved);
     EXPECT_EQ(adjust.GetText(IDC_CUSTOM_FILE_FEED_VALUE), "-21");
     EXPECT_EQ(page->Entry().Forward, -21);
     Handling().SetSliderPosition(IDC_CUSTOM_FILE_LEVEL_SLIDER, 3);
-    page->OnTabCommand(IDC_CUSTOM_FILE_LEVEL_SLIDER, kSliderReleased);
+    TabCommand(Handling(), IDC_CUSTOM_FILE_LEVEL_SLIDER, kSliderReleased);
     EXPECT_EQ(page->Entry().Paperdraw, -3);
 }
 

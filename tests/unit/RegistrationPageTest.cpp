@@ -82,6 +82,10 @@ protected:
         Page().SetText(id, text);
         page->OnCommand(id, kEditChange);
     }
+    // A command of a tab page's control, as the host hands it to the tab page.
+    bool TabCommand(fakes::FakeDialog& tab, int id, int code) {
+        return platform.desktop.modeless.at(tab.Window()).first->OnCommand(id, code);
+    }
     // A media item's key, without the unavailable mark.
     static int KeyOf(std::int32_t data) { return static_cast<int>(static_cast<std::uint32_t>(data) & ~kItemMark); }
     void Choose(int id, int index) {
@@ -228,13 +232,13 @@ TEST_F(RegistrationPageTest, TheChosenTabPageShowsTakesTabAndStoresItsValues) {
     for (const auto& row : lists) {
         SCOPED_TRACE(row.list);
         Handling().Select(row.list, row.item);
-        EXPECT_TRUE(page->OnTabCommand(row.list, kComboSelectionChange));
+        EXPECT_TRUE(TabCommand(Handling(), row.list, kComboSelectionChange));
         EXPECT_EQ(shown.*row.field, row.item);
     }
     Handling().SetSliderPosition(IDC_REGISTRATION_LEVEL_SLIDER, 1);
-    page->OnTabCommand(IDC_REGISTRATION_LEVEL_SLIDER, kSliderMoved);
+    TabCommand(Handling(), IDC_REGISTRATION_LEVEL_SLIDER, kSliderMoved);
     EXPECT_EQ(shown.paperDraw, -3);
-    page->OnTabCommand(IDC_REGISTRATION_LEVEL_SLIDER, kSliderReleased);
+    TabCommand(Handling(), IDC_REGISTRATION_LEVEL_SLIDER, kSliderReleased);
     EXPECT_EQ(shown.paperDraw, -1);
 
     chooseTab(0);
@@ -361,11 +365,11 @@ TEST_F(RegistrationPageTest, ValuesThePageDoesNotOfferShowAsReadAndAreNotSentBac
     EXPECT_EQ(Page().GetText(IDC_REGISTRATION_THICKNESS), "16");
     EXPECT_EQ(Page().Selection(IDC_REGISTRATION_PLATEN_LIST), 0);
     Feed().SetText(IDC_REGISTRATION_FEED_VALUE, "-101");
-    page->OnTabCommand(IDC_REGISTRATION_FEED_VALUE, kEditChange);
+    TabCommand(Feed(), IDC_REGISTRATION_FEED_VALUE, kEditChange);
     Feed().SetText(IDC_REGISTRATION_DRYING_VALUE, "5");
-    page->OnTabCommand(IDC_REGISTRATION_DRYING_VALUE, kEditChange);
+    TabCommand(Feed(), IDC_REGISTRATION_DRYING_VALUE, kEditChange);
     Handling().Select(IDC_REGISTRATION_ROLLER_LIST, 1);
-    page->OnTabCommand(IDC_REGISTRATION_ROLLER_LIST, kComboSelectionChange);
+    TabCommand(Handling(), IDC_REGISTRATION_ROLLER_LIST, kComboSelectionChange);
     EXPECT_EQ(Feed().GetText(IDC_REGISTRATION_FEED_VALUE), "-70");
     save();
     EXPECT_EQ(Messages(), (std::vector<std::string>{Text(30902), Text(30903)}));
@@ -460,7 +464,7 @@ TEST_F(RegistrationPageTest, PaperFeedDetailNeedsAMediaTypeItCanPrint) {
     const auto press = [&] {
         platform.desktop.messages.clear();
         const std::size_t runs = platform.desktop.modalRuns.size();
-        page->OnTabCommand(IDC_REGISTRATION_FEED_DETAIL, kButtonClicked);
+        TabCommand(Feed(), IDC_REGISTRATION_FEED_DETAIL, kButtonClicked);
         return platform.desktop.modalRuns.size() > runs;
     };
     const auto enabled = [&] { return Feed().controls[IDC_REGISTRATION_FEED_DETAIL].enabled; };
