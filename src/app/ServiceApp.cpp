@@ -116,6 +116,7 @@ int ServiceApp::StartUp() {
                                  .catalog = *catalog_,
                                  .launchMode = launchMode_,
                                  .printer = selection_,
+                                 .run = run_,
                                  .link = link_.get(),
                                  .driverSettings = driverSettings_.get(),
                                  .media = media_.get(),

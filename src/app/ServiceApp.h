@@ -65,6 +65,8 @@ private:
     Platform& platform_;
     LaunchMode launchMode_ = LaunchMode::Normal;
     PrinterSelection selection_;
+    // What lasts for this run of the program beyond any page window.
+    RunState run_;
     std::string programFolder_;
     bool programFolderKnown_ = false;
     std::unique_ptr<TextCatalog> catalog_;

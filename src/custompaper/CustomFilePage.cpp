@@ -135,8 +135,6 @@ OpenFileRequest CustomFileRequest(Registry& registry) {
 
 }  // namespace
 
-bool CustomFilePage::firstPlatenDefault_ = true;
-
 void CustomFilePage::SetNewSettingValues(CustomFileEntry& entry) {
     entry = CustomFileEntry{};
     entry.Mode = 2;
@@ -153,7 +151,7 @@ void CustomFilePage::ResetForSelection(CustomFileEntry& entry) {
 }
 
 CustomFilePage::CustomFilePage(PageContext& context, const PageInfo& info)
-    : PaperSettingPage(context, info, kLayout, firstPlatenDefault_) {
+    : PaperSettingPage(context, info, kLayout) {
     SetNewSettingValues(entry_);
 }
 

@@ -86,10 +86,6 @@ private:
     CustomFileEntry entry_;
     int loadedName_ = 0;  // the name item the entry came from; a grey one is never taken
     bool settingLoad_ = false;
-    // One for all custom file pages (separate from the registration page's): the platen
-    // gap list's default item is chosen once at start and again after the thickness was
-    // cleared.
-    static bool firstPlatenDefault_;
 };
 
 }  // namespace trelwick

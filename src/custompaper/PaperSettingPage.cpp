@@ -69,11 +69,9 @@ bool PaperSettingPage::Tab::OnKeyDown(int key, bool shift) {
 
 // ---- the page
 
-PaperSettingPage::PaperSettingPage(PageContext& context, const PageInfo& info, const PaperSettingLayout& layout,
-                                   bool& firstPlatenDefault)
+PaperSettingPage::PaperSettingPage(PageContext& context, const PageInfo& info, const PaperSettingLayout& layout)
     : FunctionPage(context, info),
       layout_(layout),
-      firstPlatenDefault_(firstPlatenDefault),
       valuesTab_(*this, layout.valuesTab),
       handlingTab_(*this, layout.handlingTab) {}
 
@@ -246,7 +244,7 @@ void PaperSettingPage::SetTextQuietly(Dialog& dialog, int id, const std::string&
 }
 
 std::optional<int> PaperSettingPage::ApplyThickness(bool loading, int wantedPosition) {
-    return ApplyThicknessRule(GetDialog(), context_.catalog, layout_.thickness, firstPlatenDefault_, loading,
+    return ApplyThicknessRule(GetDialog(), context_.catalog, layout_.thickness, context_.run.FirstGapDefault(Id()), loading,
                               wantedPosition, updating_);
 }
 

@@ -76,10 +76,8 @@ public:
     Dialog* HandlingTab() const { return handlingTab_.Find(); }
 
 protected:
-    // layout: a constant that outlives the page. firstPlatenDefault: whether the platen gap
-    // list's next thickness takes its default item; one flag for all pages of a kind.
-    PaperSettingPage(PageContext& context, const PageInfo& info, const PaperSettingLayout& layout,
-                     bool& firstPlatenDefault);
+    // layout: a constant that outlives the page.
+    PaperSettingPage(PageContext& context, const PageInfo& info, const PaperSettingLayout& layout);
 
     bool HasPageKeys() const final { return false; }
     // Makes the media list and the tab pages and shows the first one; a page's own set-up
@@ -156,7 +154,6 @@ private:
     void ApplyValue(const SliderValue& value);
 
     const PaperSettingLayout& layout_;
-    bool& firstPlatenDefault_;
     Tab valuesTab_;
     Tab handlingTab_;
     std::optional<DimmedItemComboBox> media_;

@@ -110,12 +110,10 @@ constexpr PaperSettingLayout kLayout = {
 
 }  // namespace
 
-bool RegistrationPage::firstPlatenDefault_ = true;
-
 // ---- the page
 
 RegistrationPage::RegistrationPage(PageContext& context, const PageInfo& info)
-    : PaperSettingPage(context, info, kLayout, firstPlatenDefault_) {}
+    : PaperSettingPage(context, info, kLayout) {}
 
 RegistrationPage::~RegistrationPage() = default;
 

@@ -76,9 +76,6 @@ private:
     CustomPaperEntry* entry_ = nullptr;
     int shownSlot_ = -1;
     bool slotLoad_ = false;
-    // One for all pages: the platen gap list's default item is chosen once at start and
-    // again after the thickness was cleared.
-    static bool firstPlatenDefault_;
 };
 
 }  // namespace trelwick

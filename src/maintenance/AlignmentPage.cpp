@@ -29,12 +29,6 @@ constexpr int kTextNoThickness = 80901;
 constexpr int kTextPrinted = 80902;
 constexpr int kTextSaved = 80903;
 
-// Each direction's page has its own: the next thickness typed chooses the default
-// platen gap (once per program run).
-bool g_firstGapDefault[2] = {true, true};
-
-bool& FirstGapDefault(AlignDirection direction) { return g_firstGapDefault[direction == AlignDirection::Uni ? 1 : 0]; }
-
 }  // namespace
 
 const AlignmentPageSetup AlignmentPage::kBiSetup{
@@ -68,7 +62,7 @@ const AlignmentPageSetup AlignmentPage::kUniSetup{
 };
 
 AlignmentPage::AlignmentPage(PageContext& context, const PageInfo& info, const AlignmentPageSetup& setup)
-    : FunctionPage(context, info), setup_(setup), paper_(*this, context, setup.paper, FirstGapDefault(setup.direction)) {
+    : FunctionPage(context, info), setup_(setup), paper_(*this, context, setup.paper) {
     const int* labels = setup.labelTexts;
     controls_ = {
         {IDC_MEDIA_LABEL, {20, 14, 130, 30}, labels[0]},

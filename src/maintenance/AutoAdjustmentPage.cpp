@@ -61,9 +61,6 @@ constexpr int kTextStopped = 10902;
 constexpr int kTextSnSetting = 80900;
 constexpr int kTextNoThickness = 80901;
 
-// The next thickness typed chooses the default platen gap (once per program run).
-bool g_firstGapDefault = true;
-
 const int (&PatternBoxes(AlignDirection direction))[4] {
     return direction == AlignDirection::Uni ? kUniPatterns : kBiPatterns;
 }
@@ -71,7 +68,7 @@ const int (&PatternBoxes(AlignDirection direction))[4] {
 }  // namespace
 
 AutoAdjustmentPage::AutoAdjustmentPage(PageContext& context, const PageInfo& info)
-    : FunctionPage(context, info), paper_(*this, context, kPaperSetup, g_firstGapDefault) {}
+    : FunctionPage(context, info), paper_(*this, context, kPaperSetup) {}
 
 std::span<const PageControl> AutoAdjustmentPage::Controls() const { return kControls; }
 

@@ -1,6 +1,6 @@
 // What a page or dialog of the main window may use: the platform, the texts, the launch
-// mode, the selected printer, the owner window and the two libraries, and the data the
-// program loaded at start. The application object fills it in; nothing else reaches the
+// mode, the selected printer, the run's state, the owner window and the two libraries,
+// and the data the program loaded at start. The application object fills it in; nothing else reaches the
 // application.
 #pragma once
 
@@ -11,6 +11,7 @@
 #include "link/LinkContext.h"
 #include "platform/Dialog.h"
 #include "platform/Platform.h"
+#include "ui/RunState.h"
 
 namespace trelwick {
 
@@ -28,6 +29,7 @@ struct PageContext {
     TextCatalog& catalog;
     LaunchMode launchMode = LaunchMode::Normal;
     PrinterSelection& printer;
+    RunState& run;
     LinkLibrary* link = nullptr;
     DriverSettingsLibrary* driverSettings = nullptr;
     MediaTable* media = nullptr;

@@ -125,7 +125,7 @@ void PaperChoice::ApplyThicknessRule() {
     }
     if (text.empty()) {
         Controls().EnableControl(IDC_PLATEN_GAP, false);
-        firstGapDefault_ = true;
+        FirstGapDefault() = true;
         return;
     }
     Controls().EnableControl(IDC_PLATEN_GAP, true);
@@ -145,9 +145,9 @@ void PaperChoice::ApplyThicknessRule() {
         defaultIndex = add(3);
     }
     if (thickness <= kNarrowGapUpTo) add(4);
-    if (firstGapDefault_) {
+    if (FirstGapDefault()) {
         Controls().Select(IDC_PLATEN_GAP, Controls().Selection(IDC_MEDIA_TYPE) != 0 ? 0 : defaultIndex);
-        firstGapDefault_ = false;
+        FirstGapDefault() = false;
     } else {
         Controls().Select(IDC_PLATEN_GAP, std::min(noted, Controls().ItemCount(IDC_PLATEN_GAP) - 1));
     }

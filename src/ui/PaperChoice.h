@@ -11,6 +11,7 @@
 #include "platform/Dialog.h"
 #include "resources/PaperChoiceIds.h"
 #include "ui/DimmedItemComboBox.h"
+#include "ui/FunctionPage.h"
 #include "ui/PageContext.h"
 
 namespace trelwick {
@@ -36,11 +37,10 @@ public:
     static constexpr int kMinThickness = 1;
     static constexpr int kMaxThickness = 16;
 
-    // firstGapDefault: the page's process-wide flag; while set, the next thickness
-    // chooses the default platen gap instead of keeping the choice before.
-    // page: the page whose window holds the controls.
-    PaperChoice(DialogPage& page, PageContext& context, const PaperChoiceSetup& setup, bool& firstGapDefault)
-        : page_(page), context_(context), setup_(setup), firstGapDefault_(firstGapDefault) {}
+    // page: the page whose window holds the controls, and whose first-gap flag of the
+    // run's state the choice uses.
+    PaperChoice(FunctionPage& page, PageContext& context, const PaperChoiceSetup& setup)
+        : page_(page), context_(context), setup_(setup) {}
 
     // The page's window exists, and is going.
     void Attach();
@@ -85,11 +85,12 @@ private:
     void MarkItems();
 
     Dialog& Controls() const { return page_.GetDialog(); }
+    // While set, the next thickness chooses the default platen gap.
+    bool& FirstGapDefault() const { return context_.run.FirstGapDefault(page_.Id()); }
 
-    DialogPage& page_;
+    FunctionPage& page_;
     PageContext& context_;
     PaperChoiceSetup setup_;
-    bool& firstGapDefault_;
     std::optional<DimmedItemComboBox> media_;
     std::string listedPrinter_;
     bool class2_ = false;

@@ -282,6 +282,32 @@ TEST_F(RegistrationPageTest, PlatenGapKeptWhereTheListAllowsIt) {
     }
 }
 
+// The platen gap's default item is chosen once per run of the program (and after the
+// thickness was emptied): a run started after another one, in which the operator chose
+// a gap, starts with the default item again (a flag shared across runs would keep the
+// first run's choice, and make page tests depend on the ones run before them).
+TEST_F(RegistrationPageTest, EachRunStartsWithTheDefaultPlatenGap) {
+    // The empty slot took its media type's thickness as the page came up: the default item.
+    ASSERT_LE(std::atoi(Page().GetText(IDC_REGISTRATION_THICKNESS).c_str()), 6);
+    EXPECT_EQ(Page().Selection(IDC_REGISTRATION_PLATEN_LIST), 2);
+    Choose(IDC_REGISTRATION_PLATEN_LIST, 0);
+    Type(IDC_REGISTRATION_THICKNESS, "4");
+    EXPECT_EQ(Page().Selection(IDC_REGISTRATION_PLATEN_LIST), 0);  // this run keeps the choice
+
+    fakes::TestContext next(platform);
+    next.printer.printer = test.printer.printer;
+    next.context.link = &link;
+    next.context.papers = &papers;
+    next.context.driverSettings = &driver;
+    next.context.media = &media;
+    RegistrationPage again(next.context, PageInfo{PageId::Registration, IDD_REGISTRATION_PAGE, 30000, 30001, true, 3});
+    const Handle againWindow = platform.desktop.CreateModeless(again, 0);
+    NamesReplies();
+    ASSERT_EQ(again.OnPageEvent(PageEvent::Activate), 1);
+    EXPECT_EQ(Dialog(againWindow).Selection(IDC_REGISTRATION_PLATEN_LIST), 2);
+    platform.desktop.DestroyWindow(againWindow);
+}
+
 TEST_F(RegistrationPageTest, RegisteredSlotShownAsThePrinterHoldsIt) {
     // A media code the table lacks, or one of a media type the driver does not offer:
     // one extra item, key 0, however often the slot is read. A gap the thickness does not
