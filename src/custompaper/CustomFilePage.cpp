@@ -106,18 +106,19 @@ constexpr int kTextNotSaved = 50903;
 constexpr int kTextPatternPrinted = 50904;
 constexpr std::uint32_t kWaitLimitMs = 60000;
 
+constexpr int kGapTexts[] = {50131, 50132, 50133, 50134};
+
 constexpr PaperSettingLayout kLayout = {
-    {IDC_CUSTOM_FILE_PLATEN_LIST, IDC_CUSTOM_FILE_THICKNESS_PATTERN, IDC_CUSTOM_FILE_TABS, IDC_CUSTOM_FILE_SAVE},
-    {34, 192, 566, 348},
-    {IDD_CUSTOM_FILE_ADJUST_TAB, 50008, kAdjustControls},
-    {IDD_CUSTOM_FILE_HANDLING_TAB, 50009, kHandlingControls},
-    kValues,
-    kHandlingLists,
-    IDC_CUSTOM_FILE_LEVEL_SLIDER,
-    IDC_CUSTOM_FILE_MEDIA_LIST,
-    {IDC_CUSTOM_FILE_THICKNESS, IDC_CUSTOM_FILE_PLATEN_LIST, 50131},
-    IDC_CUSTOM_FILE_THICKNESS_PATTERN,
-    kTextPatternPrinted,
+    .sequence = {IDC_CUSTOM_FILE_PLATEN_LIST, IDC_CUSTOM_FILE_THICKNESS_PATTERN, IDC_CUSTOM_FILE_TABS, IDC_CUSTOM_FILE_SAVE},
+    .tabArea = {34, 192, 566, 348},
+    .valuesTab = {IDD_CUSTOM_FILE_ADJUST_TAB, 50008, kAdjustControls},
+    .handlingTab = {IDD_CUSTOM_FILE_HANDLING_TAB, 50009, kHandlingControls},
+    .values = kValues,
+    .handlingLists = kHandlingLists,
+    .levelSlider = IDC_CUSTOM_FILE_LEVEL_SLIDER,
+    .paper = {.ids = {IDC_CUSTOM_FILE_MEDIA_LIST, IDC_CUSTOM_FILE_THICKNESS, IDC_CUSTOM_FILE_PLATEN_LIST}, .gapTexts = kGapTexts},
+    .thicknessPattern = IDC_CUSTOM_FILE_THICKNESS_PATTERN,
+    .patternPrintedText = kTextPatternPrinted,
 };
 
 constexpr const char* kFileFilter = "CPX File(*.CPX)|*.CPX|All Files(*.*)|*.*||";

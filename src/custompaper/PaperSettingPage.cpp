@@ -4,9 +4,7 @@
 
 #include "base/ControlTable.h"
 #include "base/TextCatalog.h"
-#include "driver/DriverContext.h"
 #include "link/CommandChannel.h"
-#include "paper/MediaTable.h"
 #include "ui/ProgressDialog.h"
 
 namespace trelwick {
@@ -73,13 +71,14 @@ PaperSettingPage::PaperSettingPage(PageContext& context, const PageInfo& info, c
     : FunctionPage(context, info),
       layout_(layout),
       valuesTab_(*this, layout.valuesTab),
-      handlingTab_(*this, layout.handlingTab) {}
+      handlingTab_(*this, layout.handlingTab),
+      paper_(*this, context, layout.paper) {}
 
 PaperSettingPage::~PaperSettingPage() = default;
 
 bool PaperSettingPage::OnInit() {
     FunctionPage::OnInit();
-    media_.emplace(GetDialog(), layout_.mediaList);
+    paper_.Attach();
     const int tabs = layout_.sequence.tabs;
     GetDialog().AddItem(tabs, context_.catalog.GetText(layout_.valuesTab.nameText), 0);
     GetDialog().AddItem(tabs, context_.catalog.GetText(layout_.handlingTab.nameText), 1);
@@ -129,7 +128,7 @@ void PaperSettingPage::OnDestroying() {
 }
 
 void PaperSettingPage::OnDestroy() {
-    media_.reset();
+    paper_.Detach();
     FunctionPage::OnDestroy();
 }
 
@@ -138,13 +137,13 @@ bool PaperSettingPage::OnCommand(int id, int code) {
         if (code == kTabSelectionChange) ShowTab();
         return true;
     }
-    if (id == layout_.mediaList) {
-        if (media_ && media_->OnNotify(code)) return true;
+    if (id == layout_.paper.ids.media) {
+        if (paper_.OnMediaNotify(code)) return true;
         if (code == kComboSelectionChange) SelectMedia();
         return true;
     }
-    if (id == layout_.thickness.edit) {
-        if (code == kEditChange && !updating_) ThicknessRule();
+    if (id == layout_.paper.ids.thickness) {
+        if (code == kEditChange && !updating_ && !paper_.Updating()) ThicknessRule();
         return true;
     }
     if (id == layout_.thicknessPattern) {
@@ -243,47 +242,23 @@ void PaperSettingPage::SetTextQuietly(Dialog& dialog, int id, const std::string&
     trelwick::SetTextQuietly(dialog, id, text, updating_);
 }
 
-std::optional<int> PaperSettingPage::ApplyThickness(bool loading, int wantedPosition) {
-    return ApplyThicknessRule(GetDialog(), context_.catalog, layout_.thickness, context_.run.FirstGapDefault(Id()), loading,
-                              wantedPosition, updating_);
-}
-
 void PaperSettingPage::TakeMediaThickness(int mediaKey) {
-    if (!context_.media) return;
-    DriverContext driver(context_.driverSettings, context_.printer);
-    driver.SetMedia(mediaKey, 2);
-    if (const int thickness = driver.DefaultThickness(*context_.media); thickness != -1) {
-        SetTextQuietly(GetDialog(), layout_.thickness.edit, std::to_string(thickness));
-        ThicknessRule();
-    }
+    if (context_.media && paper_.TakeMediaThickness(mediaKey)) ThicknessRule();
 }
 
-bool PaperSettingPage::RenewMediaList(ProgressDialog& wait) {
-    const std::string& printer = context_.printer.printer;
-    if (printer == lastPrinter_) {
+bool PaperSettingPage::RenewMediaList(WaitDisplay& wait) {
+    if (!paper_.PrinterChanged()) {
         RefreshMarks();
         return false;
     }
-    lastPrinter_ = printer;
-    class2_ = FillMediaList(context_, *media_, wait);
-    GetDialog().Select(layout_.mediaList, 0);
+    paper_.BuildMediaList(wait);
     return true;
 }
 
 void PaperSettingPage::RefreshMarks() {
-    if (!media_ || !context_.media) return;
-    class2_ = RefreshMediaMarks(context_, *media_);
+    if (!paper_.MediaList() || !context_.media) return;
+    paper_.Remark();
     OnMarksRefreshed();
-}
-
-int PaperSettingPage::SelectedMediaKey() const {
-    const int item = GetDialog().Selection(layout_.mediaList);
-    return item >= 0 && media_ ? media_->ValueOf(item) : 0;
-}
-
-bool PaperSettingPage::SelectedMediaUsable() const {
-    return media_ && context_.media &&
-           IsUsableMediaItem(context_, *media_, GetDialog().Selection(layout_.mediaList), class2_);
 }
 
 void PaperSettingPage::ThicknessPattern() {
@@ -300,8 +275,6 @@ void PaperSettingPage::ThicknessPattern() {
     if (spooled == 0) Message(layout_.patternPrintedText, MessageIcon::Information);
 }
 
-void PaperSettingPage::OnDrawItem(int id, const DrawItem& item, Canvas& canvas) {
-    if (id == layout_.mediaList && media_) media_->Draw(item, canvas);
-}
+void PaperSettingPage::OnDrawItem(int id, const DrawItem& item, Canvas& canvas) { paper_.Draw(id, item, canvas); }
 
 }  // namespace trelwick

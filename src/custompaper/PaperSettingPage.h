@@ -14,10 +14,11 @@
 #include "paper/ValueRanges.h"
 #include "ui/DimmedItemComboBox.h"
 #include "ui/FunctionPage.h"
+#include "ui/PaperChoice.h"
 
 namespace trelwick {
 
-class ProgressDialog;
+class WaitDisplay;
 
 // One tab page: its dialog, its controls and its name on the tab control.
 struct PaperTabLayout {
@@ -55,8 +56,7 @@ struct PaperSettingLayout {
     std::span<const SliderValue> values;        // on the values tab
     std::span<const HandlingList> handlingLists;  // on the handling tab
     int levelSlider;                            // on the handling tab
-    int mediaList;
-    ThicknessControls thickness;
+    PaperChoiceSetup paper;   // four platen gap items
     int thicknessPattern;     // the button that prints the pattern
     int patternPrintedText;   // said when the pattern was spooled
 };
@@ -106,22 +106,24 @@ protected:
     void ReadHandlingTab();
     // Sets text into an edit of the page while its change rule is held back.
     void SetTextQuietly(Dialog& dialog, int id, const std::string& text);
-    // The thickness rule on the page's thickness edit and platen gap list (see
-    // ApplyThicknessRule); the thickness, or nothing for an empty edit.
-    std::optional<int> ApplyThickness(bool loading, int wantedPosition);
+    // The paper choice's thickness rule (see PaperChoice::ApplyThicknessRule); the
+    // thickness, or nothing for an empty edit.
+    std::optional<int> ApplyThickness(bool loading, int wantedPosition) {
+        return paper_.ApplyThicknessRule(loading, wantedPosition);
+    }
     // The media type's own thickness into the thickness edit (through its rule), after
     // the driver took the media type.
     void TakeMediaThickness(int mediaKey);
 
     // Fills the media list anew, first item chosen, when the selected printer is another
     // than at the last fill (true); otherwise refreshes its marks.
-    bool RenewMediaList(ProgressDialog& wait);
+    bool RenewMediaList(WaitDisplay& wait);
     void RefreshMarks();
-    int SelectedMediaKey() const;
+    int SelectedMediaKey() const { return paper_.SelectedMedia(); }
     // A real media type that the driver's configuration allows is chosen.
-    bool SelectedMediaUsable() const;
+    bool SelectedMediaUsable() const { return paper_.SelectedMediaUsable(); }
     // The media list; none before the page is set up.
-    const DimmedItemComboBox* MediaList() const { return media_ ? &*media_ : nullptr; }
+    const DimmedItemComboBox* MediaList() const { return paper_.MediaList(); }
 
     // Prints the thickness pattern after the ready wait; says so when it was spooled.
     void ThicknessPattern();
@@ -156,9 +158,7 @@ private:
     const PaperSettingLayout& layout_;
     Tab valuesTab_;
     Tab handlingTab_;
-    std::optional<DimmedItemComboBox> media_;
-    std::string lastPrinter_;
-    bool class2_ = false;
+    PaperChoice paper_;
     bool updating_ = false;  // the page itself is setting a text: its change rule runs explicitly
 };
 

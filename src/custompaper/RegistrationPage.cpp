@@ -94,18 +94,19 @@ constexpr int kTextNotRegistered = 30904;
 constexpr int kTextPatternPrinted = 30905;
 constexpr int kTextUnknownMedia = 30120;
 
+constexpr int kGapTexts[] = {30131, 30132, 30133, 30134};
+
 constexpr PaperSettingLayout kLayout = {
-    {IDC_REGISTRATION_PLATEN_LIST, IDC_REGISTRATION_THICKNESS_PATTERN, IDC_REGISTRATION_TABS, IDC_REGISTRATION_SAVE},
-    {40, 182, 560, 336},
-    {IDD_REGISTRATION_FEED_TAB, 30007, kFeedControls},
-    {IDD_REGISTRATION_HANDLING_TAB, 30008, kHandlingControls},
-    kValues,
-    kHandlingLists,
-    IDC_REGISTRATION_LEVEL_SLIDER,
-    IDC_REGISTRATION_MEDIA_LIST,
-    {IDC_REGISTRATION_THICKNESS, IDC_REGISTRATION_PLATEN_LIST, 30131},
-    IDC_REGISTRATION_THICKNESS_PATTERN,
-    kTextPatternPrinted,
+    .sequence = {IDC_REGISTRATION_PLATEN_LIST, IDC_REGISTRATION_THICKNESS_PATTERN, IDC_REGISTRATION_TABS, IDC_REGISTRATION_SAVE},
+    .tabArea = {40, 182, 560, 336},
+    .valuesTab = {IDD_REGISTRATION_FEED_TAB, 30007, kFeedControls},
+    .handlingTab = {IDD_REGISTRATION_HANDLING_TAB, 30008, kHandlingControls},
+    .values = kValues,
+    .handlingLists = kHandlingLists,
+    .levelSlider = IDC_REGISTRATION_LEVEL_SLIDER,
+    .paper = {.ids = {IDC_REGISTRATION_MEDIA_LIST, IDC_REGISTRATION_THICKNESS, IDC_REGISTRATION_PLATEN_LIST}, .gapTexts = kGapTexts},
+    .thicknessPattern = IDC_REGISTRATION_THICKNESS_PATTERN,
+    .patternPrintedText = kTextPatternPrinted,
 };
 
 }  // namespace

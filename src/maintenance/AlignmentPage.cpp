@@ -29,6 +29,9 @@ constexpr int kTextNoThickness = 80901;
 constexpr int kTextPrinted = 80902;
 constexpr int kTextSaved = 80903;
 
+constexpr int kBiGapTexts[] = {80130, 80131, 80132, 80133, 80134};
+constexpr int kUniGapTexts[] = {90130, 90131, 90132, 90133, 90134};
+
 }  // namespace
 
 const AlignmentPageSetup AlignmentPage::kBiSetup{
@@ -43,7 +46,7 @@ const AlignmentPageSetup AlignmentPage::kBiSetup{
     .printText = 80101,
     .helpText = 80100,
     .waitText = 80000,
-    .paper = {.firstMediaText = 80110, .gapTexts = {80130, 80131, 80132, 80133, 80134}, .markExcluded = false},
+    .paper = {.ids = kHeadAdjustmentPaperIds, .firstMediaText = 80110, .gapTexts = kBiGapTexts, .markExcluded = false},
 };
 
 const AlignmentPageSetup AlignmentPage::kUniSetup{
@@ -58,7 +61,7 @@ const AlignmentPageSetup AlignmentPage::kUniSetup{
     .printText = 90101,
     .helpText = 90100,
     .waitText = 90000,
-    .paper = {.firstMediaText = 90110, .gapTexts = {90130, 90131, 90132, 90133, 90134}, .markExcluded = false},
+    .paper = {.ids = kHeadAdjustmentPaperIds, .firstMediaText = 90110, .gapTexts = kUniGapTexts, .markExcluded = false},
 };
 
 AlignmentPage::AlignmentPage(PageContext& context, const PageInfo& info, const AlignmentPageSetup& setup)

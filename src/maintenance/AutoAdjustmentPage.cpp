@@ -44,8 +44,9 @@ constexpr int kBiPatterns[4] = {IDC_AUTO_ADJUSTMENT_BI_AUTO_PATTERN1, IDC_AUTO_A
 constexpr int kUniPatterns[4] = {IDC_AUTO_ADJUSTMENT_UNI_AUTO_PATTERN1, IDC_AUTO_ADJUSTMENT_UNI_AUTO_PATTERN2, IDC_AUTO_ADJUSTMENT_UNI_AUTO_PATTERN3,
                                  IDC_AUTO_ADJUSTMENT_UNI_AUTO_PATTERN4};
 
+constexpr int kGapTexts[] = {10150, 10151, 10152, 10153, 10154};
 constexpr PaperChoiceSetup kPaperSetup{
-    .firstMediaText = 10140, .gapTexts = {10150, 10151, 10152, 10153, 10154}, .markExcluded = true};
+    .ids = kHeadAdjustmentPaperIds, .firstMediaText = 10140, .gapTexts = kGapTexts, .markExcluded = true};
 
 // The frame drawn around the paper and the three operations.
 constexpr Rect kFrame{8, 17, 592, 275};
