@@ -10,7 +10,7 @@ void ApplyControls(Dialog& dialog, TextCatalog& catalog, std::span<const PageCon
         if (!dialog.HasControl(control.id)) continue;
         if (control.rect != Rect{}) dialog.MoveControl(control.id, control.rect);
         dialog.SetFont(control.id, catalog.GetFont(control.text));
-        if (control.text != -1) dialog.SetText(control.id, catalog.GetText(control.text));
+        if (control.text != kNoText) dialog.SetText(control.id, catalog.GetText(control.text));
     }
 }
 

@@ -11,7 +11,10 @@ namespace trelwick {
 class Dialog;
 class TextCatalog;
 
-// The empty Rect{} leaves a control where the dialog template put it; text -1 keeps the
+// A control whose text the template holds: it keeps it and gets the base font.
+inline constexpr int kNoText = -1;
+
+// The empty Rect{} leaves a control where the dialog template put it; kNoText keeps the
 // template's text and gives the base font.
 struct PageControl {
     int id;

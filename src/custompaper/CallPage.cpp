@@ -23,9 +23,15 @@ constexpr Rect Value(int row) {
     return {kValueLeft, kRowTop + row * kRowStep, kValueRight, kRowTop + row * kRowStep + kRowHeight};
 }
 
+// The texts of the controls.
+constexpr int kTextSlotGroup = 40002;
+constexpr int kTextButton = 40101;
+constexpr int kTextEdit = 40102;
+constexpr int kTextHelp = 40100;
+
 constexpr PageControl kControls[] = {
-    {IDC_CALL_SLOT_GROUP, {20, 12, 580, 346}, 40002},
-    {IDC_CALL_SLOT_LIST, {40, 40, 400, 240}, -1},
+    {IDC_CALL_SLOT_GROUP, {20, 12, 580, 346}, kTextSlotGroup},
+    {IDC_CALL_SLOT_LIST, {40, 40, 400, 240}, kNoText},
     {IDC_CALL_THICKNESS_LABEL, Label(0), 40003},
     {IDC_CALL_PLATEN_LABEL, Label(1), 40004},
     {IDC_CALL_LEVEL_LABEL, Label(2), 40005},
@@ -50,9 +56,9 @@ constexpr PageControl kControls[] = {
     {IDC_CALL_DRYING, Value(5), -1},
     {IDC_CALL_CUT, Value(6), -1},
     {IDC_CALL_AUX, Value(7), -1},
-    {IDC_CALL_BUTTON, {356, 360, 469, 382}, 40101},
-    {IDC_CALL_EDIT, {475, 360, 588, 382}, 40102},
-    HelpButton(kPageHeight, 40100),
+    {IDC_CALL_BUTTON, {356, 360, 469, 382}, kTextButton},
+    {IDC_CALL_EDIT, {475, 360, 588, 382}, kTextEdit},
+    HelpButton(kPageHeight, kTextHelp),
 };
 
 constexpr int kValueFields[] = {IDC_CALL_THICKNESS, IDC_CALL_PLATEN, IDC_CALL_LEVEL, IDC_CALL_ROLLER,

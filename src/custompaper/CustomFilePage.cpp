@@ -22,68 +22,112 @@ namespace trelwick {
 
 namespace {
 
+// The texts of the controls.
+constexpr int kTextFileLabel = 50002;
+constexpr int kTextBrowse = 50101;
+constexpr int kTextNameLabel = 50003;
+constexpr int kTextMediaLabel = 50004;
+constexpr int kTextMediaDetail = 50102;
+constexpr int kTextThicknessLabel = 50005;
+constexpr int kTextThicknessUnit = 50006;
+constexpr int kTextThicknessPattern = 50103;
+constexpr int kTextPlatenLabel = 50007;
+constexpr int kTextSave = 50107;
+constexpr int kTextQualityLabel = 50010;
+constexpr int kTextQualityDetail = 50104;
+constexpr int kTextDensityLabel = 50011;
+constexpr int kTextDensityDetail = 50105;
+constexpr int kTextDensityLow = 50012;
+constexpr int kTextDensityHigh = 50013;
+constexpr int kTextDensityUnit = 50014;
+constexpr int kTextFeedLabel = 50015;
+constexpr int kTextFeedDetail = 50106;
+constexpr int kTextFeedLow = 50016;
+constexpr int kTextFeedHigh = 50017;
+constexpr int kTextFeedUnit = 50018;
+constexpr int kTextDryingLabel = 50019;
+constexpr int kTextDryingLow = 50020;
+constexpr int kTextDryingHigh = 50021;
+constexpr int kTextDryingUnit = 50022;
+constexpr int kTextCutLabel = 50023;
+constexpr int kTextRollerLabel = 50024;
+constexpr int kTextLevelLabel = 50025;
+constexpr int kTextLevel0 = 50026;
+constexpr int kTextLevel1 = 50027;
+constexpr int kTextLevel2 = 50028;
+constexpr int kTextLevel3 = 50029;
+constexpr int kTextLevel4 = 50030;
+constexpr int kTextSaveFileLabel = 50601;
+constexpr int kTextSaveBrowse = 50652;
+constexpr int kTextSaveNameLabel = 50602;
+constexpr int kTextSaveOk = 50650;
+constexpr int kTextSaveCancel = 50651;
+constexpr int kTextHelp = 50100;
+constexpr int kTextAdjustTab = 50008;
+constexpr int kTextHandlingTab = 50009;
+
 constexpr PageControl kControls[] = {
-    {IDC_CUSTOM_FILE_FILE_LABEL, {20, 12, 190, 32}, 50002},
-    {IDC_CUSTOM_FILE_FILE_NAME, {195, 12, 460, 32}, -1},
-    {IDC_CUSTOM_FILE_BROWSE, {470, 9, 580, 33}, 50101},
-    {IDC_CUSTOM_FILE_NAME_LABEL, {20, 45, 190, 65}, 50003},
-    {IDC_CUSTOM_FILE_NAME_LIST, {195, 42, 495, 262}, -1},
-    {IDC_CUSTOM_FILE_FRAME_TOP, {20, 74, 580, 76}, -1},
-    {IDC_CUSTOM_FILE_FRAME_BOTTOM, {20, 355, 580, 357}, -1},
-    {IDC_CUSTOM_FILE_FRAME_LEFT, {20, 74, 22, 357}, -1},
-    {IDC_CUSTOM_FILE_FRAME_RIGHT, {578, 74, 580, 357}, -1},
-    {IDC_CUSTOM_FILE_MEDIA_LABEL, {36, 86, 196, 106}, 50004},
-    {IDC_CUSTOM_FILE_MEDIA_LIST, {200, 83, 440, 283}, -1},
-    {IDC_CUSTOM_FILE_MEDIA_DETAIL, {450, 82, 564, 106}, 50102},
-    {IDC_CUSTOM_FILE_THICKNESS_LABEL, {36, 115, 196, 135}, 50005},
-    {IDC_CUSTOM_FILE_THICKNESS, {200, 112, 250, 134}, -1},
-    {IDC_CUSTOM_FILE_THICKNESS_UNIT, {256, 115, 370, 135}, 50006},
-    {IDC_CUSTOM_FILE_THICKNESS_PATTERN, {380, 111, 564, 135}, 50103},
-    {IDC_CUSTOM_FILE_PLATEN_LABEL, {36, 144, 196, 164}, 50007},
-    {IDC_CUSTOM_FILE_PLATEN_LIST, {200, 141, 440, 271}, -1},
-    {IDC_CUSTOM_FILE_TABS, {30, 168, 570, 351}, -1},
-    {IDC_CUSTOM_FILE_SAVE, {475, 362, 588, 384}, 50107},
-    HelpButton(kPageHeight, 50100),
+    {IDC_CUSTOM_FILE_FILE_LABEL, {20, 12, 190, 32}, kTextFileLabel},
+    {IDC_CUSTOM_FILE_FILE_NAME, {195, 12, 460, 32}, kNoText},
+    {IDC_CUSTOM_FILE_BROWSE, {470, 9, 580, 33}, kTextBrowse},
+    {IDC_CUSTOM_FILE_NAME_LABEL, {20, 45, 190, 65}, kTextNameLabel},
+    {IDC_CUSTOM_FILE_NAME_LIST, {195, 42, 495, 262}, kNoText},
+    {IDC_CUSTOM_FILE_FRAME_TOP, {20, 74, 580, 76}, kNoText},
+    {IDC_CUSTOM_FILE_FRAME_BOTTOM, {20, 355, 580, 357}, kNoText},
+    {IDC_CUSTOM_FILE_FRAME_LEFT, {20, 74, 22, 357}, kNoText},
+    {IDC_CUSTOM_FILE_FRAME_RIGHT, {578, 74, 580, 357}, kNoText},
+    {IDC_CUSTOM_FILE_MEDIA_LABEL, {36, 86, 196, 106}, kTextMediaLabel},
+    {IDC_CUSTOM_FILE_MEDIA_LIST, {200, 83, 440, 283}, kNoText},
+    {IDC_CUSTOM_FILE_MEDIA_DETAIL, {450, 82, 564, 106}, kTextMediaDetail},
+    {IDC_CUSTOM_FILE_THICKNESS_LABEL, {36, 115, 196, 135}, kTextThicknessLabel},
+    {IDC_CUSTOM_FILE_THICKNESS, {200, 112, 250, 134}, kNoText},
+    {IDC_CUSTOM_FILE_THICKNESS_UNIT, {256, 115, 370, 135}, kTextThicknessUnit},
+    {IDC_CUSTOM_FILE_THICKNESS_PATTERN, {380, 111, 564, 135}, kTextThicknessPattern},
+    {IDC_CUSTOM_FILE_PLATEN_LABEL, {36, 144, 196, 164}, kTextPlatenLabel},
+    {IDC_CUSTOM_FILE_PLATEN_LIST, {200, 141, 440, 271}, kNoText},
+    {IDC_CUSTOM_FILE_TABS, {30, 168, 570, 351}, kNoText},
+    {IDC_CUSTOM_FILE_SAVE, {475, 362, 588, 384}, kTextSave},
+    HelpButton(kPageHeight, kTextHelp),
 };
 
 constexpr PageControl kAdjustControls[] = {
-    {IDC_CUSTOM_FILE_QUALITY_LABEL, {8, 7, 168, 25}, 50010},
-    {IDC_CUSTOM_FILE_QUALITY_LIST, {172, 4, 340, 120}, -1},
-    {IDC_CUSTOM_FILE_QUALITY_DETAIL, {420, 3, 526, 27}, 50104},
-    {IDC_CUSTOM_FILE_DENSITY_LABEL, {8, 37, 168, 55}, 50011},
-    {IDC_CUSTOM_FILE_DENSITY_SLIDER, {168, 32, 340, 58}, -1},
-    {IDC_CUSTOM_FILE_DENSITY_VALUE, {345, 34, 397, 56}, -1},
-    {IDC_CUSTOM_FILE_DENSITY_DETAIL, {420, 33, 526, 57}, 50105},
-    {IDC_CUSTOM_FILE_DENSITY_LOW, {174, 58, 224, 73}, 50012},
-    {IDC_CUSTOM_FILE_DENSITY_HIGH, {284, 58, 334, 73}, 50013},
-    {IDC_CUSTOM_FILE_DENSITY_UNIT, {345, 58, 415, 73}, 50014},
-    {IDC_CUSTOM_FILE_FEED_LABEL, {8, 79, 168, 97}, 50015},
-    {IDC_CUSTOM_FILE_FEED_SLIDER, {168, 74, 340, 100}, -1},
-    {IDC_CUSTOM_FILE_FEED_VALUE, {345, 76, 397, 98}, -1},
-    {IDC_CUSTOM_FILE_FEED_DETAIL, {420, 75, 526, 99}, 50106},
-    {IDC_CUSTOM_FILE_FEED_LOW, {174, 100, 224, 115}, 50016},
-    {IDC_CUSTOM_FILE_FEED_HIGH, {284, 100, 334, 115}, 50017},
-    {IDC_CUSTOM_FILE_FEED_UNIT, {345, 100, 415, 115}, 50018},
-    {IDC_CUSTOM_FILE_DRYING_LABEL, {8, 121, 168, 139}, 50019},
-    {IDC_CUSTOM_FILE_DRYING_SLIDER, {168, 116, 340, 142}, -1},
-    {IDC_CUSTOM_FILE_DRYING_VALUE, {345, 118, 397, 140}, -1},
-    {IDC_CUSTOM_FILE_DRYING_LOW, {174, 142, 224, 157}, 50020},
-    {IDC_CUSTOM_FILE_DRYING_HIGH, {284, 142, 334, 157}, 50021},
-    {IDC_CUSTOM_FILE_DRYING_UNIT, {345, 142, 415, 157}, 50022},
+    {IDC_CUSTOM_FILE_QUALITY_LABEL, {8, 7, 168, 25}, kTextQualityLabel},
+    {IDC_CUSTOM_FILE_QUALITY_LIST, {172, 4, 340, 120}, kNoText},
+    {IDC_CUSTOM_FILE_QUALITY_DETAIL, {420, 3, 526, 27}, kTextQualityDetail},
+    {IDC_CUSTOM_FILE_DENSITY_LABEL, {8, 37, 168, 55}, kTextDensityLabel},
+    {IDC_CUSTOM_FILE_DENSITY_SLIDER, {168, 32, 340, 58}, kNoText},
+    {IDC_CUSTOM_FILE_DENSITY_VALUE, {345, 34, 397, 56}, kNoText},
+    {IDC_CUSTOM_FILE_DENSITY_DETAIL, {420, 33, 526, 57}, kTextDensityDetail},
+    {IDC_CUSTOM_FILE_DENSITY_LOW, {174, 58, 224, 73}, kTextDensityLow},
+    {IDC_CUSTOM_FILE_DENSITY_HIGH, {284, 58, 334, 73}, kTextDensityHigh},
+    {IDC_CUSTOM_FILE_DENSITY_UNIT, {345, 58, 415, 73}, kTextDensityUnit},
+    {IDC_CUSTOM_FILE_FEED_LABEL, {8, 79, 168, 97}, kTextFeedLabel},
+    {IDC_CUSTOM_FILE_FEED_SLIDER, {168, 74, 340, 100}, kNoText},
+    {IDC_CUSTOM_FILE_FEED_VALUE, {345, 76, 397, 98}, kNoText},
+    {IDC_CUSTOM_FILE_FEED_DETAIL, {420, 75, 526, 99}, kTextFeedDetail},
+    {IDC_CUSTOM_FILE_FEED_LOW, {174, 100, 224, 115}, kTextFeedLow},
+    {IDC_CUSTOM_FILE_FEED_HIGH, {284, 100, 334, 115}, kTextFeedHigh},
+    {IDC_CUSTOM_FILE_FEED_UNIT, {345, 100, 415, 115}, kTextFeedUnit},
+    {IDC_CUSTOM_FILE_DRYING_LABEL, {8, 121, 168, 139}, kTextDryingLabel},
+    {IDC_CUSTOM_FILE_DRYING_SLIDER, {168, 116, 340, 142}, kNoText},
+    {IDC_CUSTOM_FILE_DRYING_VALUE, {345, 118, 397, 140}, kNoText},
+    {IDC_CUSTOM_FILE_DRYING_LOW, {174, 142, 224, 157}, kTextDryingLow},
+    {IDC_CUSTOM_FILE_DRYING_HIGH, {284, 142, 334, 157}, kTextDryingHigh},
+    {IDC_CUSTOM_FILE_DRYING_UNIT, {345, 142, 415, 157}, kTextDryingUnit},
 };
 
 constexpr PageControl kHandlingControls[] = {
-    {IDC_CUSTOM_FILE_CUT_LABEL, {10, 9, 160, 29}, 50023},
-    {IDC_CUSTOM_FILE_CUT_LIST, {165, 6, 400, 150}, -1},
-    {IDC_CUSTOM_FILE_ROLLER_LABEL, {10, 39, 160, 59}, 50024},
-    {IDC_CUSTOM_FILE_ROLLER_LIST, {165, 36, 400, 180}, -1},
-    {IDC_CUSTOM_FILE_LEVEL_LABEL, {10, 72, 160, 92}, 50025},
-    {IDC_CUSTOM_FILE_LEVEL_SLIDER, {165, 68, 405, 94}, -1},
-    {IDC_CUSTOM_FILE_LEVEL_0, {147, 96, 207, 112}, 50026},
-    {IDC_CUSTOM_FILE_LEVEL_1, {217, 96, 247, 112}, 50027},
-    {IDC_CUSTOM_FILE_LEVEL_2, {272, 96, 302, 112}, 50028},
-    {IDC_CUSTOM_FILE_LEVEL_3, {327, 96, 357, 112}, 50029},
-    {IDC_CUSTOM_FILE_LEVEL_4, {371, 96, 401, 112}, 50030},
+    {IDC_CUSTOM_FILE_CUT_LABEL, {10, 9, 160, 29}, kTextCutLabel},
+    {IDC_CUSTOM_FILE_CUT_LIST, {165, 6, 400, 150}, kNoText},
+    {IDC_CUSTOM_FILE_ROLLER_LABEL, {10, 39, 160, 59}, kTextRollerLabel},
+    {IDC_CUSTOM_FILE_ROLLER_LIST, {165, 36, 400, 180}, kNoText},
+    {IDC_CUSTOM_FILE_LEVEL_LABEL, {10, 72, 160, 92}, kTextLevelLabel},
+    {IDC_CUSTOM_FILE_LEVEL_SLIDER, {165, 68, 405, 94}, kNoText},
+    {IDC_CUSTOM_FILE_LEVEL_0, {147, 96, 207, 112}, kTextLevel0},
+    {IDC_CUSTOM_FILE_LEVEL_1, {217, 96, 247, 112}, kTextLevel1},
+    {IDC_CUSTOM_FILE_LEVEL_2, {272, 96, 302, 112}, kTextLevel2},
+    {IDC_CUSTOM_FILE_LEVEL_3, {327, 96, 357, 112}, kTextLevel3},
+    {IDC_CUSTOM_FILE_LEVEL_4, {371, 96, 401, 112}, kTextLevel4},
 };
 
 constexpr SliderValue kValues[] = {
@@ -109,10 +153,10 @@ constexpr std::uint32_t kWaitLimitMs = 60000;
 constexpr int kGapTexts[] = {50131, 50132, 50133, 50134};
 
 constexpr PaperSettingLayout kLayout = {
-    .sequence = {IDC_CUSTOM_FILE_PLATEN_LIST, IDC_CUSTOM_FILE_THICKNESS_PATTERN, IDC_CUSTOM_FILE_TABS, IDC_CUSTOM_FILE_SAVE},
+    .sequence = {.before = IDC_CUSTOM_FILE_PLATEN_LIST, .beforeWhenDisabled = IDC_CUSTOM_FILE_THICKNESS_PATTERN, .tabs = IDC_CUSTOM_FILE_TABS, .after = IDC_CUSTOM_FILE_SAVE},
     .tabArea = {34, 192, 566, 348},
-    .valuesTab = {IDD_CUSTOM_FILE_ADJUST_TAB, 50008, kAdjustControls},
-    .handlingTab = {IDD_CUSTOM_FILE_HANDLING_TAB, 50009, kHandlingControls},
+    .valuesTab = {.templateId = IDD_CUSTOM_FILE_ADJUST_TAB, .nameText = kTextAdjustTab, .controls = kAdjustControls},
+    .handlingTab = {.templateId = IDD_CUSTOM_FILE_HANDLING_TAB, .nameText = kTextHandlingTab, .controls = kHandlingControls},
     .values = kValues,
     .handlingLists = kHandlingLists,
     .levelSlider = IDC_CUSTOM_FILE_LEVEL_SLIDER,
@@ -444,9 +488,9 @@ int SaveCustomFileDialog::TemplateId() const { return IDD_SAVE_CUSTOM_FILE; }
 int SaveCustomFileDialog::CaptionText() const { return 50600; }
 
 std::span<const PageControl> SaveCustomFileDialog::Controls() const {
-    static constexpr PageControl kControls[] = {{IDC_SAVE_CUSTOM_FILE_FILE_LABEL, {}, 50601}, {IDC_SAVE_CUSTOM_FILE_BROWSE, {}, 50652},
-                                                {IDC_SAVE_CUSTOM_FILE_NAME_LABEL, {}, 50602}, {kIdOk, {}, 50650},
-                                                {kIdCancel, {}, 50651}};
+    static constexpr PageControl kControls[] = {{IDC_SAVE_CUSTOM_FILE_FILE_LABEL, {}, kTextSaveFileLabel}, {IDC_SAVE_CUSTOM_FILE_BROWSE, {}, kTextSaveBrowse},
+                                                {IDC_SAVE_CUSTOM_FILE_NAME_LABEL, {}, kTextSaveNameLabel}, {kIdOk, {}, kTextSaveOk},
+                                                {kIdCancel, {}, kTextSaveCancel}};
     return kControls;
 }
 

@@ -11,13 +11,24 @@ namespace trelwick {
 
 namespace {
 
+// The texts of the controls.
+constexpr int kTextSampleMediaLabel = 50201;
+constexpr int kTextPrint = 50251;
+constexpr int kTextImageGroup = 50202;
+constexpr int kTextStandard = 50203;
+constexpr int kTextUser = 50204;
+constexpr int kTextBrowse = 50252;
+constexpr int kTextHelp = 50253;
+constexpr int kTextPreview = 50254;
+constexpr int kTextCancel = 50250;
+
 constexpr PageControl kControls[] = {
-    {IDC_SAMPLE_MEDIA_LABEL, {12, 11, 300, 26}, 50201},   {IDC_SAMPLE_MEDIA_LIST, {12, 32, 383, 157}, -1},
-    {IDC_SAMPLE_PRINT, {144, 168, 270, 189}, 50251},      {IDC_SAMPLE_IMAGE_GROUP, {12, 203, 378, 304}, 50202},
-    {IDC_SAMPLE_STANDARD, {28, 225, 366, 243}, 50203},    {IDC_SAMPLE_USER, {28, 248, 366, 266}, 50204},
-    {IDC_SAMPLE_FILE_NAME, {56, 273, 291, 291}, -1},      {IDC_SAMPLE_BROWSE, {301, 270, 366, 293}, 50252},
-    {IDC_SAMPLE_HELP, {13, 317, 101, 338}, 50253},        {IDC_SAMPLE_PREVIEW, {151, 317, 239, 338}, 50254},
-    {kIdCancel, {289, 317, 377, 338}, 50250},
+    {IDC_SAMPLE_MEDIA_LABEL, {12, 11, 300, 26}, kTextSampleMediaLabel},   {IDC_SAMPLE_MEDIA_LIST, {12, 32, 383, 157}, kNoText},
+    {IDC_SAMPLE_PRINT, {144, 168, 270, 189}, kTextPrint},      {IDC_SAMPLE_IMAGE_GROUP, {12, 203, 378, 304}, kTextImageGroup},
+    {IDC_SAMPLE_STANDARD, {28, 225, 366, 243}, kTextStandard},    {IDC_SAMPLE_USER, {28, 248, 366, 266}, kTextUser},
+    {IDC_SAMPLE_FILE_NAME, {56, 273, 291, 291}, kNoText},      {IDC_SAMPLE_BROWSE, {301, 270, 366, 293}, kTextBrowse},
+    {IDC_SAMPLE_HELP, {13, 317, 101, 338}, kTextHelp},        {IDC_SAMPLE_PREVIEW, {151, 317, 239, 338}, kTextPreview},
+    {kIdCancel, {289, 317, 377, 338}, kTextCancel},
 };
 
 constexpr SampleDialogKind kKind{

@@ -21,57 +21,92 @@ namespace trelwick {
 
 namespace {
 
+// The texts of the controls.
+constexpr int kTextNameLabel = 30002;
+constexpr int kTextMediaLabel = 30003;
+constexpr int kTextMediaDetail = 30101;
+constexpr int kTextThicknessLabel = 30004;
+constexpr int kTextThicknessUnit = 30005;
+constexpr int kTextThicknessPattern = 30102;
+constexpr int kTextPlatenLabel = 30006;
+constexpr int kTextSave = 30104;
+constexpr int kTextFeedLabel = 30009;
+constexpr int kTextFeedDetail = 30103;
+constexpr int kTextFeedLow = 30010;
+constexpr int kTextFeedHigh = 30011;
+constexpr int kTextFeedUnit = 30012;
+constexpr int kTextDryingLabel = 30013;
+constexpr int kTextDryingLow = 30014;
+constexpr int kTextDryingHigh = 30015;
+constexpr int kTextDryingUnit = 30016;
+constexpr int kTextCutLabel = 30017;
+constexpr int kTextRollerLabel = 30018;
+constexpr int kTextLevelLabel = 30019;
+constexpr int kTextLevel0 = 30020;
+constexpr int kTextLevel1 = 30021;
+constexpr int kTextLevel2 = 30022;
+constexpr int kTextLevel3 = 30023;
+constexpr int kTextLevel4 = 30024;
+constexpr int kTextAuxLabel = 30025;
+constexpr int kTextDestinationSlotLabel = 30601;
+constexpr int kTextDestinationNameLabel = 30602;
+constexpr int kTextDestinationOk = 30650;
+constexpr int kTextDestinationCancel = 30651;
+constexpr int kTextHelp = 30100;
+constexpr int kTextFeedTab = 30007;
+constexpr int kTextHandlingTab = 30008;
+
 constexpr PageControl kControls[] = {
-    {IDC_REGISTRATION_NAME_LABEL, {20, 15, 190, 35}, 30002},
-    {IDC_REGISTRATION_SLOT_LIST, {195, 12, 495, 232}, -1},
-    {IDC_REGISTRATION_FRAME_TOP, {20, 46, 580, 48}, -1},
-    {IDC_REGISTRATION_FRAME_BOTTOM, {20, 348, 580, 350}, -1},
-    {IDC_REGISTRATION_FRAME_LEFT, {20, 46, 22, 350}, -1},
-    {IDC_REGISTRATION_FRAME_RIGHT, {578, 46, 580, 350}, -1},
-    {IDC_REGISTRATION_MEDIA_LABEL, {36, 61, 196, 81}, 30003},
-    {IDC_REGISTRATION_MEDIA_LIST, {200, 58, 440, 258}, -1},
-    {IDC_REGISTRATION_MEDIA_DETAIL, {450, 57, 564, 81}, 30101},
-    {IDC_REGISTRATION_THICKNESS_LABEL, {36, 93, 196, 113}, 30004},
-    {IDC_REGISTRATION_THICKNESS, {200, 90, 250, 112}, -1},
-    {IDC_REGISTRATION_THICKNESS_UNIT, {256, 93, 370, 113}, 30005},
-    {IDC_REGISTRATION_THICKNESS_PATTERN, {380, 89, 564, 113}, 30102},
-    {IDC_REGISTRATION_PLATEN_LABEL, {36, 125, 196, 145}, 30006},
-    {IDC_REGISTRATION_PLATEN_LIST, {200, 122, 440, 252}, -1},
-    {IDC_REGISTRATION_TABS, {36, 156, 564, 340}, -1},
-    {IDC_REGISTRATION_SAVE, {475, 360, 588, 382}, 30104},
-    HelpButton(kPageHeight, 30100),
+    {IDC_REGISTRATION_NAME_LABEL, {20, 15, 190, 35}, kTextNameLabel},
+    {IDC_REGISTRATION_SLOT_LIST, {195, 12, 495, 232}, kNoText},
+    {IDC_REGISTRATION_FRAME_TOP, {20, 46, 580, 48}, kNoText},
+    {IDC_REGISTRATION_FRAME_BOTTOM, {20, 348, 580, 350}, kNoText},
+    {IDC_REGISTRATION_FRAME_LEFT, {20, 46, 22, 350}, kNoText},
+    {IDC_REGISTRATION_FRAME_RIGHT, {578, 46, 580, 350}, kNoText},
+    {IDC_REGISTRATION_MEDIA_LABEL, {36, 61, 196, 81}, kTextMediaLabel},
+    {IDC_REGISTRATION_MEDIA_LIST, {200, 58, 440, 258}, kNoText},
+    {IDC_REGISTRATION_MEDIA_DETAIL, {450, 57, 564, 81}, kTextMediaDetail},
+    {IDC_REGISTRATION_THICKNESS_LABEL, {36, 93, 196, 113}, kTextThicknessLabel},
+    {IDC_REGISTRATION_THICKNESS, {200, 90, 250, 112}, kNoText},
+    {IDC_REGISTRATION_THICKNESS_UNIT, {256, 93, 370, 113}, kTextThicknessUnit},
+    {IDC_REGISTRATION_THICKNESS_PATTERN, {380, 89, 564, 113}, kTextThicknessPattern},
+    {IDC_REGISTRATION_PLATEN_LABEL, {36, 125, 196, 145}, kTextPlatenLabel},
+    {IDC_REGISTRATION_PLATEN_LIST, {200, 122, 440, 252}, kNoText},
+    {IDC_REGISTRATION_TABS, {36, 156, 564, 340}, kNoText},
+    {IDC_REGISTRATION_SAVE, {475, 360, 588, 382}, kTextSave},
+    HelpButton(kPageHeight, kTextHelp),
 };
 
 constexpr PageControl kFeedControls[] = {
-    {IDC_REGISTRATION_FEED_LABEL, {10, 6, 330, 24}, 30009},
-    {IDC_REGISTRATION_FEED_SLIDER, {10, 26, 330, 52}, -1},
-    {IDC_REGISTRATION_FEED_VALUE, {340, 28, 400, 50}, -1},
-    {IDC_REGISTRATION_FEED_DETAIL, {410, 27, 510, 51}, 30103},
-    {IDC_REGISTRATION_FEED_LOW, {12, 54, 62, 70}, 30010},
-    {IDC_REGISTRATION_FEED_HIGH, {278, 54, 328, 70}, 30011},
-    {IDC_REGISTRATION_FEED_UNIT, {340, 54, 500, 70}, 30012},
-    {IDC_REGISTRATION_DRYING_LABEL, {10, 78, 330, 96}, 30013},
-    {IDC_REGISTRATION_DRYING_SLIDER, {10, 98, 330, 124}, -1},
-    {IDC_REGISTRATION_DRYING_VALUE, {340, 100, 400, 122}, -1},
-    {IDC_REGISTRATION_DRYING_LOW, {12, 126, 62, 142}, 30014},
-    {IDC_REGISTRATION_DRYING_HIGH, {278, 126, 328, 142}, 30015},
-    {IDC_REGISTRATION_DRYING_UNIT, {340, 126, 500, 142}, 30016},
+    {IDC_REGISTRATION_FEED_LABEL, {10, 6, 330, 24}, kTextFeedLabel},
+    {IDC_REGISTRATION_FEED_SLIDER, {10, 26, 330, 52}, kNoText},
+    {IDC_REGISTRATION_FEED_VALUE, {340, 28, 400, 50}, kNoText},
+    {IDC_REGISTRATION_FEED_DETAIL, {410, 27, 510, 51}, kTextFeedDetail},
+    {IDC_REGISTRATION_FEED_LOW, {12, 54, 62, 70}, kTextFeedLow},
+    {IDC_REGISTRATION_FEED_HIGH, {278, 54, 328, 70}, kTextFeedHigh},
+    {IDC_REGISTRATION_FEED_UNIT, {340, 54, 500, 70}, kTextFeedUnit},
+    {IDC_REGISTRATION_DRYING_LABEL, {10, 78, 330, 96}, kTextDryingLabel},
+    {IDC_REGISTRATION_DRYING_SLIDER, {10, 98, 330, 124}, kNoText},
+    {IDC_REGISTRATION_DRYING_VALUE, {340, 100, 400, 122}, kNoText},
+    {IDC_REGISTRATION_DRYING_LOW, {12, 126, 62, 142}, kTextDryingLow},
+    {IDC_REGISTRATION_DRYING_HIGH, {278, 126, 328, 142}, kTextDryingHigh},
+    {IDC_REGISTRATION_DRYING_UNIT, {340, 126, 500, 142}, kTextDryingUnit},
 };
 
 constexpr PageControl kHandlingControls[] = {
-    {IDC_REGISTRATION_CUT_LABEL, {10, 9, 160, 29}, 30017},
-    {IDC_REGISTRATION_CUT_LIST, {165, 6, 400, 150}, -1},
-    {IDC_REGISTRATION_ROLLER_LABEL, {10, 39, 160, 59}, 30018},
-    {IDC_REGISTRATION_ROLLER_LIST, {165, 36, 400, 180}, -1},
-    {IDC_REGISTRATION_LEVEL_LABEL, {10, 72, 160, 92}, 30019},
-    {IDC_REGISTRATION_LEVEL_SLIDER, {165, 68, 405, 94}, -1},
-    {IDC_REGISTRATION_LEVEL_0, {147, 96, 207, 112}, 30020},
-    {IDC_REGISTRATION_LEVEL_1, {217, 96, 247, 112}, 30021},
-    {IDC_REGISTRATION_LEVEL_2, {272, 96, 302, 112}, 30022},
-    {IDC_REGISTRATION_LEVEL_3, {327, 96, 357, 112}, 30023},
-    {IDC_REGISTRATION_LEVEL_4, {371, 96, 401, 112}, 30024},
-    {IDC_REGISTRATION_AUX_LABEL, {10, 123, 160, 143}, 30025},
-    {IDC_REGISTRATION_AUX_LIST, {165, 120, 400, 220}, -1},
+    {IDC_REGISTRATION_CUT_LABEL, {10, 9, 160, 29}, kTextCutLabel},
+    {IDC_REGISTRATION_CUT_LIST, {165, 6, 400, 150}, kNoText},
+    {IDC_REGISTRATION_ROLLER_LABEL, {10, 39, 160, 59}, kTextRollerLabel},
+    {IDC_REGISTRATION_ROLLER_LIST, {165, 36, 400, 180}, kNoText},
+    {IDC_REGISTRATION_LEVEL_LABEL, {10, 72, 160, 92}, kTextLevelLabel},
+    {IDC_REGISTRATION_LEVEL_SLIDER, {165, 68, 405, 94}, kNoText},
+    {IDC_REGISTRATION_LEVEL_0, {147, 96, 207, 112}, kTextLevel0},
+    {IDC_REGISTRATION_LEVEL_1, {217, 96, 247, 112}, kTextLevel1},
+    {IDC_REGISTRATION_LEVEL_2, {272, 96, 302, 112}, kTextLevel2},
+    {IDC_REGISTRATION_LEVEL_3, {327, 96, 357, 112}, kTextLevel3},
+    {IDC_REGISTRATION_LEVEL_4, {371, 96, 401, 112}, kTextLevel4},
+    {IDC_REGISTRATION_AUX_LABEL, {10, 123, 160, 143}, kTextAuxLabel},
+    {IDC_REGISTRATION_AUX_LIST, {165, 120, 400, 220}, kNoText},
 };
 
 constexpr SliderValue kValues[] = {
@@ -97,10 +132,10 @@ constexpr int kTextUnknownMedia = 30120;
 constexpr int kGapTexts[] = {30131, 30132, 30133, 30134};
 
 constexpr PaperSettingLayout kLayout = {
-    .sequence = {IDC_REGISTRATION_PLATEN_LIST, IDC_REGISTRATION_THICKNESS_PATTERN, IDC_REGISTRATION_TABS, IDC_REGISTRATION_SAVE},
+    .sequence = {.before = IDC_REGISTRATION_PLATEN_LIST, .beforeWhenDisabled = IDC_REGISTRATION_THICKNESS_PATTERN, .tabs = IDC_REGISTRATION_TABS, .after = IDC_REGISTRATION_SAVE},
     .tabArea = {40, 182, 560, 336},
-    .valuesTab = {IDD_REGISTRATION_FEED_TAB, 30007, kFeedControls},
-    .handlingTab = {IDD_REGISTRATION_HANDLING_TAB, 30008, kHandlingControls},
+    .valuesTab = {.templateId = IDD_REGISTRATION_FEED_TAB, .nameText = kTextFeedTab, .controls = kFeedControls},
+    .handlingTab = {.templateId = IDD_REGISTRATION_HANDLING_TAB, .nameText = kTextHandlingTab, .controls = kHandlingControls},
     .values = kValues,
     .handlingLists = kHandlingLists,
     .levelSlider = IDC_REGISTRATION_LEVEL_SLIDER,
@@ -367,7 +402,7 @@ int DestinationDialog::CaptionText() const { return 30600; }
 
 std::span<const PageControl> DestinationDialog::Controls() const {
     static constexpr PageControl kControls[] = {
-        {IDC_DESTINATION_SLOT_LABEL, {}, 30601}, {IDC_DESTINATION_NAME_LABEL, {}, 30602}, {kIdOk, {}, 30650}, {kIdCancel, {}, 30651}};
+        {IDC_DESTINATION_SLOT_LABEL, {}, kTextDestinationSlotLabel}, {IDC_DESTINATION_NAME_LABEL, {}, kTextDestinationNameLabel}, {kIdOk, {}, kTextDestinationOk}, {kIdCancel, {}, kTextDestinationCancel}};
     return kControls;
 }
 

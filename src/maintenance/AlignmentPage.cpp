@@ -69,12 +69,12 @@ AlignmentPage::AlignmentPage(PageContext& context, const PageInfo& info, const A
     const int* labels = setup.labelTexts;
     controls_ = {
         {IDC_MEDIA_LABEL, {20, 14, 130, 30}, labels[0]},
-        {IDC_MEDIA_TYPE, {130, 10, 390, 210}, -1},
+        {IDC_MEDIA_TYPE, {130, 10, 390, 210}, kNoText},
         {IDC_THICKNESS_LABEL, {20, 46, 130, 62}, labels[1]},
-        {IDC_THICKNESS, {130, 42, 180, 64}, -1},
+        {IDC_THICKNESS, {130, 42, 180, 64}, kNoText},
         {IDC_THICKNESS_UNIT, {186, 46, 280, 62}, labels[2]},
         {IDC_PLATEN_GAP_LABEL, {290, 46, 380, 62}, labels[3]},
-        {IDC_PLATEN_GAP, {380, 42, 570, 160}, -1},
+        {IDC_PLATEN_GAP, {380, 42, 570, 160}, kNoText},
         {IDC_ALIGNMENT_GRID_LABEL, {20, 88, setup.labelLeft - 4, 104}, labels[4]},
     };
     for (int row = 0; row < kRows; ++row) {

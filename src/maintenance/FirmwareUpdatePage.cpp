@@ -20,18 +20,27 @@ namespace trelwick {
 
 namespace {
 
+// The texts of the controls.
+constexpr int kTextFileLabel = 70002;
+constexpr int kTextBrowse = 70101;
+constexpr int kTextVersionGroup = 70003;
+constexpr int kTextInstalledLabel = 70004;
+constexpr int kTextFileVersionLabel = 70005;
+constexpr int kTextUpdate = 70102;
+constexpr int kTextHelp = 70100;
+
 constexpr PageControl kControls[] = {
-    {IDC_FIRMWARE_UPDATE_FILE_LABEL, {20, 34, 150, 54}, 70002},
-    {IDC_FIRMWARE_UPDATE_FILE_NAME, {160, 34, 444, 54}, -1},
-    {IDC_FIRMWARE_UPDATE_BROWSE, {460, 30, 580, 56}, 70101},
-    {IDC_FIRMWARE_UPDATE_VERSION_GROUP, {20, 82, 580, 202}, 70003},
-    {IDC_FIRMWARE_UPDATE_INSTALLED_LABEL, {40, 114, 290, 134}, 70004},
-    {IDC_FIRMWARE_UPDATE_INSTALLED_VERSION, {300, 114, 560, 134}, -1},
-    {IDC_FIRMWARE_UPDATE_FILE_VERSION_LABEL, {40, 152, 290, 172}, 70005},
-    {IDC_FIRMWARE_UPDATE_FILE_VERSION, {300, 152, 560, 172}, -1},
-    {IDC_FIRMWARE_UPDATE_VERDICT, {20, 214, 580, 240}, -1},
-    {IDC_FIRMWARE_UPDATE_UPDATE, {460, 300, 580, 326}, 70102},
-    HelpButton(kPageHeight, 70100),
+    {IDC_FIRMWARE_UPDATE_FILE_LABEL, {20, 34, 150, 54}, kTextFileLabel},
+    {IDC_FIRMWARE_UPDATE_FILE_NAME, {160, 34, 444, 54}, kNoText},
+    {IDC_FIRMWARE_UPDATE_BROWSE, {460, 30, 580, 56}, kTextBrowse},
+    {IDC_FIRMWARE_UPDATE_VERSION_GROUP, {20, 82, 580, 202}, kTextVersionGroup},
+    {IDC_FIRMWARE_UPDATE_INSTALLED_LABEL, {40, 114, 290, 134}, kTextInstalledLabel},
+    {IDC_FIRMWARE_UPDATE_INSTALLED_VERSION, {300, 114, 560, 134}, kNoText},
+    {IDC_FIRMWARE_UPDATE_FILE_VERSION_LABEL, {40, 152, 290, 172}, kTextFileVersionLabel},
+    {IDC_FIRMWARE_UPDATE_FILE_VERSION, {300, 152, 560, 172}, kNoText},
+    {IDC_FIRMWARE_UPDATE_VERDICT, {20, 214, 580, 240}, kNoText},
+    {IDC_FIRMWARE_UPDATE_UPDATE, {460, 300, 580, 326}, kTextUpdate},
+    HelpButton(kPageHeight, kTextHelp),
 };
 
 // "VI" asking for the installed version: parameter length 2, parameters 01 00.

@@ -47,8 +47,8 @@ const std::array<PageControl, 31> kControls = [] {
         controls[at++] = {b.description, {left ? 67 : 357, top + 19, left ? 300 : 590, top + 59}, 4 + 2 * i};
     }
     controls[at++] = {IDC_MENU_PRINTER_LABEL, {70, 12, 200, 30}, kTextPrinterLabel};
-    controls[at++] = {IDC_MENU_PRINTER_COMBO, {210, 10, 460, 28}, -1};
-    controls[at++] = {IDC_MENU_SEPARATOR, {60, 38, 540, 40}, -1};
+    controls[at++] = {IDC_MENU_PRINTER_COMBO, {210, 10, 460, 28}, kNoText};
+    controls[at++] = {IDC_MENU_SEPARATOR, {60, 38, 540, 40}, kNoText};
     controls[at++] = HelpButton(kPageHeight, kTextHelpButton);
     return controls;
 }();

@@ -15,16 +15,22 @@ constexpr Rect kPageArea{12, 32, 628, 362};
 // Room between the page area's edge and the page.
 constexpr int kPageMargin = 6;
 
+// The texts of the controls.
+constexpr int kTextNote = 50706;
+constexpr int kTextPrevious = 50703;
+constexpr int kTextNext = 50704;
+constexpr int kTextCancel = 50705;
+
 constexpr PageControl kControls[] = {
-    {IDC_PREVIEW_PAGE_NUMBER, {12, 10, 112, 26}, -1},
-    {IDC_PREVIEW_TRIED, {118, 10, 470, 26}, -1},
-    {IDC_PREVIEW_GROUP, {476, 10, 628, 26}, -1},
-    {IDC_PREVIEW_PAGE, kPageArea, -1},
-    {IDC_PREVIEW_CAPTION, {12, 370, 628, 420}, -1},
-    {IDC_PREVIEW_NOTE, {12, 424, 628, 440}, 50706},
-    {IDC_PREVIEW_PREVIOUS, {12, 448, 112, 470}, 50703},
-    {IDC_PREVIEW_NEXT, {118, 448, 218, 470}, 50704},
-    {kIdCancel, {540, 448, 628, 470}, 50705},
+    {IDC_PREVIEW_PAGE_NUMBER, {12, 10, 112, 26}, kNoText},
+    {IDC_PREVIEW_TRIED, {118, 10, 470, 26}, kNoText},
+    {IDC_PREVIEW_GROUP, {476, 10, 628, 26}, kNoText},
+    {IDC_PREVIEW_PAGE, kPageArea, kNoText},
+    {IDC_PREVIEW_CAPTION, {12, 370, 628, 420}, kNoText},
+    {IDC_PREVIEW_NOTE, {12, 424, 628, 440}, kTextNote},
+    {IDC_PREVIEW_PREVIOUS, {12, 448, 112, 470}, kTextPrevious},
+    {IDC_PREVIEW_NEXT, {118, 448, 218, 470}, kTextNext},
+    {kIdCancel, {540, 448, 628, 470}, kTextCancel},
 };
 
 constexpr int kTextCaption = 50700;

@@ -11,7 +11,11 @@ namespace {
 
 constexpr int kTextTitle = 60200;
 // Placed by Layout, which follows the window's size.
-constexpr PageControl kControls[] = {{IDC_JOB_INFO_LABEL, {}, 60201}, {kIdCancel, {}, 60250}};
+// The texts of the controls.
+constexpr int kTextLabel = 60201;
+constexpr int kTextCancel = 60250;
+
+constexpr PageControl kControls[] = {{IDC_JOB_INFO_LABEL, {}, kTextLabel}, {kIdCancel, {}, kTextCancel}};
 
 // The label and the Close button sit in a band above the text.
 constexpr int kBandHeight = 28;

@@ -16,26 +16,43 @@ namespace trelwick {
 
 namespace {
 
+// The texts of the controls.
+constexpr int kTextJobGroup = 60002;
+constexpr int kTextDisplayJob = 60101;
+constexpr int kTextDisplayJobText = 60003;
+constexpr int kTextPrintJob = 60102;
+constexpr int kTextPrintJobText = 60004;
+constexpr int kTextCustomConfigGroup = 60005;
+constexpr int kTextPrintCustomConfig = 60103;
+constexpr int kTextPrintCustomConfigText = 60006;
+constexpr int kTextSheetGroup = 60007;
+constexpr int kTextPrintStatus = 60104;
+constexpr int kTextPrintStatusText = 60008;
+constexpr int kTextLevelsGroup = 60009;
+constexpr int kTextRefreshLevels = 60105;
+constexpr int kTextHistoryGroup = 60010;
+constexpr int kTextHelp = 60100;
+
 constexpr PageControl kControls[] = {
-    {IDC_STATUS_JOB_GROUP, {12, 11, 563, 119}, 60002},
-    {IDC_STATUS_DISPLAY_JOB, {23, 32, 146, 53}, 60101},
-    {IDC_STATUS_DISPLAY_JOB_TEXT, {165, 32, 552, 62}, 60003},
-    {IDC_STATUS_PRINT_JOB, {23, 77, 146, 98}, 60102},
-    {IDC_STATUS_PRINT_JOB_TEXT, {165, 77, 552, 107}, 60004},
-    {IDC_STATUS_CUSTOM_CONFIG_GROUP, {12, 134, 563, 190}, 60005},
-    {IDC_STATUS_PRINT_CUSTOM_CONFIG, {23, 156, 146, 177}, 60103},
-    {IDC_STATUS_PRINT_CUSTOM_CONFIG_TEXT, {165, 155, 552, 185}, 60006},
-    {IDC_STATUS_SHEET_GROUP, {12, 206, 563, 262}, 60007},
-    {IDC_STATUS_PRINT_STATUS, {23, 228, 147, 249}, 60104},
-    {IDC_STATUS_PRINT_STATUS_TEXT, {165, 230, 552, 260}, 60008},
-    {IDC_STATUS_LEVELS_GROUP, {12, 270, 563, 420}, 60009},
-    {IDC_STATUS_INK_LEVELS, {23, 288, 440, 382}, -1},
-    {IDC_STATUS_REFRESH_LEVELS, {452, 290, 552, 312}, 60105},
-    {IDC_STATUS_LEVELS_TIME, {452, 320, 552, 378}, -1},
-    {IDC_STATUS_LEVELS_NOTE, {23, 384, 552, 414}, -1},
-    {IDC_STATUS_HISTORY_GROUP, {12, 428, 563, 536}, 60010},
-    {IDC_STATUS_HISTORY_TEXT, {23, 446, 552, 528}, -1},
-    HelpButton(StatusPage::kStatusPageHeight, 60100),
+    {IDC_STATUS_JOB_GROUP, {12, 11, 563, 119}, kTextJobGroup},
+    {IDC_STATUS_DISPLAY_JOB, {23, 32, 146, 53}, kTextDisplayJob},
+    {IDC_STATUS_DISPLAY_JOB_TEXT, {165, 32, 552, 62}, kTextDisplayJobText},
+    {IDC_STATUS_PRINT_JOB, {23, 77, 146, 98}, kTextPrintJob},
+    {IDC_STATUS_PRINT_JOB_TEXT, {165, 77, 552, 107}, kTextPrintJobText},
+    {IDC_STATUS_CUSTOM_CONFIG_GROUP, {12, 134, 563, 190}, kTextCustomConfigGroup},
+    {IDC_STATUS_PRINT_CUSTOM_CONFIG, {23, 156, 146, 177}, kTextPrintCustomConfig},
+    {IDC_STATUS_PRINT_CUSTOM_CONFIG_TEXT, {165, 155, 552, 185}, kTextPrintCustomConfigText},
+    {IDC_STATUS_SHEET_GROUP, {12, 206, 563, 262}, kTextSheetGroup},
+    {IDC_STATUS_PRINT_STATUS, {23, 228, 147, 249}, kTextPrintStatus},
+    {IDC_STATUS_PRINT_STATUS_TEXT, {165, 230, 552, 260}, kTextPrintStatusText},
+    {IDC_STATUS_LEVELS_GROUP, {12, 270, 563, 420}, kTextLevelsGroup},
+    {IDC_STATUS_INK_LEVELS, {23, 288, 440, 382}, kNoText},
+    {IDC_STATUS_REFRESH_LEVELS, {452, 290, 552, 312}, kTextRefreshLevels},
+    {IDC_STATUS_LEVELS_TIME, {452, 320, 552, 378}, kNoText},
+    {IDC_STATUS_LEVELS_NOTE, {23, 384, 552, 414}, kNoText},
+    {IDC_STATUS_HISTORY_GROUP, {12, 428, 563, 536}, kTextHistoryGroup},
+    {IDC_STATUS_HISTORY_TEXT, {23, 446, 552, 528}, kNoText},
+    HelpButton(StatusPage::kStatusPageHeight, kTextHelp),
 };
 
 constexpr int kTextReading = 60300;
