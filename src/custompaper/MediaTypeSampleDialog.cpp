@@ -73,7 +73,7 @@ bool MediaTypeSampleDialog::OnInit() {
         GetDialog().AddItem(IDC_SAMPLE_MEDIA_LIST, list.NameOf(key), key);
     }
     if (!media_.empty()) GetDialog().Select(IDC_SAMPLE_MEDIA_LIST, 0);
-    GetDialog().RouteControlInput(IDC_SAMPLE_MEDIA_LIST);
+    GetDialog().Input().RouteControlInput(IDC_SAMPLE_MEDIA_LIST);
     return true;
 }
 

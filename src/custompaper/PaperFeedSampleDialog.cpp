@@ -83,15 +83,15 @@ bool PaperFeedSampleDialog::OnInit() {
     SampleDialog::OnInit();
     SetEditText(IDC_SAMPLE_FEED_LOWER, std::to_string(kPaperFeedRange.low));
     SetEditText(IDC_SAMPLE_FEED_UPPER, std::to_string(kPaperFeedRange.high));
-    range_.SetGeometry(&GetDialog(), kRangeTrack);
+    range_.SetGeometry(&GetDialog().Drawing(), kRangeTrack);
     range_.SetRange(kPaperFeedRange.high, kPaperFeedRange.low);
     range_.onChange = [this](int message, int value) {
         SetEditText(message == RangeSelector::kLowerChanged ? IDC_SAMPLE_FEED_LOWER : IDC_SAMPLE_FEED_UPPER,
                     std::to_string(value));
         RefreshPoints();
     };
-    GetDialog().RouteControlInput(IDC_SAMPLE_FEED_LOWER);
-    GetDialog().RouteControlInput(IDC_SAMPLE_FEED_UPPER);
+    GetDialog().Input().RouteControlInput(IDC_SAMPLE_FEED_LOWER);
+    GetDialog().Input().RouteControlInput(IDC_SAMPLE_FEED_UPPER);
     RefreshPoints();
     return true;
 }

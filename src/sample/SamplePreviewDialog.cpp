@@ -129,7 +129,7 @@ void SamplePreviewDialog::Show(int index) {
     GetDialog().EnableControl(IDC_PREVIEW_NEXT, index + 1 < count);
     if (focused == IDC_PREVIEW_NEXT && index + 1 == count) GetDialog().SetFocus(count > 1 ? IDC_PREVIEW_PREVIOUS : kIdCancel);
     if (focused == IDC_PREVIEW_PREVIOUS && index == 0) GetDialog().SetFocus(count > 1 ? IDC_PREVIEW_NEXT : kIdCancel);
-    GetDialog().InvalidateArea(kPageArea);
+    GetDialog().Drawing().InvalidateArea(kPageArea);
 }
 
 void SamplePreviewDialog::OnPaint(Canvas& canvas) {

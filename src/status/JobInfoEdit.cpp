@@ -11,20 +11,20 @@ constexpr int kTextCopy = 60251;
 
 }  // namespace
 
-void JobInfoEdit::Attach() { page_.GetDialog().RouteControlInput(id_); }
+void JobInfoEdit::Attach() { Input().RouteControlInput(id_); }
 
 void JobInfoEdit::SetText(const std::string& text) { page_.GetDialog().SetText(id_, text); }
 
 void JobInfoEdit::OnRightButtonUp(Point at) {
-    page_.GetDialog().ShowPopupMenu(IDR_JOB_INFO_MENU, ID_JOB_INFO_COPY, catalog_.GetText(kTextCopy), at);
+    Input().ShowPopupMenu(IDR_JOB_INFO_MENU, ID_JOB_INFO_COPY, catalog_.GetText(kTextCopy), at);
 }
 
 bool JobInfoEdit::HasSelection() {
     int start = 0, end = 0;
-    page_.GetDialog().GetEditSelection(id_, start, end);
+    Input().GetEditSelection(id_, start, end);
     return start != end;
 }
 
-void JobInfoEdit::CopySelection() { page_.GetDialog().CopyEditSelection(id_); }
+void JobInfoEdit::CopySelection() { Input().CopyEditSelection(id_); }
 
 }  // namespace trelwick

@@ -28,6 +28,9 @@ public:
     void CopySelection();
 
 private:
+    // The routed input of the page's window, which exists.
+    ControlInput& Input() const { return page_.GetDialog().Input(); }
+
     DialogPage& page_;
     const TextCatalog& catalog_;
     int id_;

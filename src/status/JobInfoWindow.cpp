@@ -40,7 +40,7 @@ void JobInfoWindow::Destroy() {
 bool JobInfoWindow::OnInit() {
     Dialog& dialog = GetDialog();
     TextCatalog& catalog = context_.catalog;
-    dialog.SetIcon(IDI_MAIN_ICON);
+    dialog.Frame().SetIcon(IDI_MAIN_ICON);
     dialog.SetCaption(catalog.GetText(kTextTitle));
     ApplyControls(dialog, catalog, kControls);
     edit_.Attach();
@@ -65,7 +65,7 @@ void JobInfoWindow::SetText(const std::string& text) {
 void JobInfoWindow::Present(Handle over) {
     if (!HasWindow()) return;
     Dialog& dialog = GetDialog();
-    if (!dialog.IsVisible()) dialog.CenterOver(over);
+    if (!dialog.Frame().IsVisible()) dialog.Frame().CenterOver(over);
     dialog.Show(true);
     dialog.SetFocus(0);
 }

@@ -24,7 +24,7 @@ public:
     // Creates the window hidden, owned by parent; false when it could not be created.
     bool Create(Handle parent);
     void Destroy();
-    bool IsVisible() const { return HasWindow() && GetDialog().IsVisible(); }
+    bool IsVisible() const { return HasWindow() && GetDialog().Frame().IsVisible(); }
 
     // Replaces the whole text.
     void SetText(const std::string& text);

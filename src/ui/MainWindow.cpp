@@ -62,16 +62,17 @@ const PageInfo& MainWindow::InfoOf(int index) const {
 
 bool MainWindow::OnInit() {
     Dialog& dialog = GetDialog();
+    WindowFrame& frame = dialog.Frame();
     context_.mainWindow = dialog.Window();
     Platform& platform = context_.platform;
     TextCatalog& catalog = context_.catalog;
 
     dialog.SetCaption(catalog.GetText(kTextAppTitle));
-    dialog.SetIcon(IDI_MAIN_ICON);
+    frame.SetIcon(IDI_MAIN_ICON);
     catalog.CreateBaseFont(dialog.GetFontDescription());
 
     // What a second copy of the program looks for to bring this one to the front.
-    dialog.SetProperty(kInstanceName, 1);
+    frame.SetProperty(kInstanceName, 1);
 
     int major = 0, minor = 0;
     platform.desktop.WindowsVersion(major, minor);
@@ -96,13 +97,13 @@ bool MainWindow::OnInit() {
     dialog.MoveControl(IDC_PAGE_SELECTOR, kSelectorRect);
     dialog.SetFont(IDC_PAGE_SELECTOR, catalog.BaseFont());
 
-    if (dialog.AttachMenu(IDR_MAIN_MENU)) {
-        dialog.SetMenuPopupText(0, catalog.GetText(kTextFileMenu));
-        dialog.SetMenuItemText(ID_MENU_PAGE_SETUP, catalog.GetText(kTextPageSetup));
-        dialog.SetMenuItemText(ID_MENU_EXIT, catalog.GetText(kTextExit));
-        dialog.SetMenuPopupText(1, catalog.GetText(kTextHelpMenu));
-        dialog.SetMenuItemText(ID_MENU_HELP, catalog.GetText(kTextHelp));
-        dialog.SetMenuItemText(ID_MENU_VERSION, catalog.GetText(kTextVersion));
+    if (frame.AttachMenu(IDR_MAIN_MENU)) {
+        frame.SetMenuPopupText(0, catalog.GetText(kTextFileMenu));
+        frame.SetMenuItemText(ID_MENU_PAGE_SETUP, catalog.GetText(kTextPageSetup));
+        frame.SetMenuItemText(ID_MENU_EXIT, catalog.GetText(kTextExit));
+        frame.SetMenuPopupText(1, catalog.GetText(kTextHelpMenu));
+        frame.SetMenuItemText(ID_MENU_HELP, catalog.GetText(kTextHelp));
+        frame.SetMenuItemText(ID_MENU_VERSION, catalog.GetText(kTextVersion));
     }
 
     platform.log.Write("main window set up");
@@ -115,7 +116,7 @@ bool MainWindow::OnInit() {
         return false;
     }
 
-    dialog.DisableSizing();
+    frame.DisableSizing();
     ShowPage(PageId::Menu);
     platform.log.Write("menu page shown");
     return true;
@@ -184,14 +185,14 @@ void MainWindow::ChangePage(int n) {
         GetDialog().ShowControl(IDC_PAGE_SELECTOR, true);
         GetDialog().SetFocus(0);
         GetDialog().SetCaption(catalog.GetText(kTextAppTitle) + " - " + context_.printer.printer);
-        GetDialog().EnableMenuItem(ID_MENU_PAGE_SETUP, InfoOf(n).pageSetup);
+        GetDialog().Frame().EnableMenuItem(ID_MENU_PAGE_SETUP, InfoOf(n).pageSetup);
     } else {
         UseBanner(0);
         SendToPage(kMenu, PageEvent::Activate);
         GetDialog().ShowControl(IDC_PAGE_SELECTOR, false);
         GetDialog().EnableControl(IDC_PAGE_SELECTOR, false);
         GetDialog().SetCaption(catalog.GetText(kTextAppTitle));
-        GetDialog().EnableMenuItem(ID_MENU_PAGE_SETUP, false);
+        GetDialog().Frame().EnableMenuItem(ID_MENU_PAGE_SETUP, false);
     }
 
     FunctionPage* shown = PageAt(n);
@@ -199,7 +200,7 @@ void MainWindow::ChangePage(int n) {
     currentSubtitle_ = catalog.GetText(InfoOf(n).subtitleText);
     {
         // The new size, banner and page reach the screen as one picture.
-        RedrawHold hold(GetDialog());
+        RedrawHold hold(GetDialog().Frame());
         GetDialog().SetClientSize(kPageWidth, kBannerHeight + (shown ? shown->Height() : 0));
         for (int page = 0; page < kPageCount; ++page) {
             FunctionPage* each = PageAt(page);
@@ -258,7 +259,7 @@ void MainWindow::CloseRequest() {
     const int answer =
         ShowMessage(context_, GetDialog(), "main window", kTextCloseRequest, MessageIcon::Information, MessageButtons::OkCancel);
     if (answer != kAnswerOk) return;
-    GetDialog().RemoveProperty(kInstanceName);
+    GetDialog().Frame().RemoveProperty(kInstanceName);
     GetDialog().End(kIdOk);
 }
 
@@ -273,7 +274,7 @@ bool MainWindow::OnKeyDown(int key, bool shift) {
 }
 
 void MainWindow::OnPaint(Canvas& canvas) {
-    if (GetDialog().IsMinimised()) {
+    if (GetDialog().Frame().IsMinimised()) {
         const Rect area = GetDialog().ClientArea();
         canvas.DrawIcon(IDI_MAIN_ICON, (area.Width() - 32) / 2, (area.Height() - 32) / 2);
         return;

@@ -50,8 +50,8 @@ int ProgressDialog::Start(const std::string& caption, std::uint32_t timeoutMs, b
     state_ = kRunning;
     // Dispatching may have ended it already (Cancel, or the owner going away).
     if (HasWindow()) {
-        GetDialog().SetTimer(kAnimationTimer, 1000);
-        GetDialog().SetTimer(kTimeLimitTimer, timeoutMs);
+        GetDialog().Timers().SetTimer(kAnimationTimer, 1000);
+        GetDialog().Timers().SetTimer(kTimeLimitTimer, timeoutMs);
     }
     return 1;
 }
@@ -73,8 +73,8 @@ void ProgressDialog::Finish() {
     Platform& platform = context_.platform;
     if (owner_) platform.desktop.EnableWindow(owner_, true);
     if (HasWindow()) {
-        GetDialog().KillTimer(kAnimationTimer);
-        GetDialog().KillTimer(kTimeLimitTimer);
+        GetDialog().Timers().KillTimer(kAnimationTimer);
+        GetDialog().Timers().KillTimer(kTimeLimitTimer);
         platform.desktop.DestroyWindow(Window());
         platform.pump.DispatchPending();
     }
@@ -103,7 +103,7 @@ void ProgressDialog::OnTimer(int id) {
         if (HasWindow()) GetDialog().Invalidate(kPicture);
     } else if (id == kTimeLimitTimer) {
         state_ = kTimedOut;
-        if (HasWindow()) GetDialog().KillTimer(kTimeLimitTimer);  // once
+        if (HasWindow()) GetDialog().Timers().KillTimer(kTimeLimitTimer);  // once
     }
 }
 

@@ -272,8 +272,16 @@ private:
 };
 
 // A dialog that records its controls' state.
-class FakeDialog final : public Dialog {
+class FakeDialog final : public Dialog,
+                          public WindowFrame,
+                          public ControlInput,
+                          public DrawnArea,
+                          public WindowTimers {
 public:
+    WindowFrame& Frame() override { return *this; }
+    ControlInput& Input() override { return *this; }
+    DrawnArea& Drawing() override { return *this; }
+    WindowTimers& Timers() override { return *this; }
     struct Control {
         std::string text;
         Handle font = 0;
