@@ -93,7 +93,7 @@ bool TextCatalog::ReadFontSpec(FontDescription& description, int id) const {
     if (numbers[0] <= 0 || numbers[0] > kMaxPoints) return false;
     const int size = static_cast<int>(numbers[0]);
 
-    const int d = desktop_.PixelsPerInchY();
+    const int d = desktop_.System().PixelsPerInchY();
     if (d <= 0) return false;
     // A size too large for a font height (the pixels do not fit, or their 96-dpi
     // height does not) is no spec.

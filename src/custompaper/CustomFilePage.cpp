@@ -349,7 +349,7 @@ void CustomFilePage::ThicknessRule() {
 void CustomFilePage::OpenFile() {
     Platform& platform = context_.platform;
     std::string path;
-    if (!platform.desktop.ChooseFileToOpen(Window(), CustomFileRequest(platform.registry), path)) return;
+    if (!platform.desktop.FileChoice().ChooseFileToOpen(Window(), CustomFileRequest(platform.registry), path)) return;
     CustomFile file(platform.files, context_.printer.driver);
     if (file.Open(path) != 0) {
         Message(kTextNotCustomFile, MessageIcon::Warning);
@@ -522,7 +522,7 @@ void SaveCustomFileDialog::NameRule() {
 void SaveCustomFileDialog::Browse() {
     Platform& platform = context_.platform;
     std::string chosen;
-    if (!platform.desktop.ChooseFileToSave(Window(), CustomFileRequest(platform.registry), chosen)) return;
+    if (!platform.desktop.FileChoice().ChooseFileToSave(Window(), CustomFileRequest(platform.registry), chosen)) return;
     CustomFile file(platform.files, context_.printer.driver);
     if (platform.files.Exists(chosen) && file.Open(chosen) != 0) {
         Message(kTextNotCustomFile, MessageIcon::Warning);

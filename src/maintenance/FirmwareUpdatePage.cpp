@@ -164,7 +164,7 @@ void FirmwareUpdatePage::Browse() {
                                   .initialFolder = folder.empty() ? kFirstFolder : folder,
                                   .hideReadOnly = true};
     std::string chosen;
-    if (!platform.desktop.ChooseFileToOpen(Window(), request, chosen)) return;
+    if (!platform.desktop.FileChoice().ChooseFileToOpen(Window(), request, chosen)) return;
 
     const FirmwareCheck check = CheckFirmwareFile(platform.files, chosen);
     if (check.result == kFirmwareBadVersion) {

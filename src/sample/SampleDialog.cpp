@@ -106,7 +106,7 @@ void SampleDialog::Browse() {
     request.defaultExtension = "BMP";
     request.hideReadOnly = true;
     std::string path;
-    if (!context_.platform.desktop.ChooseFileToOpen(Window(), request, path)) return;
+    if (!context_.platform.desktop.FileChoice().ChooseFileToOpen(Window(), request, path)) return;
     userPath_ = path;
     GetDialog().SetText(IDC_SAMPLE_FILE_NAME, FileNameOf(path));
 }

@@ -75,7 +75,7 @@ bool MainWindow::OnInit() {
     frame.SetProperty(kInstanceName, 1);
 
     int major = 0, minor = 0;
-    platform.desktop.WindowsVersion(major, minor);
+    platform.desktop.System().WindowsVersion(major, minor);
     // Both banners are loaded once: the menu page's and the function pages'.
     const std::array<int, 2> bannerIds = BannersFor(major, minor);
     for (std::size_t i = 0; i < banners_.size(); ++i) banners_[i] = LoadOwnedBitmap(platform.desktop, bannerIds[i]);

@@ -39,7 +39,7 @@ bool VersionDialog::OnInit() {
     picture_ = LoadOwnedBitmap(desktop, versionMode_ ? IDB_VERSION_PICTURE : IDB_START_PICTURE);
     if (versionMode_) {
         std::uint32_t ms = 0, ls = 0;
-        if (!desktop.ProgramFileVersion(ms, ls)) ms = ls = 0;
+        if (!desktop.System().ProgramFileVersion(ms, ls)) ms = ls = 0;
         lines_[0] = {VersionLine(catalog.GetText(kTextVersionLabel), ms, ls), catalog.GetFont(kTextVersionLabel),
                      {10, 200, 475, 220}};
         lines_[1] = {catalog.GetText(kTextVersionName), catalog.GetFont(kTextVersionName), {10, 220, 475, 240}};
@@ -49,7 +49,7 @@ bool VersionDialog::OnInit() {
         lineCount_ = 1;
     }
     const Rect area = desktop.BitmapArea(picture_.Get());
-    const Rect screen = desktop.ScreenArea();
+    const Rect screen = desktop.System().ScreenArea();
     dialog.SetClientSize(area.Width(), area.Height());
     dialog.Place({(screen.Width() - area.Width()) / 2, (screen.Height() - area.Height()) / 2,
                   (screen.Width() + area.Width()) / 2, (screen.Height() + area.Height()) / 2});

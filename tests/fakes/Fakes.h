@@ -170,8 +170,11 @@ struct PageImageRecord : DrawnPage {
     int drawnAfterPicture = 0;  // drawing calls after Picture(): they may not show
 };
 
-class FakeDesktop final : public Desktop {
+class FakeDesktop final : public Desktop, public InstanceGuard, public SystemFacts, public FileDialogs {
 public:
+    InstanceGuard& Instances() override { return *this; }
+    SystemFacts& System() override { return *this; }
+    FileDialogs& FileChoice() override { return *this; }
     int ShowMessage(Handle owner, const std::string& text, const std::string& caption, MessageIcon icon,
                     MessageButtons buttons) override;
     int RunModal(DialogPage& page, Handle owner) override;
