@@ -12,11 +12,12 @@ constexpr int kPicture = IDC_PROGRESS_PICTURE;
 constexpr int kMessage = IDC_PROGRESS_MESSAGE;
 constexpr Rect kDialogArea{0, 0, 332, 131};
 // The texts of the controls.
+constexpr int kTextMessage = 10200;
 constexpr int kTextCancel = 10250;
 
 constexpr PageControl kControls[] = {
-    {kPicture, {12, 11, 63, 59}, -1},
-    {kMessage, {74, 18, 316, 53}, 10200},
+    {kPicture, {12, 11, 63, 59}, kNoText},
+    {kMessage, {74, 18, 316, 53}, kTextMessage},
     {kIdCancel, {122, 75, 210, 96}, kTextCancel},
 };
 constexpr int kFrameWidth = 32;
