@@ -75,7 +75,8 @@ public:
     // Repaints a part of the client area (client pixels).
     virtual void InvalidateArea(const Rect& area) = 0;
     // While held, neither the window nor its children draw anything; the release repaints
-    // the whole window and its children once. See RedrawHold.
+    // the client area and the children once, and the frame when the window's size changed
+    // meanwhile. See RedrawHold.
     virtual void HoldRedraw(bool hold) = 0;
     // While captured, the mouse's moves and releases come to this window wherever they are.
     virtual void CaptureMouse(bool capture) = 0;

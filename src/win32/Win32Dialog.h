@@ -91,6 +91,7 @@ private:
     HWND window_;
     bool modal_;
     std::unordered_map<int, HWND> controls_;
+    SIZE heldSize_{};  // the window's size when its drawing was held
 };
 
 }  // namespace trelwick::win32

@@ -1130,7 +1130,7 @@ void BenchWait(const std::string& exe, const Args& args) {
     if (!wait) return;
     if (FILE* marker = std::fopen(Arg(args, "marker").c_str(), "w")) std::fclose(marker);
     Sleep(static_cast<DWORD>(std::atoi(Arg(args, "seconds").c_str())) * 1000);
-    CHECK(IsWindow(wait), "the wait ended before its time");
+    CHECK(IsWindow(wait) && IsWindowVisible(wait), "the wait ended before its time");
     e2e::Press(wait, IDCANCEL);
     ExpectMessage(program.Id(), args, "text10902", "warning", nullptr);
     CloseProgram(program, main, args);
@@ -1155,7 +1155,7 @@ void BenchFirmwarePause(const std::string& exe, const Args& args) {
     if (!wait) return;
     if (FILE* marker = std::fopen(Arg(args, "marker").c_str(), "w")) std::fclose(marker);
     Sleep(static_cast<DWORD>(std::atoi(Arg(args, "seconds").c_str())) * 1000);
-    CHECK(IsWindow(wait), "the wait ended before its time");
+    CHECK(IsWindow(wait) && IsWindowVisible(wait), "the wait ended before its time");
     ExpectLateMessage(program.Id(), args, "text70903", "information", nullptr, 200000);
     CloseProgram(program, main, args);
 }
