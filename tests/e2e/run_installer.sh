@@ -37,7 +37,7 @@ case $root in *' '*) fail "the work folder has a blank: $root" ;; esac
 rm -rf "$root"
 mkdir -p "$root"
 
-wine_prefix_init
+wine_prefix_init || exit 1
 # The other tests' per-user settings and log in this prefix are put back afterwards.
 saved_settings="$root/settings.reg"
 wine_run 60 reg export "$settings_key" "$(winpath "$saved_settings")" >/dev/null 2>&1 || rm -f "$saved_settings"

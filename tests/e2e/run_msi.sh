@@ -16,7 +16,7 @@ fail() { echo "FAIL msi: $*"; exit 1; }
 ok() { echo "ok   $*"; }
 wine_run() { timeout "$1" "$WINE_BIN" "${@:2}"; }
 
-wine_prefix_init
+wine_prefix_init || exit 1
 target="$WINEPREFIX/drive_c/Program Files/ZELKA Trelwick 2"
 uninstall_root='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
 # Windows puts a per-machine shortcut in all users' Start menu; Wine's installer service
