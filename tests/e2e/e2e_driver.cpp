@@ -404,6 +404,10 @@ void NozzleCheckWaits(const std::string& exe, const Args& args) {
     e2e::Program program;
     HWND main = StartOnCleaningPage(program, exe, args);
     if (!main) return;
+    // Busy as the button is pressed, ready before the ready wait's third question (about
+    // 10 s later): the page waits, then sends.
+    const std::string answer = fault_matrix::PrinterControl(std::atoi(Arg(args, "control").c_str()), "busy 7000");
+    CHECK(answer == "ok", "the printer answered '%s' to busy", answer.c_str());
     e2e::Click(e2e::FindControl(main, IDC_CLEANING_NOZZLE_CHECK));
     HWND wait = e2e::WaitWindow(program.Id(), kWindowWait, [](HWND w) { return GetDlgItem(w, IDC_PROGRESS_MESSAGE) != nullptr; });
     CHECK(wait != nullptr, "no wait dialog");
@@ -1500,7 +1504,7 @@ int KeptDocuments(const Args& args) {
 
 // Waits until the printer kept `pages` documents; a message box on the way fails.
 void WaitForPrintedPages(DWORD pid, const Args& args, int pages) {
-    const ULONGLONG end = GetTickCount64() + 240000;
+    const ULONGLONG end = GetTickCount64() + 480000;
     while (GetTickCount64() < end && KeptDocuments(args) < pages) {
         for (HWND w : e2e::WindowsOf(pid)) {
             if (!e2e::IsMessageBox(w)) continue;

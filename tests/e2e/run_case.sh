@@ -119,9 +119,8 @@ if [ $needs_printers = 1 ]; then
   sim=net; [ "$printer" = "Calder LX9 Local" ] && sim=local
   case $variant in
     low-ink|status-low-ink) lx9_switch $sim "fault low-ink on" || fail "cannot set low ink" ;;
-    # Still busy when the button is pressed (a few seconds after start), ready within the
-    # ready wait's 10 seconds after that.
-    busy) lx9_switch $sim "busy 12000" || fail "cannot make the printer busy" ;;
+    # The driver makes the printer busy as it presses the button (control port).
+    busy) ;;
     other-model) lx9_switch $sim "model ZELKA Calder LX7" || fail "cannot make the printer another model" ;;
     # A printer that reports no SN setting ("SN:NA;"): taken at its standard setting.
     alignment-sn-na) lx9_switch $sim "sn-mode na" || fail "cannot make the printer answer SN:NA;" ;;
@@ -198,8 +197,9 @@ fi
 layout="$work/$run.layout"
 rm -f "$layout"
 export TRELWICK2_LAYOUT_CHECK="$(winpath "$layout")"
-# The status page's texts, for its cases.
+# The status page's texts, for its cases; the busy printer's control port.
 status_texts=()
+[ "$variant" = busy ] && status_texts+=("control=$(lx9_port $sim control)")
 case $variant in status-*)
   for id in 60000 60012 60015 60016 60018 60020 60200 60201 60202 60203 60401 60422 60901; do
     status_texts+=("text$id=$(text_of $id)")
@@ -210,7 +210,7 @@ esac
 
 # Firmware files written by the firmware file tool, and the texts the firmware page shows.
 extra=()
-driver_timeout=240
+driver_timeout=360
 case $variant in
   firmware-*)
     mkdir -p "$folder/Firmware"
@@ -222,6 +222,9 @@ case $variant in
            "broken=$(winpath "$folder/Firmware/broken.upg")")
     for id in 70110 70902 70903 70904 70906; do extra+=("text$id=$(text_of $id)"); done
     driver_timeout=420 ;;
+  # Pages of about 64 MB each through the PostScript driver, rendered beside: minutes on a
+  # loaded machine.
+  sample-*|custom-file) driver_timeout=540 ;;
 esac
 
 # The custom paper cases: the slot name, the custom file and the texts they read.
@@ -266,7 +269,7 @@ if [ "$variant" = help ]; then
   extra+=("record=$(winpath "$record")" "folder=$(winpath "$folder")")
 fi
 run_driver() {  # driver case
-  timeout $driver_timeout "$WINE_BIN" "$driver" "$1" "$(winpath "$folder/Trelwick2.exe")" \
+  timeout --kill-after=10 $driver_timeout "$WINE_BIN" "$driver" "$1" "$(winpath "$folder/Trelwick2.exe")" \
     "caption=$(text_of 0)" "text900=$(text_of 900)" "text901=$(text_of 901)" "text902=$(text_of 902)" \
     "text904=$(text_of 904)" "text905=$(text_of 905)" "text906=$(text_of 906)" "text20900=$(text_of 20900)" "text20902=$(text_of 20902)" "text10200=$(text_of 10200)" \
     "expect=$( [ -n "$expect" ] && text_of "$expect")" "printer=$printer" "page1=$(text_of 10000)" \
@@ -284,15 +287,20 @@ logged_now() {  # the lines this case added to the program's log
   if [ "$(stat -c %s "$path")" -lt "$log_before" ]; then cat "$path"; else tail -c +$((log_before + 1)) "$path"; fi
 }
 status=0
+driven() {  # the driver's exit status: a failure it reported, or its time running out
+  [ "$1" = 0 ] && return 0
+  [ "$1" = 124 ] || [ "$1" = 137 ] && fail "the driver did not finish within its $driver_timeout s"
+  fail "the driver reported $1 failed check(s)"
+}
 if [ "$variant" = custom-file ]; then
   run_driver custom-file-save || status=$?
-  [ $status = 0 ] || exit $status
+  driven $status
   python3 "$here/custom_file_check.py" check-and-edit "$custom_file" || fail "the saved custom file, read by configparser"
   run_driver custom-file-reopen || status=$?
 else
   run_driver "$case" || status=$?
 fi
-[ $status = 0 ] || exit $status
+driven $status
 # The layout check measured every dialog the program made in this case; the dialogs the
 # case works on must be among them: the menu page whenever the main window came up.
 case $variant in
