@@ -515,11 +515,12 @@ constexpr DWORD kTwoReplyWaits = 28000;
 // 10 s on an idle machine, twice that on a loaded one.
 constexpr DWORD kOnePageBound = 45000;
 // A ready wait that gives up has asked exactly three times: at once, after about 5 s and
-// after about 10 s. Each pause of 5 s starts when the question before it was answered (at
-// most the link's answer time of 1 s later here); a loaded machine may add a little.
+// after about 10 s. Each pause of 5 s starts once the question before it was answered (at
+// most the link's answer time of 1 s later here) and, before the second, the wait dialog
+// is up: on a loaded machine a pause may come to 9 s (seen once), never under 5 s.
 constexpr std::size_t kReadyWaitQuestions = 3;
 constexpr long kReadyWaitPauseMs = 5000;
-constexpr long kReadyWaitPauseSlackMs = 2500;
+constexpr long kReadyWaitPauseSlackMs = 7000;
 
 // clang-format off
 const std::vector<Operation>& Operations() {
