@@ -70,9 +70,13 @@ public:
     std::int32_t Transact(const std::string& printer, const unsigned char* command, std::size_t count,
                           unsigned char* reply, std::uint32_t replySize, std::uint32_t wait);
 
-    std::int32_t ReadStatus(std::int32_t handle, PrinterStatus& status);
+    // The library's result; a reply without CR LF counts as done and leaves the block
+    // read before. `blockRead` (when given) tells whether this reply brought a block, so
+    // that a caller asking again never takes the kept block for a fresh one.
+    std::int32_t ReadStatus(std::int32_t handle, PrinterStatus& status, bool* blockRead = nullptr);
     // With showProgress the context's wait display shows while the printer is asked
-    // again. `last` (when given) receives the last status block read, or none.
+    // again; a question whose reply brings no block is not ready. `last` (when given)
+    // receives the block the last question brought, or none.
     Readiness WaitReady(const std::string& printer, bool showProgress, Handle owner, PrinterStatus* last = nullptr);
     bool MatchesModel(const std::string& printer, const std::string& driver);
 

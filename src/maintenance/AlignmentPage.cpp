@@ -262,8 +262,9 @@ void AlignmentPage::Send(bool print) {
             ResetCells();
             Message(print ? kTextPrinted : kTextSaved, MessageIcon::Information);
         } else {
-            // A refused document is reported, as a printer that cannot take it.
-            Message(kTextPrinterNotReady, MessageIcon::Warning);
+            // No message; the grid keeps its values. The log holds the spooler's refusal.
+            platform.log.Write(std::string("page ") + std::to_string(IndexOf(Id())) + ": " +
+                               (print ? "Print" : "Save") + " not spooled, no message; the values stay");
         }
     }
 }

@@ -259,6 +259,14 @@ bool ExpectMessage(DWORD pid, const Args& args, const std::string& textKey, cons
     return true;
 }
 
+// Fails the check for every message box that comes up within `ms`, and answers it.
+void NoMessageWithin(DWORD pid, DWORD ms, const char* what) {
+    if (HWND box = e2e::WaitWindow(pid, ms, [](HWND w) { return e2e::IsMessageBox(w); })) {
+        CHECK(false, "%s: a message '%s'", what, Normalize(e2e::MessageBoxText(box)).c_str());
+        e2e::Press(box, IDOK);
+    }
+}
+
 // Closes the program through its close question, which must be the one that shows.
 void CloseProgram(e2e::Program& program, HWND main, const Args& args) {
     PostMessageA(main, WM_CLOSE, 0, 0);
@@ -512,12 +520,15 @@ HWND ShowStatusPage(HWND main, const Args& args) {
 }
 
 // The job window's blocks: each ends with its line end and an empty line.
-std::vector<std::string> Blocks(const std::string& text) {
+// The job blocks of the window's text: each starts with its heading at a line start and
+// runs to the next; every line, the last of each block too, ends with CR LF.
+std::vector<std::string> Blocks(const std::string& text, const std::string& heading) {
     std::vector<std::string> blocks;
-    std::size_t from = 0;
-    for (std::size_t at = text.find("\r\n\r\n"); at != std::string::npos; at = text.find("\r\n\r\n", from)) {
-        blocks.push_back(text.substr(from, at - from));
-        from = at + 4;
+    std::size_t from = text.rfind(heading, 0) == 0 ? 0 : std::string::npos;
+    while (from != std::string::npos) {
+        const std::size_t next = text.find("\r\n" + heading, from);
+        blocks.push_back(text.substr(from, next == std::string::npos ? std::string::npos : next + 2 - from));
+        from = next == std::string::npos ? next : next + 2;
     }
     return blocks;
 }
@@ -534,7 +545,7 @@ void StatusJobWindow(const std::string& exe, const Args& args) {
     Shot(args, main, "status_page");
 
     e2e::Click(e2e::FindControl(main, IDC_STATUS_DISPLAY_JOB));
-    HWND wait = e2e::WaitWindow(program.Id(), 10000, [](HWND w) { return GetDlgItem(w, IDC_PROGRESS_MESSAGE) != nullptr; });
+    HWND wait = e2e::WaitWindow(program.Id(), kWindowWait, [](HWND w) { return GetDlgItem(w, IDC_PROGRESS_MESSAGE) != nullptr; });
     if (wait) CHECK(e2e::HasButton(wait, IDCANCEL), "reading the job information cannot be cancelled");
     HWND job = WaitJobWindow(program.Id());
     CHECK(job != nullptr, "no job information window");
@@ -546,11 +557,18 @@ void StatusJobWindow(const std::string& exe, const Args& args) {
           e2e::ControlText(job, IDC_JOB_INFO_LABEL).c_str());
     HWND edit = GetDlgItem(job, IDC_JOB_INFO_TEXT);
     const std::string text = LongText(edit);
-    const auto blocks = Blocks(text);
-    CHECK(blocks.size() == 10, "%zu blocks in '%s'", blocks.size(), text.c_str());
-    const std::string newest = blocks.empty() ? std::string() : blocks[0];
     const std::string heading = Arg(args, "text60202") + " ";
-    CHECK(newest.rfind(heading, 0) == 0, "first block '%s'", newest.c_str());
+    const auto blocks = Blocks(text, heading);
+    CHECK(blocks.size() == 10, "%zu blocks in '%s'", blocks.size(), text.c_str());
+    // Five lines each, each ended with CR LF, and no empty line between jobs.
+    for (const std::string& block : blocks) {
+        std::size_t lines = 0;
+        for (std::size_t at = block.find("\r\n"); at != std::string::npos; at = block.find("\r\n", at + 2)) ++lines;
+        CHECK(lines == 5 && block.size() >= 2 && block.compare(block.size() - 2, 2, "\r\n") == 0,
+              "a block of %zu lines: '%s'", lines, block.c_str());
+    }
+    CHECK(text.find("\r\n\r\n") == std::string::npos, "an empty line in '%s'", text.c_str());
+    const std::string newest = blocks.empty() ? std::string() : blocks[0];
     CHECK(newest.find(" " + Arg(args, "text60203") + " : Nozzle Check\r\n") != std::string::npos,
           "the nozzle check is not the newest record: '%s'", newest.c_str());
     Shot(args, job, "job_information_window");
@@ -659,6 +677,15 @@ void StatusPrintRequests(const std::string& exe, const Args& args) {
         CHECK(e2e::WaitUntil(kWindowWait, [control] { return fault_matrix::PrinterControl(control, "idle?") == "idle"; }),
               "the printer did not come to rest after request %d", i + 1);
     }
+    // A printer that cuts raw documents: the status sheet is not spooled, and the page
+    // shows nothing (run_case.sh finds why in the program's log).
+    const int control = std::atoi(Arg(args, "control").c_str());
+    std::string answer = fault_matrix::PrinterControl(control, "fault raw-reset on");
+    CHECK(answer == "ok", "the printer answered '%s' to raw-reset on", answer.c_str());
+    e2e::Click(e2e::FindControl(main, IDC_STATUS_PRINT_STATUS));
+    NoMessageWithin(program.Id(), 12000, "a print request the spooler could not hand on");
+    answer = fault_matrix::PrinterControl(control, "fault raw-reset off");
+    CHECK(answer == "ok", "the printer answered '%s' to raw-reset off", answer.c_str());
     CloseProgram(program, main, args);
 }
 
@@ -1037,6 +1064,57 @@ void AutoAdjust(const std::string& exe, const Args& args) {
     e2e::Click(e2e::FindControl(main, IDC_AUTO_ADJUSTMENT_NOZZLE_START));
     ExpectOperationWait(program.Id(), main, args, "text10130", nullptr);
     ExpectResult(program.Id(), args, "text10900", "information", nullptr);
+    CloseProgram(program, main, args);
+}
+
+// Sends one line to the printer's control port; the check fails unless it says "ok".
+void Control(const Args& args, const std::string& line) {
+    const std::string answer = fault_matrix::PrinterControl(std::atoi(Arg(args, "control").c_str()), line);
+    CHECK(answer == "ok", "the printer answered '%s' to '%s'", answer.c_str(), line.c_str());
+}
+
+// Waits until the printer has nothing under way (its last job done).
+void WaitPrinterIdle(const Args& args) {
+    const int control = std::atoi(Arg(args, "control").c_str());
+    CHECK(e2e::WaitUntil(kWindowWait, [control] { return fault_matrix::PrinterControl(control, "idle?") == "idle"; }),
+          "the printer did not come to rest");
+}
+
+// Status replies that carry no level fields, or end with their text line (no CR LF, no
+// block): a cleaning goes on through both; a sensor alignment's completion wait takes
+// such a reply for a poll that is not ready and goes on to the result.
+void StatusWithoutBlock(const std::string& exe, const Args& args) {
+    e2e::Program program;
+    HWND main = StartOnCleaningPage(program, exe, args);
+    if (!main) return;
+    const DWORD pid = program.Id();
+    Control(args, "fault no-levels on");
+    e2e::Click(e2e::FindControl(main, IDC_CLEANING));
+    ExpectLateMessage(pid, args, "text20900", "information", nullptr, kWindowWait);
+    Control(args, "fault no-levels off");
+    WaitPrinterIdle(args);
+    // The ready wait's question answered whole, the cleaning's own read without its block.
+    Control(args, "status-no-line-end 1 1");
+    e2e::Click(e2e::FindControl(main, IDC_CLEANING));
+    ExpectLateMessage(pid, args, "text20900", "information", nullptr, kWindowWait);
+    WaitPrinterIdle(args);
+
+    CHECK(e2e::ChooseComboItem(GetDlgItem(main, IDC_PAGE_SELECTOR), Arg(args, "page1")), "no automatic adjustment page");
+    HWND start = nullptr;
+    for (int i = 0; i < 100 && !(start && IsWindowEnabled(main)); ++i) {
+        Sleep(100);
+        start = e2e::FindControl(main, IDC_AUTO_ADJUSTMENT_UNI_AUTO_START);
+    }
+    CHECK(start != nullptr, "the automatic adjustment page did not show");
+    if (!start) return;
+    TypeInto(main, IDC_THICKNESS, "5");
+    CheckBox(main, IDC_AUTO_ADJUSTMENT_UNI_AUTO_PATTERN1);
+    Sleep(300);
+    e2e::Click(start);
+    // Once the job is out: the first poll's second read comes without its block.
+    if (!ExpectOperationWait(pid, main, args, "text10110", nullptr)) return;
+    Control(args, "status-no-line-end 1 1");
+    ExpectResult(pid, args, "text10900", "information", "auto_adjust_through_a_reply_without_block");
     CloseProgram(program, main, args);
 }
 
@@ -1424,6 +1502,38 @@ void ChooseComboIndexLater(HWND combo, int index) {
 
 int ComboIndex(HWND combo) { return static_cast<int>(SendMessageA(combo, CB_GETCURSEL, 0, 0)); }
 
+// The registration page on slot 1 as run_case.sh registered it (thickness 5): the main
+// window with the slot list and the thickness edit, or nullptr.
+HWND StartOnSlot1(e2e::Program& program, const std::string& exe, const Args& args, HWND& slots, HWND& thickness) {
+    HWND main = StartOnPage(program, exe, args, IDC_MENU_OPEN_REGISTRATION, IDC_REGISTRATION_SAVE);
+    if (!main) return nullptr;
+    slots = e2e::FindControl(main, IDC_REGISTRATION_SLOT_LIST);
+    thickness = e2e::FindControl(main, IDC_REGISTRATION_THICKNESS);
+    CHECK(slots && thickness, "no slot list or thickness on the registration page");
+    if (!slots || !thickness) return nullptr;
+    CHECK(WaitText(thickness, "5", kWindowWait), "slot 1 shows thickness '%s'", e2e::TextOf(thickness).c_str());
+    return main;
+}
+
+// Save on the registration page: its destination dialog, which must offer `slot` ("#N"),
+// or nullptr when it does not show.
+HWND OpenDestination(DWORD pid, HWND main, const std::string& slot) {
+    e2e::Click(e2e::FindControl(main, IDC_REGISTRATION_SAVE));
+    HWND destination = e2e::WaitWindow(pid, kWindowWait, [](HWND w) { return GetDlgItem(w, IDC_DEST_NAME) != nullptr; });
+    CHECK(destination != nullptr, "no destination dialog");
+    if (!destination) return nullptr;
+    Sleep(300);
+    const std::string offered = e2e::ComboSelectionText(GetDlgItem(destination, IDC_DEST_SLOT));
+    CHECK(offered == slot, "the destination dialog offers slot '%s'", offered.c_str());
+    return destination;
+}
+
+// Cancel in the destination dialog, and its end.
+void CancelDestination(HWND destination) {
+    e2e::Press(destination, IDCANCEL);
+    CHECK(e2e::WaitUntil(kWindowWait, [destination] { return !IsWindow(destination); }), "the destination dialog stays open");
+}
+
 // Slots 1 and 2 hold settings (run_case.sh registered them) and the printer sends no
 // details of slot 2. Choosing slot 2 on the registration page and on the call page shows
 // the read failure, and each page keeps slot 1 chosen: its values stay on screen, Save's
@@ -1431,16 +1541,11 @@ int ComboIndex(HWND combo) { return static_cast<int>(SendMessageA(combo, CB_GETC
 // printer was called for).
 void CustomPaperSilentSlot(const std::string& exe, const Args& args) {
     e2e::Program program;
-    HWND main = StartOnPage(program, exe, args, IDC_MENU_OPEN_REGISTRATION, IDC_REGISTRATION_SAVE);
+    HWND slots = nullptr, thickness = nullptr;
+    HWND main = StartOnSlot1(program, exe, args, slots, thickness);
     if (!main) return;
     const DWORD pid = program.Id();
     const std::string kept = Arg(args, "keptname");
-
-    HWND slots = e2e::FindControl(main, IDC_REGISTRATION_SLOT_LIST);
-    HWND thickness = e2e::FindControl(main, IDC_REGISTRATION_THICKNESS);
-    CHECK(slots && thickness, "no slot list or thickness on the registration page");
-    if (!slots || !thickness) return;
-    CHECK(WaitText(thickness, "5", kWindowWait), "slot 1 shows thickness '%s'", e2e::TextOf(thickness).c_str());
     CHECK(e2e::ComboSelectionText(slots) == "#1 " + kept, "slot list shows '%s'", e2e::ComboSelectionText(slots).c_str());
     ChooseComboIndexLater(slots, 1);
     ExpectLateMessage(pid, args, "text30901", "warning", "registration_slot_unreadable", 60000);
@@ -1453,17 +1558,11 @@ void CustomPaperSilentSlot(const std::string& exe, const Args& args) {
     Shot(args, main, "registration_page_after_unreadable_slot");
 
     // Save acts on the slot shown: the destination dialog starts on it, with its name.
-    e2e::Click(e2e::FindControl(main, IDC_REGISTRATION_SAVE));
-    HWND destination = e2e::WaitWindow(pid, kWindowWait, [](HWND w) { return GetDlgItem(w, IDC_DEST_NAME) != nullptr; });
-    CHECK(destination != nullptr, "no destination dialog");
+    HWND destination = OpenDestination(pid, main, "#1");
     if (!destination) return;
-    Sleep(300);
-    const std::string offered = e2e::ComboSelectionText(GetDlgItem(destination, IDC_DEST_SLOT));
-    CHECK(offered == "#1", "the destination dialog offers slot '%s'", offered.c_str());
     CHECK(e2e::ControlText(destination, IDC_DEST_NAME) == kept, "the destination dialog offers the name '%s'",
           e2e::ControlText(destination, IDC_DEST_NAME).c_str());
-    e2e::Press(destination, IDCANCEL);
-    e2e::WaitUntil(kWindowWait, [destination] { return !IsWindow(destination); });
+    CancelDestination(destination);
 
     // The call page starts on slot 1; slot 2 fails the same way; Call calls slot 1.
     HWND callList = OpenCallPage(main, args);
@@ -1481,6 +1580,59 @@ void CustomPaperSilentSlot(const std::string& exe, const Args& args) {
     CHECK(e2e::ControlText(call, IDC_CALL_FEED) == "20 " + Arg(args, "text40012"),
           "after the failed read the paper feed shows '%s'", e2e::ControlText(call, IDC_CALL_FEED).c_str());
     Shot(args, main, "call_page_after_unreadable_slot");
+    e2e::Click(GetDlgItem(call, IDC_CALL_BUTTON));
+    AnswerYes(pid, args, "text40901", "information", nullptr);
+    ExpectLateMessage(pid, args, "text40902", "information", nullptr, 60000);
+    CloseProgram(program, main, args);
+}
+
+// Slot 2 holds a record the pages do not offer (run_case.sh registered it raw): level
+// byte C8, which has no place in the level list, and feed bytes 00 (-101). Both slot
+// pages choose it with no message and show it as the printer holds it; registering it
+// back as it stands is refused (30904, nothing sent); Call calls it.
+void CustomPaperRawSlot(const std::string& exe, const Args& args) {
+    e2e::Program program;
+    HWND slots = nullptr, thickness = nullptr;
+    HWND main = StartOnSlot1(program, exe, args, slots, thickness);
+    if (!main) return;
+    const DWORD pid = program.Id();
+    const std::string raw = Arg(args, "rawname");
+    ChooseComboIndexLater(slots, 1);
+    CHECK(WaitText(thickness, "9", kWindowWait), "slot 2 shows thickness '%s'", e2e::TextOf(thickness).c_str());
+    NoMessageWithin(pid, 2000, "choosing slot 2 on the registration page");
+    CHECK(e2e::ComboSelectionText(slots) == "#2 " + raw, "slot list shows '%s'", e2e::ComboSelectionText(slots).c_str());
+    HWND feed = e2e::FindControl(main, IDC_REGISTRATION_FEED_VALUE);
+    CHECK(feed && e2e::TextOf(feed) == "-101", "slot 2's paper feed shows '%s'", feed ? e2e::TextOf(feed).c_str() : "");
+    Shot(args, main, "registration_page_raw_slot");
+
+    // Registered back as it stands: refused, nothing sent.
+    HWND destination = OpenDestination(pid, main, "#2");
+    if (!destination) return;
+    e2e::Press(destination, IDOK);
+    AnswerYes(pid, args, "text30902", "warning", nullptr);
+    ExpectLateMessage(pid, args, "text30904", "warning", "raw_slot_not_registered_back", kWindowWait);
+    CancelDestination(destination);
+
+    // The call page: slot 2 chosen with no message, shown as held, and called.
+    HWND callList = OpenCallPage(main, args);
+    if (!callList) return;
+    HWND call = GetParent(callList);
+    CHECK(WaitText(GetDlgItem(call, IDC_CALL_THICKNESS), "9 " + Arg(args, "text40011"), kWindowWait),
+          "the call page starts on slot 2 with thickness '%s'", e2e::ControlText(call, IDC_CALL_THICKNESS).c_str());
+    ChooseComboIndexLater(callList, 1);
+    CHECK(WaitText(GetDlgItem(call, IDC_CALL_THICKNESS), "5 " + Arg(args, "text40011"), kWindowWait), "slot 1 shows '%s'",
+          e2e::ControlText(call, IDC_CALL_THICKNESS).c_str());
+    ChooseComboIndexLater(callList, 2);
+    CHECK(WaitText(GetDlgItem(call, IDC_CALL_THICKNESS), "9 " + Arg(args, "text40011"), kWindowWait), "slot 2 shows '%s'",
+          e2e::ControlText(call, IDC_CALL_THICKNESS).c_str());
+    NoMessageWithin(pid, 2000, "choosing slot 2 on the call page");
+    CHECK(ComboIndex(callList) == 2, "the call page shows item %d", ComboIndex(callList));
+    CHECK(e2e::ControlText(call, IDC_CALL_FEED) == "-101 " + Arg(args, "text40012"), "slot 2's paper feed shows '%s'",
+          e2e::ControlText(call, IDC_CALL_FEED).c_str());
+    CHECK(e2e::ControlText(call, IDC_CALL_LEVEL) == Arg(args, "text40130"), "slot 2's level shows '%s'",
+          e2e::ControlText(call, IDC_CALL_LEVEL).c_str());
+    CHECK(IsWindowEnabled(GetDlgItem(call, IDC_CALL_BUTTON)), "Call disabled on slot 2");
+    Shot(args, main, "call_page_raw_slot");
     e2e::Click(GetDlgItem(call, IDC_CALL_BUTTON));
     AnswerYes(pid, args, "text40901", "information", nullptr);
     ExpectLateMessage(pid, args, "text40902", "information", nullptr, 60000);
@@ -1744,7 +1896,7 @@ void SamplePreview(const std::string& exe, const Args& args) {
     e2e::TypeInto(dialog, IDC_SAMPLE_FEED_UPPER, "20");
     e2e::Press(dialog, IDOK);
     const int values[] = {-20, -10, 0, 10, 20};
-    CHECK(WaitText(GetDlgItem(dialog, IDC_SAMPLE_FEED_POINTS), "-20, -10, 0, 10, 20", 5000), "points '%s'",
+    CHECK(WaitText(GetDlgItem(dialog, IDC_SAMPLE_FEED_POINTS), "-20, -10, 0, 10, 20", kWindowWait), "points '%s'",
           e2e::ControlText(dialog, IDC_SAMPLE_FEED_POINTS).c_str());
     CHECK(IsWindowEnabled(GetDlgItem(dialog, IDC_SAMPLE_PREVIEW)), "Preview is not enabled");
     Shot(args, dialog, "sample_feed_dialog_range");
@@ -1849,6 +2001,8 @@ int main(int argc, char** argv) {
         {"help-buttons", [&] { HelpButtons(exe, args); }},
         {"custom-paper", [&] { CustomPaper(exe, args); }},
         {"custom-paper-silent-slot", [&] { CustomPaperSilentSlot(exe, args); }},
+        {"custom-paper-raw-slot", [&] { CustomPaperRawSlot(exe, args); }},
+        {"status-without-block", [&] { StatusWithoutBlock(exe, args); }},
         {"custom-file-save", [&] { CustomFileSave(exe, args); }},
         {"custom-file-reopen", [&] { CustomFileReopen(exe, args); }},
         {"sample-feed", [&] { SampleFeed(exe, args); }},

@@ -454,7 +454,7 @@ HWND JobWindow(Session& s) {
 
 bool JobWindowShown(Session& s) { return JobWindow(s) != nullptr; }
 
-// Ten job blocks, each under its heading.
+// Ten job blocks, each under its heading, one right after the other (no empty line).
 std::string JobWindowRight(Session& s) {
     HWND edit = GetDlgItem(JobWindow(s), IDC_JOB_INFO_TEXT);
     const LRESULT length = SendMessageA(edit, WM_GETTEXTLENGTH, 0, 0);
@@ -462,9 +462,10 @@ std::string JobWindowRight(Session& s) {
     SendMessageTimeoutA(edit, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG, 2000,
                         nullptr);
     text.resize(text.find('\0'));
-    const std::string heading = "\r\n\r\n" + Arg(s.args, "text60202") + " ";
-    const int blocks = Count("\r\n\r\n" + text, heading);
-    return blocks == 10 ? std::string() : std::to_string(blocks) + " job blocks";
+    const std::string heading = "\r\n" + Arg(s.args, "text60202") + " ";
+    const int blocks = Count("\r\n" + text, heading);
+    if (blocks != 10) return std::to_string(blocks) + " job blocks";
+    return text.find("\r\n\r\n") == std::string::npos ? std::string() : "an empty line between job blocks";
 }
 
 // A page with a thickness and a pattern chosen, ready for its Start/Print/Save.
@@ -536,15 +537,15 @@ const std::vector<Operation>& Operations() {
         {"sensor alignment (uni #1)", PreparedPage(IDC_MENU_OPEN_AUTO_ADJUSTMENT, IDC_AUTO_ADJUSTMENT_UNI_AUTO_START, IDC_AUTO_ADJUSTMENT_UNI_AUTO_PATTERN1),
          Press(IDC_AUTO_ADJUSTMENT_UNI_AUTO_START), nullptr, nullptr, {901, 901, 901, 10901, 10901}, kCompletionBound, 0, 2500, 0, 0},
         {"manual alignment print", PreparedPage(IDC_MENU_OPEN_BI_ALIGNMENT, IDC_ALIGNMENT_PRINT, IDC_ALIGNMENT_PATTERN1),
-         Press(IDC_ALIGNMENT_PRINT), nullptr, nullptr, {901, 901, 901, 901, 901}, kReadyWaitBound + 5000, 4000, 1500, 0, 0},
+         Press(IDC_ALIGNMENT_PRINT), nullptr, nullptr, {901, 901, 901, 901, kNoMessage}, kReadyWaitBound + 5000, 4000, 1500, 0, 0},
         {"manual alignment save", PreparedPage(IDC_MENU_OPEN_BI_ALIGNMENT, IDC_ALIGNMENT_SAVE, IDC_ALIGNMENT_PATTERN1),
-         Press(IDC_ALIGNMENT_SAVE), nullptr, nullptr, {901, 901, 901, 901, 901}, kReadyWaitBound + 5000, 4000, 1500, 0, 0},
+         Press(IDC_ALIGNMENT_SAVE), nullptr, nullptr, {901, 901, 901, 901, kNoMessage}, kReadyWaitBound + 5000, 4000, 1500, 0, 0},
         {"firmware: installed version", Page(IDC_MENU_OPEN_CLEANING, IDC_CLEANING_NOZZLE_CHECK), Choose(70000), Showing(IDC_FIRMWARE_UPDATE_BROWSE),
          FirmwareRight, {70900, kPageShown, 70900, 70900, kPageShown}, kTwoReplyWaits, 0, 0, 0, 0},
         {"job information (Display Job)", Page(IDC_MENU_OPEN_STATUS, IDC_STATUS_DISPLAY_JOB), Press(IDC_STATUS_DISPLAY_JOB), JobWindowShown,
          JobWindowRight, {901, 901, 901, 901, kPageShown}, kReadyWaitBound + 10000, 4000, 1500, 0, 0},
         {"print request (status sheet)", Page(IDC_MENU_OPEN_STATUS, IDC_STATUS_PRINT_STATUS), Press(IDC_STATUS_PRINT_STATUS), nullptr, nullptr,
-         {901, 901, 901, 901, 901}, kReadyWaitBound, 4000, 1500, 0, 0},
+         {901, 901, 901, 901, kNoMessage}, kReadyWaitBound, 4000, 1500, 0, 0},
         {"call page: slot names",
          [](Session& s) { return Registered(s) && Page(IDC_MENU_OPEN_CLEANING, IDC_CLEANING_NOZZLE_CHECK)(s); }, Choose(40000),
          Showing(IDC_CALL_BUTTON), NamesRight, {40900, 40900, 40900, 40900, kPageShown}, kReadyWaitBound + 10000, 4000, 1500, 0, 0},

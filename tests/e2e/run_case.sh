@@ -104,7 +104,8 @@ case $variant in
   auto-adjust|auto-adjust-cancel) printer="Calder LX9 Local" ;;
   alignment|alignment-close|alignment-sn-na) ;;
   help) printf 'Ope=U\r\n' > "$settings/Setting_Launch.ini"; needs_printers=0; review=1 ;;
-  custom-paper|custom-paper-silent-slot) ;;
+  custom-paper|custom-paper-silent-slot|custom-paper-raw-slot) ;;
+  replies-without-block) printer="Calder LX9 Local" ;;
   custom-file) printer="Calder LX9 Local" ;;
   sample-feed|sample-feed-grouped|sample-media|sample-preview) printer="Calder LX9 Local" ;;
   *) echo "unknown variant $variant"; exit 2 ;;
@@ -168,18 +169,22 @@ if [ $needs_printers = 1 ]; then
         timeout 60 "$WINE_BIN" reg add "$store" /v PaperSize /t REG_BINARY /d 34089a0b09000000 /f >/dev/null 2>&1
       fi ;;
     no-driver-key) timeout 60 "$WINE_BIN" reg delete 'HKLM\Software\ZELKA\HLX3\Driver\ZELKA Calder LX9' /f >/dev/null 2>&1 ;;
-    custom-paper-silent-slot)
-      # Slots 1 and 2 registered as the registration page would send them (Matte Paper);
-      # then the printer keeps silent when asked for slot 2's details.
-      python3 - "$(lx9_port $sim raw)" <<'PY' || fail "cannot register the slots"
+    custom-paper-silent-slot|custom-paper-raw-slot)
+      # Slots 1 and 2 registered as raw records (Matte Paper): slot 1 as the registration
+      # page would send it; slot 2 so too for the silent slot, or with a level byte of C8
+      # (no place in the level list) and feed bytes 00 (-101) for the raw slot.
+      python3 - "$(lx9_port $sim raw)" "$variant" <<'PY' || fail "cannot register the slots"
 import socket, sys
-def record(slot, name, thickness, gap, feed, drying_ms):
+def record(slot, name, thickness, gap, feed_byte, level_byte, drying_ms):
     r = bytearray([slot, 0]) + b"\xff" * 64 + b"\0\0" + name.encode().ljust(30)
-    r[19] = gap; r[22] = r[23] = 101 + feed; r[25] = 51; r[27:29] = b"\x03e"; r[30] = 1; r[31] = thickness
+    r[19] = gap; r[22] = r[23] = feed_byte; r[25] = level_byte; r[27:29] = b"\x03e"; r[30] = 1; r[31] = thickness
     r[36:38] = drying_ms.to_bytes(2, "big"); r[41] = 0; r[44] = 12; r[65] = 1
     return bytes.fromhex("45586700000000001b") + r
+second = record(2, "Quiet Roll", 9, 1, 101 - 30, 0x33, 2000)
+if sys.argv[2] == "custom-paper-raw-slot":
+    second = record(2, "Raw Level", 9, 1, 0x00, 0xC8, 2000)
 stream = b""
-for command in (record(1, "Kept Roll", 5, 2, 20, 1000), record(2, "Quiet Roll", 9, 1, -30, 2000)):
+for command in (record(1, "Kept Roll", 5, 2, 101 + 20, 0x33, 1000), second):
     stream += bytes.fromhex("1b401b285208000052454d4f544531") + command + bytes.fromhex("535600001b000000")
 with socket.create_connection(("127.0.0.1", int(sys.argv[1])), timeout=10) as s:
     s.sendall(stream)
@@ -189,7 +194,8 @@ PY
         sleep 0.2
       done
       [ "$(grep -c '"event":"slot-registered"' "$LX9_WORK/$sim.log")" = 2 ] || fail "slots 1 and 2 were not registered"
-      lx9_switch $sim "silent-slot 2" || fail "the printer does not take silent-slot" ;;
+      [ $variant = custom-paper-raw-slot ] ||
+        lx9_switch $sim "silent-slot 2" || fail "the printer does not take silent-slot" ;;
   esac
 fi
 
@@ -237,6 +243,10 @@ case $variant in
   custom-paper-silent-slot)
     extra=("keptname=Kept Roll")
     for id in 30901 40000 40011 40012 40900 40901 40902; do extra+=("text$id=$(text_of $id)"); done ;;
+  custom-paper-raw-slot)
+    extra=("rawname=Raw Level")
+    for id in 30902 30904 40000 40011 40012 40130 40901 40902; do extra+=("text$id=$(text_of $id)"); done ;;
+  replies-without-block) extra=("control=$(lx9_port $sim control)") ;;
   sample-preview)
     for id in 30009 50700 50701; do extra+=("text$id=$(text_of $id)"); done ;;
   custom-file)
@@ -314,8 +324,9 @@ case $variant in
   auto-adjust*) dialogs="132 133 169" ;;
   alignment) dialogs="132 145 144" ;;
   alignment-close|alignment-sn-na) dialogs="132 144" ;;
-  custom-paper) dialogs="132 138 139 140 167 137" ;;
+  custom-paper|custom-paper-raw-slot) dialogs="132 138 139 140 167 137" ;;
   custom-paper-silent-slot) dialogs="132 138 139 140 137" ;;
+  replies-without-block) dialogs="132 134 133 169" ;;
   custom-file) dialogs="132 141 142 143 160 165 168" ;;
   sample-media) dialogs="132 138 139 140 163" ;;
   sample-preview) dialogs="132 141 142 143 164 162" ;;
@@ -379,7 +390,8 @@ case $variant in
     log="$LX9_WORK/$sim.log"
     if [ "$case" = status-print-requests ]; then
       # Each request as its own 30-byte document, in the order pressed: job information,
-      # custom settings, status sheet.
+      # custom settings, status sheet; then a status sheet the printer cut, shown as
+      # nothing, and logged with the spooler's refusal.
       for selector in 02 04 01; do
         hex=1b401b285208000052454d4f5445315353020000${selector}1b0000000d0a0c1b40
         grep -q "\"event\":\"raw\".*\"bytes\":30,.*\"hex\":\"$hex\"" "$log" || fail "no print request $selector in $log"
@@ -387,6 +399,11 @@ case $variant in
       got=$(grep -o '"event":"print","what":"[a-z-]*","selector":[0-9]*' "$log" | grep -o '[0-9]*$' | tr '\n' ' ')
       [ "$got" = "2 4 1 " ] || fail "print requests logged with selectors '$got'"
       echo "ok   $printer printed the job information (2), custom settings (4) and status sheet (1)"
+      grep -q '"event":"raw-reset"' "$log" || fail "the printer never cut the fourth request"
+      logged_now | grep -q 'raw document to "'"$printer"'": 30 bytes, refused by the spooler (' &&
+        logged_now | grep -q 'status page: print request 1 not spooled, no message' \
+        || fail "the program's log does not say why the cut request was not spooled: $(logged_now | grep -i 'raw document\|print request')"
+      echo "ok   the request the printer cut showed nothing; the program's log says: $(logged_now | grep -o 'refused by the spooler (.*)' | tail -1)"
     elif [ "$case" = status-levels ]; then
       ! grep -q '"name":"CH"' "$log" || fail "a refused cleaning reached the printer"
       grep -q '"event":"fault","name":"low-ink","on":false' "$log" \
@@ -411,6 +428,21 @@ case $variant in
     echo "ok   $printer took the colour density sample: $titles" ;;
   auto-adjust|alignment|alignment-close|alignment-sn-na) check_adjustment "$variant" "$LX9_WORK/$sim.log" "$sim" ;;
   custom-paper) check_custom_paper "$LX9_WORK/$sim.log" "$sim" ;;
+  custom-paper-raw-slot)
+    log="$LX9_WORK/$sim.log"
+    [ "$(grep -c '"event":"slot-registered"' "$log")" = 2 ] || fail "the refused registration reached the printer"
+    got=$(grep -o '"event":"setting-called","setting":[0-9]*' "$log" | grep -o '[0-9]*$' | tr '\n' ' ')
+    [ "$got" = "2 " ] || fail "settings called: '$got', not slot 2 alone"
+    echo "ok   slot 2 (level byte C8, feed bytes 00) was chosen on both pages and called; nothing was registered back" ;;
+  replies-without-block)
+    log="$LX9_WORK/$sim.log"
+    [ "$(grep -c '"name":"CH"' "$log")" = 2 ] || fail "$(grep -c '"name":"CH"' "$log") cleanings reached the printer, not 2"
+    grep -q '"event":"status".*"levels":false' "$log" || fail "no status without level fields was asked for"
+    [ "$(grep -c '"event":"status".*"line_end":false' "$log")" = 2 ] \
+      || fail "$(grep -c '"line_end":false' "$log") status replies without line end, not 2"
+    grep -q '"event":"raw".*"hex":"1b401b285208000052454d4f54453150480200000553' "$log" || fail "no sensor alignment stream"
+    grep -q '"event":"state","from":"printing","to":"ready"' "$log" || fail "the printer never finished"
+    echo "ok   two cleanings and a sensor alignment went on through status replies without level fields or line end" ;;
   custom-paper-silent-slot)
     log="$LX9_WORK/$sim.log"
     asked=$(grep -c '"why":"silent-slot","slot":2' "$log")

@@ -12,42 +12,32 @@
 #     the user's custom paper files, sample picture and settings stay;
 #  5. install with the training libraries elsewhere, then into a folder that holds a
 #     library of its own and a custom paper file from before, and uninstall that with
-#     /PURGE: the user's settings, the program's log files and the custom paper file made
-#     since go; the library, the custom paper file from before and a file of the user's
-#     in the log folder stay.
+#     /PURGE: the user's settings, the program's log files, the maintenance history (and
+#     its older file) and the custom paper file made since go; the library, the custom
+#     paper file from before stay, and the log folder holds only the file of the user's
+#     that was in it before.
 # Usage: run_installer.sh <setup.exe> <program folder> <driver.exe> <work folder> <version>
 set -uo pipefail
 setup=$1 program=$2 driver=$3 work=$4 version=$5
 here=$(cd "$(dirname "$0")" && pwd)
-export TRELWICK_ROOT=${TRELWICK_ROOT:-$(cd "$here/../.." && pwd)}
-source "$TRELWICK_ROOT/tools/wine-env.sh"
-# Shortcuts must not turn into menu entries of the Linux desktop.
-export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winemenubuilder.exe=d"
+case_name=installer root="$work/installer"
+source "$here/installer_common.sh"
 
-fail() { echo "FAIL installer: $*"; exit 1; }
-ok() { echo "ok   $*"; }
-wine_run() { timeout "$1" "$WINE_BIN" "${@:2}"; }
-
-uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\ZELKA Trelwick 2'
 settings_key='HKCU\SoftWare\ZELKA Trelwick 2'
 start_menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/ZELKA Trelwick 2"
-root="$work/installer"
-# /D= takes the rest of the command line unquoted, so the folder has no blank in it.
-case $root in *' '*) fail "the work folder has a blank: $root" ;; esac
-rm -rf "$root"
-mkdir -p "$root"
 
-wine_prefix_init || exit 1
 # The other tests' per-user settings and log in this prefix are put back afterwards.
 saved_settings="$root/settings.reg"
 wine_run 60 reg export "$settings_key" "$(winpath "$saved_settings")" >/dev/null 2>&1 || rm -f "$saved_settings"
-restore() {
+restore() {  # exit status
   timeout 20 "$WINE_BIN" taskkill /f /im Trelwick2.exe >/dev/null 2>&1
+  installer_cleanup "$1"
   declare -F put_back_qsset >/dev/null && put_back_qsset
+  declare -F put_back_log_folder >/dev/null && put_back_log_folder
   wine_run 60 reg delete "$settings_key" /f >/dev/null 2>&1
   [ -f "$saved_settings" ] && wine_run 60 reg import "$(winpath "$saved_settings")" >/dev/null 2>&1
 }
-trap restore EXIT
+trap 'restore $?' EXIT
 
 image() {  # file machine: a library's headers for that machine type
   python3 "$here/make_image.py" "$1" --machine "$2" || fail "make_image.py $*"
@@ -56,10 +46,6 @@ logged() {  # folder text: whether the installation's Setup.log holds the line
   tr -d '\r' <"$1/Setup.log" | grep -Fx -- "$2" >/dev/null
 }
 
-reg_value() {  # key name -> value (empty when missing)
-  wine_run 60 reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' | awk -v n="$2" '$1 == n { sub(/^[ \t]*[^ \t]+[ \t]+[^ \t]+[ \t]+/, ""); print; exit }'
-}
-key_exists() { wine_run 60 reg query "$1" >/dev/null 2>&1; }
 settings=$program/Settings
 source "$TRELWICK_ROOT/tools/catalog-text.sh"
 # The silent uninstaller hands over to a copy of itself and returns at once: wait for the
@@ -68,19 +54,12 @@ uninstall() {  # folder [switches]
   wine_run 120 "$(winpath "$1/Uninstall.exe")" /S "${@:2}" || fail "the uninstaller failed"
   local tries
   for ((tries = 0; tries < 120; tries++)); do
-    [ ! -e "$1/Uninstall.exe" ] && ! key_exists "$uninstall_key" && return 0
+    [ ! -e "$1/Uninstall.exe" ] && ! key_exists "$setup_key" && return 0
     sleep 0.5
   done
   fail "the uninstaller did not finish within 60 s"
 }
 
-# A run that failed part way may have left its installation: remove it first.
-if key_exists "$uninstall_key"; then
-  previous=$(reg_value "$uninstall_key" InstallLocation)
-  wine_run 120 "$previous\\Uninstall.exe" /S _?="$previous" >/dev/null 2>&1
-  wine_run 60 reg delete "$uninstall_key" /f >/dev/null 2>&1
-  rm -rf "$start_menu"
-fi
 
 # 1. Install, with the training libraries, into a folder with a custom paper file and a
 # sample picture of the user's.
@@ -106,7 +85,7 @@ ok "program, Settings, Manual and the training libraries installed; the user's S
 [ -f "$start_menu/Trelwick 2.lnk" ] || fail "no Start-menu entry"
 expect_value() {  # name expected
   local got
-  got=$(reg_value "$uninstall_key" "$1")
+  got=$(reg_value "$setup_key" "$1")
   [ "$got" = "$2" ] || fail "uninstall entry $1 is '$got', not '$2'"
 }
 expect_value DisplayName "Trelwick 2"
@@ -114,7 +93,10 @@ expect_value DisplayVersion "$version"
 expect_value Publisher ZELKA
 expect_value InstallLocation "$(winpath "$target")"
 expect_value UninstallString "\"$(winpath "$target")\\Uninstall.exe\""
-ok "Start-menu entry and Add/Remove Programs entry (version $version, publisher ZELKA)"
+expect_value DisplayIcon "$(winpath "$target")\\Trelwick2.exe"
+expect_value NoModify 0x1
+expect_value NoRepair 0x1
+ok "Start-menu entry and Add/Remove Programs entry (version $version, publisher ZELKA, the program's icon, no Modify or Repair)"
 
 # 2. The installed program, in review mode.
 printf 'Ope=U\r\n' >"$target/Settings/Setting_Launch.ini"
@@ -153,7 +135,7 @@ ok "installed again: the maker's QLAPI.DLL kept, the training copies gone, Setup
 printf '[Custom]\r\n' >"$target/Mine.CPX"
 wine_run 60 reg add "$settings_key\\Calder LX9" /v InstallerCheck /t REG_SZ /d kept /f >/dev/null 2>&1
 uninstall "$target"
-left=$(cd "$target" && find . -mindepth 1 | sort | tr '\n' ' ')
+left=$(listing "$target")
 [ "$left" = "./Before.CPX ./Mine.CPX ./QLAPI.DLL ./Sample.bmp " ] || fail "left in the folder: $left"
 cmp -s "$root/maker-QLAPI.DLL" "$target/QLAPI.DLL" || fail "the maker's QLAPI.DLL changed"
 [ "$(cat "$target/Sample.bmp")" = "my own sample picture" ] || fail "the user's Sample.bmp changed"
@@ -177,23 +159,32 @@ wine_run 120 "$setup" /S "/D=$(winpath "$target2")" || fail "the installation in
 [ -f "$program/Sample.bmp" ] && { cmp -s "$program/Sample.bmp" "$target2/Sample.bmp" || fail "Sample.bmp differs"; }
 printf '[Custom]\r\n' >"$target2/New.CPX"
 wine_run 60 reg add "$settings_key\\Calder LX9" /v InstallerCheck /t REG_SZ /d purged /f >/dev/null 2>&1
-# The program's log folder, with a file of the user's beside the log.
+# The program's log folder as the user had it before the installation, with a file of
+# theirs in it (the lane's own, of the other cases, is put aside and back afterwards).
+# The program writes its log there, and the maintenance history has grown an older file.
+local_appdata=$(find "$WINEPREFIX/drive_c/users" -mindepth 3 -maxdepth 3 -type d -path '*/AppData/Local' ! -path '*/Public/*' | head -1)
+[ -n "$local_appdata" ] || fail "no local application data folder in the prefix"
+log_folder="$local_appdata/ZELKA Trelwick 2"
+[ -e "$log_folder" ] && mv "$log_folder" "$root/lane-log-folder"
+put_back_log_folder() {
+  rm -rf "$log_folder"
+  [ -e "$root/lane-log-folder" ] && mv "$root/lane-log-folder" "$log_folder"
+}
+mkdir -p "$log_folder"
+printf 'notes' >"$log_folder/notes.txt"
 wine_run 120 "$driver" starts-and-closes "$(winpath "$target2/Trelwick2.exe")" \
   "caption=$(text_of 0)" "${review_texts[@]}" review=1 >/dev/null 2>&1 || true
-log_folder=$(find "$WINEPREFIX/drive_c/users" -maxdepth 4 -type d -path '*AppData/Local/ZELKA Trelwick 2' | head -1)
-[ -n "$log_folder" ] && [ -f "$log_folder/Trelwick2.log" ] || fail "no log folder of the program"
-printf 'notes' >"$log_folder/notes.txt"
+[ -f "$log_folder/Trelwick2.log" ] || fail "the program wrote no log in $log_folder"
+history='time,printer,operation,result,inks,tank,source\r\n2024-05-01 06:00:03,Calder LX9 Network,clean,done,K=82 C=67 M=74 Y=91,80,console\r\n'
+printf "$history" >"$log_folder/Maintenance.csv"
+printf "$history" >"$log_folder/Maintenance.1.csv"
 uninstall "$target2" /PURGE
-left=$(cd "$target2" && find . -mindepth 1 | sort | tr '\n' ' ')
-notes_kept=no
-[ -f "$log_folder/notes.txt" ] && notes_kept=yes
-rm -f "$log_folder/notes.txt"
+left=$(listing "$target2")
 [ "$left" = "./Old.CPX ./Old.CPX.bak ./QLAPI.DLL " ] || fail "left after /PURGE: $left"
 cmp -s "$root/own-QLAPI.DLL" "$target2/QLAPI.DLL" || fail "the folder's own QLAPI.DLL changed"
 ! key_exists "$settings_key" || fail "the user's settings are left after /PURGE"
-[ ! -e "$log_folder/Trelwick2.log" ] || fail "the program's log is left after /PURGE"
-[ $notes_kept = yes ] || fail "/PURGE removed a file of the user's in the log folder"
+[ "$(listing "$log_folder")" = "./notes.txt " ] || fail "the log folder after /PURGE holds more than before: $(listing "$log_folder")"
 [ ! -e "$start_menu" ] || fail "the Start-menu folder is left after /PURGE"
-ok "/PURGE removed the user's settings, the log and the custom file made since; the library and the older files stay"
+ok "/PURGE removed the user's settings, the log, the maintenance history and the custom file made since; the library, the older files and the user's file in the log folder stay"
 rm -rf "$first"
 exit 0

@@ -100,18 +100,19 @@ TEST_F(CleaningPageTest, PrinterNotReadyOrNotAnswering) {
     });
 }
 
-// Ready at the ready wait, but the status read for the ink levels comes without its
-// block: nothing is known of the inks, so nothing is cleaned.
-TEST_F(CleaningPageTest, AnUnreadableStatusRefusesTheCleaning) {
+// Ready at the ready wait, but the status read for the ink levels comes without CR LF:
+// the read is done and carries no level fields, so the cleaning goes on.
+TEST_F(CleaningPageTest, AStatusWithoutItsBlockLetsTheCleaningGoOn) {
     OnCleaningPage([&] {
         int reads = 0;
         printer.status = [&reads] {
-            return ++reads == 1 ? StatusReply({StateRecord(4)}) : Bytes{'S', 'T', ':', '0', '4'};
+            const Bytes ready = {'@', 'B', 'D', 'C', ' ', 'S', 'T', '2', '\r', '\n', 0x04, 0x00, 0x01, 0x02, 0x04, 0x00};
+            return ++reads == 1 ? ready : Bytes{'@', 'B', 'D', 'C', ' ', 'S', 'T', '2'};
         };
         Cleaning().OnCommand(IDC_CLEANING, kButtonClicked);
         EXPECT_EQ(reads, 2);
-        EXPECT_EQ(MessageTexts(), (std::vector<std::string>{Text(901)}));
-        EXPECT_TRUE(Spooled().empty());
+        EXPECT_EQ(MessageTexts(), (std::vector<std::string>{Text(20900)}));
+        EXPECT_EQ(Spooled(), std::vector<Bytes>{kCleaning});
     });
 }
 
@@ -138,7 +139,8 @@ TEST_F(CleaningPageTest, SpoolFailureIsReported) {
         // The log tells what went out and how it ended.
         const std::vector<std::string>& log = platform.log.lines;
         ASSERT_GE(log.size(), 2u);
-        EXPECT_EQ(log[log.size() - 2], "raw document to \"Calder LX9 Local\": 25 bytes, refused by the spooler");
+        EXPECT_EQ(log[log.size() - 2],
+                  "raw document to \"Calder LX9 Local\": 25 bytes, refused by the spooler (document not started)");
         EXPECT_EQ(log.back(), "page 2: message 901 (warning)");
     });
 }

@@ -2,6 +2,7 @@
 // whole runs on the fakes with two scripted printers, in virtual time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -307,6 +308,11 @@ TEST_F(ConsoleAppTest, JobsAsTheJobInformationWindowShowsThem) {
         if (c != '\r') shown += c;
     }
     EXPECT_TRUE(Has(shown)) << out;
+    // Each job's five lines end with a line end, the fifth too: no empty line between jobs.
+    const std::size_t first = out.find("\n" + catalog.GetText(60202) + " ");
+    ASSERT_NE(first, std::string::npos) << out;
+    EXPECT_EQ(out.find("\n\n", first), std::string::npos) << out;
+    EXPECT_EQ(std::count(out.begin() + static_cast<std::ptrdiff_t>(first) + 1, out.end(), '\n'), 50) << out;
 }
 
 TEST_F(ConsoleAppTest, BadArgumentsOrMissingFilesTouchNoPrinter) {

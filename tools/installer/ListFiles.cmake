@@ -1,5 +1,6 @@
 # Writes the installer's file lists for the program folder's Settings\ and Manual\:
-# install-files.nsh (SetOutPath and File lines) and uninstall-files.nsh (Delete lines).
+# install-files.nsh (SetOutPath and PlaceFile lines) and uninstall-files.nsh (Remove and
+# RemoveFolder lines; the macros are Trelwick2.nsi's, which mind files in use).
 # Run at build time (cmake -P), after the program folder is complete:
 #   cmake -DPROGRAM_DIR=... -DOUT_DIR=... -P ListFiles.cmake
 set(install_lines "")
@@ -22,8 +23,9 @@ foreach(folder Settings Manual)
       set(current_dir "${target}")
     endif()
     string(REPLACE "/" "\\" relative_win "${relative}")
-    string(APPEND install_lines "File \"${PROGRAM_DIR}/${folder}/${relative}\"\n")
-    string(APPEND uninstall_lines "Delete \"$INSTDIR\\${folder}\\${relative_win}\"\n")
+    get_filename_component(name ${relative} NAME)
+    string(APPEND install_lines "!insertmacro PlaceFile \"${PROGRAM_DIR}/${folder}/${relative}\" \"${name}\"\n")
+    string(APPEND uninstall_lines "!insertmacro Remove \"$INSTDIR\\${folder}\\${relative_win}\"\n")
   endforeach()
 endforeach()
 # Emptied subfolders go, deepest first; a folder the user added something to stays.
@@ -31,7 +33,7 @@ list(REMOVE_DUPLICATES folders)
 list(SORT folders)
 list(REVERSE folders)
 foreach(target IN LISTS folders)
-  string(APPEND uninstall_lines "RMDir \"$INSTDIR\\${target}\"\n")
+  string(APPEND uninstall_lines "!insertmacro RemoveFolder \"$INSTDIR\\${target}\"\n")
 endforeach()
 file(WRITE ${OUT_DIR}/install-files.nsh "${install_lines}")
 file(WRITE ${OUT_DIR}/uninstall-files.nsh "${uninstall_lines}")

@@ -13,6 +13,7 @@ if(NOT MAKENSIS)
   message(FATAL_ERROR "makensis not found: run tools/setup.sh")
 endif()
 set(here ${CMAKE_CURRENT_LIST_DIR})
+include(${here}/Product.cmake)
 set(sign_script ${here}/../../cmake/Sign.cmake)
 
 # The file lists of Settings\ and Manual\ (install-files.nsh, uninstall-files.nsh).
@@ -24,7 +25,8 @@ if(NOT result EQUAL 0)
 endif()
 
 set(defines -DVERSION=${VERSION} -DPROGRAM_DIR=${PROGRAM_DIR} -DFILE_LIST_DIR=${WORK_DIR} -DQLAPI_INI=${QLAPI_INI}
-            -DOUT_FILE=${OUT_FILE})
+            -DOUT_FILE=${OUT_FILE} "-DUNINSTALL_KEY=${TRELWICK_SETUP_UNINSTALL_KEY}"
+            -DMSI_UPGRADE_CODE=${TRELWICK_MSI_UPGRADE_CODE})
 if(ICON)
   list(APPEND defines -DICON=${ICON})
 endif()

@@ -6,10 +6,20 @@
 ;   Trelwick2-<version>-setup.exe /S [/TRAINING] [/D=C:\path\to\folder]
 ;   Uninstall.exe /S [/PURGE]
 ; /TRAINING adds the training libraries (off by default), /PURGE also removes the signed-in
-; user's settings and log and the custom paper files made in the program folder since it
-; was installed (kept by default). /D= must come last and without quotes, as for every
-; installer of this kind. What the installer finds and does is also written to Setup.log
-; in the program folder, which is where a silent installation tells it.
+; user's settings, log and maintenance history and the custom paper files made in the
+; program folder since it was installed (kept by default). /D= must come last and without
+; quotes, as for every installer of this kind. What the installer finds and does is also
+; written to Setup.log in the program folder, which is where a silent installation tells it.
+;
+; Exit codes, of the setup program and of the uninstaller (the numbers Windows Installer
+; uses for the same outcomes, so that deployment tools read both installers alike):
+;   0     done;
+;   3010  done, but a file was in use (a running Trelwick2c.exe, a loaded library): it is
+;         replaced or removed when Windows restarts, as Windows Installer does it;
+;   1603  a file in use could not even be left to the restart (Setup.log says which);
+;   1638  not installed: the Windows Installer package of Trelwick 2 is installed (the two
+;         never share a folder; remove the package first);
+;   1, 2  cancelled by the user, or stopped (as every installer of this kind).
 ;
 ; Each installation notes in its uninstall key exactly which files it placed that the
 ; user may also own (the training libraries, QLAPI.ini, Sample.bmp), each with its size
@@ -33,10 +43,20 @@ RequestExecutionLevel admin
   !error "OUT_FILE is not defined"
 !endif
 
+; From tools/installer/Product.cmake: what the Windows Installer package must agree on.
+!ifndef UNINSTALL_KEY
+  !error "UNINSTALL_KEY is not defined"
+!endif
+!ifndef MSI_UPGRADE_CODE
+  !error "MSI_UPGRADE_CODE is not defined"
+!endif
+
 !define PRODUCT "Trelwick 2"
 !define PUBLISHER "ZELKA"
 !define FOLDER_NAME "ZELKA Trelwick 2"
-!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\ZELKA Trelwick 2"
+!define EXIT_FAILED 1603
+!define EXIT_OTHER_INSTALLATION 1638
+!define EXIT_RESTART 3010
 !define SETTINGS_KEY "SoftWare\ZELKA Trelwick 2"
 ; Custom paper files that were in the program folder before it was installed (value names).
 !define BEFORE_KEY "${UNINSTALL_KEY}\CustomFilesBefore"
@@ -85,6 +105,7 @@ Var OwnQLAPIini
 Var OwnQSSET32
 Var OwnSample
 Var Usable          ; 1: a library this edition can use was found
+Var Failed          ; 1: a file in use could be neither replaced or removed nor left to the restart
 
 ; A line on the details page and in Setup.log.
 !macro Detail text
@@ -140,6 +161,69 @@ FunctionEnd
 !macroend
 !insertmacro SameFolderFunction ""
 !insertmacro SameFolderFunction "un."
+
+; ---- Files in use
+;
+; A file in use (a running Trelwick2c.exe, a loaded library) can be neither overwritten nor
+; deleted now. As Windows Installer does, its replacement or removal is then left to the
+; next restart (MoveFileEx with MOVEFILE_DELAY_UNTIL_REBOOT), the reboot flag is set, and
+; the run ends with 3010; what cannot even be left to the restart ends it with 1603. The
+; details and Setup.log say which, file by file: nothing is reported done that is not.
+
+; Writes a file of the setup program into $OUTDIR. When the file there is in use, the new
+; one waits beside it as <name>.pending and takes its place at the restart. $R8: the new
+; file (for its fingerprint).
+!macro PlaceFile source name
+  StrCpy $R7 "$OUTDIR\${name}"
+  StrCpy $R8 $R7
+  SetOverwrite try
+  ClearErrors
+  File "/oname=$R8" "${source}"
+  ${If} ${Errors}
+    StrCpy $R8 "$R7.pending"
+    ClearErrors
+    File "/oname=$R8" "${source}"
+    Call ReplaceAtRestart
+  ${EndIf}
+!macroend
+
+; $R7: a file in use, $R8: its replacement, just written (the error flag set when it could
+; not be).
+Function ReplaceAtRestart
+  StrCpy $R6 0
+  ${IfNot} ${Errors}
+    System::Call 'kernel32::MoveFileExW(w R8, w R7, i 5) i .R6'
+  ${EndIf}
+  ${If} $R6 <> 0
+    SetRebootFlag true
+    ${Detail} "$R7 is in use: the new one takes its place when Windows restarts."
+  ${Else}
+    StrCpy $Failed 1
+    ${Detail} "$R7 is in use and could not be replaced."
+  ${EndIf}
+FunctionEnd
+
+; $R7: a file to remove. $R6: 1 when it is gone (or was not there), 2 when it is in use and
+; removed when Windows restarts, 0 when not even that could be arranged.
+!macro RemoveFileFunction prefix
+Function ${prefix}RemoveFile
+  StrCpy $R6 1
+  Delete "$R7"
+  ${IfNot} ${FileExists} "$R7"
+    Return
+  ${EndIf}
+  System::Call 'kernel32::MoveFileExW(w R7, p 0, i 4) i .R5'
+  ${If} $R5 <> 0
+    SetRebootFlag true
+    StrCpy $R6 2
+  ${Else}
+    StrCpy $R6 0
+    StrCpy $Failed 1
+  ${EndIf}
+FunctionEnd
+!macroend
+!insertmacro RemoveFileFunction ""
+!insertmacro RemoveFileFunction "un."
 
 UninstallText "Trelwick 2 will be removed from this folder. Your settings and custom paper files are kept unless you tick the box on the next page."
 UninstPage uninstConfirm
@@ -261,8 +345,10 @@ FunctionEnd
   ${EndIf}
 !macroend
 
+; After PlaceFile: the placed file's fingerprint, of its replacement when that waits for
+; the restart (which keeps its size and time).
 !macro Placed name
-  StrCpy $R0 "$INSTDIR\${name}"
+  StrCpy $R0 $R8
   Call Fingerprint
   WriteRegStr HKLM "${UNINSTALL_KEY}" "Placed ${name}" $R1
 !macroend
@@ -317,15 +403,15 @@ Section "Trelwick 2 (required)" SecProgram
   SectionIn RO
   SetShellVarContext all
   SetOutPath "$INSTDIR"
-  File "${PROGRAM_DIR}/Trelwick2.exe"
-  File "${PROGRAM_DIR}/Trelwick2c.exe"
+  !insertmacro PlaceFile "${PROGRAM_DIR}/Trelwick2.exe" "Trelwick2.exe"
+  !insertmacro PlaceFile "${PROGRAM_DIR}/Trelwick2c.exe" "Trelwick2c.exe"
   !if /FileExists "${PROGRAM_DIR}/Sample.bmp"
     ; A sample picture that is not the one a previous installation placed is the user's.
     ${If} ${FileExists} "$INSTDIR\Sample.bmp"
     ${AndIf} $OwnSample != 1
       ${Detail} "Sample.bmp is already in the folder and is not the one Trelwick 2 installed: kept."
     ${Else}
-      File "${PROGRAM_DIR}/Sample.bmp"
+      !insertmacro PlaceFile "${PROGRAM_DIR}/Sample.bmp" "Sample.bmp"
       !insertmacro Placed "Sample.bmp"
     ${EndIf}
   !endif
@@ -370,12 +456,12 @@ Section /o "Training libraries for the virtual printer" SecTraining
   ${AndIf} ${FileExists} "$SYSDIR\QLAPI.DLL"
     ${Detail} "QLAPI.DLL is already in the system folder: the training copy is not installed."
   ${Else}
-    File "${PROGRAM_DIR}/QLAPI.DLL"
+    !insertmacro PlaceFile "${PROGRAM_DIR}/QLAPI.DLL" "QLAPI.DLL"
     !insertmacro Placed "QLAPI.DLL"
     ${Detail} "Installed the training QLAPI.DLL."
     ${If} $OwnQLAPIini == 1
     ${OrIfNot} ${FileExists} "$INSTDIR\QLAPI.ini"
-      File "${QLAPI_INI}"
+      !insertmacro PlaceFile "${QLAPI_INI}" "QLAPI.ini"
       !insertmacro Placed "QLAPI.ini"
     ${EndIf}
   ${EndIf}
@@ -386,26 +472,39 @@ Section /o "Training libraries for the virtual printer" SecTraining
   ${AndIf} ${FileExists} "$SYSDIR\QSSET32.DLL"
     ${Detail} "QSSET32.DLL is already in the system folder: the training copy is not installed."
   ${Else}
-    File "${PROGRAM_DIR}/QSSET32.DLL"
+    !insertmacro PlaceFile "${PROGRAM_DIR}/QSSET32.DLL" "QSSET32.DLL"
     !insertmacro Placed "QSSET32.DLL"
     ${Detail} "Installed the training QSSET32.DLL."
   ${EndIf}
 SectionEnd
 
+; Without the training libraries, a copy a previous installation placed goes. One still
+; there (in use) keeps its record, so that it never counts as the user's.
+!macro RemoveTraining name own
+  ${If} ${own} == 1
+    StrCpy $R0 "$INSTDIR\${name}"
+    Call Fingerprint
+    StrCpy $R9 $R1
+    StrCpy $R7 $R0
+    Call RemoveFile
+    ${If} $R6 = 1
+      ${Detail} "Removed the training ${name} of the previous installation."
+    ${Else}
+      WriteRegStr HKLM "${UNINSTALL_KEY}" "Placed ${name}" $R9
+      ${If} $R6 = 2
+        ${Detail} "The training ${name} of the previous installation is in use: it is removed when Windows restarts."
+      ${Else}
+        ${Detail} "The training ${name} of the previous installation is in use and could not be removed."
+      ${EndIf}
+    ${EndIf}
+  ${EndIf}
+!macroend
+
 Section "-finish"
-  ; Without the training libraries, the copies a previous installation placed go.
   ${IfNot} ${SectionIsSelected} ${SecTraining}
-    ${If} $OwnQLAPI == 1
-      Delete "$INSTDIR\QLAPI.DLL"
-      ${Detail} "Removed the training QLAPI.DLL of the previous installation."
-    ${EndIf}
-    ${If} $OwnQLAPIini == 1
-      Delete "$INSTDIR\QLAPI.ini"
-    ${EndIf}
-    ${If} $OwnQSSET32 == 1
-      Delete "$INSTDIR\QSSET32.DLL"
-      ${Detail} "Removed the training QSSET32.DLL of the previous installation."
-    ${EndIf}
+    !insertmacro RemoveTraining "QLAPI.DLL" $OwnQLAPI
+    !insertmacro RemoveTraining "QLAPI.ini" $OwnQLAPIini
+    !insertmacro RemoveTraining "QSSET32.DLL" $OwnQSSET32
   ${EndIf}
 
   ; The maker's libraries this 64-bit program would use, and what they are built for.
@@ -427,13 +526,49 @@ Section "-finish"
     ${Detail} "Trelwick 2 has no QSSET32.DLL it can use: sample prints and the driver's settings do not work until the printer's 64-bit driver, with its QSSET32.DLL, is installed."
   ${EndIf}
 
+  ${If} $Failed == 1
+    SetErrorLevel ${EXIT_FAILED}
+    ${Detail} "Not finished: a file in use could not be replaced (see above). Close the programs that use it (Trelwick 2, a scheduled Trelwick2c.exe) and run the setup program again. Exit code ${EXIT_FAILED}."
+  ${ElseIf} ${RebootFlag}
+    SetErrorLevel ${EXIT_RESTART}
+    ${Detail} "Installed; Windows must restart to finish (the files in use are replaced then). Exit code ${EXIT_RESTART}."
+  ${EndIf}
+
   ${If} $LogFile != ""
     FileClose $LogFile
     StrCpy $LogFile ""
   ${EndIf}
 SectionEnd
 
+; A refusal: a message box, and in silent mode, which has no window, the same text on the
+; standard error the caller gave (a script's redirection), if any.
+Function Refuse  ; $R0: the message
+  MessageBox MB_OK|MB_ICONSTOP "$R0" /SD IDOK
+  ${If} ${Silent}
+    System::Call 'kernel32::GetStdHandle(i -12) p .r0'
+    ${If} $0 P<> 0
+    ${AndIf} $0 P<> -1
+      FileWrite $0 "$R0$\r$\n"
+    ${EndIf}
+  ${EndIf}
+FunctionEnd
+
 Function .onInit
+  ; An installation from the Windows Installer package: the two would own the same files,
+  ; and removing either would break the other. The package is removed first, by msiexec.
+  System::Call 'msi::MsiEnumRelatedProductsW(w "${MSI_UPGRADE_CODE}", i 0, i 0, w .r1) i .r0'
+  ${If} $0 = 0
+    System::Call 'msi::MsiGetProductInfoW(w r1, w "VersionString", w .r2, *i ${NSIS_MAX_STRLEN}) i .r0'
+    System::Call 'msi::MsiGetProductInfoW(w r1, w "InstallLocation", w .r3, *i ${NSIS_MAX_STRLEN}) i .r0'
+    ${If} $3 != ""
+      StrCpy $3 " in $3"
+    ${EndIf}
+    StrCpy $R0 "${PRODUCT} $2 is installed$3 from its Windows Installer package (product code $1). Remove it first (Add/Remove Programs, or msiexec /x $1 /qn), then run this setup program. Nothing was changed."
+    Call Refuse
+    SetErrorLevel ${EXIT_OTHER_INSTALLATION}
+    Quit
+  ${EndIf}
+
   ${GetParameters} $R0
   ClearErrors
   ${GetOptions} $R0 "/TRAINING" $R1
@@ -442,9 +577,44 @@ Function .onInit
   ${EndIf}
 FunctionEnd
 
+Function .onInstSuccess
+  ${If} ${RebootFlag}
+    MessageBox MB_YESNO|MB_ICONQUESTION "Windows must restart to finish installing ${PRODUCT}: files that were in use are replaced then. Restart now?" /SD IDNO IDNO +2
+      Reboot
+  ${EndIf}
+FunctionEnd
+
 ; ---- Uninstalling
 
 Var OwnKey  ; 1: the uninstall key is this installation's (not one in another folder)
+
+; A file of the installation, with a replacement of it that still waits for a restart. One
+; in use goes when Windows restarts.
+!macro Remove path
+  StrCpy $R7 "${path}.pending"
+  Call un.RemoveFile
+  StrCpy $R7 "${path}"
+  Call un.Removed
+!macroend
+
+Function un.Removed  ; $R7: the file
+  Call un.RemoveFile
+  ${If} $R6 = 2
+    DetailPrint "$R7 is in use: it is removed when Windows restarts."
+  ${ElseIf} $R6 = 0
+    DetailPrint "$R7 is in use and could not be removed."
+  ${EndIf}
+FunctionEnd
+
+; A folder, when nothing is left in it; when files in it are removed at the restart, it
+; goes after them.
+!macro RemoveFolder path
+  ${If} ${RebootFlag}
+    RMDir /REBOOTOK "${path}"
+  ${Else}
+    RMDir "${path}"
+  ${EndIf}
+!macroend
 
 ; A file the installation placed goes only while it is the one placed.
 !macro RemoveIfPlaced name
@@ -454,7 +624,7 @@ Var OwnKey  ; 1: the uninstall key is this installation's (not one in another fo
       StrCpy $R0 "$INSTDIR\${name}"
       Call un.Fingerprint
       ${If} $R1 == $R9
-        Delete "$INSTDIR\${name}"
+        !insertmacro Remove "$INSTDIR\${name}"
       ${ElseIf} $R1 != ""
         DetailPrint "${name} has changed since it was installed: kept."
       ${EndIf}
@@ -468,9 +638,9 @@ Section "un.Trelwick 2" UnSecProgram
   StrCpy $0 $INSTDIR
   Call un.IsRecordedFolder
   StrCpy $OwnKey $1
-  Delete "$INSTDIR\Trelwick2.exe"
-  Delete "$INSTDIR\Setup.log"
-  Delete "$INSTDIR\Trelwick2c.exe"
+  !insertmacro Remove "$INSTDIR\Trelwick2.exe"
+  !insertmacro Remove "$INSTDIR\Setup.log"
+  !insertmacro Remove "$INSTDIR\Trelwick2c.exe"
   !include "${FILE_LIST_DIR}/uninstall-files.nsh"
   !insertmacro RemoveIfPlaced "Sample.bmp"
   !insertmacro RemoveIfPlaced "QLAPI.DLL"
@@ -558,8 +728,9 @@ Section /o "un.Also remove my settings and custom paper files" UnSecUserData
     DeleteRegKey HKCU "${SETTINGS_KEY}"
     StrCpy $1 $LOCALAPPDATA
   ${EndIf}
-  ; The log files by name, and their folder only when nothing else is in it; never
-  ; through a link to another place.
+  ; The log files and the maintenance history by name, and their folder only when nothing
+  ; else is in it; never through a link to another place. A folder that a machine-wide
+  ; setting names instead is the administrator's to clear.
   ${If} $1 != ""
     StrCpy $1 "$1\${FOLDER_NAME}"
     System::Call 'kernel32::GetFileAttributesW(w r1) i .r2'
@@ -568,6 +739,8 @@ Section /o "un.Also remove my settings and custom paper files" UnSecUserData
       ${If} $2 = 0
         Delete "$1\Trelwick2.log"
         Delete "$1\Trelwick2.log.1"
+        Delete "$1\Maintenance.csv"
+        Delete "$1\Maintenance.1.csv"
         RMDir "$1"
       ${EndIf}
     ${EndIf}
@@ -575,16 +748,32 @@ Section /o "un.Also remove my settings and custom paper files" UnSecUserData
 SectionEnd
 
 ; Last: the folders go only when nothing else is left in them (non-recursive RMDir), so
-; whatever the user put there stays.
+; whatever the user put there stays. A file that could not even be left to the restart
+; keeps the uninstaller and its entry, for another try once it is free.
 Section "-un.folders"
+  ${If} $Failed == 1
+    SetErrorLevel ${EXIT_FAILED}
+    DetailPrint "Not finished: a file in use could not be removed (see above). Close the programs that use it and uninstall again."
+    Return
+  ${EndIf}
   Delete "$INSTDIR\Uninstall.exe"
-  RMDir "$INSTDIR\Manual"
-  RMDir "$INSTDIR\Settings"
-  RMDir "$INSTDIR"
+  !insertmacro RemoveFolder "$INSTDIR\Manual"
+  !insertmacro RemoveFolder "$INSTDIR\Settings"
+  !insertmacro RemoveFolder "$INSTDIR"
   ${If} $OwnKey == 1
     DeleteRegKey HKLM "${UNINSTALL_KEY}"
   ${EndIf}
+  ${If} ${RebootFlag}
+    SetErrorLevel ${EXIT_RESTART}
+  ${EndIf}
 SectionEnd
+
+Function un.onUninstSuccess
+  ${If} ${RebootFlag}
+    MessageBox MB_YESNO|MB_ICONQUESTION "Windows must restart to finish removing ${PRODUCT}: files that were in use are removed then. Restart now?" /SD IDNO IDNO +2
+      Reboot
+  ${EndIf}
+FunctionEnd
 
 Function un.onInit
   ${GetParameters} $R0
