@@ -545,8 +545,12 @@ void StatusJobWindow(const std::string& exe, const Args& args) {
     Shot(args, main, "status_page");
 
     e2e::Click(e2e::FindControl(main, IDC_STATUS_DISPLAY_JOB));
-    HWND wait = e2e::WaitWindow(program.Id(), kWindowWait, [](HWND w) { return GetDlgItem(w, IDC_PROGRESS_MESSAGE) != nullptr; });
-    if (wait) CHECK(e2e::HasButton(wait, IDCANCEL), "reading the job information cannot be cancelled");
+    // The wait dialog while the jobs are read (unless the reading was over before it was seen).
+    HWND wait = e2e::WaitWindow(program.Id(), kWindowWait, [](HWND w) {
+        return GetDlgItem(w, IDC_PROGRESS_MESSAGE) != nullptr || GetDlgItem(w, IDC_JOB_INFO_LABEL) != nullptr;
+    });
+    if (wait && GetDlgItem(wait, IDC_PROGRESS_MESSAGE))
+        CHECK(e2e::HasButton(wait, IDCANCEL), "reading the job information cannot be cancelled");
     HWND job = WaitJobWindow(program.Id());
     CHECK(job != nullptr, "no job information window");
     if (!job) return;
