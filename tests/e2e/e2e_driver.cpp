@@ -630,7 +630,9 @@ void StatusJobWindow(const std::string& exe, const Args& args) {
         PostMessageA(menu, WM_KEYDOWN, VK_RETURN, 1);
         CHECK(e2e::WaitUntil(kWindowWait, [menu] { return Gone(menu); }), "the context menu stays open");
     }
-    const std::string copied = ClipboardText();
+    // The copy is made once the menu has closed: wait for it.
+    std::string copied;
+    e2e::WaitUntil(kWindowWait, [&] { return (copied = ClipboardText()) == text.substr(0, lineEnd); });
     CHECK(copied == text.substr(0, lineEnd), "clipboard '%s', selection '%s'", copied.c_str(),
           text.substr(0, lineEnd).c_str());
 
@@ -797,7 +799,9 @@ void StatusLevels(const std::string& exe, const Args& args) {
         PostMessageA(menu, WM_KEYDOWN, VK_RETURN, 1);
         CHECK(e2e::WaitUntil(kWindowWait, [menu] { return Gone(menu); }), "the history's context menu stays open");
     }
-    CHECK(ClipboardText() == newest, "clipboard '%s'", ClipboardText().c_str());
+    std::string copied;
+    e2e::WaitUntil(kWindowWait, [&] { return (copied = ClipboardText()) == newest; });
+    CHECK(copied == newest, "clipboard '%s'", copied.c_str());
     if (!(page = LeaveAndReturn(main, args))) return;
     CHECK(WaitLevelsRead(page, args, "text60016", kWindowWait), "shown again: note '%s'",
           e2e::ControlText(page, IDC_STATUS_LEVELS_NOTE).c_str());
