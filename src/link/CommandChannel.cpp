@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/MachinePolicy.h"
 #include "base/SettingsStore.h"
 #include "link/LinkLibrary.h"
 #include "link/WaitDisplay.h"
@@ -22,8 +23,10 @@ constexpr std::size_t kMaxShortLength = 127;
 }  // namespace
 
 std::string ReadCommunity(Registry& registry) {
-    SettingsStore store(registry, kRegCurrentUser, kSettingsKey);
-    return store.ReadString(kSettingsSection, "Community", kDefaultCommunity);
+    std::string community =
+        SettingsStore(registry, kRegCurrentUser, kSettingsKey).ReadString(kSettingsSection, "Community");
+    if (community.empty()) community = ReadPolicyString(registry, kPolicyCommunity);
+    return community.empty() ? kDefaultCommunity : community;
 }
 
 std::size_t BuildTunnelPacket(const std::string& community, const unsigned char* command, std::size_t count,

@@ -24,8 +24,9 @@ inline constexpr const char* kDefaultCommunity = "qorvex";
 // The 9-byte marker that starts a reply inside an SNMP response: "@BDC PS" CR LF.
 inline constexpr unsigned char kReplyMarker[9] = {0x40, 0x42, 0x44, 0x43, 0x20, 0x50, 0x53, 0x0D, 0x0A};
 
-// The SNMP community string the tunnel uses: a per-user setting ("Community" in the
-// model's section), "qorvex" when it is not set.
+// The SNMP community string the tunnel uses: the per-user setting ("Community" in the
+// model's section), else the machine-wide policy's "Community", else "qorvex". It is a
+// password of the printer's: never logged.
 std::string ReadCommunity(Registry& registry);
 
 // Builds the SNMPv1 GetRequest that carries a command; 0 when it does not fit the

@@ -226,6 +226,8 @@ void AlignmentPage::Send(bool print) {
     const int thickness = paper_.Thickness();
     Platform& platform = context_.platform;
     const std::string& printer = context_.printer.printer;
+    HeldLock printerLock;
+    if (!LockPrinter(printerLock)) return;
     ProgressDialog wait(context_);
     CommandChannel channel(context_.Link(&wait));
     // Not ready stops here; without a link library the operation goes on.

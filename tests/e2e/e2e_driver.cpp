@@ -434,6 +434,96 @@ void NozzleCheckWaits(const std::string& exe, const Args& args) {
     CloseProgram(program, main, args);
 }
 
+// Starts Trelwick2c.exe with the arguments, its standard output and error into a file.
+bool StartConsole(e2e::Program& program, const std::string& exe, const std::string& arguments,
+                  const std::string& outPath) {
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE out = CreateFileA(outPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (out == INVALID_HANDLE_VALUE) return false;
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = startup.hStdError = out;
+    std::string commandLine = "\"" + exe + "\" " + arguments;
+    const std::string folder = exe.substr(0, exe.find_last_of('\\'));
+    program.started = CreateProcessA(exe.c_str(), commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
+                                     folder.c_str(), &startup, &program.info) != FALSE;
+    CloseHandle(out);
+    return program.started;
+}
+
+std::string FileText(const std::string& path) {
+    std::string text;
+    if (FILE* file = std::fopen(path.c_str(), "rb")) {
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, n);
+        std::fclose(file);
+    }
+    return text;
+}
+
+std::size_t Occurrences(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+// One maintenance operation per printer across programs, the window beside a console
+// run (Trelwick2c.exe) on one printer. While the window's cleaning waits for the busy
+// printer, the console's cleaning is refused as busy at once; while the console's waits,
+// the window's is refused with text 901 at once, without a wait of its own. The two that
+// went ahead reached the printer (the script counts the documents).
+void LockBesideConsole(const std::string& exe, const Args& args) {
+    const int control = std::atoi(Arg(args, "control").c_str());
+    const std::string console = Arg(args, "console");
+    const std::string cleaning = "clean --printer \"" + Arg(args, "printer") + "\" --json";
+    e2e::Program program;
+    HWND main = StartOnCleaningPage(program, exe, args);
+    if (!main) return;
+
+    // Busy for 8 s: the window's ready wait asks three times, holding the printer, and
+    // finds it ready at the third question.
+    CHECK(fault_matrix::PrinterControl(control, "busy 8000") == "ok", "the printer did not take busy");
+    e2e::Click(e2e::FindControl(main, IDC_CLEANING));
+    HWND wait = e2e::WaitWindow(program.Id(), 10000, [](HWND w) { return GetDlgItem(w, IDC_PROGRESS_MESSAGE) != nullptr; });
+    CHECK(wait != nullptr, "no wait dialog for the window's cleaning");
+    {
+        e2e::Program run;
+        const std::string out = Arg(args, "work") + "\\console-beside-window.txt";
+        CHECK(StartConsole(run, console, cleaning, out), "cannot start %s", console.c_str());
+        CHECK(run.WaitExit(60000), "the console run did not end");
+        const std::string text = FileText(out);
+        CHECK(run.ExitCode() == 3 && text.find("\"code\": \"busy\"") != std::string::npos,
+              "the console's cleaning beside the window's: exit %lu, output %s", run.ExitCode(), text.c_str());
+        CHECK(wait && IsWindow(wait) && IsWindowVisible(wait), "the window's wait had ended before the console's refusal");
+    }
+    ExpectMessage(program.Id(), args, "text20900", "information", nullptr);
+
+    // Then the console's cleaning waits for the busy printer: once it has asked the printer
+    // for its status it holds it, and the window's cleaning is refused at once.
+    CHECK(fault_matrix::PrinterControl(control, "busy 8000") == "ok", "the printer did not take busy");
+    const std::string simLog = Arg(args, "simlog");
+    const std::size_t asked = Occurrences(FileText(simLog), "\"op\":\"status\"");
+    e2e::Program run;
+    const std::string out = Arg(args, "work") + "\\console-before-window.txt";
+    CHECK(StartConsole(run, console, cleaning, out), "cannot start %s", console.c_str());
+    const ULONGLONG end = GetTickCount64() + 30000;
+    while (Occurrences(FileText(simLog), "\"op\":\"status\"") == asked && GetTickCount64() < end) Sleep(100);
+    CHECK(Occurrences(FileText(simLog), "\"op\":\"status\"") > asked, "the console never asked the printer");
+    const ULONGLONG pressed = GetTickCount64();
+    e2e::Click(e2e::FindControl(main, IDC_CLEANING));
+    if (ExpectMessage(program.Id(), args, "text901", "warning", "cleaning_refused_busy")) {
+        const ULONGLONG took = GetTickCount64() - pressed;
+        CHECK(took < 4000, "the window's refusal took %llu ms (a ready wait of its own?)", took);
+    }
+    CHECK(run.WaitExit(60000), "the console run did not end");
+    const std::string text = FileText(out);
+    CHECK(run.ExitCode() == 0 && text.find("\"code\": \"done\"") != std::string::npos,
+          "the console's cleaning before the window's: exit %lu, output %s", run.ExitCode(), text.c_str());
+    CloseProgram(program, main, args);
+}
+
 // The cleaning is refused with the expected warning and sends nothing.
 void CleaningRefused(const std::string& exe, const Args& args) {
     e2e::Program program;
@@ -1990,6 +2080,7 @@ int main(int argc, char** argv) {
         {"menu-page", [&] { MenuPage(exe, args); }},
         {"cleaning", [&] { Cleaning(exe, args); }},
         {"cleaning-refused", [&] { CleaningRefused(exe, args); }},
+        {"lock-beside-console", [&] { LockBesideConsole(exe, args); }},
         {"nozzle-check-waits", [&] { NozzleCheckWaits(exe, args); }},
         {"selection-refused", [&] { SelectionRefused(exe, args); }},
         {"remembered-printer", [&] { Remembered(exe, args); }},

@@ -1,4 +1,5 @@
 #include "AdjustmentPagesFixture.h"
+#include "base/SharedLocks.h"
 
 namespace trelwick {
 namespace {
@@ -160,6 +161,24 @@ TEST_F(AlignmentPageTest, FailuresSendNothingOrKeepTheGrid) {
         EXPECT_EQ(platform.spooler.documents.size(), c.documents);
         EXPECT_EQ(pageDialog.GetText(page->CellId(0, 2)), "8");
     }
+}
+
+// While another program (a console run, a scheduled task) works on the printer, Print and
+// Save ask and send nothing, and the grid stays as typed.
+TEST_F(AlignmentPageTest, APrinterAnotherProgramWorksOnIsNotReady) {
+    platform.locks.heldElsewhere.insert(PrinterLockName(kPrinter));
+    Open(AlignmentPage::kBiSetup);
+    Check(*page, pageDialog, IDC_ALIGNMENT_PATTERN1);
+    Type(*page, pageDialog, IDC_THICKNESS, "3");
+    TypeCell(0, 2, "8");
+    printer.statusReads = 0;
+    page->Print();
+    page->Save();
+    EXPECT_EQ(Messages(), Expect({{901, MessageIcon::Warning}, {901, MessageIcon::Warning}}));
+    EXPECT_EQ(printer.statusReads, 0);
+    EXPECT_TRUE(printer.sent.empty());
+    EXPECT_TRUE(platform.spooler.documents.empty());
+    EXPECT_EQ(pageDialog.GetText(page->CellId(0, 2)), "8");
 }
 
 // A Print or Save the spooler refuses ends with no message after the pause; the grid

@@ -1,4 +1,5 @@
 #include "AdjustmentPagesFixture.h"
+#include "base/SharedLocks.h"
 
 namespace trelwick {
 namespace {
@@ -323,6 +324,22 @@ TEST_F(AutoAdjustmentPageTest, NotReadyPrinterStopsBeforeAnything) {
     page->OnCommand(IDC_AUTO_ADJUSTMENT_BI_AUTO_START, kButtonClicked);
     page->OnCommand(IDC_AUTO_ADJUSTMENT_NOZZLE_START, kButtonClicked);
     EXPECT_EQ(Messages(), Expect({{901, MessageIcon::Warning}, {901, MessageIcon::Warning}}));
+    EXPECT_TRUE(platform.spooler.documents.empty());
+    EXPECT_TRUE(printer.sent.empty());
+}
+
+// While another program (a console run, a scheduled task) works on the printer, neither
+// the alignment nor the nozzle check asks or sends anything.
+TEST_F(AutoAdjustmentPageTest, APrinterAnotherProgramWorksOnIsNotReady) {
+    platform.locks.heldElsewhere.insert(PrinterLockName(kPrinter));
+    Open();
+    Type(*page, pageDialog, IDC_THICKNESS, "5");
+    Check(*page, pageDialog, IDC_AUTO_ADJUSTMENT_BI_AUTO_PATTERN1);
+    printer.statusReads = 0;
+    page->OnCommand(IDC_AUTO_ADJUSTMENT_BI_AUTO_START, kButtonClicked);
+    page->OnCommand(IDC_AUTO_ADJUSTMENT_NOZZLE_START, kButtonClicked);
+    EXPECT_EQ(Messages(), Expect({{901, MessageIcon::Warning}, {901, MessageIcon::Warning}}));
+    EXPECT_EQ(printer.statusReads, 0);
     EXPECT_TRUE(platform.spooler.documents.empty());
     EXPECT_TRUE(printer.sent.empty());
 }

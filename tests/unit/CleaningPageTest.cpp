@@ -1,4 +1,5 @@
 #include "PagesFixture.h"
+#include "base/SharedLocks.h"
 
 namespace trelwick {
 namespace {
@@ -100,6 +101,46 @@ TEST_F(CleaningPageTest, PrinterNotReadyOrNotAnswering) {
     });
 }
 
+// One maintenance operation per printer across programs: while a console run or a
+// scheduled task holds the printer, both buttons say it is not ready at once, without
+// asking the printer or sending anything; otherwise the page holds the printer from its
+// ready wait to the end of the operation.
+TEST_F(CleaningPageTest, APrinterAnotherProgramWorksOnIsNotReady) {
+    platform.log.folder = "C:\\Logs";
+    platform.files.Write("C:\\Logs\\Trelwick2.log", "");
+    const std::string lock = PrinterLockName("Calder LX9 Local");
+    OnCleaningPage([&] {
+        platform.locks.heldElsewhere.insert(lock);
+        printer.statusReads = 0;
+        const std::uint64_t pressed = platform.clock.now;
+        Cleaning().OnCommand(IDC_CLEANING_NOZZLE_CHECK, kButtonClicked);
+        Cleaning().OnCommand(IDC_CLEANING, kButtonClicked);
+        EXPECT_EQ(MessageTexts(), (std::vector<std::string>{Text(901), Text(901)}));
+        EXPECT_EQ(platform.desktop.messages[1].icon, MessageIcon::Warning);
+        EXPECT_LT(platform.desktop.messages[1].atMs - pressed, 1000u);
+        EXPECT_EQ(printer.statusReads, 0);
+        EXPECT_TRUE(Spooled().empty());
+        EXPECT_EQ(platform.log.With("is busy with another program's maintenance").size(), 2u);
+
+        platform.locks.heldElsewhere.clear();
+        bool heldWhileAsked = false;
+        printer.status = [&] {
+            heldWhileAsked = platform.locks.IsHeld(lock);
+            return StatusReply({StateRecord(4)});
+        };
+        Cleaning().OnCommand(IDC_CLEANING, kButtonClicked);
+        EXPECT_TRUE(heldWhileAsked);
+        EXPECT_TRUE(platform.locks.held.empty());
+        EXPECT_EQ(Spooled(), std::vector<Bytes>{kCleaning});
+    });
+    const std::vector<MaintenanceRecord> records = MaintenanceHistory(platform.files, platform.locks, "C:\\Logs").Read();
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[0].result, "busy");
+    EXPECT_EQ(records[1].operation, "clean");
+    EXPECT_EQ(records[1].result, "busy");
+    EXPECT_EQ(records[2].result, "done");
+}
+
 // Ready at the ready wait, but the status read for the ink levels comes without CR LF:
 // the read is done and carries no level fields, so the cleaning goes on.
 TEST_F(CleaningPageTest, AStatusWithoutItsBlockLetsTheCleaningGoOn) {
@@ -153,7 +194,7 @@ TEST_F(CleaningPageTest, EveryOperationIsRecordedInTheMaintenanceHistory) {
         Cleaning().OnCommand(IDC_CLEANING_NOZZLE_CHECK, kButtonClicked);
         Cleaning().OnCommand(IDC_CLEANING, kButtonClicked);
     });
-    const std::vector<MaintenanceRecord> records = MaintenanceHistory(platform.files, "C:\\Logs").Read();
+    const std::vector<MaintenanceRecord> records = MaintenanceHistory(platform.files, platform.locks, "C:\\Logs").Read();
     ASSERT_EQ(records.size(), 2u);
     const std::vector<InkLevel> inks = {{0, 1, 80}, {1, 2, 25}, {2, 3, 70}, {3, 4, 60}};
     for (const auto& [record, operation, result] :

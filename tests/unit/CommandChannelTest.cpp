@@ -160,15 +160,26 @@ TEST_F(CommandChannelTest, CommunityIsASetting) {
     ASSERT_EQ(printer.sent.size(), 1u);
     EXPECT_EQ(Bytes(printer.sent[0].begin() + 7, printer.sent[0].begin() + 13), Bytes({'q', 'o', 'r', 'v', 'e', 'x'}));
 
-    SettingsStore(platform.registry, kRegCurrentUser, kSettingsKey).WriteString(kSettingsSection, "Community", "shop");
+    // The machine-wide policy's community, for an account (a task's service account) that
+    // has none of its own; an account's own comes first.
+    const std::string policy = "HKLM\\Software\\Policies\\ZELKA\\Trelwick 2";
+    platform.registry.keys.insert(policy);
+    platform.registry.values[policy]["Community"] = {true, "printshop7", 0};
     channel.Transact("P", vi, 6, reply, 512, 10000);
     ASSERT_EQ(printer.sent.size(), 2u);
-    EXPECT_EQ(printer.sent[1][6], 4);
-    EXPECT_EQ(Bytes(printer.sent[1].begin() + 7, printer.sent[1].begin() + 11), Bytes({'s', 'h', 'o', 'p'}));
+    EXPECT_EQ(printer.sent[1][6], 10);
+    EXPECT_EQ(Bytes(printer.sent[1].begin() + 7, printer.sent[1].begin() + 17),
+              Bytes({'p', 'r', 'i', 'n', 't', 's', 'h', 'o', 'p', '7'}));
+
+    SettingsStore(platform.registry, kRegCurrentUser, kSettingsKey).WriteString(kSettingsSection, "Community", "shop");
+    channel.Transact("P", vi, 6, reply, 512, 10000);
+    ASSERT_EQ(printer.sent.size(), 3u);
+    EXPECT_EQ(printer.sent[2][6], 4);
+    EXPECT_EQ(Bytes(printer.sent[2].begin() + 7, printer.sent[2].begin() + 11), Bytes({'s', 'h', 'o', 'p'}));
 
     // The log names each command and its size, never the community.
-    ASSERT_EQ(platform.log.lines.size(), 2u);
-    EXPECT_EQ(platform.log.lines[1], "command VI: 6 bytes over the network channel, no answer (-1)");
+    ASSERT_EQ(platform.log.lines.size(), 3u);
+    EXPECT_EQ(platform.log.lines[2], "command VI: 6 bytes over the network channel, no answer (-1)");
     for (const std::string& line : platform.log.lines) {
         EXPECT_EQ(line.find("shop"), std::string::npos) << line;
         EXPECT_EQ(line.find("qorvex"), std::string::npos) << line;

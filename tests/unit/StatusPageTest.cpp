@@ -492,7 +492,7 @@ TEST_F(StatusLevelsTest, LevelsThatCannotBeReadAreNeverShownAsBefore) {
 TEST_F(StatusLevelsTest, HistoryNewestFirstInWordsAndCopyable) {
     platform.log.folder = "C:\\Logs";
     platform.files.Write("C:\\Logs\\Trelwick2.log", "");
-    MaintenanceHistory history(platform.files, "C:\\Logs");
+    MaintenanceHistory history(platform.files, platform.locks, "C:\\Logs");
     const std::string ours = "Calder LX9 Local";
     const MaintenanceRecord first{{2026, 12, 15, 8, 0, 1}, ours, "nozzle-check", "done", {}, 90, "console"};
     const MaintenanceRecord other{{2026, 12, 15, 9, 0, 0}, "Calder LX9 Network", "clean", "done", {}, 90, "window"};
@@ -530,7 +530,7 @@ TEST_F(StatusLevelsTest, HistoryNewestFirstInWordsAndCopyable) {
 }
 
 TEST_F(StatusLevelsTest, HistoryEmptyOrNotKeptSaysSo) {
-    MaintenanceHistory history(platform.files, "C:\\Logs");
+    MaintenanceHistory history(platform.files, platform.locks, "C:\\Logs");
     struct Case {
         MaintenanceHistory* history;
         int text;
