@@ -306,24 +306,32 @@ HWND StartToMenu(e2e::Program& program, const std::string& exe, const Args& args
     return main;
 }
 
-// Picks the printer and presses the head cleaning button; the cleaning page must show.
-HWND OpenCleaningPage(DWORD pid, HWND main, const Args& args) {
+// Picks the printer on the menu page and presses a page's button there; waits until the
+// menu page has gone and the page's probe control shows with the main window enabled (a
+// probe's id may also be a control of the menu page: 1005 is), or a message box comes up
+// (the printer refused: a case that expects one judges it). The probe, or nullptr.
+HWND OpenFromMenu(DWORD pid, HWND main, const Args& args, int openButton, int probe) {
     HWND combo = e2e::FindControl(main, IDC_MENU_PRINTER_COMBO);
     CHECK(combo && e2e::ChooseComboItem(combo, Arg(args, "printer")), "cannot choose %s", Arg(args, "printer").c_str());
-    HWND button = e2e::FindControl(main, IDC_MENU_OPEN_CLEANING);
-    CHECK(button != nullptr, "no head cleaning button");
-    if (!button) return nullptr;
+    HWND button = e2e::FindControl(main, openButton);
+    CHECK(button != nullptr, "no menu button %d", openButton);
+    if (!combo || !button) return nullptr;
+    HWND menu = GetParent(combo);
     e2e::Click(button);
-    // The page, or a message that the printer was refused (a case that expects one judges it).
-    HWND page = nullptr;
+    HWND shown = nullptr;
     e2e::WaitUntil(kWindowWait, [&] {
-        page = e2e::FindControl(main, IDC_CLEANING_NOZZLE_CHECK);
-        if (page) return true;
         for (HWND w : e2e::WindowsOf(pid))
             if (e2e::IsMessageBox(w)) return true;
-        return false;
+        if (IsWindowVisible(menu)) return false;
+        shown = e2e::FindControl(main, probe);
+        return shown != nullptr && IsWindowEnabled(main);
     });
-    return page;
+    return shown;
+}
+
+// Picks the printer and presses the head cleaning button; the cleaning page must show.
+HWND OpenCleaningPage(DWORD pid, HWND main, const Args& args) {
+    return OpenFromMenu(pid, main, args, IDC_MENU_OPEN_CLEANING, IDC_CLEANING_NOZZLE_CHECK);
 }
 
 // Starts the program and opens the cleaning page for the chosen printer: the main
@@ -749,14 +757,7 @@ void StatusPrintRequests(const std::string& exe, const Args& args) {
     e2e::Program program;
     HWND main = StartToMenu(program, exe, args, false);
     if (!main) return;
-    HWND combo = e2e::FindControl(main, IDC_MENU_PRINTER_COMBO);
-    CHECK(combo && e2e::ChooseComboItem(combo, Arg(args, "printer")), "cannot choose %s", Arg(args, "printer").c_str());
-    e2e::Click(e2e::FindControl(main, IDC_MENU_OPEN_STATUS));
-    HWND page = nullptr;
-    for (int i = 0; i < 100 && !page; ++i) {
-        Sleep(100);
-        page = e2e::FindControl(main, IDC_STATUS_PRINT_STATUS);
-    }
+    HWND page = OpenFromMenu(program.Id(), main, args, IDC_MENU_OPEN_STATUS, IDC_STATUS_DISPLAY_JOB);
     CHECK(page != nullptr, "the status page did not show");
     if (!page) return;
     const int buttons[] = {IDC_STATUS_PRINT_JOB, IDC_STATUS_PRINT_CUSTOM_CONFIG, IDC_STATUS_PRINT_STATUS};
@@ -1090,14 +1091,7 @@ void FirmwareUpdate(const std::string& exe, const Args& args, bool printerReturn
 HWND StartOnPage(e2e::Program& program, const std::string& exe, const Args& args, int openButton, int probe) {
     HWND main = StartToMenu(program, exe, args, false);
     if (!main) return nullptr;
-    HWND combo = e2e::FindControl(main, IDC_MENU_PRINTER_COMBO);
-    CHECK(combo && e2e::ChooseComboItem(combo, Arg(args, "printer")), "cannot choose %s", Arg(args, "printer").c_str());
-    e2e::Click(e2e::FindControl(main, openButton));
-    const ULONGLONG end = GetTickCount64() + kWindowWait;
-    while (GetTickCount64() < end) {
-        if (e2e::FindControl(main, probe) && IsWindowEnabled(main)) return main;
-        Sleep(100);
-    }
+    if (OpenFromMenu(program.Id(), main, args, openButton, probe)) return main;
     CHECK(false, "the page with control %d did not show", probe);
     return nullptr;
 }
