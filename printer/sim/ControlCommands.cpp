@@ -39,6 +39,7 @@ bool ToNumber(const std::string& text, double low, double high, double& value) {
 
 constexpr std::int64_t kMaxLevel = 100;  // ink and maintenance levels are percentages
 constexpr std::int64_t kMaxSnMode = 9;
+constexpr std::int64_t kMaxStatusCuts = 1000000;
 
 std::string RestAfterFirstWord(std::string_view line) {
     std::size_t at = line.find_first_not_of(" \t");
@@ -52,9 +53,9 @@ std::string RestAfterFirstWord(std::string_view line) {
 }
 
 const char* kHelp =
-    "commands: fault NAME on|off (never-ready error low-ink silent garbage raw-reset); model NAME; ink-set 4|8; "
-    "busy MS; ink INDEX LEVEL; maintenance LEVEL; sn-mode N|na; silent-slot N|off; speed F; firmware VERSION; "
-    "restart-seconds S; state?; idle?; device-id?; quit";
+    "commands: fault NAME on|off (never-ready error low-ink silent garbage raw-reset no-levels); model NAME; "
+    "ink-set 4|8; busy MS; ink INDEX LEVEL; maintenance LEVEL; sn-mode N|na; silent-slot N|off; "
+    "status-no-line-end COUNT [AFTER]; speed F; firmware VERSION; restart-seconds S; state?; idle?; device-id?; quit";
 
 // "idle" when nothing is under way; otherwise what is, for the one who waits.
 std::string IdleAnswer(const Lx9Device& device, const ServerActivity& activity, std::int64_t now) {
@@ -83,7 +84,7 @@ ControlResult HandleControlLine(Lx9Device& device, std::string_view line, std::i
     if (cmd == "fault") {
         Fault fault{};
         if (w.size() != 3 || !ParseFault(w[1], fault) || (w[2] != "on" && w[2] != "off"))
-            return error("usage: fault never-ready|error|low-ink|silent|garbage|raw-reset on|off");
+            return error("usage: fault never-ready|error|low-ink|silent|garbage|raw-reset|no-levels on|off");
         device.SetFault(fault, w[2] == "on", now);
         return {"ok", false};
     }
@@ -133,6 +134,14 @@ ControlResult HandleControlLine(Lx9Device& device, std::string_view line, std::i
         }
         if (w.size() != 2 || !ToInt(w[1], 1, 10, a)) return error("usage: silent-slot N|off (slot 1 to 10)");
         device.SetSilentSlot(static_cast<int>(a));
+        return {"ok", false};
+    }
+    if (cmd == "status-no-line-end") {
+        // Status replies that end with their text line: no CR LF, no block.
+        if ((w.size() != 2 && w.size() != 3) || !ToInt(w[1], 0, kMaxStatusCuts, a) ||
+            (w.size() == 3 && !ToInt(w[2], 0, kMaxStatusCuts, b)))
+            return error("usage: status-no-line-end COUNT [AFTER] (0 to " + std::to_string(kMaxStatusCuts) + ")");
+        device.SetStatusWithoutLineEnd(static_cast<int>(a), static_cast<int>(b));
         return {"ok", false};
     }
     if (cmd == "speed") {

@@ -111,7 +111,7 @@ JobFacts LocalTimeFacts() {
 
 bool ParseFault(std::string_view name, Fault& fault) {
     static constexpr Fault all[] = {Fault::NeverReady, Fault::Error, Fault::LowInk, Fault::Silent, Fault::Garbage,
-                                    Fault::RawReset};
+                                    Fault::RawReset, Fault::NoLevels};
     for (Fault f : all) {
         if (name == FaultName(f)) {
             fault = f;
@@ -129,6 +129,7 @@ const char* FaultName(Fault fault) {
         case Fault::Silent: return "silent";
         case Fault::Garbage: return "garbage";
         case Fault::RawReset: return "raw-reset";
+        case Fault::NoLevels: return "no-levels";
     }
     return "?";
 }
@@ -297,6 +298,7 @@ StatusSnapshot Lx9Device::Snapshot(std::int64_t now) const {
     s.maintenance = maintenance_;
     s.inks = inks_;
     if (HasFault(Fault::LowInk) && s.inks.size() > 1) s.inks[1].level = std::min(s.inks[1].level, 12);
+    s.noLevels = HasFault(Fault::NoLevels);
     return s;
 }
 
@@ -323,7 +325,16 @@ std::optional<Bytes> Lx9Device::StatusReply(std::int64_t now) {
         return Garbage();
     }
     const StatusSnapshot snapshot = Snapshot(now);
-    Log("status", JsonObject().Add("answered", true).Add("state", StateName(snapshot.state)).Add("state_byte", int{snapshot.state}));
+    JsonObject event =
+        JsonObject().Add("answered", true).Add("state", StateName(snapshot.state)).Add("state_byte", int{snapshot.state});
+    if (statusCut_ > 0 && statusCutAfter_-- <= 0) {
+        --statusCut_;
+        statusCutAfter_ = 0;
+        Log("status", event.Add("line_end", false));
+        return BuildStatusReply(snapshot, StatusForm::TextOnly);
+    }
+    if (snapshot.noLevels) event.Add("levels", false);
+    Log("status", event);
     return BuildStatusReply(snapshot);
 }
 

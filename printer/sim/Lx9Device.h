@@ -40,7 +40,8 @@ struct DeviceOptions {
 
 // RawReset: raw connections are reset as their first bytes arrive, so no document is
 // taken (the spooler's port command sees the connection cut).
-enum class Fault { NeverReady, Error, LowInk, Silent, Garbage, RawReset };
+// NoLevels: the status block carries no ink (15) and no maintenance tank (13) record.
+enum class Fault { NeverReady, Error, LowInk, Silent, Garbage, RawReset, NoLevels };
 bool ParseFault(std::string_view name, Fault& fault);
 const char* FaultName(Fault fault);
 
@@ -126,6 +127,9 @@ public:
     // answered; 0: none.
     void SetSilentSlot(int slot) { silentSlot_ = slot; }
     int SilentSlot() const { return silentSlot_; }
+    // The next `count` status replies after `after` whole ones are the text line alone,
+    // without CR LF and block.
+    void SetStatusWithoutLineEnd(int count, int after) { statusCut_ = count, statusCutAfter_ = after; }
     void BusyFor(std::int64_t realMs, std::int64_t now);
     // Out of [kMinSpeed, kMaxSpeed] (or not a number): 1.
     void SetSpeed(double speed);
@@ -190,7 +194,7 @@ private:
     DeviceOptions options_;
     EventLog* log_;
     std::string firmware_;
-    std::array<bool, 6> faults_{};
+    std::array<bool, 7> faults_{};
     std::vector<InkEntry> inks_;
     int maintenance_ = 80;
     std::array<SlotState, 10> slots_{};
@@ -205,6 +209,8 @@ private:
     int platenGap_ = 0;
     int snMode_ = 0;
     int silentSlot_ = 0;
+    int statusCut_ = 0;
+    int statusCutAfter_ = 0;
     int currentSetting_ = 0;
     AlignmentGrid alignment_{};
     AlignmentGrid savedAlignment_{};

@@ -28,23 +28,26 @@ Bytes BuildStatusBlock(const StatusSnapshot& snapshot) {
     record(kStatusState, {snapshot.state, 0});
     record(kStatusErrorCode, {static_cast<std::uint8_t>(snapshot.errorCode >> 8),
                               static_cast<std::uint8_t>(snapshot.errorCode & 0xFF)});
-    record(kStatusMaintenance, {Clamp8(snapshot.maintenance)});
-    // The ink record stays last: readers look at fixed offsets inside it, and with the
-    // four-ink set those offsets must run past the end of the block, not into a neighbour.
-    Bytes ink{3};
-    for (std::size_t i = 0; i < snapshot.inks.size(); ++i) {
-        ink.push_back(static_cast<std::uint8_t>(i));
-        ink.push_back(snapshot.inks[i].colourCode);
-        ink.push_back(Clamp8(snapshot.inks[i].level));
+    if (!snapshot.noLevels) {
+        record(kStatusMaintenance, {Clamp8(snapshot.maintenance)});
+        // The ink record stays last: readers look at fixed offsets inside it, and with the
+        // four-ink set those offsets must run past the end of the block, not into a neighbour.
+        Bytes ink{3};
+        for (std::size_t i = 0; i < snapshot.inks.size(); ++i) {
+            ink.push_back(static_cast<std::uint8_t>(i));
+            ink.push_back(snapshot.inks[i].colourCode);
+            ink.push_back(Clamp8(snapshot.inks[i].level));
+        }
+        record(kStatusInk, ink);
     }
-    record(kStatusInk, ink);
     Bytes block;
     AppendLe16(block, static_cast<std::uint16_t>(fields.size()));
     block.insert(block.end(), fields.begin(), fields.end());
     return block;
 }
 
-Bytes BuildStatusReply(const StatusSnapshot& snapshot) {
+Bytes BuildStatusReply(const StatusSnapshot& snapshot, StatusForm form) {
+    if (form == StatusForm::TextOnly) return ToBytes("@BDC ST2");
     Bytes reply = ToBytes("@BDC ST2\r\n");
     const Bytes block = BuildStatusBlock(snapshot);
     reply.insert(reply.end(), block.begin(), block.end());

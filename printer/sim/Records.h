@@ -32,11 +32,13 @@ struct StatusSnapshot {
     std::uint16_t errorCode = 0;
     int maintenance = 80;
     std::vector<InkEntry> inks;
+    bool noLevels = false;  // the block leaves out the maintenance tank and ink records
 };
 
 Bytes BuildStatusBlock(const StatusSnapshot& snapshot);
-// What the status request returns: a text line, CR LF, the block.
-Bytes BuildStatusReply(const StatusSnapshot& snapshot);
+// What the status request returns: a text line, CR LF, the block; or the text line alone.
+enum class StatusForm { Whole, TextOnly };
+Bytes BuildStatusReply(const StatusSnapshot& snapshot, StatusForm form = StatusForm::Whole);
 
 std::vector<InkEntry> DefaultInks(int inkSet);
 

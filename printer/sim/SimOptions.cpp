@@ -10,7 +10,7 @@ namespace lx9 {
 const char* const kSimUsage =
     "usage: lx9sim [--raw-port N] [--snmp-port N] [--link-port N] [--control-port N] [--log FILE]\n"
     "              [--model NAME] [--speed F] [--ink-set 4|8] [--firmware VERSION] [--community TEXT]\n"
-    "              [--render-dir DIR] [--state FILE] [--idle-timeout SECONDS] [--fault never-ready|error|low-ink|silent|garbage|raw-reset]...\n"
+    "              [--render-dir DIR] [--state FILE] [--idle-timeout SECONDS] [--fault never-ready|error|low-ink|silent|garbage|raw-reset|no-levels]...\n"
     "       lx9sim forward HOST:PORT   (sends standard input to that raw port as one document)\n"
     "Ports are on 127.0.0.1; 0 or absent picks a free port (see the \"listening\" log event).\n";
 

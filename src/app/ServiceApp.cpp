@@ -109,7 +109,8 @@ int ServiceApp::StartUp() {
 
     // Every maintenance operation is recorded beside the program's log.
     const std::string logFolder = platform_.log.Folder();
-    if (!logFolder.empty()) history_ = std::make_unique<MaintenanceHistory>(platform_.files, logFolder);
+    if (!logFolder.empty())
+        history_ = std::make_unique<MaintenanceHistory>(platform_.files, platform_.locks, logFolder);
 
     context_.emplace(PageContext{.platform = platform_,
                                  .catalog = *catalog_,

@@ -2,10 +2,12 @@
 
 namespace trelwick {
 
-void CappedLog::Write(const std::string& stamp, const std::string& line) {
+void CappedLog::Write(const std::string& stamp, const std::string& line, bool mayMove) {
     if (stopped_) return;
     std::uint64_t size = 0;
-    if (file_.Size(size) && size >= cap_ && !file_.MoveToOlder()) {
+    const bool full = file_.Size(size) && size >= cap_;
+    if (full && !mayMove) return;
+    if (full && !file_.MoveToOlder()) {
         // Trying again at every line would only let the file grow: stop until the next start.
         stopped_ = true;
         if (size < cap_ + kStopNoteRoom)

@@ -31,8 +31,11 @@ public:
     static constexpr std::uint64_t kStopNoteRoom = 4096;
 
     CappedLog(LogFile& file, std::uint64_t capBytes) : file_(file), cap_(capBytes) {}
-    // Appends the stamp, the line and a line end, unless the log has stopped.
-    void Write(const std::string& stamp, const std::string& line);
+    // Appends the stamp, the line and a line end, unless the log has stopped. Programs
+    // that share the file call it under one system-wide lock; a caller that could not get
+    // the lock passes mayMove false: the file is then never moved aside (another program
+    // may be between its size check and its append), and a full one takes no line.
+    void Write(const std::string& stamp, const std::string& line, bool mayMove = true);
     bool Stopped() const { return stopped_; }
 
 private:

@@ -23,7 +23,22 @@ std::string Latin1ToUtf8(std::string_view text) {
     return utf8;
 }
 Utf8Conversion g_toUtf8 = &Latin1ToUtf8;
+
+std::string AsciiUpcase(std::string_view text) {
+    std::string upper(text);
+    for (char& c : upper) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return upper;
+}
+NameUpcase g_upcase = &AsciiUpcase;
 }  // namespace
+
+void SetNameUpcase(NameUpcase upcase) { g_upcase = upcase ? upcase : &AsciiUpcase; }
+
+std::string UpcaseName(std::string_view name) { return g_upcase(name); }
+
+bool SameName(std::string_view a, std::string_view b) { return a == b || UpcaseName(a) == UpcaseName(b); }
 
 void SetUtf8Conversion(Utf8Conversion conversion) { g_toUtf8 = conversion ? conversion : &Latin1ToUtf8; }
 

@@ -20,6 +20,14 @@ using Utf8Conversion = std::string (*)(std::string_view);
 void SetUtf8Conversion(Utf8Conversion conversion);
 std::string ToUtf8(std::string_view text);
 
+// Names of printers (and paths) as Windows compares them: without regard to case, as the
+// system's upper-case table has it. The Windows layer installs the system's own
+// upper-casing; without one, only the letters a to z have an upper case.
+using NameUpcase = std::string (*)(std::string_view);
+void SetNameUpcase(NameUpcase upcase);
+std::string UpcaseName(std::string_view name);
+bool SameName(std::string_view a, std::string_view b);
+
 // Position of the last backslash that is a character of its own (not the trail byte
 // of a double-byte character); npos when there is none.
 std::size_t FindLastBackslash(std::string_view text);

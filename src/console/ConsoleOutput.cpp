@@ -12,12 +12,28 @@ std::string ColourLabel(int colour) {
     return name ? std::string(name) : "#" + std::to_string(colour);
 }
 
-// Texts use CR LF inside (as the dialogs do); the console writes plain line feeds.
-std::string Lines(const std::string& text, const std::string& indent) {
+std::string Escaped(std::string_view text, bool crLfBreaks, bool lineFeedBreaks) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (crLfBreaks && c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            out += '\n';
+            ++i;
+        } else if ((lineFeedBreaks && c == '\n') || c == '\t' || (c >= 0x20 && c != 0x7F)) {
+            out += static_cast<char>(c);
+        } else {
+            static const char kHex[] = "0123456789ABCDEF";
+            out += {'\\', 'x', kHex[c >> 4], kHex[c & 15]};
+        }
+    }
+    return out;
+}
+
+// Each line of the text after the indent.
+std::string Indented(const std::string& text, const std::string& indent) {
     std::string out;
     bool lineStart = true;
     for (char c : text) {
-        if (c == '\r') continue;
         if (lineStart && c != '\n') out += indent;
         out += c;
         lineStart = c == '\n';
@@ -27,14 +43,20 @@ std::string Lines(const std::string& text, const std::string& indent) {
 
 }  // namespace
 
+std::string PrintableLine(std::string_view text) { return Escaped(text, false, false); }
+
+std::string PrintableText(std::string_view text, bool lineFeedBreaks) { return Escaped(text, true, lineFeedBreaks); }
+
 std::string TextReport(ConsoleCommand command, const std::vector<PrinterReport>& reports) {
     std::string out;
     for (const PrinterReport& r : reports) {
         if (!out.empty()) out += "\n";
-        out += r.name;
-        if (r.found) out += " (driver " + r.driver + ", port " + r.port + ")";
+        out += PrintableLine(r.name);
+        if (r.found) out += " (driver " + PrintableLine(r.driver) + ", port " + PrintableLine(r.port) + ")";
         out += "\n";
-        if (r.found) out += std::string("  model check:      ") + (r.modelPassed ? "passed" : "failed") + "\n";
+        // Of a printer cut off by the time limit, nothing is known.
+        const bool known = r.found && r.outcome != PrinterOutcome::NotFinished;
+        if (known) out += std::string("  model check:      ") + (r.modelPassed ? "passed" : "failed") + "\n";
         if (r.statusRead) {
             const int state = r.status.State();
             out += "  status:           " + StatusName(r) +
@@ -50,17 +72,21 @@ std::string TextReport(ConsoleCommand command, const std::vector<PrinterReport>&
             out += "  status:           not read\n";
         }
         out += "  result:           " + r.result + "\n";
-        if (!r.message.empty()) out += Lines(r.message, "    ") + "\n";
-        if (command == ConsoleCommand::Jobs && !r.jobText.empty()) out += "\n" + Lines(r.jobText, "");
+        if (!r.message.empty()) out += Indented(PrintableText(r.message, true), "    ") + "\n";
+        if (command == ConsoleCommand::Jobs && !r.jobText.empty()) out += "\n" + PrintableText(r.jobText, false);
     }
     return out;
 }
 
-std::string JsonReport(ConsoleCommand command, const std::vector<PrinterReport>& reports, int exitCode) {
+std::string JsonReport(ConsoleCommand command, const std::vector<PrinterReport>& reports, int exitCode,
+                       std::uint32_t timeoutSeconds) {
     JsonWriter json;
     json.BeginObject();
+    json.Key("format_version").Number(kJsonFormatVersion);
+    json.Key("program_version").String(ProgramVersion());
     json.Key("command").String(CommandName(command));
     json.Key("exit_code").Number(exitCode);
+    json.Key("timeout_seconds").Number(timeoutSeconds);
     json.Key("printers").BeginArray();
     for (const PrinterReport& r : reports) {
         json.BeginObject();
@@ -70,7 +96,8 @@ std::string JsonReport(ConsoleCommand command, const std::vector<PrinterReport>&
         r.found ? json.String(r.driver) : json.Null();
         json.Key("port");
         r.found ? json.String(r.port) : json.Null();
-        json.Key("model_check").Bool(r.modelPassed);
+        json.Key("model_check");
+        r.outcome == PrinterOutcome::NotFinished ? json.Null() : json.Bool(r.modelPassed);
         json.Key("status");
         r.statusRead ? json.String(StatusName(r)) : json.Null();
         json.Key("state");
@@ -113,14 +140,26 @@ std::string JsonReport(ConsoleCommand command, const std::vector<PrinterReport>&
     return json.Text();
 }
 
-std::string MetricsReport(const std::vector<PrinterReport>& reports) {
+std::string MetricsReport(const std::vector<PrinterReport>& reports, const RunFacts& run) {
     MetricsWriter m;
     auto each = [&](auto sample) {
         for (const PrinterReport& r : reports) sample(r);
     };
+    m.Family("trelwick_build_info", "The console program that wrote these metrics (always 1).");
+    m.Sample({{"version", ProgramVersion()}}, 1);
+    m.Family("trelwick_last_run_timestamp_seconds", "When the run that wrote these metrics ended (Unix time).");
+    m.Sample({}, static_cast<double>(run.unixSeconds));
+    m.Family("trelwick_last_run_exit_code",
+             "The exit code of that run: 0 every printer reported, 1 the program cannot run, 3 no printer, "
+             "5 or 6 the time limit cut printers off.");
+    m.Sample({}, run.exitCode);
     m.Family("trelwick_printer_info", "The printers of the served drivers: driver and port (always 1).");
     each([&](const PrinterReport& r) {
         if (r.found) m.Sample({{"printer", r.name}, {"driver", r.driver}, {"port", r.port}}, 1);
+    });
+    m.Family("trelwick_printer_finished", "1 when the printer's questions ended within the run's time limit, else 0.");
+    each([&](const PrinterReport& r) {
+        if (r.found) m.Sample({{"printer", r.name}}, r.outcome == PrinterOutcome::NotFinished ? 0 : 1);
     });
     m.Family("trelwick_printer_up", "1 when the printer passed the model check and its status was read, else 0.");
     each([&](const PrinterReport& r) { m.Sample({{"printer", r.name}}, r.modelPassed && r.statusRead ? 1 : 0); });

@@ -1,6 +1,7 @@
 #include "console/PrinterWork.h"
 
 #include "base/AppTexts.h"
+#include "base/SharedLocks.h"
 #include "base/TextCatalog.h"
 #include "link/CommandChannel.h"
 #include "link/HeadMaintenance.h"
@@ -13,6 +14,9 @@ namespace {
 constexpr int kTextJobsNotRead = 60900;
 // Said of a printer named on the command line that the spooler does not know.
 constexpr const char* kNoSuchPrinter = "There is no printer of this name on this computer.";
+// Said, after the window's not-ready text, of a printer another program works on.
+constexpr const char* kPrinterBusy =
+    "Another program (the Trelwick 2 window or another console run) is working on this printer; nothing was sent.";
 
 void Finish(PrinterReport& report, PrinterOutcome outcome, const std::string& result, std::string message) {
     report.outcome = outcome;
@@ -35,6 +39,18 @@ PrinterReport MissingPrinter(const std::string& name) {
     PrinterReport report;
     report.name = name;
     Finish(report, PrinterOutcome::NotFound, "not-found", kNoSuchPrinter);
+    return report;
+}
+
+PrinterReport UnfinishedPrinter(const PrinterRecord& printer, std::uint32_t timeoutSeconds) {
+    PrinterReport report;
+    report.name = printer.printerName;
+    report.driver = printer.driverName;
+    report.port = printer.portName;
+    report.found = true;
+    Finish(report, PrinterOutcome::NotFinished, "not-finished",
+           "The printer had not finished when the run's time limit (--timeout " + std::to_string(timeoutSeconds) +
+               " s) was reached; what it was doing may still happen.");
     return report;
 }
 
@@ -80,15 +96,22 @@ PrinterReport RunOnPrinter(const WorkContext& context, ConsoleCommand command, c
         case ConsoleCommand::Clean: {
             const HeadOperation operation =
                 command == ConsoleCommand::Clean ? HeadOperation::Cleaning : HeadOperation::NozzleCheck;
-            HeadMaintenance maintenance(context.platform, channel, report.name);
-            const HeadResult result = maintenance.Run(operation);
-            report.status = maintenance.Status();
-            report.statusRead = report.status.HasBlock();
-            const PrinterOutcome outcome = result == HeadResult::Done ? PrinterOutcome::Done
-                                           : result == HeadResult::InkLow || result == HeadResult::TankFull
-                                               ? PrinterOutcome::Refused
-                                               : PrinterOutcome::NotReady;
-            Finish(report, outcome, HeadResultName(result), catalog.GetText(HeadResultText(operation, result)));
+            // The ready wait and what it lets through are one step for every program.
+            const HeldLock printerLock(context.platform.locks, PrinterLockName(report.name), 0);
+            if (!printerLock.Held()) {
+                Finish(report, PrinterOutcome::NotReady, "busy",
+                       catalog.GetText(kTextPrinterNotReady) + "\r\n" + kPrinterBusy);
+            } else {
+                HeadMaintenance maintenance(context.platform, channel, report.name);
+                const HeadResult result = maintenance.Run(operation);
+                report.status = maintenance.Status();
+                report.statusRead = report.status.HasBlock();
+                const PrinterOutcome outcome = result == HeadResult::Done ? PrinterOutcome::Done
+                                               : result == HeadResult::InkLow || result == HeadResult::TankFull
+                                                   ? PrinterOutcome::Refused
+                                                   : PrinterOutcome::NotReady;
+                Finish(report, outcome, HeadResultName(result), catalog.GetText(HeadResultText(operation, result)));
+            }
             report.record = MakeMaintenanceRecord(context.platform.clock.LocalNow(), report.name,
                                                   HeadOperationName(operation), report.result, report.status,
                                                   "console");
@@ -118,7 +141,8 @@ PrinterReport RunOnPrinter(const WorkContext& context, ConsoleCommand command, c
             break;
         }
 
-        case ConsoleCommand::Help: break;
+        case ConsoleCommand::Help:
+        case ConsoleCommand::Version: break;
     }
     return report;
 }
@@ -128,6 +152,7 @@ int ConsoleExitCode(const std::vector<PrinterOutcome>& outcomes) {
         switch (outcome) {
             case PrinterOutcome::Done: return 0;
             case PrinterOutcome::Refused: return 4;
+            case PrinterOutcome::NotFinished: return 6;
             case PrinterOutcome::NotFound:
             case PrinterOutcome::NotReady: break;
         }

@@ -2,7 +2,10 @@
 // page's checks (served driver, driver list, device ID), then the command, with the
 // cleaning page's checks, refusals and streams and the status page's job read. All of
 // it through a command channel of its own; nothing here is shared with another printer
-// but the platform, the texts and the bound link library, which are only read.
+// but the platform, the texts and the bound link library, which are only read. A nozzle
+// check or cleaning holds the printer's system-wide lock from its ready wait to its end,
+// so that no other program (the window, another console run) works on the printer
+// meanwhile.
 #pragma once
 
 #include <optional>
@@ -24,8 +27,9 @@ class TextCatalog;
 enum class PrinterOutcome {
     Done,      // 0
     NotFound,  // 3: not installed, not a served driver, driver not listed, not a Calder LX9
-    NotReady,  // 3: does not answer, not ready, the spooler refused the stream
+    NotReady,  // 3: does not answer, not ready, busy with another program, the spooler refused the stream
     Refused,   // 4: ink nearly empty, maintenance tank full
+    NotFinished,  // 6: still at work when the run's time was up
 };
 
 struct PrinterReport {
@@ -38,7 +42,8 @@ struct PrinterReport {
     PrinterStatus status;
     PrinterOutcome outcome = PrinterOutcome::NotFound;
     std::string result;   // "done", "not-found", "not-served", "driver-not-installed", "wrong-model",
-                          // "not-ready", "ink-low", "tank-full", "not-spooled", "jobs-not-read"
+                          // "not-ready", "busy", "ink-low", "tank-full", "not-spooled", "jobs-not-read",
+                          // "not-finished"
     std::string message;  // the text the window shows for it
     std::vector<JobRecord> jobs;
     std::string jobText;  // the jobs as the job information window shows them
@@ -56,10 +61,12 @@ struct WorkContext {
 PrinterReport RunOnPrinter(const WorkContext& context, ConsoleCommand command, const PrinterRecord& printer);
 // The report of a printer named on the command line that is not installed.
 PrinterReport MissingPrinter(const std::string& name);
+// The report of a printer whose work had not ended when the run's time was up.
+PrinterReport UnfinishedPrinter(const PrinterRecord& printer, std::uint32_t timeoutSeconds);
 
 // 0 when every printer's command was done; with one printer (or none done) its code
-// (3 for not found or not ready, 4 for refused; 3 when they differ); with several, 5
-// when some were done and some not. No printer at all: 3.
+// (3 for not found or not ready, 4 for refused, 6 for not finished; 3 when they differ);
+// with several, 5 when some were done and some not. No printer at all: 3.
 int ConsoleExitCode(const std::vector<PrinterOutcome>& outcomes);
 
 // "ready", "error", "busy" (any other state the block reports), or "" when unread.

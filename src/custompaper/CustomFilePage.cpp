@@ -298,7 +298,7 @@ void CustomFilePage::ThicknessRule() {
     const std::optional<int> thickness = ApplyThickness(settingLoad_, entry_.Platen - 1);
     if (!thickness) return;
     entry_.Paperthick = *thickness;
-    entry_.Platen = dialog_->Selection(IDC_CUSTOM_FILE_PLATEN_LIST) + 1;
+    if (const int gap = dialog_->Selection(IDC_CUSTOM_FILE_PLATEN_LIST); gap >= 0) entry_.Platen = gap + 1;
 }
 
 void CustomFilePage::OpenFile() {
@@ -382,7 +382,8 @@ void CustomFilePage::SelectName() {
     SetTextQuietly(*dialog_, IDC_CUSTOM_FILE_THICKNESS, std::to_string(entry_.Paperthick));
     ThicknessRule();
     settingLoad_ = false;
-    if (entry_.Platen > 0) {
+    // A gap outside the list stays as the file holds it, shown as no item.
+    if (kPlatenGapRange.Holds(entry_.Platen)) {
         dialog_->Select(IDC_CUSTOM_FILE_PLATEN_LIST, entry_.Platen - 1);
         if (const int gap = dialog_->Selection(IDC_CUSTOM_FILE_PLATEN_LIST); gap >= 0) entry_.Platen = gap + 1;
     }

@@ -14,14 +14,14 @@ constexpr Rect kRangeTrack{63, 30, 301, 88};
 
 constexpr PageControl kControls[] = {
     {IDC_SAMPLE_FEED_LABEL, {12, 11, 300, 26}, 50501},
-    {IDC_SAMPLE_FEED_LOWER_LABEL, {12, 34, 58, 48}, 50505},  // two pixels taller: a line of text
+    {IDC_SAMPLE_FEED_LOWER_LABEL, {12, 34, 58, 48}, 50505},  // two pixels taller: a whole line of text
     {IDC_SAMPLE_FEED_UPPER_LABEL, {12, 72, 58, 86}, 50506},
     {IDC_SAMPLE_FEED_RANGE, kRangeTrack, -1},
     {IDC_SAMPLE_FEED_LOWER, {308, 38, 354, 56}, -1},
     {IDC_SAMPLE_FEED_UPPER, {308, 65, 355, 83}, -1},
     {IDC_SAMPLE_FEED_LOW, {60, 93, 103, 107}, 50507},
     {IDC_SAMPLE_FEED_HIGH, {261, 93, 301, 107}, 50508},
-    {IDC_SAMPLE_FEED_UNIT, {310, 92, 378, 106}, 50509},  // wider: the unit on one line
+    {IDC_SAMPLE_FEED_UNIT, {310, 92, 363, 106}, 50509},
     {IDC_SAMPLE_FEED_POINTS_LABEL, {79, 110, 314, 124}, 50510},
     {IDC_SAMPLE_FEED_POINTS, {133, 134, 268, 149}, -1},
     {IDC_SAMPLE_PRINT, {138, 155, 264, 176}, 50551},

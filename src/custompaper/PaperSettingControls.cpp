@@ -58,7 +58,9 @@ std::optional<int> ApplyThicknessRule(Dialog& dialog, const TextCatalog& catalog
                                       bool& firstDefault, bool loading, int wantedPosition, bool& updating) {
     const std::string text = dialog.GetText(controls.edit);
     std::string normal = text;
-    NormalizeNumberText(normal, 1, 16, true);
+    // A stored setting's thickness shows as it was stored, even one the edit would not
+    // take from the keyboard; typed text is held to the range.
+    if (!loading) NormalizeNumberText(normal, kThicknessRange.low, kThicknessRange.high, true);
     if (normal != text) {
         SetTextQuietly(dialog, controls.edit, normal, updating);
         dialog.MoveCaretToEnd(controls.edit);
@@ -80,6 +82,8 @@ std::optional<int> ApplyThicknessRule(Dialog& dialog, const TextCatalog& catalog
     const int count = dialog.ItemCount(controls.platen);
     if (firstDefault && !loading)
         dialog.Select(controls.platen, count >= 3 ? 2 : 0);
+    else if (loading && !kPlatenGapRange.Holds(wantedPosition + 1))
+        dialog.Select(controls.platen, -1);  // a stored gap outside the list shows as no item
     else
         dialog.Select(controls.platen, std::min(std::max(0, wantedPosition), count - 1));
     firstDefault = false;

@@ -37,12 +37,13 @@ struct ThicknessControls {
     int firstText;  // text of the first platen gap item; the three after it follow
 };
 
-// The thickness rule: normalises the edit to 1..16 (empty allowed); empty disables the
-// platen gap list and sets firstDefault. Otherwise rebuilds the list for the thickness
-// (item 1 always, items 2 and 3 up to 6, item 4 up to 2) and selects the default item
-// (item 3, else item 1) when firstDefault is set and no stored setting is being loaded,
-// else the wanted position (lowered to the last item); clears firstDefault.
-// The thickness, or nothing for an empty edit.
+// The thickness rule: normalises the edit to 1..16 (empty allowed) unless a stored
+// setting is being loaded, whose thickness shows as stored; empty disables the platen
+// gap list and sets firstDefault. Otherwise rebuilds the list for the thickness (item 1
+// always, items 2 and 3 up to 6, item 4 up to 2) and selects the default item (item 3,
+// else item 1) when firstDefault is set and no stored setting is being loaded, else the
+// wanted position (lowered to the last item; while loading, a position outside the full
+// list selects nothing); clears firstDefault. The thickness, or nothing for an empty edit.
 std::optional<int> ApplyThicknessRule(Dialog& dialog, const TextCatalog& catalog, const ThicknessControls& controls,
                                       bool& firstDefault, bool loading, int wantedPosition, bool& updating);
 

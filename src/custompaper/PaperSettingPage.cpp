@@ -207,23 +207,29 @@ void PaperSettingPage::ApplyValue(const SliderValue& value) {
         StoreValue(value.edit, *number);
 }
 
+// A stored value outside what the control offers shows as stored (an edit holds the
+// number, its slider stands at the nearer end; a list shows no item; the level slider
+// the nearer end) and stays in the setting until the operator changes the control.
 void PaperSettingPage::ShowValue(int control, int value) {
     for (const SliderValue& field : layout_.values) {
         if (field.edit != control) continue;
         if (Dialog* values = ValuesTab()) {
             SetTextQuietly(*values, control, std::to_string(value));
-            ApplyValue(field);
+            if (field.range.Holds(value))
+                ApplyValue(field);
+            else
+                values->SetSliderPosition(field.slider, std::clamp(value, field.range.low, field.range.high));
         }
         return;
     }
     Dialog* handling = HandlingTab();
     if (!handling) return;
     if (control == layout_.levelSlider) {
-        handling->SetSliderPosition(control, value);
-        StoreValue(control, handling->SliderPosition(control));
+        handling->SetSliderPosition(control, std::clamp(value, 0, kHighestLevel));
+        if (value >= 0 && value <= kHighestLevel) StoreValue(control, handling->SliderPosition(control));
         return;
     }
-    handling->Select(control, std::max(0, value));
+    handling->Select(control, value);
     if (const int index = handling->Selection(control); index >= 0) StoreValue(control, index);
 }
 

@@ -258,7 +258,8 @@ void RegistrationPage::SelectSlot() {
         SetTextQuietly(*dialog_, IDC_REGISTRATION_THICKNESS, std::to_string(entry_->thickness));
         ThicknessRule();
         slotLoad_ = false;
-        if (entry_->platenGap > 0) {
+        // A gap outside the list stays as the printer holds it, shown as no item.
+        if (kPlatenGapRange.Holds(entry_->platenGap)) {
             dialog_->Select(IDC_REGISTRATION_PLATEN_LIST, entry_->platenGap - 1);
             entry_->platenGap = dialog_->Selection(IDC_REGISTRATION_PLATEN_LIST) + 1;
         }
@@ -286,9 +287,8 @@ void RegistrationPage::UpdateButtons() {
 
 void RegistrationPage::PaperFeedDetail() {
     if (!entry_) return;
-    // Only a media type the driver can print makes a sample: none chosen, the stand-in
-    // for a media type the table lacks, or one the quality mode rules out, is refused.
-    if (!SelectedMediaUsable()) {
+    // No media type chosen, or the stand-in for one the table lacks: no sample to print.
+    if (SelectedMediaKey() == 0) {
         Message(kTextNoMedia, MessageIcon::Warning);
         return;
     }
@@ -309,10 +309,7 @@ void RegistrationPage::ReadControls() {
     const int key = SelectedMediaKey();
     entry.mediaKey = key;
     entry.mediaCode = context_.media->MediaCodeOf(key, -1);
-    // An empty thickness keeps the last one: 0 would be registered, and no reply holding
-    // it is read back as a setting.
-    if (const std::string thickness = dialog_->GetText(IDC_REGISTRATION_THICKNESS); !thickness.empty())
-        entry.thickness = std::atoi(thickness.c_str());
+    entry.thickness = std::atoi(dialog_->GetText(IDC_REGISTRATION_THICKNESS).c_str());  // 0 when empty
     if (const int gap = dialog_->Selection(IDC_REGISTRATION_PLATEN_LIST); gap >= 0) entry.platenGap = gap + 1;
     if (Dialog* feed = FeedTab()) {
         entry.dryingTime = std::atoi(feed->GetText(IDC_REGISTRATION_DRYING_VALUE).c_str());
@@ -341,7 +338,7 @@ void RegistrationPage::ThicknessRule() {
     const std::optional<int> thickness = ApplyThickness(slotLoad_, entry_ ? entry_->platenGap - 1 : 0);
     if (thickness && entry_) {
         entry_->thickness = *thickness;
-        entry_->platenGap = dialog_->Selection(IDC_REGISTRATION_PLATEN_LIST) + 1;
+        if (const int gap = dialog_->Selection(IDC_REGISTRATION_PLATEN_LIST); gap >= 0) entry_->platenGap = gap + 1;
     }
 }
 

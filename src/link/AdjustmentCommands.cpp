@@ -1,6 +1,7 @@
 #include "link/AdjustmentCommands.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <string_view>
 
@@ -110,13 +111,16 @@ int PlatenGapFromReply(const unsigned char* reply, std::size_t count) {
     const std::string_view text = ReplyText(reply, count);
     const std::size_t at = text.find(kMediaMarker);
     if (at == std::string_view::npos) return -1;
-    const std::size_t position = at + kMediaMarker.size() + kGapOffset;
-    // A reply cut before the value, or with something else there, gives no gap to use.
-    if (text.size() < position + 2) return -1;
-    const int high = HexDigit(text[position]);
-    const int low = HexDigit(text[position + 1]);
-    if (high < 0 || low < 0) return -1;
-    return PlatenGapValueOf(high * 16 + low);
+    // The value is read as "%02x" reads it: blanks skipped, then one or two hexadecimal
+    // digits. A value that cannot be read (the reply ends before it, or no digit is
+    // there) is 0, the media's own gap.
+    std::size_t position = at + kMediaMarker.size() + kGapOffset;
+    while (position < text.size() && std::isspace(static_cast<unsigned char>(text[position]))) ++position;
+    int value = 0;
+    for (std::size_t end = position + 2; position < end && position < text.size() && HexDigit(text[position]) >= 0;
+         ++position)
+        value = value * 16 + HexDigit(text[position]);
+    return PlatenGapValueOf(value);
 }
 
 int ReadSnSetting(CommandChannel& channel, const std::string& printer) {

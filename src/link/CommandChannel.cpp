@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/MachinePolicy.h"
 #include "base/SettingsStore.h"
 #include "link/LinkLibrary.h"
 #include "link/WaitDisplay.h"
@@ -22,8 +23,10 @@ constexpr std::size_t kMaxShortLength = 127;
 }  // namespace
 
 std::string ReadCommunity(Registry& registry) {
-    SettingsStore store(registry, kRegCurrentUser, kSettingsKey);
-    return store.ReadString(kSettingsSection, "Community", kDefaultCommunity);
+    std::string community =
+        SettingsStore(registry, kRegCurrentUser, kSettingsKey).ReadString(kSettingsSection, "Community");
+    if (community.empty()) community = ReadPolicyString(registry, kPolicyCommunity);
+    return community.empty() ? kDefaultCommunity : community;
 }
 
 std::size_t BuildTunnelPacket(const std::string& community, const unsigned char* command, std::size_t count,
@@ -208,7 +211,8 @@ std::int32_t CommandChannel::Transact(const std::string& printer, const unsigned
     return result;
 }
 
-std::int32_t CommandChannel::ReadStatus(std::int32_t handle, PrinterStatus& status) {
+std::int32_t CommandChannel::ReadStatus(std::int32_t handle, PrinterStatus& status, bool* blockRead) {
+    if (blockRead) *blockRead = false;
     if (!link_) return -1;
     unsigned char buffer[256] = {};
     std::uint32_t size = sizeof buffer;
@@ -222,12 +226,11 @@ std::int32_t CommandChannel::ReadStatus(std::int32_t handle, PrinterStatus& stat
         if (buffer[i] != '\r' || buffer[i + 1] != '\n') continue;
         const std::size_t start = i + 2;
         if (!status.Parse(buffer + start, received > start ? received - start : 0)) return -1;
+        if (blockRead) *blockRead = true;
         return result;
     }
-    // A reply without its block tells nothing of the printer now: the read failed, and
-    // no earlier block may stand in for it.
-    status.Clear();
-    return -1;
+    // Without CR LF the read is done and the block read before stays.
+    return result;
 }
 
 Readiness CommandChannel::WaitReady(const std::string& printer, bool showProgress, Handle owner,
@@ -237,8 +240,11 @@ Readiness CommandChannel::WaitReady(const std::string& printer, bool showProgres
     const std::int32_t handle = Open(printer);
     if (handle <= 0) return Readiness::NotReady;
 
+    // Each question counts only with a block of its own: a reply without one is not
+    // ready, whatever the block kept from an earlier question says.
     PrinterStatus status;
-    if (ReadStatus(handle, status) > 0 && status.IsReady()) {
+    bool fresh = false;
+    if (ReadStatus(handle, status, &fresh) > 0 && fresh && status.IsReady()) {
         Close(handle);
         if (last) *last = std::move(status);
         return Readiness::Ready;
@@ -269,11 +275,11 @@ Readiness CommandChannel::WaitReady(const std::string& printer, bool showProgres
                 platform.pump.WaitForMessage(static_cast<std::uint32_t>(std::min<std::uint64_t>(left, 100)));
             }
         }
-        if (ReadStatus(handle, status) > 0 && status.IsReady()) ready = true;
+        ready = ReadStatus(handle, status, &fresh) > 0 && fresh && status.IsReady();
     }
     if (started) progress->End();
     Close(handle);
-    if (last) *last = std::move(status);
+    if (last && fresh) *last = std::move(status);
     return ready ? Readiness::Ready : Readiness::NotReady;
 }
 

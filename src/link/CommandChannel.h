@@ -24,8 +24,9 @@ inline constexpr const char* kDefaultCommunity = "qorvex";
 // The 9-byte marker that starts a reply inside an SNMP response: "@BDC PS" CR LF.
 inline constexpr unsigned char kReplyMarker[9] = {0x40, 0x42, 0x44, 0x43, 0x20, 0x50, 0x53, 0x0D, 0x0A};
 
-// The SNMP community string the tunnel uses: a per-user setting ("Community" in the
-// model's section), "qorvex" when it is not set.
+// The SNMP community string the tunnel uses: the per-user setting ("Community" in the
+// model's section), else the machine-wide policy's "Community", else "qorvex". It is a
+// password of the printer's: never logged.
 std::string ReadCommunity(Registry& registry);
 
 // Builds the SNMPv1 GetRequest that carries a command; 0 when it does not fit the
@@ -70,9 +71,13 @@ public:
     std::int32_t Transact(const std::string& printer, const unsigned char* command, std::size_t count,
                           unsigned char* reply, std::uint32_t replySize, std::uint32_t wait);
 
-    std::int32_t ReadStatus(std::int32_t handle, PrinterStatus& status);
+    // The library's result; a reply without CR LF counts as done and leaves the block
+    // read before. `blockRead` (when given) tells whether this reply brought a block, so
+    // that a caller asking again never takes the kept block for a fresh one.
+    std::int32_t ReadStatus(std::int32_t handle, PrinterStatus& status, bool* blockRead = nullptr);
     // With showProgress the context's wait display shows while the printer is asked
-    // again. `last` (when given) receives the last status block read, or none.
+    // again; a question whose reply brings no block is not ready. `last` (when given)
+    // receives the block the last question brought, or none.
     Readiness WaitReady(const std::string& printer, bool showProgress, Handle owner, PrinterStatus* last = nullptr);
     bool MatchesModel(const std::string& printer, const std::string& driver);
 

@@ -12,15 +12,18 @@ namespace {
 
 enum class Poll { Ready, NotReady, Failed };
 
-// Three reads a short pause apart; ready only when all three say so.
+// Three reads a short pause apart; ready only when all three say so, each with a block
+// of its own: a reply without one is a poll that is not ready, never the block kept
+// from the read before taken for a fresh one.
 Poll PollStatus(Platform& platform, CommandChannel& channel, std::int32_t handle) {
     PrinterStatus status;
     std::int32_t read = 0;
+    bool fresh = false;
     bool ready = true;
     for (int i = 0; i < 3 && ready; ++i) {
         if (i > 0) platform.clock.Sleep(CompletionWait::kReadPauseMs);
-        read = channel.ReadStatus(handle, status);
-        ready = read > 0 && status.IsReady();
+        read = channel.ReadStatus(handle, status, &fresh);
+        ready = read > 0 && fresh && status.IsReady();
     }
     if (read < 0 || status.IsError()) return Poll::Failed;
     return ready ? Poll::Ready : Poll::NotReady;

@@ -3,13 +3,24 @@
 #include <cstdio>
 #include <memory>
 
+#include "base/MultiByte.h"
+#include "base/SharedLocks.h"
 #include "platform/Files.h"
+#include "platform/NamedLocks.h"
 
 namespace trelwick {
 
 namespace {
 
 constexpr std::size_t kFields = 7;
+constexpr std::size_t kLongestLine = 4096;
+
+// What a spreadsheet would run as a formula when a cell starts with it; an apostrophe
+// before it makes the cell text. A field that starts with an apostrophe gets one more,
+// so that reading takes exactly one off.
+bool NeedsApostrophe(const std::string& text) {
+    return !text.empty() && std::string_view("=+-@\t\r'").find(text.front()) != std::string_view::npos;
+}
 
 // Quoted when it holds a comma or a quote (or starts or ends with a blank); a line break
 // would split the record, so it becomes a blank.
@@ -17,6 +28,7 @@ std::string CsvField(std::string text) {
     for (char& c : text) {
         if (c == '\r' || c == '\n') c = ' ';
     }
+    if (NeedsApostrophe(text)) text.insert(0, 1, '\'');
     const bool quote = text.find_first_of(",\"") != std::string::npos ||
                        (!text.empty() && (text.front() == ' ' || text.back() == ' '));
     if (!quote) return text;
@@ -27,6 +39,9 @@ std::string CsvField(std::string text) {
     }
     return quoted + "\"";
 }
+
+// A text field as it was before it was written.
+std::string TextField(const std::string& field) { return !field.empty() && field[0] == '\'' ? field.substr(1) : field; }
 
 bool SplitCsv(std::string_view line, std::vector<std::string>& fields) {
     fields.assign(1, std::string());
@@ -136,13 +151,13 @@ bool ParseHistoryLine(std::string_view line, MaintenanceRecord& record) {
     if (!SplitCsv(line, fields) || fields.size() != kFields) return false;
     MaintenanceRecord r;
     if (!ParseTime(fields[0], r.time)) return false;  // the header fails here
-    if (fields[1].empty() || fields[2].empty() || fields[3].empty()) return false;
-    r.printer = fields[1];
-    r.operation = fields[2];
-    r.result = fields[3];
+    r.printer = TextField(fields[1]);
+    r.operation = TextField(fields[2]);
+    r.result = TextField(fields[3]);
+    if (r.printer.empty() || r.operation.empty() || r.result.empty()) return false;
     if (!ParseInks(fields[4], r.inks)) return false;
     if (!fields[5].empty() && !ParseNumber(fields[5], 0, 255, r.tank)) return false;
-    r.source = fields[6];
+    r.source = TextField(fields[6]);
     record = std::move(r);
     return true;
 }
@@ -150,39 +165,61 @@ bool ParseHistoryLine(std::string_view line, MaintenanceRecord& record) {
 bool MaintenanceHistory::Append(const MaintenanceRecord& record) {
     if (!IsKept()) return false;
     const std::string path = Path();
+    // The size check, the move aside and the append as one step for every program that
+    // appends; without the lock the file is never moved aside (another program may be
+    // between its own check and its append).
+    const HeldLock lock(locks_, FileLockName(path), kFileLockWaitMs);
     std::uint64_t size = 0;
     const bool exists = files_.FileSize(path, size);
     // A record is worth more than the cap: while the older file cannot be replaced (held
     // open, or a folder) the file grows on, up to its hard limit.
-    if (exists && size >= kCapBytes && !files_.ReplaceInOneStep(path, OlderPath()) && size >= kLimitBytes)
+    if (exists && size >= kCapBytes && !(lock.Held() && files_.ReplaceInOneStep(path, OlderPath())) &&
+        size >= kLimitBytes)
         return false;
-    const bool fresh = !files_.FileSize(path, size) || size == 0;
-    return files_.Append(path, (fresh ? std::string(kHistoryHeader) + "\r\n" : std::string()) +
-                                   FormatHistoryLine(record) + "\r\n");
+    std::string text;
+    if (!files_.FileSize(path, size) || size == 0) {
+        text = std::string(kHistoryHeader) + "\r\n";
+    } else if (std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(files_.OpenRead(path), &std::fclose);
+               !file || std::fseek(file.get(), -1, SEEK_END) != 0 || std::fgetc(file.get()) != '\n') {
+        text = "\r\n";  // the last line was cut short: it stays a line of its own
+    }
+    return files_.Append(path, text + FormatHistoryLine(record) + "\r\n");
+}
+
+std::vector<std::string> MaintenanceHistory::TailLines(const std::string& path) const {
+    std::vector<std::string> lines;
+    std::uint64_t size = 0;
+    if (!files_.FileSize(path, size)) return lines;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(files_.OpenRead(path), &std::fclose);
+    if (!file) return lines;
+    const std::uint64_t take = size < kReadBytes ? size : kReadBytes;
+    if (take < size && std::fseek(file.get(), -static_cast<long>(take), SEEK_END) != 0) return lines;
+    std::string tail(static_cast<std::size_t>(take), '\0');
+    tail.resize(std::fread(tail.data(), 1, tail.size(), file.get()));
+    std::size_t start = 0;
+    if (take < size) {
+        // The first line began before the part read.
+        start = tail.find('\n');
+        start = start == std::string::npos ? tail.size() : start + 1;
+    }
+    while (start < tail.size()) {
+        std::size_t end = tail.find('\n', start);
+        if (end == std::string::npos) end = tail.size();
+        if (end - start <= kLongestLine) lines.push_back(tail.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
 }
 
 std::vector<MaintenanceRecord> MaintenanceHistory::Read(const std::string& printer, std::size_t most) const {
     std::vector<MaintenanceRecord> records;
     if (!IsKept()) return records;
     for (const std::string& path : {OlderPath(), Path()}) {
-        std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(files_.OpenRead(path), &std::fclose);
-        if (!file) continue;
-        std::string line;
-        int c;
-        MaintenanceRecord record;
-        auto take = [&] {
-            if (ParseHistoryLine(line, record) && (printer.empty() || record.printer == printer))
+        for (const std::string& line : TailLines(path)) {
+            MaintenanceRecord record;
+            if (ParseHistoryLine(line, record) && (printer.empty() || SameName(record.printer, printer)))
                 records.push_back(std::move(record));
-            line.clear();
-        };
-        while ((c = std::fgetc(file.get())) != EOF) {
-            if (c == '\n') {
-                take();
-            } else if (line.size() < 4096) {
-                line += static_cast<char>(c);
-            }
         }
-        take();
     }
     if (most > 0 && records.size() > most) records.erase(records.begin(), records.end() - static_cast<std::ptrdiff_t>(most));
     return records;

@@ -80,36 +80,44 @@ namespace {
 
 // The document is handed to the printer only when every byte went in; after a failed or
 // short write (or a page that would not start or end) it is thrown away, so the printer
-// never gets part of a stream.
-bool SpoolWhole(Spooler& spooler, Handle handle, const unsigned char* bytes, std::size_t count) {
-    if (!spooler.StartDocument(handle, kRawDocumentName)) return false;
-    bool whole = false;
+// never gets part of a stream. Empty when the document went out, else the step that failed.
+std::string SpoolWhole(Spooler& spooler, Handle handle, const unsigned char* bytes, std::size_t count) {
+    if (!spooler.StartDocument(handle, kRawDocumentName)) return "document not started";
+    std::string failed;
     if (spooler.StartPage(handle)) {
         std::size_t done = 0;
-        whole = spooler.Write(handle, bytes, count, done) && done == count;
-        whole = spooler.EndPage(handle) && whole;
+        const bool written = spooler.Write(handle, bytes, count, done);
+        const std::string taken = std::to_string(done) + " of " + std::to_string(count) + " bytes";
+        if (!written)
+            failed = "write failed, " + taken + " taken";
+        else if (done != count)
+            failed = "write took " + taken;
+        if (!spooler.EndPage(handle) && failed.empty()) failed = "page not ended";
+    } else {
+        failed = "page not started";
     }
-    if (whole && spooler.EndDocument(handle)) return true;
+    if (failed.empty() && spooler.EndDocument(handle)) return {};
     spooler.AbortDocument(handle);
-    return false;
+    return failed.empty() ? "document not handed on" : failed;
 }
 
 }  // namespace
 
 int SpoolRawJob(Platform& platform, const std::string& printer, const unsigned char* bytes, std::size_t count) {
-    int result = -1;
     // A stream that one write call cannot carry is refused whole, before anything starts.
+    std::string outcome = "too long for the spooler";
     if (count <= kMaxRawDocument) {
         Spooler& spooler = platform.spooler;
         if (const Handle handle = spooler.OpenPrinter(printer)) {
-            if (SpoolWhole(spooler, handle, bytes, count)) result = 0;
+            const std::string failed = SpoolWhole(spooler, handle, bytes, count);
+            outcome = failed.empty() ? "spooled" : "refused by the spooler (" + failed + ")";
             spooler.ClosePrinter(handle);
+        } else {
+            outcome = "refused by the spooler (printer not opened)";
         }
     }
-    platform.log.Write("raw document to \"" + printer + "\": " + std::to_string(count) + " bytes, " +
-                       (result == 0 ? "spooled" : count > kMaxRawDocument ? "too long for the spooler"
-                                                                          : "refused by the spooler"));
-    return result;
+    platform.log.Write("raw document to \"" + printer + "\": " + std::to_string(count) + " bytes, " + outcome);
+    return outcome == "spooled" ? 0 : -1;
 }
 
 }  // namespace trelwick

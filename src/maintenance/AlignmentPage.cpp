@@ -226,6 +226,8 @@ void AlignmentPage::Send(bool print) {
     const int thickness = paper_.Thickness();
     Platform& platform = context_.platform;
     const std::string& printer = context_.printer.printer;
+    HeldLock printerLock;
+    if (!LockPrinter(printerLock)) return;
     ProgressDialog wait(context_);
     CommandChannel channel(context_.Link(&wait));
     // Not ready stops here; without a link library the operation goes on.
@@ -262,8 +264,9 @@ void AlignmentPage::Send(bool print) {
             ResetCells();
             Message(print ? kTextPrinted : kTextSaved, MessageIcon::Information);
         } else {
-            // A refused document is reported, as a printer that cannot take it.
-            Message(kTextPrinterNotReady, MessageIcon::Warning);
+            // No message; the grid keeps its values. The log holds the spooler's refusal.
+            platform.log.Write(std::string("page ") + std::to_string(IndexOf(Id())) + ": " +
+                               (print ? "Print" : "Save") + " not spooled, no message; the values stay");
         }
     }
 }

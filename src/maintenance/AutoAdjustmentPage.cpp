@@ -160,6 +160,8 @@ std::uint32_t AutoAdjustmentPage::AlignmentLimit(AlignDirection direction, const
 void AutoAdjustmentPage::StartAlignment(AlignDirection direction) {
     Platform& platform = context_.platform;
     const std::string& printer = context_.printer.printer;
+    HeldLock printerLock;
+    if (!LockPrinter(printerLock)) return;
     ProgressDialog wait(context_);
     CommandChannel channel(context_.Link(&wait));
     // Not ready stops here; without a link library the operation goes on.
@@ -204,6 +206,8 @@ void AutoAdjustmentPage::StartAlignment(AlignDirection direction) {
 void AutoAdjustmentPage::StartNozzleCheck() {
     Platform& platform = context_.platform;
     const std::string& printer = context_.printer.printer;
+    HeldLock printerLock;
+    if (!LockPrinter(printerLock)) return;
     ProgressDialog wait(context_);
     CommandChannel channel(context_.Link(&wait));
     if (!PrinterReady(channel)) return;

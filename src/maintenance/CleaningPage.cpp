@@ -59,6 +59,11 @@ bool CleaningPage::OnCommand(int id, int code) {
 
 void CleaningPage::NozzleCheck() {
     Platform& platform = context_.platform;
+    HeldLock printerLock;
+    if (!LockPrinter(printerLock)) {
+        RecordMaintenance(HeadOperationName(HeadOperation::NozzleCheck), "busy");
+        return;
+    }
     ProgressDialog wait(context_);
     CommandChannel channel(context_.Link(&wait));
     HeadMaintenance maintenance(platform, channel, context_.printer.printer);
@@ -81,6 +86,11 @@ void CleaningPage::NozzleCheck() {
 }
 
 void CleaningPage::HeadCleaning() {
+    HeldLock printerLock;
+    if (!LockPrinter(printerLock)) {
+        RecordMaintenance(HeadOperationName(HeadOperation::Cleaning), "busy");
+        return;
+    }
     ProgressDialog wait(context_);
     CommandChannel channel(context_.Link(&wait));
     HeadMaintenance maintenance(context_.platform, channel, context_.printer.printer);

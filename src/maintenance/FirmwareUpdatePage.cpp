@@ -214,6 +214,8 @@ void FirmwareUpdatePage::Update() {
     Platform& platform = context_.platform;
     TextCatalog& catalog = context_.catalog;
     const std::string& printer = context_.printer.printer;
+    HeldLock printerLock;
+    if (!LockPrinter(printerLock)) return;
     ProgressDialog readyWait(context_);
     CommandChannel channel(context_.Link(&readyWait));
     // Not ready stops here; no link library (-1) lets the file go to the spooler.

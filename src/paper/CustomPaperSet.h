@@ -42,13 +42,16 @@ public:
     // The ten display names, with one catalog lookup for all the empty slots.
     std::array<std::string, kCustomSlotCount> DisplayNames(const TextCatalog& catalog) const;
 
-    // The printer exchanges. A reply that cannot be decoded whole (short, without its
-    // prefix, a value out of range) is kUnreadableReply and changes no entry.
+    // The printer exchanges. A record that cannot be decoded whole (cut short, or not
+    // hexadecimal digits) is kUnreadableReply and changes no entry; values are kept as
+    // the printer holds them, whatever the pages offer. A names reply without its prefix
+    // leaves the names as they were and answers the exchange's result; a settings reply
+    // without its prefix is kUnreadableReply.
     std::int32_t ReadAllNames(CommandChannel& channel, const std::string& printer);
     std::int32_t ReadSlotName(CommandChannel& channel, const std::string& printer, int slot);
     std::int32_t ReadSlotDetails(CommandChannel& channel, const std::string& printer, int slot);
-    // Spool one raw document; 0 when spooled, -1 otherwise (also for an entry whose values
-    // the settings reply would not be read back with). The set is not changed.
+    // Spool one raw document; 0 when spooled, -1 otherwise (also for an entry holding a
+    // value the pages do not offer, see IsSendable). The set is not changed.
     int Register(Platform& platform, const std::string& printer, int slot, const std::string& name,
                  const CustomPaperEntry& entry);
     int CallSlot(Platform& platform, const std::string& printer, int slot);
@@ -71,12 +74,16 @@ std::string CutName(std::string_view name, std::size_t bytes);
 // The reply text as it arrived (a zero-filled buffer): cut at ";", the data after the
 // prefix; empty view and false when the prefix is missing.
 bool ReplyData(const unsigned char* reply, std::size_t size, std::string_view prefix, std::string_view& data);
-// Decodes `count` 34-byte name records; false (nothing stored) when any is short or
-// out of range.
+// Decodes `count` 34-byte name records, the flag stored as read; false (nothing stored)
+// when any is short or not hexadecimal.
 bool DecodeNameRecords(std::string_view data, int count, std::array<CustomPaperEntry, kCustomSlotCount>& entries,
                        int firstSlot);
-// Decodes one settings record into the entry (all but mediaKey and registered); false
-// and the entry unchanged when the record is short or holds a value out of range.
+// Decodes one settings record into the entry (all but mediaKey and registered); a level
+// code above every limit leaves paperDraw as it was. False and the entry unchanged when
+// the record is short or not hexadecimal.
 bool DecodeSettingsRecord(std::string_view data, CustomPaperEntry& entry);
+// Whether every value of the entry is one the registration page offers (thickness 1-16,
+// platen gap 1-4, paper feed -70..70, drying time 0-50, roller 0-3).
+bool IsSendable(const CustomPaperEntry& entry);
 
 }  // namespace trelwick

@@ -1,7 +1,8 @@
 // The printer side of the custom-paper slots: reading the names and one slot's
 // settings over the command channel, and registering or calling a slot as a raw
-// document. Replies are decoded whole or not at all, so a slot is never shown with
-// values the printer did not send.
+// document. A record is decoded whole or not at all (a record cut short or holding
+// anything but hexadecimal digits is not read), so a slot is never shown with values the
+// printer did not send; the values themselves are kept as the printer holds them.
 #include <algorithm>
 #include <cstring>
 
@@ -85,15 +86,15 @@ int CodeOfLevel(int paperDraw) {
     return kLevelCodes[index];
 }
 
-// The level of a code: the first limit not below 2 x code - 2; none is out of range.
-bool LevelOfCode(int code, int& paperDraw) {
+// The level of a code: the first limit not below 2 x code - 2. A code above every
+// limit leaves the level as it was.
+void TakeLevelOfCode(int code, int& paperDraw) {
     for (int i = 0; i < 5; ++i) {
         if (kLevelLimits[i] >= 2 * code - 2) {
             paperDraw = i - 4;
-            return true;
+            return;
         }
     }
-    return false;
 }
 
 int CutOfPair(unsigned char first, unsigned char second) {
@@ -104,18 +105,6 @@ int CutOfPair(unsigned char first, unsigned char second) {
 }
 
 int ResolveSlot(const CustomPaperSet& set, int slot) { return slot < 0 ? set.currentSlot : slot; }
-
-// Whether the printer's reply holding this record would be read back as a setting.
-bool ReadsBack(const unsigned char* record) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string hex;
-    for (std::size_t i = 0; i < kRecordSize; ++i) {
-        hex.push_back(kDigits[record[i] >> 4]);
-        hex.push_back(kDigits[record[i] & 0x0F]);
-    }
-    CustomPaperEntry decoded;
-    return DecodeSettingsRecord(hex, decoded);
-}
 
 template <std::size_t N>
 int SpoolFramed(Platform& platform, const std::string& printer, const unsigned char (&command)[N]) {
@@ -168,7 +157,6 @@ bool DecodeNameRecords(std::string_view data, int count, std::array<CustomPaperE
         unsigned char record[kNameRecordSize];
         if (!HexBytes(data.substr(static_cast<std::size_t>(i) * kNameRecordSize * 2), kNameRecordSize, record))
             return false;
-        if (record[0] > 1) return false;
         decoded[i] = {record[0], TrimTrailingBlanks(FieldName(record + 2))};
     }
     for (int i = 0; i < count; ++i) {
@@ -185,7 +173,7 @@ bool DecodeSettingsRecord(std::string_view data, CustomPaperEntry& entry) {
     CustomPaperEntry decoded = entry;
     decoded.platenGap = record[kPlatenGap];
     decoded.paperFeed = record[kFeed1] - kFeedOffset;
-    if (!LevelOfCode(record[kLevel], decoded.paperDraw)) return false;
+    TakeLevelOfCode(record[kLevel], decoded.paperDraw);
     decoded.paperCut = CutOfPair(record[kCut1], record[kCut2]);
     decoded.roller = record[kRoller];
     decoded.thickness = record[kThickness];
@@ -193,13 +181,14 @@ bool DecodeSettingsRecord(std::string_view data, CustomPaperEntry& entry) {
     decoded.auxMode = record[kAuxMode] == kAuxCode1 ? 1 : record[kAuxMode] == kAuxCode2 ? 2 : 0;
     decoded.name = FieldName(record + kNameField);
     decoded.mediaCode = record[kMediaCode];
-    // The pages offer nothing outside these ranges; a record beyond them is not a setting.
-    const bool inRange = decoded.platenGap >= 1 && decoded.platenGap <= 4 && kPaperFeedRange.Holds(decoded.paperFeed) &&
-                         decoded.roller >= 0 && decoded.roller <= 3 && decoded.thickness >= 1 &&
-                         decoded.thickness <= 16 && kDryingTimeRange.Holds(decoded.dryingTime);
-    if (!inRange) return false;
     entry = decoded;
     return true;
+}
+
+bool IsSendable(const CustomPaperEntry& entry) {
+    return kThicknessRange.Holds(entry.thickness) && kPlatenGapRange.Holds(entry.platenGap) &&
+           kPaperFeedRange.Holds(entry.paperFeed) && kDryingTimeRange.Holds(entry.dryingTime) &&
+           kRollerRange.Holds(entry.roller);
 }
 
 std::array<unsigned char, kRegistrationCommandSize> BuildRegistrationCommand(int slot, const std::string& name,
@@ -236,7 +225,6 @@ std::array<unsigned char, kRegistrationCommandSize> BuildRegistrationCommand(int
 std::int32_t CustomPaperSet::ReadAllNames(CommandChannel& channel, const std::string& printer) {
     const std::int32_t handle = channel.Open(printer);
     if (handle <= 0) return -1;
-    auto read = entries_;
     std::int32_t result = 0;
     for (const int first : kNameGroups) {
         unsigned char command[kSlotCommandSize];
@@ -245,16 +233,15 @@ std::int32_t CustomPaperSet::ReadAllNames(CommandChannel& channel, const std::st
         unsigned char reply[kReplyRoom] = {};
         result = channel.Exchange(handle, command, sizeof command, reply, sizeof reply, kReplyWaitMs);
         if (result < 0) break;
+        // A reply without its prefix tells no names: those slots stay as they were.
         std::string_view data;
-        const int count = std::min(3, kCustomSlotCount + 1 - first);
-        if (!ReplyData(reply, sizeof reply, kNamesPrefix, data) || !DecodeNameRecords(data, count, read, first - 1)) {
+        if (!ReplyData(reply, sizeof reply, kNamesPrefix, data)) break;
+        if (!DecodeNameRecords(data, std::min(3, kCustomSlotCount + 1 - first), entries_, first - 1)) {
             result = kUnreadableReply;
             break;
         }
     }
     channel.Close(handle);
-    // All ten names or none: a list half from the printer, half from before, would mislead.
-    if (result >= 0) entries_ = read;
     return result;
 }
 
@@ -267,11 +254,9 @@ std::int32_t CustomPaperSet::ReadSlotName(CommandChannel& channel, const std::st
     command[kSlotByte] = static_cast<unsigned char>(slot + 1);
     unsigned char reply[kReplyRoom] = {};
     std::int32_t result = channel.Exchange(handle, command, sizeof command, reply, sizeof reply, kReplyWaitMs);
-    if (result > 0) {
-        std::string_view data;
-        if (!ReplyData(reply, sizeof reply, kNamesPrefix, data) || !DecodeNameRecords(data, 1, entries_, slot))
-            result = kUnreadableReply;
-    }
+    std::string_view data;
+    if (result > 0 && ReplyData(reply, sizeof reply, kNamesPrefix, data) && !DecodeNameRecords(data, 1, entries_, slot))
+        result = kUnreadableReply;
     channel.Close(handle);
     return result;
 }
@@ -285,6 +270,8 @@ std::int32_t CustomPaperSet::ReadSlotDetails(CommandChannel& channel, const std:
     unsigned char reply[kReplyRoom] = {};
     const std::int32_t result = channel.Transact(printer, command, sizeof command, reply, sizeof reply, kReplyWaitMs);
     if (result <= 0) return result;
+    // A reply without its prefix is not this slot's setting: taken as "no change", it would
+    // show the slot shown before under this slot's name.
     std::string_view data;
     if (!ReplyData(reply, sizeof reply, kSettingsPrefix, data) ||
         !DecodeSettingsRecord(data, entries_[static_cast<std::size_t>(slot)]))
@@ -296,10 +283,10 @@ int CustomPaperSet::Register(Platform& platform, const std::string& printer, int
                              const CustomPaperEntry& entry) {
     slot = ResolveSlot(*this, slot);
     if (slot < 0 || slot >= kCustomSlotCount) return -1;
+    // A value no page offers (one the printer held and the page shows as read) is not
+    // sent back: the printer would be given a setting the operator could not choose.
+    if (!IsSendable(entry)) return -1;
     const auto command = BuildRegistrationCommand(slot, name, entry);
-    // A slot holding what the program refuses to read back would stay unreadable until
-    // it is overwritten: such a setting is not sent.
-    if (!ReadsBack(command.data() + kRecordStart)) return -1;
     unsigned char bytes[kRegistrationCommandSize];
     std::copy(command.begin(), command.end(), bytes);
     return SpoolFramed(platform, printer, bytes);

@@ -16,5 +16,11 @@ inline constexpr ValueRange kPaperFeedRange{-70, 70};
 inline constexpr ValueRange kColourDensityRange{-50, 50};
 // Drying time, in tenths of a second.
 inline constexpr ValueRange kDryingTimeRange{0, 50};
+// Paper thickness, in tenths of a millimetre.
+inline constexpr ValueRange kThicknessRange{1, 16};
+// Platen gap: the 1-based place in the full platen gap list.
+inline constexpr ValueRange kPlatenGapRange{1, 4};
+// Roller choice: the index in the roller list.
+inline constexpr ValueRange kRollerRange{0, 3};
 
 }  // namespace trelwick

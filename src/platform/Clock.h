@@ -18,6 +18,8 @@ public:
     virtual void Sleep(std::uint32_t ms) = 0;
     // The local date and time of day.
     virtual LocalDateTime LocalNow() = 0;
+    // Whole seconds since 1970-01-01 00:00 UTC (what monitoring stamps times with).
+    virtual std::int64_t UnixSeconds() = 0;
 };
 
 class MessagePump {

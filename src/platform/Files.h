@@ -45,6 +45,11 @@ public:
     // missing; others may read and append at the same time. False on failure (and from a
     // file system that cannot append).
     virtual bool Append(const std::string& /*path*/, const std::string& /*bytes*/) { return false; }
+    // Makes the bytes the file's whole content in one step: they are written to a new file
+    // in the same folder, through to the disk, which then takes the file's place. Whoever
+    // reads the file meanwhile finds the old content or the new, never a part. False on
+    // failure, the file then as it was.
+    virtual bool WriteWhole(const std::string& /*path*/, const std::string& /*bytes*/) { return false; }
 };
 
 }  // namespace trelwick

@@ -6,6 +6,7 @@
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/ModuleLoader.h"
+#include "platform/NamedLocks.h"
 #include "platform/Registry.h"
 #include "platform/Spooler.h"
 
@@ -20,6 +21,7 @@ struct Platform {
     MessagePump& pump;
     Spooler& spooler;
     Log& log;
+    NamedLocks& locks;
 };
 
 }  // namespace trelwick

@@ -211,9 +211,9 @@ JobRecordRead ReadJobRecords(CommandChannel& channel, std::int32_t handle, const
 std::string JobInformationText(const std::vector<JobRecord>& records, const TextCatalog& catalog) {
     std::string text;
     for (const JobRecord& record : records) {
+        // The five lines, the last of which ends here.
         text += FormatJobInfo(record.record, catalog);
-        // Each block ends its last line and is followed by an empty line.
-        text += "\r\n\r\n";
+        text += "\r\n";
     }
     return text;
 }

@@ -40,8 +40,8 @@ struct JobRecordRead {
 // status page pumps its wait dialog there); false ends the read. The read also ends at
 // the first exchange that fails, keeping the records already read.
 JobRecordRead ReadJobRecords(CommandChannel& channel, std::int32_t handle, const std::function<bool()>& keepGoing);
-// The records as the job information window shows them: each record's five lines,
-// each block followed by an empty line.
+// The records as the job information window shows them: each record's five lines, the
+// last ended with "\r\n" like the others.
 std::string JobInformationText(const std::vector<JobRecord>& records, const TextCatalog& catalog);
 
 // count bytes (1 to 4) from the digit pairs at position, big-endian; a count outside

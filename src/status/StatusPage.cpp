@@ -265,19 +265,21 @@ void StatusPage::DisplayJob() {
         });
         channel.Close(handle);
     }
-    const std::string text = JobInformationText(read.records, context_.catalog);
-    const std::int32_t result = read.result;
     progress.Finish();
 
     if (state == ProgressDialog::kCancelled) return;
-    // A printer that stops answering part way keeps what it already told; the warning
-    // says the rest is missing.
-    const bool failed = result < 0 && !context_.IsReview();
-    if (!failed || !text.empty()) {
-        jobWindow_.SetText(text);
-        jobWindow_.Present(Window());
+    if (read.result < 0 && !context_.IsReview()) {
+        // What was read before the failure is dropped with it; the log keeps why.
+        context_.platform.log.Write("status page: job information not read (" +
+                                    (handle > 0 ? "exchange " + std::to_string(read.result) + " after " +
+                                                      std::to_string(read.records.size()) + " job record(s)"
+                                                : "channel not opened: " + std::to_string(handle)) +
+                                    ")");
+        Message(kTextCannotRead, MessageIcon::Warning);
+        return;
     }
-    if (failed) Message(kTextCannotRead, MessageIcon::Warning);
+    jobWindow_.SetText(JobInformationText(read.records, context_.catalog));
+    jobWindow_.Present(Window());
 }
 
 void StatusPage::PrintRequest(int selector) {
@@ -296,9 +298,10 @@ void StatusPage::PrintRequest(int selector) {
         platform.clock.Sleep(kPrintRequestPauseMs);
         return result;
     }();
-    // A request the spooler refused is reported as a printer that cannot take it.
-    Message(spooled == 0 ? kTextRequestSent : kTextPrinterNotReady,
-            spooled == 0 ? MessageIcon::Information : MessageIcon::Warning);
+    if (spooled == 0)
+        Message(kTextRequestSent, MessageIcon::Information);
+    else  // no message: the log holds the spooler's refusal and this line
+        platform.log.Write("status page: print request " + std::to_string(selector) + " not spooled, no message");
 }
 
 void StatusPage::DestroyWindows() {

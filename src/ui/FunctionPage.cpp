@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "base/Report.h"
+#include "base/SharedLocks.h"
 #include "base/TextCatalog.h"
 #include "link/CommandChannel.h"
 #include "link/MaintenanceHistory.h"
@@ -20,6 +21,15 @@ bool FunctionPage::OnInit(Dialog& dialog) {
 
 bool FunctionPage::PrinterReady(CommandChannel& channel) {
     if (context_.IsReview() || MayPrint(channel.WaitReady(context_.printer.printer, true, 0))) return true;
+    Message(kTextPrinterNotReady, MessageIcon::Warning);
+    return false;
+}
+
+bool FunctionPage::LockPrinter(HeldLock& lock) {
+    const std::string& printer = context_.printer.printer;
+    if (context_.IsReview() || lock.Take(context_.platform.locks, PrinterLockName(printer), 0)) return true;
+    context_.platform.log.Write("page " + std::to_string(IndexOf(Id())) + ": \"" + printer +
+                                "\" is busy with another program's maintenance");
     Message(kTextPrinterNotReady, MessageIcon::Warning);
     return false;
 }

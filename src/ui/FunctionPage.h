@@ -11,6 +11,7 @@
 
 #include "base/TextCatalog.h"
 #include "platform/Dialog.h"
+#include "platform/NamedLocks.h"
 #include "resources/PageDialogIds.h"
 #include "ui/PageContext.h"
 #include "ui/PageId.h"
@@ -79,6 +80,11 @@ protected:
     // The ready wait before printer work, with the wait dialog: true when the printer is
     // ready (or cannot be asked: no link library, review mode); otherwise text 901 shows.
     bool PrinterReady(CommandChannel& channel);
+    // One maintenance operation per printer at a time, across programs: takes the selected
+    // printer's system-wide lock into `lock` for the whole operation (from before its ready
+    // wait). While another program (a console run, a scheduled task) holds it, text 901
+    // shows and the answer is false: nothing may be sent. Review mode takes none.
+    bool LockPrinter(HeldLock& lock);
     // A message box over the page with caption text 0, logged.
     int Message(int textId, MessageIcon icon, MessageButtons buttons = MessageButtons::Ok);
     // The review sequence: every message the page can end with, in order.

@@ -14,6 +14,14 @@ LocalDateTime Win32Clock::LocalNow() {
     return {now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond};
 }
 
+std::int64_t Win32Clock::UnixSeconds() {
+    FILETIME now{};
+    GetSystemTimeAsFileTime(&now);
+    // 100-nanosecond steps since 1601-01-01; 11644473600 seconds lie between the two starts.
+    const std::uint64_t ticks = (static_cast<std::uint64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+    return static_cast<std::int64_t>(ticks / 10'000'000) - 11'644'473'600LL;
+}
+
 void Win32MessagePump::DispatchPending() {
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {

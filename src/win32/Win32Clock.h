@@ -12,6 +12,7 @@ public:
     std::uint64_t NowMs() override;
     void Sleep(std::uint32_t ms) override;
     LocalDateTime LocalNow() override;
+    std::int64_t UnixSeconds() override;
 };
 
 class Win32MessagePump final : public MessagePump {

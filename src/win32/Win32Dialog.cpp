@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "win32/DialogHost.h"
+#include "win32/LayoutCheck.h"
 #include "win32/Win32Desktop.h"
 #include "win32/Win32Font.h"
 
@@ -26,7 +27,11 @@ HWND Win32Dialog::Control(int id) {
 
 bool Win32Dialog::HasControl(int id) { return Control(id) != nullptr; }
 
-void Win32Dialog::SetText(int id, const std::string& text) { SetWindowTextA(Control(id), text.c_str()); }
+void Win32Dialog::SetText(int id, const std::string& text) {
+    const HWND control = Control(id);
+    SetWindowTextA(control, text.c_str());
+    CheckTextSet(control);
+}
 
 std::string Win32Dialog::GetText(int id) {
     HWND control = Control(id);

@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+#include "base/MultiByte.h"
+
 namespace trelwick::win32 {
 
 bool Win32Files::Exists(const std::string& path) {
@@ -70,6 +72,25 @@ bool Win32Files::Append(const std::string& path, const std::string& bytes) {
     const BOOL ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
     CloseHandle(file);
     return ok && written == bytes.size();
+}
+
+bool Win32Files::WriteWhole(const std::string& path, const std::string& bytes) {
+    const std::string folder = FolderOf(path);
+    // A new file of its own in the target's folder (a rename never crosses volumes), with a
+    // name the readers of the folder pass over (".tmp").
+    char temporary[MAX_PATH] = {};
+    if (!GetTempFileNameA(folder.empty() ? "." : folder.c_str(), "trw", 0, temporary)) return false;
+    HANDLE file = CreateFileA(temporary, GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    bool ok = file != INVALID_HANDLE_VALUE;
+    if (ok) {
+        DWORD written = 0;
+        ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) && written == bytes.size() &&
+             FlushFileBuffers(file);
+        CloseHandle(file);
+    }
+    ok = ok && MoveFileExA(temporary, path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    if (!ok) DeleteFileA(temporary);
+    return ok;
 }
 
 }  // namespace trelwick::win32

@@ -21,6 +21,7 @@ public:
     bool RemoveFile(const std::string& path) override;
     bool ClearAttributes(const std::string& path) override;
     bool Append(const std::string& path, const std::string& bytes) override;
+    bool WriteWhole(const std::string& path, const std::string& bytes) override;
 };
 
 }  // namespace trelwick::win32

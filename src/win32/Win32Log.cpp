@@ -4,11 +4,35 @@
 
 #include <cstdio>
 
+#include "base/MachinePolicy.h"
+#include "base/SharedLocks.h"
+#include "win32/Win32NamedLocks.h"
+#include "win32/Win32Registry.h"
+
 namespace trelwick::win32 {
 
 namespace {
 
-std::string LogFolder() {
+bool IsFolder(const std::string& path) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// The machine-wide folder (environment variables such as %ProgramData% expanded), made
+// when missing; empty when the policy names none.
+std::string PolicyFolder() {
+    Win32Registry registry;
+    const std::string named = ReadPolicyString(registry, kPolicyDataFolder);
+    if (named.empty()) return {};
+    char expanded[MAX_PATH] = {};
+    const DWORD length = ExpandEnvironmentStringsA(named.c_str(), expanded, MAX_PATH);
+    std::string folder = length > 0 && length <= MAX_PATH ? std::string(expanded) : named;
+    while (folder.size() > 3 && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
+    CreateDirectoryA(folder.c_str(), nullptr);
+    return folder;
+}
+
+std::string UserFolder() {
     char folder[MAX_PATH] = {};
     if (FAILED(SHGetFolderPathA(nullptr, CSIDL_LOCAL_APPDATA | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT,
                                 folder)))
@@ -49,11 +73,20 @@ private:
 }  // namespace
 
 Win32Log::Win32Log() {
-    const std::string folder = LogFolder();
+    // A policy folder that cannot be used (missing and not to be made, or not a folder)
+    // does not silence the log: it goes to the user's folder and says so.
+    std::string folder = PolicyFolder();
+    if (!folder.empty() && !IsFolder(folder)) {
+        refusedPolicyFolder_ = folder;
+        folder.clear();
+    }
+    if (folder.empty()) folder = UserFolder();
     if (folder.empty()) return;
     path_ = folder + "\\Trelwick2.log";
     file_ = std::make_unique<Win32LogFile>(path_);
     capped_ = std::make_unique<CappedLog>(*file_, kCapBytes);
+    if (!refusedPolicyFolder_.empty())
+        Write("the machine-wide folder \"" + refusedPolicyFolder_ + "\" cannot be used; log and history stay here");
 }
 
 Win32Log::~Win32Log() = default;
@@ -67,10 +100,13 @@ void Win32Log::Write(const std::string& line) {
     OutputDebugStringA((stamp + line + "\r\n").c_str());
     if (!capped_) return;
     // The console program writes from several threads, and the capped log keeps state: one
-    // line at a time.
+    // line at a time; and one program at a time checks, moves aside and appends.
     static SRWLOCK lock = SRWLOCK_INIT;
     AcquireSRWLockExclusive(&lock);
-    capped_->Write(stamp, line);
+    {
+        const HeldLock shared(ProgramLocks(), FileLockName(path_), kFileLockWaitMs);
+        capped_->Write(stamp, line, shared.Held());
+    }
     ReleaseSRWLockExclusive(&lock);
 }
 

@@ -11,6 +11,7 @@
 #include "win32/Win32Font.h"
 #include "win32/Win32Log.h"
 #include "win32/Win32ModuleLoader.h"
+#include "win32/Win32NamedLocks.h"
 #include "win32/Win32Registry.h"
 #include "win32/Win32Spooler.h"
 
@@ -34,7 +35,7 @@ private:
     Win32Clock clock_;
     Win32MessagePump pump_;
     Win32Spooler spooler_;
-    Platform platform_{files_, registry_, modules_, desktop_, clock_, pump_, spooler_, ProgramLog()};
+    Platform platform_{files_, registry_, modules_, desktop_, clock_, pump_, spooler_, ProgramLog(), ProgramLocks()};
 };
 
 }  // namespace trelwick::win32

@@ -91,8 +91,8 @@ int main(int argc, char** argv) {
     trelwick::Platform& real = win32.Get();
     if (printer == "pause") return Pause(real, seconds, rest);
     BenchPump pump(real.pump, rest);
-    trelwick::Platform platform{real.files, real.registry, real.modules, real.desktop,
-                                real.clock, pump,          real.spooler, real.log};
+    trelwick::Platform platform{real.files, real.registry, real.modules, real.desktop, real.clock,
+                                pump,       real.spooler,  real.log,     real.locks};
     trelwick::LinkLibrary link(platform.modules);
     if (!link.Load()) {
         std::printf("FAIL: QLAPI.DLL not loaded\n");

@@ -80,7 +80,7 @@ PY
   echo "ok   the printer stored slot 3 (107-byte command, byte for byte) and was called for slot 3, then the standard setting"
 }
 
-wine_prefix_init
+wine_prefix_init || exit 1
 printer="Calder LX9 Network"
 expect=
 review=0
@@ -104,7 +104,8 @@ case $variant in
   auto-adjust|auto-adjust-cancel) printer="Calder LX9 Local" ;;
   alignment|alignment-close|alignment-sn-na) ;;
   help) printf 'Ope=U\r\n' > "$settings/Setting_Launch.ini"; needs_printers=0; review=1 ;;
-  custom-paper|custom-paper-silent-slot) ;;
+  custom-paper|custom-paper-silent-slot|custom-paper-raw-slot) ;;
+  replies-without-block) printer="Calder LX9 Local" ;;
   custom-file) printer="Calder LX9 Local" ;;
   sample-feed|sample-feed-grouped|sample-media|sample-preview) printer="Calder LX9 Local" ;;
   *) echo "unknown variant $variant"; exit 2 ;;
@@ -118,13 +119,12 @@ if [ $needs_printers = 1 ]; then
     || fail "printer installation: $(tail -3 "$work/$run.install.log")"
   sim=net; [ "$printer" = "Calder LX9 Local" ] && sim=local
   case $variant in
-    low-ink|status-low-ink) lx9_control $sim "fault low-ink on" >/dev/null ;;
-    # Still busy when the button is pressed (a few seconds after start), ready within the
-    # ready wait's 10 seconds after that.
-    busy) lx9_control $sim "busy 12000" >/dev/null ;;
-    other-model) lx9_control $sim "model ZELKA Calder LX7" >/dev/null ;;
+    low-ink|status-low-ink) lx9_switch $sim "fault low-ink on" || fail "cannot set low ink" ;;
+    # The driver makes the printer busy as it presses the button (control port).
+    busy) ;;
+    other-model) lx9_switch $sim "model ZELKA Calder LX7" || fail "cannot make the printer another model" ;;
     # A printer that reports no SN setting ("SN:NA;"): taken at its standard setting.
-    alignment-sn-na) [ "$(lx9_control $sim "sn-mode na")" = ok ] || fail "cannot make the printer answer SN:NA;" ;;
+    alignment-sn-na) lx9_switch $sim "sn-mode na" || fail "cannot make the printer answer SN:NA;" ;;
     no-link-library) rm "$folder/QLAPI.DLL" ;;
     # The program is 64-bit: a QLAPI.DLL built for 32 bits (its headers only, written by
     # hand) is as good as none, and the program's log says why.
@@ -156,8 +156,8 @@ if [ $needs_printers = 1 ]; then
       rm -f "$mark" ;;
     # At speed 50: still restarting when the page first asks, 70 s after the file went
     # out (76 s); or never back within the test.
-    firmware-update) lx9_control $sim "restart-seconds 3800" >/dev/null ;;
-    firmware-not-back) lx9_control $sim "restart-seconds 604800" >/dev/null ;;
+    firmware-update) lx9_switch $sim "restart-seconds 3800" || fail "cannot set the restart time" ;;
+    firmware-not-back) lx9_switch $sim "restart-seconds 604800" || fail "cannot set the restart time" ;;
     sample-*|custom-file)
       # The driver starts from its own paper size and quality mode; the grouped case has a
       # quality of class 2 (mode 7) on A4, 2970 long: pages in groups of two.
@@ -169,18 +169,22 @@ if [ $needs_printers = 1 ]; then
         timeout 60 "$WINE_BIN" reg add "$store" /v PaperSize /t REG_BINARY /d 34089a0b09000000 /f >/dev/null 2>&1
       fi ;;
     no-driver-key) timeout 60 "$WINE_BIN" reg delete 'HKLM\Software\ZELKA\HLX3\Driver\ZELKA Calder LX9' /f >/dev/null 2>&1 ;;
-    custom-paper-silent-slot)
-      # Slots 1 and 2 registered as the registration page would send them (Matte Paper);
-      # then the printer keeps silent when asked for slot 2's details.
-      python3 - "$(lx9_port $sim raw)" <<'PY' || fail "cannot register the slots"
+    custom-paper-silent-slot|custom-paper-raw-slot)
+      # Slots 1 and 2 registered as raw records (Matte Paper): slot 1 as the registration
+      # page would send it; slot 2 so too for the silent slot, or with a level byte of C8
+      # (no place in the level list) and feed bytes 00 (-101) for the raw slot.
+      python3 - "$(lx9_port $sim raw)" "$variant" <<'PY' || fail "cannot register the slots"
 import socket, sys
-def record(slot, name, thickness, gap, feed, drying_ms):
+def record(slot, name, thickness, gap, feed_byte, level_byte, drying_ms):
     r = bytearray([slot, 0]) + b"\xff" * 64 + b"\0\0" + name.encode().ljust(30)
-    r[19] = gap; r[22] = r[23] = 101 + feed; r[25] = 51; r[27:29] = b"\x03e"; r[30] = 1; r[31] = thickness
+    r[19] = gap; r[22] = r[23] = feed_byte; r[25] = level_byte; r[27:29] = b"\x03e"; r[30] = 1; r[31] = thickness
     r[36:38] = drying_ms.to_bytes(2, "big"); r[41] = 0; r[44] = 12; r[65] = 1
     return bytes.fromhex("45586700000000001b") + r
+second = record(2, "Quiet Roll", 9, 1, 101 - 30, 0x33, 2000)
+if sys.argv[2] == "custom-paper-raw-slot":
+    second = record(2, "Raw Level", 9, 1, 0x00, 0xC8, 2000)
 stream = b""
-for command in (record(1, "Kept Roll", 5, 2, 20, 1000), record(2, "Quiet Roll", 9, 1, -30, 2000)):
+for command in (record(1, "Kept Roll", 5, 2, 101 + 20, 0x33, 1000), second):
     stream += bytes.fromhex("1b401b285208000052454d4f544531") + command + bytes.fromhex("535600001b000000")
 with socket.create_connection(("127.0.0.1", int(sys.argv[1])), timeout=10) as s:
     s.sendall(stream)
@@ -190,7 +194,8 @@ PY
         sleep 0.2
       done
       [ "$(grep -c '"event":"slot-registered"' "$LX9_WORK/$sim.log")" = 2 ] || fail "slots 1 and 2 were not registered"
-      [ "$(lx9_control $sim "silent-slot 2")" = ok ] || fail "the printer does not take silent-slot" ;;
+      [ $variant = custom-paper-raw-slot ] ||
+        lx9_switch $sim "silent-slot 2" || fail "the printer does not take silent-slot" ;;
   esac
 fi
 
@@ -198,8 +203,9 @@ fi
 layout="$work/$run.layout"
 rm -f "$layout"
 export TRELWICK2_LAYOUT_CHECK="$(winpath "$layout")"
-# The status page's texts, for its cases.
+# The status page's texts, for its cases; the busy printer's control port.
 status_texts=()
+[ "$variant" = busy ] && status_texts+=("control=$(lx9_port $sim control)")
 case $variant in status-*)
   for id in 60000 60012 60015 60016 60018 60020 60200 60201 60202 60203 60401 60422 60901; do
     status_texts+=("text$id=$(text_of $id)")
@@ -210,7 +216,7 @@ esac
 
 # Firmware files written by the firmware file tool, and the texts the firmware page shows.
 extra=()
-driver_timeout=240
+driver_timeout=360
 case $variant in
   firmware-*)
     mkdir -p "$folder/Firmware"
@@ -222,6 +228,9 @@ case $variant in
            "broken=$(winpath "$folder/Firmware/broken.upg")")
     for id in 70110 70902 70903 70904 70906; do extra+=("text$id=$(text_of $id)"); done
     driver_timeout=420 ;;
+  # Pages of about 64 MB each through the PostScript driver, rendered beside: minutes on a
+  # loaded machine.
+  sample-*|custom-file) driver_timeout=540 ;;
 esac
 
 # The custom paper cases: the slot name, the custom file and the texts they read.
@@ -234,6 +243,10 @@ case $variant in
   custom-paper-silent-slot)
     extra=("keptname=Kept Roll")
     for id in 30901 40000 40011 40012 40900 40901 40902; do extra+=("text$id=$(text_of $id)"); done ;;
+  custom-paper-raw-slot)
+    extra=("rawname=Raw Level")
+    for id in 30902 30904 40000 40011 40012 40130 40901 40902; do extra+=("text$id=$(text_of $id)"); done ;;
+  replies-without-block) extra=("control=$(lx9_port $sim control)") ;;
   sample-preview)
     for id in 30009 50700 50701; do extra+=("text$id=$(text_of $id)"); done ;;
   custom-file)
@@ -266,7 +279,7 @@ if [ "$variant" = help ]; then
   extra+=("record=$(winpath "$record")" "folder=$(winpath "$folder")")
 fi
 run_driver() {  # driver case
-  timeout $driver_timeout "$WINE_BIN" "$driver" "$1" "$(winpath "$folder/Trelwick2.exe")" \
+  timeout --kill-after=10 $driver_timeout "$WINE_BIN" "$driver" "$1" "$(winpath "$folder/Trelwick2.exe")" \
     "caption=$(text_of 0)" "text900=$(text_of 900)" "text901=$(text_of 901)" "text902=$(text_of 902)" \
     "text904=$(text_of 904)" "text905=$(text_of 905)" "text906=$(text_of 906)" "text20900=$(text_of 20900)" "text20902=$(text_of 20902)" "text10200=$(text_of 10200)" \
     "expect=$( [ -n "$expect" ] && text_of "$expect")" "printer=$printer" "page1=$(text_of 10000)" \
@@ -284,41 +297,43 @@ logged_now() {  # the lines this case added to the program's log
   if [ "$(stat -c %s "$path")" -lt "$log_before" ]; then cat "$path"; else tail -c +$((log_before + 1)) "$path"; fi
 }
 status=0
+driven() {  # the driver's exit status: a failure it reported, or its time running out
+  [ "$1" = 0 ] && return 0
+  [ "$1" = 124 ] || [ "$1" = 137 ] && fail "the driver did not finish within its $driver_timeout s"
+  fail "the driver reported $1 failed check(s)"
+}
 if [ "$variant" = custom-file ]; then
   run_driver custom-file-save || status=$?
-  [ $status = 0 ] || exit $status
+  driven $status
   python3 "$here/custom_file_check.py" check-and-edit "$custom_file" || fail "the saved custom file, read by configparser"
   run_driver custom-file-reopen || status=$?
 else
   run_driver "$case" || status=$?
 fi
-[ $status = 0 ] || exit $status
-misfits=$(grep -v '^checked dialog ' "$layout" 2>/dev/null)
-[ -z "$misfits" ] || fail "texts that do not fit:
-$misfits"
-# The layout check measured the dialogs this case shows: the menu page whenever the main
-# window came up, and the pages and dialogs the case works on.
+driven $status
+# The layout check measured every dialog the program made in this case; the dialogs the
+# case works on must be among them: the menu page whenever the main window came up.
 case $variant in
-  missing-localize) dialogs= ;;
+  missing-localize) dialogs=skip ;;
+  menu) dialogs="132 147:any" ;;
   cleaning-*|low-ink) dialogs="132 134" ;;
   busy) dialogs="132 134 169" ;;
-  status-low-ink) dialogs="132 134 136" ;;
-  status-*) dialogs="132 136" ;;
+  status-low-ink) dialogs="132 134 136 161" ;;
+  status-*) dialogs="132 136 161" ;;
   firmware-*) dialogs="132 135" ;;
   auto-adjust*) dialogs="132 133 169" ;;
   alignment) dialogs="132 145 144" ;;
-  alignment-close) dialogs="132 144" ;;
-  custom-paper) dialogs="132 138 167 137" ;;
-  custom-file) dialogs="132 141 160" ;;
-  sample-media) dialogs="132 138 163" ;;
-  sample-preview) dialogs="132 141 164 162" ;;
-  sample-*) dialogs="132 138 164" ;;
+  alignment-close|alignment-sn-na) dialogs="132 144" ;;
+  custom-paper|custom-paper-raw-slot) dialogs="132 138 139 140 167 137" ;;
+  custom-paper-silent-slot) dialogs="132 138 139 140 137" ;;
+  replies-without-block) dialogs="132 134 133 169" ;;
+  custom-file) dialogs="132 141 142 143 160 165 168" ;;
+  sample-media) dialogs="132 138 139 140 163" ;;
+  sample-preview) dialogs="132 141 142 143 164 162" ;;
+  sample-*) dialogs="132 138 139 140 164" ;;
   *) dialogs=132 ;;
 esac
-for dialog in $dialogs; do
-  grep -q "^checked dialog $dialog: [1-9]" "$layout" 2>/dev/null || fail "the layout check did not measure dialog $dialog (it measured: $(grep -o '^checked dialog [0-9]*' "$layout" 2>/dev/null | cut -d' ' -f3 | tr '\n' ' '))"
-done
-[ -z "$dialogs" ] || echo "ok   every text fits its control (measured: $(grep -c '^checked dialog ' "$layout") dialogs)"
+[ "$dialogs" = skip ] || check_layout "$layout" $dialogs
 
 # A document the printer dropped (over its limit, or not kept) fails every case; one
 # that did not arrive whole fails the cases that print pages.
@@ -375,7 +390,8 @@ case $variant in
     log="$LX9_WORK/$sim.log"
     if [ "$case" = status-print-requests ]; then
       # Each request as its own 30-byte document, in the order pressed: job information,
-      # custom settings, status sheet.
+      # custom settings, status sheet; then a status sheet the printer cut, shown as
+      # nothing, and logged with the spooler's refusal.
       for selector in 02 04 01; do
         hex=1b401b285208000052454d4f5445315353020000${selector}1b0000000d0a0c1b40
         grep -q "\"event\":\"raw\".*\"bytes\":30,.*\"hex\":\"$hex\"" "$log" || fail "no print request $selector in $log"
@@ -383,6 +399,11 @@ case $variant in
       got=$(grep -o '"event":"print","what":"[a-z-]*","selector":[0-9]*' "$log" | grep -o '[0-9]*$' | tr '\n' ' ')
       [ "$got" = "2 4 1 " ] || fail "print requests logged with selectors '$got'"
       echo "ok   $printer printed the job information (2), custom settings (4) and status sheet (1)"
+      grep -q '"event":"raw-reset"' "$log" || fail "the printer never cut the fourth request"
+      logged_now | grep -q 'raw document to "'"$printer"'": 30 bytes, refused by the spooler (' &&
+        logged_now | grep -q 'status page: print request 1 not spooled, no message' \
+        || fail "the program's log does not say why the cut request was not spooled: $(logged_now | grep -i 'raw document\|print request')"
+      echo "ok   the request the printer cut showed nothing; the program's log says: $(logged_now | grep -o 'refused by the spooler (.*)' | tail -1)"
     elif [ "$case" = status-levels ]; then
       ! grep -q '"name":"CH"' "$log" || fail "a refused cleaning reached the printer"
       grep -q '"event":"fault","name":"low-ink","on":false' "$log" \
@@ -407,6 +428,21 @@ case $variant in
     echo "ok   $printer took the colour density sample: $titles" ;;
   auto-adjust|alignment|alignment-close|alignment-sn-na) check_adjustment "$variant" "$LX9_WORK/$sim.log" "$sim" ;;
   custom-paper) check_custom_paper "$LX9_WORK/$sim.log" "$sim" ;;
+  custom-paper-raw-slot)
+    log="$LX9_WORK/$sim.log"
+    [ "$(grep -c '"event":"slot-registered"' "$log")" = 2 ] || fail "the refused registration reached the printer"
+    got=$(grep -o '"event":"setting-called","setting":[0-9]*' "$log" | grep -o '[0-9]*$' | tr '\n' ' ')
+    [ "$got" = "2 " ] || fail "settings called: '$got', not slot 2 alone"
+    echo "ok   slot 2 (level byte C8, feed bytes 00) was chosen on both pages and called; nothing was registered back" ;;
+  replies-without-block)
+    log="$LX9_WORK/$sim.log"
+    [ "$(grep -c '"name":"CH"' "$log")" = 2 ] || fail "$(grep -c '"name":"CH"' "$log") cleanings reached the printer, not 2"
+    grep -q '"event":"status".*"levels":false' "$log" || fail "no status without level fields was asked for"
+    [ "$(grep -c '"event":"status".*"line_end":false' "$log")" = 2 ] \
+      || fail "$(grep -c '"line_end":false' "$log") status replies without line end, not 2"
+    grep -q '"event":"raw".*"hex":"1b401b285208000052454d4f54453150480200000553' "$log" || fail "no sensor alignment stream"
+    grep -q '"event":"state","from":"printing","to":"ready"' "$log" || fail "the printer never finished"
+    echo "ok   two cleanings and a sensor alignment went on through status replies without level fields or line end" ;;
   custom-paper-silent-slot)
     log="$LX9_WORK/$sim.log"
     asked=$(grep -c '"why":"silent-slot","slot":2' "$log")
@@ -416,14 +452,21 @@ case $variant in
     [ "$got" = "1 " ] || fail "settings called: '$got', not slot 1 alone"
     echo "ok   slot 2 went unanswered on both pages; slot 1 stayed chosen and was the one called" ;;
   sample-preview)
-    # The preview printed nothing: no document reached the printer, none was kept, and
-    # the program spooled none.
+    # The preview printed nothing. The case closed the program, so whatever it might have
+    # printed, on closing too, is at the printer or on its way there: the printer must
+    # come to rest first. Then no document reached it or was cut, it keeps none, the
+    # spooler holds none (Wine keeps a document as a .SPL file until its port took it),
+    # and the program's log names none.
     log="$LX9_WORK/$sim.log"
-    for _ in $(seq 100); do [ "$(lx9_control $sim "idle?")" = idle ] && break; sleep 0.2; done
-    ! grep -q '"event":"\(raw\|postscript\|esc-bar\|job-discarded\)"' "$log" || fail "the preview reached the printer: $(grep -m3 '"event":"\(raw\|postscript\|esc-bar\|job-discarded\)"' "$log")"
-    ! ls "$LX9_WORK/renders"/job-*.ps >/dev/null 2>&1 || fail "the printer kept documents: $(ls "$LX9_WORK/renders")"
-    ! logged_now | grep -q 'raw document to' || fail "the program spooled a document during the preview"
-    echo "ok   $printer received nothing while five pages were previewed" ;;
+    lx9_wait_idle $sim 120 || fail "the printer did not come to rest: $(lx9_control $sim "idle?")"
+    ! grep -q '"event":"\(raw\|raw-error\|raw-reset\|postscript\|esc-bar\|job-discarded\|job-dropped\|render\)"' "$log" \
+      || fail "the preview reached the printer: $(grep -m3 '"event":"\(raw\|raw-error\|raw-reset\|postscript\|esc-bar\|job-discarded\|job-dropped\|render\)"' "$log")"
+    kept=$(find "$LX9_WORK/renders" -type f 2>/dev/null)
+    [ -z "$kept" ] || fail "the printer kept documents: $kept"
+    queued=$(find "$WINEPREFIX/drive_c/windows" -iname '*.spl' 2>/dev/null)
+    [ -z "$queued" ] || fail "the spooler holds documents: $queued"
+    ! logged_now | grep -q 'raw document to\|sample page' || fail "the program printed during the preview: $(logged_now | grep 'raw document to\|sample page')"
+    echo "ok   $printer received nothing while five pages were previewed; nothing kept or queued" ;;
   sample-feed|sample-feed-grouped|sample-media)
     # Each page is one PostScript document titled with its bold caption line.
     log="$LX9_WORK/$sim.log"
@@ -439,8 +482,7 @@ case $variant in
     fi
     # Every document the printer received has its page: kept, and rendered once the
     # printer has nothing left under way (renders run beside it).
-    for _ in $(seq 600); do [ "$(lx9_control $sim "idle?")" = idle ] && break; sleep 0.2; done
-    [ "$(lx9_control $sim "idle?")" = idle ] || fail "the printer is still at work: $(lx9_control $sim "idle?")"
+    lx9_wait_idle $sim 120 || fail "the printer is still at work: $(lx9_control $sim "idle?")"
     jobs=$(grep '"event":"postscript"' "$log" | grep -o '"job":[0-9]*' | cut -d: -f2)
     [ -n "$jobs" ] || fail "no PostScript document in $log"
     # The render event names the page's file (numbered past what the folder already held).

@@ -33,6 +33,7 @@ std::int32_t Release() { return 0; }
 std::int32_t GetDeviceId(std::int32_t, const char* name, char* buffer, std::uint32_t* size) {
     FakePrinter* const printer = ByName(name);
     if (!printer) return kUnknownPrinter;
+    if (printer->clock) printer->clock->now += printer->deviceIdTakesMs;
     if (printer->deviceIdResult != 0) return printer->deviceIdResult;
     if (!buffer || *size == 0) return -1;
     if (!printer->deviceIdTerminated) {

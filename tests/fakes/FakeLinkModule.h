@@ -37,6 +37,9 @@ struct ChannelAnswer {
 struct FakePrinter {
     std::string deviceId = "MFG:ZELKA;CMD:REMOTE1;MDL:Calder LX9;CLS:PRINTER;DES:ZELKA Calder LX9;";
     std::int32_t deviceIdResult = 0;
+    // How long the device-ID call takes on the clock (a library that waits for an answer
+    // that never comes: as long as it likes).
+    std::uint32_t deviceIdTakesMs = 0;
     // False: the ID is copied to the caller's whole room with no zero after it, as a
     // careless library may do.
     bool deviceIdTerminated = true;

@@ -126,11 +126,26 @@ bool FakeFiles::ClearAttributes(const std::string& path) {
 }
 
 bool FakeFiles::Append(const std::string& path, const std::string& bytes) {
-    if (FailStep() || failWrites || path.empty() || fs::is_directory(HostPath(path))) return false;
+    // Windows opens a read-only file for reading only.
+    if (FailStep() || failWrites || path.empty() || fs::is_directory(HostPath(path)) || IsReadOnly(path)) return false;
     if (!fs::is_directory(HostPath(path).parent_path())) return false;
     std::ofstream out(HostPath(path), std::ios::binary | std::ios::app);
     out << bytes;
     return static_cast<bool>(out);
+}
+
+bool FakeFiles::WriteWhole(const std::string& path, const std::string& bytes) {
+    const std::string temporary = path + ".whole.tmp";
+    if (failWrites || path.empty() || fs::is_directory(HostPath(path)) || IsReadOnly(path)) return false;
+    if (!fs::is_directory(HostPath(path).parent_path())) return false;
+    {
+        std::ofstream out(HostPath(temporary), std::ios::binary | std::ios::trunc);
+        out << bytes;
+        if (!out) return false;
+    }
+    if (ReplaceInOneStep(temporary, path)) return true;
+    RemoveFile(temporary);
+    return false;
 }
 
 bool FakeFiles::FailStep() {
@@ -846,6 +861,31 @@ std::unique_ptr<PageImage> FakeDesktop::CreatePageImage(const PageGeometry& page
 }
 
 // ---- FakePlatform
+
+Handle FakeNamedLocks::Acquire(const std::string& name, std::uint32_t waitMs) {
+    const bool valid = !name.empty() && name.size() <= kMaxNameLength &&
+                       name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789.-_") ==
+                           std::string::npos;
+    if (TRELWICK_REPORT_IF(!valid) || heldElsewhere.count(name) || IsHeld(name)) {
+        clock_.now += waitMs;
+        return 0;
+    }
+    const Handle handle = next_++;
+    held[handle] = name;
+    taken.push_back(name);
+    return handle;
+}
+
+void FakeNamedLocks::Release(Handle lock) {
+    // Giving back what is not held is a fault of the caller.
+    TRELWICK_REPORT_IF(held.erase(lock) == 0);
+}
+
+bool FakeNamedLocks::IsHeld(const std::string& name) const {
+    for (const auto& [handle, held_name] : held)
+        if (held_name == name) return true;
+    return false;
+}
 
 FakePlatform::FakePlatform() {
     desktop.clock = &clock;

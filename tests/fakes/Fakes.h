@@ -45,6 +45,8 @@ public:
     bool ClearAttributes(const std::string& path) override;
     // Fails as the system does when the folder is missing or the path is a folder.
     bool Append(const std::string& path, const std::string& bytes) override;
+    // Through a new file beside the target, renamed over it; fails as the steps would.
+    bool WriteWhole(const std::string& path, const std::string& bytes) override;
     std::string Read(const std::string& windowsPath) const;
     // The read-only attribute, as the user's file manager sets it.
     void SetReadOnly(const std::string& windowsPath, bool readOnly);
@@ -442,6 +444,8 @@ public:
         ++sleeps;
     }
     LocalDateTime LocalNow() override { return localTime; }
+    // 2026-12-16 09:05:07 UTC when now is at its start, moving with it.
+    std::int64_t UnixSeconds() override { return 1'797'411'907 + static_cast<std::int64_t>((now - 1'000'000) / 1000); }
     std::uint64_t now = 1'000'000;
     int sleeps = 0;
     LocalDateTime localTime{2026, 12, 16, 9, 5, 7};
@@ -619,6 +623,26 @@ public:
     std::string folder;  // the log file's folder; empty: none
 };
 
+// The system's named locks as one program sees them: a lock that another program holds
+// (heldElsewhere), or that another thread of this one holds, is refused once the wait has
+// passed on the clock; a lock whose holder ended without giving it back is taken; a name
+// the system would refuse (a backslash, other punctuation, too long) is refused.
+class FakeNamedLocks final : public NamedLocks {
+public:
+    explicit FakeNamedLocks(VirtualClock& clock) : clock_(clock) {}
+    Handle Acquire(const std::string& name, std::uint32_t waitMs) override;
+    void Release(Handle lock) override;
+    bool IsHeld(const std::string& name) const;
+
+    std::set<std::string> heldElsewhere;
+    std::map<Handle, std::string> held;  // by this program, by handle
+    std::vector<std::string> taken;      // every name taken, in order
+
+private:
+    VirtualClock& clock_;
+    Handle next_ = 9000;
+};
+
 class FakePlatform {
 public:
     FakePlatform();
@@ -636,9 +660,10 @@ public:
     FakePump pump{clock};
     FakeSpooler spooler;
     FakeLog log;
+    FakeNamedLocks locks{clock};
 
 private:
-    Platform platform_{files, registry, modules, desktop, clock, pump, spooler, log};
+    Platform platform_{files, registry, modules, desktop, clock, pump, spooler, log, locks};
 };
 
 }  // namespace trelwick::fakes

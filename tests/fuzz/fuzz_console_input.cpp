@@ -33,8 +33,11 @@ void CheckArguments(std::string_view text) {
         return;
     }
     const ConsoleArgs& args = result.args;
-    if (args.command == ConsoleCommand::Help) return;
+    if (args.command == ConsoleCommand::Help || args.command == ConsoleCommand::Version) return;
     if (args.all == !args.printers.empty()) std::abort();  // one or the other
+    // Every run is bounded; only metrics write a file.
+    if (args.timeoutSeconds < 1 || args.timeoutSeconds > kLongestTimeoutSeconds) std::abort();
+    if (!args.output.empty() && args.command != ConsoleCommand::Metrics) std::abort();
     for (const std::string& name : args.printers) {
         if (name.empty()) std::abort();
         // Names go out in JSON and as label values: never a bare quote or line break.

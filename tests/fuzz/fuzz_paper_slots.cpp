@@ -3,9 +3,9 @@
 // after their prefix, as they arrive in the reply buffer.
 //
 // Whatever the reply: a decoder that refuses changes no entry; one that accepts stores
-// only what the pages can show (flags 0 or 1, names of at most 30 bytes of whole
-// characters, settings in their ranges), and the settings sent back to the printer for
-// what it decoded decode to the same values.
+// what the bytes can hold (a flag byte as read, names of at most 30 bytes of whole
+// characters, each setting within what its bytes can give), and a setting the pages can
+// send back, once sent, decodes to the same values.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -68,7 +68,7 @@ void CheckNames(std::string_view data, int count, int first) {
             if (!Same(entry, Before())) std::abort();
             continue;
         }
-        if (entry.registered != 0 && entry.registered != 1) std::abort();
+        if (entry.registered < 0 || entry.registered > 255) std::abort();
         if (!ShowableName(entry.name) || EndsInBlank(entry.name)) std::abort();
     }
     if (ok && (count < 1 || count > 3 || first < 0 || first + count > kCustomSlotCount)) std::abort();
@@ -80,12 +80,15 @@ void CheckSettings(std::string_view data) {
         if (!Same(entry, Before())) std::abort();
         return;
     }
-    if (entry.platenGap < 1 || entry.platenGap > 4 || entry.paperFeed < -70 || entry.paperFeed > 70 || entry.roller < 0 ||
-        entry.roller > 3 || entry.thickness < 1 || entry.thickness > 16 || entry.dryingTime < 0 || entry.dryingTime > 50 ||
-        entry.paperDraw < -4 || entry.paperDraw > 0 || entry.paperCut < 0 || entry.paperCut > 3 || entry.auxMode < 0 ||
-        entry.auxMode > 2 || entry.mediaCode < 0 || entry.mediaCode > 255)
+    // One byte each, the feed less 101, the drying time's 16 bits in tenths of a second; a
+    // level with no place in the list leaves the one before (0).
+    if (entry.platenGap < 0 || entry.platenGap > 255 || entry.paperFeed < -101 || entry.paperFeed > 154 ||
+        entry.roller < 0 || entry.roller > 255 || entry.thickness < 0 || entry.thickness > 255 || entry.dryingTime < 0 ||
+        entry.dryingTime > 655 || entry.paperDraw < -4 || entry.paperDraw > 0 || entry.paperCut < 0 ||
+        entry.paperCut > 3 || entry.auxMode < 0 || entry.auxMode > 2 || entry.mediaCode < 0 || entry.mediaCode > 255)
         std::abort();
     if (!ShowableName(entry.name) || entry.mediaKey != 77 || entry.registered != 5) std::abort();
+    if (!IsSendable(entry)) return;
     // Registered again, the record the printer would answer with decodes the same.
     const auto command = BuildRegistrationCommand(0, entry.name, entry);
     std::string hex;

@@ -121,13 +121,14 @@ TEST(AdjustmentCommands, PlatenGapReplies) {
         {"EX:0000001B" + before + "04", 1},  // no ";" at the end
         {marker + before + "05;", -1},
         {marker + before + "FF;", -1},
-        {marker + before + "0;", -1},        // cut before the second digit
-        {marker + std::string(20, '0') + ";", -1},  // cut before the position
-        {marker + before + "G1;", -1},       // not hexadecimal
-        {marker + before + " 1;", -1},
+        {marker + before + "1;", 4},         // one digit, then the reply ends
+        {marker + std::string(20, '0') + ";", 0},  // cut before the value: 0, the media's own gap
+        {marker + before + "G1;", 0},        // no digit there: 0
+        {marker + before + " 1;", 4},        // a blank before the digits is skipped
+        {marker + before + "012", 4},        // two digits at most
         {"@BDC PS\r\nEX:0000001D" + before + "01;", -1},  // another reply
         {"@BDC PS\r\nEX:NA;", -1},
-        {"EX:0000001B;" + before + "01", -1},  // the value lies after the ";"
+        {"EX:0000001B;" + before + "01", 0},   // the value lies after the ";": cut before it
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reply);

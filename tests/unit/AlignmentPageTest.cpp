@@ -1,4 +1,5 @@
 #include "AdjustmentPagesFixture.h"
+#include "base/SharedLocks.h"
 
 namespace trelwick {
 namespace {
@@ -143,7 +144,6 @@ TEST_F(AlignmentPageTest, FailuresSendNothingOrKeepTheGrid) {
         {"no thickness", "", {}, false, 80901, MessageIcon::Warning, 0},
         {"SN setting other than standard", "3", {"SN:012;"}, false, 80900, MessageIcon::Warning, 0},
         {"SN setting beyond the four", "3", {"SN:01-2;"}, false, 80900, MessageIcon::Warning, 0},
-        {"the spooler refuses", "3", {"SN:010;"}, true, 901, MessageIcon::Warning, 1},
     };
     Open(AlignmentPage::kUniSetup);
     Check(*page, pageDialog, IDC_ALIGNMENT_PATTERN1);
@@ -160,6 +160,50 @@ TEST_F(AlignmentPageTest, FailuresSendNothingOrKeepTheGrid) {
         EXPECT_EQ(Messages(), Expect({{c.text, c.icon}}));
         EXPECT_EQ(platform.spooler.documents.size(), c.documents);
         EXPECT_EQ(pageDialog.GetText(page->CellId(0, 2)), "8");
+    }
+}
+
+// While another program (a console run, a scheduled task) works on the printer, Print and
+// Save ask and send nothing, and the grid stays as typed.
+TEST_F(AlignmentPageTest, APrinterAnotherProgramWorksOnIsNotReady) {
+    platform.locks.heldElsewhere.insert(PrinterLockName(kPrinter));
+    Open(AlignmentPage::kBiSetup);
+    Check(*page, pageDialog, IDC_ALIGNMENT_PATTERN1);
+    Type(*page, pageDialog, IDC_THICKNESS, "3");
+    TypeCell(0, 2, "8");
+    printer.statusReads = 0;
+    page->Print();
+    page->Save();
+    EXPECT_EQ(Messages(), Expect({{901, MessageIcon::Warning}, {901, MessageIcon::Warning}}));
+    EXPECT_EQ(printer.statusReads, 0);
+    EXPECT_TRUE(printer.sent.empty());
+    EXPECT_TRUE(platform.spooler.documents.empty());
+    EXPECT_EQ(pageDialog.GetText(page->CellId(0, 2)), "8");
+}
+
+// A Print or Save the spooler refuses ends with no message after the pause; the grid
+// keeps its values, and the log says why.
+TEST_F(AlignmentPageTest, ASpoolRefusedShowsNothingAndKeepsTheGrid) {
+    Open(AlignmentPage::kBiSetup);
+    Type(*page, pageDialog, IDC_THICKNESS, "3");
+    Check(*page, pageDialog, IDC_ALIGNMENT_PATTERN1);
+    TypeCell(0, 2, "8");
+    platform.spooler.failStartPage = true;
+    for (const int button : {IDC_ALIGNMENT_PRINT, IDC_ALIGNMENT_SAVE}) {
+        SCOPED_TRACE(button);
+        printer.receives.clear();
+        Answer("SN:010;");
+        platform.desktop.messages.clear();
+        platform.log.lines.clear();
+        const std::uint64_t pressed = platform.clock.now;
+        page->OnCommand(button, kButtonClicked);
+        EXPECT_TRUE(Messages().empty());
+        EXPECT_GE(platform.clock.now - pressed, 3000u);
+        EXPECT_EQ(pageDialog.GetText(page->CellId(0, 2)), "8");
+        const auto raw = platform.log.With("raw document");
+        ASSERT_EQ(raw.size(), 1u);
+        EXPECT_NE(raw[0].find("refused by the spooler (page not started)"), std::string::npos) << raw[0];
+        EXPECT_EQ(platform.log.With(button == IDC_ALIGNMENT_PRINT ? "Print not spooled" : "Save not spooled").size(), 1u);
     }
 }
 

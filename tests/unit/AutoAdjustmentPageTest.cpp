@@ -1,4 +1,5 @@
 #include "AdjustmentPagesFixture.h"
+#include "base/SharedLocks.h"
 
 namespace trelwick {
 namespace {
@@ -199,6 +200,15 @@ TEST_F(AutoAdjustmentPageTest, TheMediaTypesOwnPlatenGap) {
     EXPECT_EQ(printer.sent[1], (Bytes{'E', 'X', 7, 0, 1, 0, 0, 0, 0x1B, 15, 0}));
     ASSERT_EQ(platform.spooler.documents.size(), 1u);
     EXPECT_EQ(platform.spooler.documents[0].bytes, Join({kEnter, PH(5), SN(1), DT(0, 1), kExit, kEndOfJob}));
+
+    // A reply cut before the two digits: the value is 0, and so is the gap sent.
+    platform.spooler.documents.clear();
+    printer.receives.clear();
+    Answer("SN:010;");
+    Answer("EX:0000001B000000;");
+    page->OnCommand(IDC_AUTO_ADJUSTMENT_BI_AUTO_START, kButtonClicked);
+    ASSERT_EQ(platform.spooler.documents.size(), 1u);
+    EXPECT_EQ(platform.spooler.documents[0].bytes, Join({kEnter, PH(5), SN(0), DT(0, 1), kExit, kEndOfJob}));
 }
 
 TEST_F(AutoAdjustmentPageTest, NozzleCheck) {
@@ -270,7 +280,6 @@ TEST_F(AutoAdjustmentPageTest, BadInputSendsNothing) {
         {"SN setting other than standard", 0, "5", {"SN:011;"}, 80900},
         {"SN setting beyond the four", 0, "5", {"SN:017;"}, 80900},
         {"EX reply without its marker", 2, nullptr, {"SN:010;", "EX:0000001D0000;"}, 901},
-        {"EX reply cut before the gap", 2, nullptr, {"SN:010;", "EX:0000001B000000;"}, 901},
         {"EX reply with a gap out of range", 2, nullptr, {"SN:010;", MediaReply("07")}, 901},
         {"no thickness", 0, "", {}, 80901},
     };
@@ -315,6 +324,22 @@ TEST_F(AutoAdjustmentPageTest, NotReadyPrinterStopsBeforeAnything) {
     page->OnCommand(IDC_AUTO_ADJUSTMENT_BI_AUTO_START, kButtonClicked);
     page->OnCommand(IDC_AUTO_ADJUSTMENT_NOZZLE_START, kButtonClicked);
     EXPECT_EQ(Messages(), Expect({{901, MessageIcon::Warning}, {901, MessageIcon::Warning}}));
+    EXPECT_TRUE(platform.spooler.documents.empty());
+    EXPECT_TRUE(printer.sent.empty());
+}
+
+// While another program (a console run, a scheduled task) works on the printer, neither
+// the alignment nor the nozzle check asks or sends anything.
+TEST_F(AutoAdjustmentPageTest, APrinterAnotherProgramWorksOnIsNotReady) {
+    platform.locks.heldElsewhere.insert(PrinterLockName(kPrinter));
+    Open();
+    Type(*page, pageDialog, IDC_THICKNESS, "5");
+    Check(*page, pageDialog, IDC_AUTO_ADJUSTMENT_BI_AUTO_PATTERN1);
+    printer.statusReads = 0;
+    page->OnCommand(IDC_AUTO_ADJUSTMENT_BI_AUTO_START, kButtonClicked);
+    page->OnCommand(IDC_AUTO_ADJUSTMENT_NOZZLE_START, kButtonClicked);
+    EXPECT_EQ(Messages(), Expect({{901, MessageIcon::Warning}, {901, MessageIcon::Warning}}));
+    EXPECT_EQ(printer.statusReads, 0);
     EXPECT_TRUE(platform.spooler.documents.empty());
     EXPECT_TRUE(printer.sent.empty());
 }

@@ -14,16 +14,10 @@ TEST_F(CallPageTest, CallPageShowsTheSlotReadFromThePrinterAndCallsIt) {
 
     papers.currentSlot = 2;
     NamesReplies();
-    CustomPaperEntry entry;
-    entry.thickness = 5;
-    entry.platenGap = 3;
-    entry.paperDraw = -2;
-    entry.roller = 1;
-    entry.paperFeed = -12;
-    entry.dryingTime = 25;
-    entry.paperCut = 1;
-    entry.auxMode = 2;
-    SettingsReply(entry);
+    // Thickness 5, platen gap 3, level code 10 (-2), roller 1, feed bytes 59 (-12), drying
+    // time 09 C4 (2500 ms), cut pair 02 "I" (1), three-way choice 30 (2).
+    SettingsReply(WithBytes(kLevelC8Record, {{0, "03"}, {19, "03"}, {22, "59"}, {23, "59"}, {25, "10"}, {27, "02"},
+                                             {28, "49"}, {36, "09"}, {37, "C4"}, {41, "30"}}));
     EXPECT_EQ(page.OnPageEvent(PageEvent::Activate), 1);
     EXPECT_TRUE(Messages().empty());
     EXPECT_EQ(dialog.Selection(IDC_CALL_SLOT_LIST), 3);
@@ -76,9 +70,7 @@ TEST_F(CallPageTest, CallPageKeepsTheShownSlotWhenAnotherCannotBeRead) {
     fakes::FakeDialog& dialog = Dialog(window);
     papers.currentSlot = 2;
     NamesReplies({3, 5});
-    CustomPaperEntry entry;
-    entry.thickness = 5;
-    SettingsReply(entry);
+    SettingsReply(WithBytes(kLevelC8Record, {{0, "03"}, {25, "33"}}));  // thickness 5
     ASSERT_EQ(page.OnPageEvent(PageEvent::Activate), 1);
     const auto chooseSilentSlot5 = [&] {
         dialog.Select(IDC_CALL_SLOT_LIST, 5);
@@ -108,6 +100,46 @@ TEST_F(CallPageTest, CallPageKeepsTheShownSlotWhenAnotherCannotBeRead) {
     page.OnCommand(IDC_CALL_BUTTON, kButtonClicked);
     ASSERT_EQ(platform.spooler.documents.size(), 2u);
     EXPECT_EQ(platform.spooler.documents[1].bytes[15 + 9], 0);
+    platform.desktop.DestroyWindow(window);
+}
+
+// What the printer holds is its own: a level byte with no place in the list (C8) keeps
+// the level, a feed byte of 00 reads as -101, and a names reply without its prefix
+// leaves the names. The slot is chosen with no message, shown, and called.
+TEST_F(CallPageTest, ASlotWhateverItsRecordHoldsIsShownAndCalled) {
+    CallPage page(test.context, callInfo, navigator);
+    const Handle window = platform.desktop.CreateModeless(page, 0);
+    fakes::FakeDialog& dialog = Dialog(window);
+    papers.currentSlot = 2;
+    Reply("EX:0000001D" + NameRecord(0, "") + NameRecord(0, "") + NameRecord(1, "Roll") + ";");
+    Reply("EX:NA;");  // the second group: no names, the loop ends and the page goes on
+    SettingsReply(WithBytes(kLevelC8Record, {{0, "03"}, {22, "00"}, {23, "00"}}));
+    EXPECT_EQ(page.OnPageEvent(PageEvent::Activate), 1);
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(printer.sent.size(), 3u);
+    EXPECT_EQ(dialog.Selection(IDC_CALL_SLOT_LIST), 3);
+    EXPECT_TRUE(dialog.controls[IDC_CALL_BUTTON].enabled);
+    EXPECT_EQ(dialog.GetText(IDC_CALL_THICKNESS), "5 " + Text(40011));
+    EXPECT_EQ(dialog.GetText(IDC_CALL_PLATEN), Text(40122));
+    EXPECT_EQ(dialog.GetText(IDC_CALL_LEVEL), Text(40130));  // the level as it was: standard
+    EXPECT_EQ(dialog.GetText(IDC_CALL_FEED), "-101 " + Text(40012));
+    EXPECT_EQ(dialog.GetText(IDC_CALL_DRYING), "10 " + Text(40013));
+
+    platform.desktop.answers = {kAnswerYes};
+    page.OnCommand(IDC_CALL_BUTTON, kButtonClicked);
+    ASSERT_EQ(platform.spooler.documents.size(), 1u);
+    EXPECT_EQ(Bytes(platform.spooler.documents[0].bytes.begin() + 15, platform.spooler.documents[0].bytes.begin() + 26),
+              (Bytes{0x45, 0x58, 0x07, 0x00, 0x00, 0x00, 0x00, 0x00, 0x1C, 0x03, 0x00}));
+    EXPECT_EQ(Messages(), (std::vector<std::string>{Text(40901), Text(40902)}));
+
+    // A roller byte beyond the list shows an empty field; the slot is still called.
+    dialog.Select(IDC_CALL_SLOT_LIST, 0);
+    page.OnCommand(IDC_CALL_SLOT_LIST, kComboSelectionChange);
+    SettingsReply(WithBytes(kLevelC8Record, {{0, "03"}, {30, "09"}}));
+    dialog.Select(IDC_CALL_SLOT_LIST, 3);
+    page.OnCommand(IDC_CALL_SLOT_LIST, kComboSelectionChange);
+    EXPECT_EQ(dialog.GetText(IDC_CALL_ROLLER), "");
+    EXPECT_TRUE(dialog.controls[IDC_CALL_BUTTON].enabled);
     platform.desktop.DestroyWindow(window);
 }
 

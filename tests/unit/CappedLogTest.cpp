@@ -106,5 +106,22 @@ TEST(CappedLog, StopsWhenTheFileCannotBeMovedAside) {
     }
 }
 
+// A program that could not get the log's system-wide lock appends, but never moves the
+// file aside (another program may be between its size check and its append), and a full
+// file takes nothing from it.
+TEST(CappedLog, WithoutTheLockTheFileIsNeverMoved) {
+    MemoryLogFile file;
+    CappedLog log(file, kCap);
+    for (int i = 0; i < 10; ++i) log.Write(kStamp, kLine, false);
+    EXPECT_EQ(file.file->size(), 1000u);
+    log.Write(kStamp, kLine, false);
+    EXPECT_EQ(file.file->size(), 1000u);
+    EXPECT_EQ(file.moves, 0);
+    EXPECT_FALSE(log.Stopped());
+    log.Write(kStamp, "with the lock");
+    EXPECT_EQ(file.moves, 1);
+    EXPECT_EQ(*file.file, kStamp + "with the lock\r\n");
+}
+
 }  // namespace
 }  // namespace trelwick

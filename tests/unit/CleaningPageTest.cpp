@@ -1,4 +1,5 @@
 #include "PagesFixture.h"
+#include "base/SharedLocks.h"
 
 namespace trelwick {
 namespace {
@@ -100,18 +101,59 @@ TEST_F(CleaningPageTest, PrinterNotReadyOrNotAnswering) {
     });
 }
 
-// Ready at the ready wait, but the status read for the ink levels comes without its
-// block: nothing is known of the inks, so nothing is cleaned.
-TEST_F(CleaningPageTest, AnUnreadableStatusRefusesTheCleaning) {
+// One maintenance operation per printer across programs: while a console run or a
+// scheduled task holds the printer, both buttons say it is not ready at once, without
+// asking the printer or sending anything; otherwise the page holds the printer from its
+// ready wait to the end of the operation.
+TEST_F(CleaningPageTest, APrinterAnotherProgramWorksOnIsNotReady) {
+    platform.log.folder = "C:\\Logs";
+    platform.files.Write("C:\\Logs\\Trelwick2.log", "");
+    const std::string lock = PrinterLockName("Calder LX9 Local");
+    OnCleaningPage([&] {
+        platform.locks.heldElsewhere.insert(lock);
+        printer.statusReads = 0;
+        const std::uint64_t pressed = platform.clock.now;
+        Cleaning().OnCommand(IDC_CLEANING_NOZZLE_CHECK, kButtonClicked);
+        Cleaning().OnCommand(IDC_CLEANING, kButtonClicked);
+        EXPECT_EQ(MessageTexts(), (std::vector<std::string>{Text(901), Text(901)}));
+        EXPECT_EQ(platform.desktop.messages[1].icon, MessageIcon::Warning);
+        EXPECT_LT(platform.desktop.messages[1].atMs - pressed, 1000u);
+        EXPECT_EQ(printer.statusReads, 0);
+        EXPECT_TRUE(Spooled().empty());
+        EXPECT_EQ(platform.log.With("is busy with another program's maintenance").size(), 2u);
+
+        platform.locks.heldElsewhere.clear();
+        bool heldWhileAsked = false;
+        printer.status = [&] {
+            heldWhileAsked = platform.locks.IsHeld(lock);
+            return StatusReply({StateRecord(4)});
+        };
+        Cleaning().OnCommand(IDC_CLEANING, kButtonClicked);
+        EXPECT_TRUE(heldWhileAsked);
+        EXPECT_TRUE(platform.locks.held.empty());
+        EXPECT_EQ(Spooled(), std::vector<Bytes>{kCleaning});
+    });
+    const std::vector<MaintenanceRecord> records = MaintenanceHistory(platform.files, platform.locks, "C:\\Logs").Read();
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[0].result, "busy");
+    EXPECT_EQ(records[1].operation, "clean");
+    EXPECT_EQ(records[1].result, "busy");
+    EXPECT_EQ(records[2].result, "done");
+}
+
+// Ready at the ready wait, but the status read for the ink levels comes without CR LF:
+// the read is done and carries no level fields, so the cleaning goes on.
+TEST_F(CleaningPageTest, AStatusWithoutItsBlockLetsTheCleaningGoOn) {
     OnCleaningPage([&] {
         int reads = 0;
         printer.status = [&reads] {
-            return ++reads == 1 ? StatusReply({StateRecord(4)}) : Bytes{'S', 'T', ':', '0', '4'};
+            const Bytes ready = {'@', 'B', 'D', 'C', ' ', 'S', 'T', '2', '\r', '\n', 0x04, 0x00, 0x01, 0x02, 0x04, 0x00};
+            return ++reads == 1 ? ready : Bytes{'@', 'B', 'D', 'C', ' ', 'S', 'T', '2'};
         };
         Cleaning().OnCommand(IDC_CLEANING, kButtonClicked);
         EXPECT_EQ(reads, 2);
-        EXPECT_EQ(MessageTexts(), (std::vector<std::string>{Text(901)}));
-        EXPECT_TRUE(Spooled().empty());
+        EXPECT_EQ(MessageTexts(), (std::vector<std::string>{Text(20900)}));
+        EXPECT_EQ(Spooled(), std::vector<Bytes>{kCleaning});
     });
 }
 
@@ -138,7 +180,8 @@ TEST_F(CleaningPageTest, SpoolFailureIsReported) {
         // The log tells what went out and how it ended.
         const std::vector<std::string>& log = platform.log.lines;
         ASSERT_GE(log.size(), 2u);
-        EXPECT_EQ(log[log.size() - 2], "raw document to \"Calder LX9 Local\": 25 bytes, refused by the spooler");
+        EXPECT_EQ(log[log.size() - 2],
+                  "raw document to \"Calder LX9 Local\": 25 bytes, refused by the spooler (document not started)");
         EXPECT_EQ(log.back(), "page 2: message 901 (warning)");
     });
 }
@@ -151,7 +194,7 @@ TEST_F(CleaningPageTest, EveryOperationIsRecordedInTheMaintenanceHistory) {
         Cleaning().OnCommand(IDC_CLEANING_NOZZLE_CHECK, kButtonClicked);
         Cleaning().OnCommand(IDC_CLEANING, kButtonClicked);
     });
-    const std::vector<MaintenanceRecord> records = MaintenanceHistory(platform.files, "C:\\Logs").Read();
+    const std::vector<MaintenanceRecord> records = MaintenanceHistory(platform.files, platform.locks, "C:\\Logs").Read();
     ASSERT_EQ(records.size(), 2u);
     const std::vector<InkLevel> inks = {{0, 1, 80}, {1, 2, 25}, {2, 3, 70}, {3, 4, 60}};
     for (const auto& [record, operation, result] :

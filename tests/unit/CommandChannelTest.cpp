@@ -160,15 +160,26 @@ TEST_F(CommandChannelTest, CommunityIsASetting) {
     ASSERT_EQ(printer.sent.size(), 1u);
     EXPECT_EQ(Bytes(printer.sent[0].begin() + 7, printer.sent[0].begin() + 13), Bytes({'q', 'o', 'r', 'v', 'e', 'x'}));
 
-    SettingsStore(platform.registry, kRegCurrentUser, kSettingsKey).WriteString(kSettingsSection, "Community", "shop");
+    // The machine-wide policy's community, for an account (a task's service account) that
+    // has none of its own; an account's own comes first.
+    const std::string policy = "HKLM\\Software\\Policies\\ZELKA\\Trelwick 2";
+    platform.registry.keys.insert(policy);
+    platform.registry.values[policy]["Community"] = {true, "printshop7", 0};
     channel.Transact("P", vi, 6, reply, 512, 10000);
     ASSERT_EQ(printer.sent.size(), 2u);
-    EXPECT_EQ(printer.sent[1][6], 4);
-    EXPECT_EQ(Bytes(printer.sent[1].begin() + 7, printer.sent[1].begin() + 11), Bytes({'s', 'h', 'o', 'p'}));
+    EXPECT_EQ(printer.sent[1][6], 10);
+    EXPECT_EQ(Bytes(printer.sent[1].begin() + 7, printer.sent[1].begin() + 17),
+              Bytes({'p', 'r', 'i', 'n', 't', 's', 'h', 'o', 'p', '7'}));
+
+    SettingsStore(platform.registry, kRegCurrentUser, kSettingsKey).WriteString(kSettingsSection, "Community", "shop");
+    channel.Transact("P", vi, 6, reply, 512, 10000);
+    ASSERT_EQ(printer.sent.size(), 3u);
+    EXPECT_EQ(printer.sent[2][6], 4);
+    EXPECT_EQ(Bytes(printer.sent[2].begin() + 7, printer.sent[2].begin() + 11), Bytes({'s', 'h', 'o', 'p'}));
 
     // The log names each command and its size, never the community.
-    ASSERT_EQ(platform.log.lines.size(), 2u);
-    EXPECT_EQ(platform.log.lines[1], "command VI: 6 bytes over the network channel, no answer (-1)");
+    ASSERT_EQ(platform.log.lines.size(), 3u);
+    EXPECT_EQ(platform.log.lines[2], "command VI: 6 bytes over the network channel, no answer (-1)");
     for (const std::string& line : platform.log.lines) {
         EXPECT_EQ(line.find("shop"), std::string::npos) << line;
         EXPECT_EQ(line.find("qorvex"), std::string::npos) << line;
@@ -287,21 +298,31 @@ TEST_F(CommandChannelTest, ReadStatus) {
     EXPECT_GT(channel.ReadStatus(handle, status), 0);
     EXPECT_TRUE(status.IsReady());
 
-    // A reply without CR LF cannot be read: a failed read, and the earlier block is gone.
-    printer.status = [] { return Bytes{'n', 'o', ' ', 'l', 'i', 'n', 'e', ' ', 'e', 'n', 'd'}; };
-    EXPECT_EQ(channel.ReadStatus(handle, status), -1);
-    EXPECT_FALSE(status.HasBlock());
-    EXPECT_FALSE(status.IsReady());
+    bool fresh = false;
+    EXPECT_GT(channel.ReadStatus(handle, status, &fresh), 0);
+    EXPECT_TRUE(fresh);
 
-    printer.status = [] { return Bytes{'S', 'T', '\r', '\n', 0, 0, 1, 1, 4}; };
-    EXPECT_EQ(channel.ReadStatus(handle, status), -1);
+    // A reply without CR LF: the read counts as done and the block read before stays;
+    // the caller learns that this reply brought none.
+    printer.status = [] { return Bytes{'@', 'B', 'D', 'C', ' ', 'S', 'T', '2'}; };
+    EXPECT_EQ(channel.ReadStatus(handle, status, &fresh), 8);
+    EXPECT_FALSE(fresh);
+    EXPECT_TRUE(status.IsReady());
+    PrinterStatus none;
+    EXPECT_EQ(channel.ReadStatus(handle, none), 8);
+    EXPECT_FALSE(none.HasBlock());
+
+    // A length word of 0 leaves no block and fails.
+    printer.status = [] { return Bytes{'S', 'T', '\r', '\n', 0x00, 0x00, 0x01, 0x01, 0x04}; };
+    EXPECT_EQ(channel.ReadStatus(handle, status, &fresh), -1);
     EXPECT_FALSE(status.HasBlock());
+    EXPECT_FALSE(fresh);
 
     printer.status = [] {
         Bytes garbage(300, 0xA5);
         return garbage;
     };
-    EXPECT_EQ(channel.ReadStatus(handle, status), -1);  // no CR LF: nothing parsed, no crash
+    EXPECT_EQ(channel.ReadStatus(handle, status), 256);  // no CR LF: nothing parsed, no crash
 
     printer.statusResult = -100;
     EXPECT_EQ(channel.ReadStatus(handle, status), -100);
@@ -342,6 +363,33 @@ TEST_F(CommandChannelTest, ReadyWaitAsksThreeTimes) {
 
     printer.openResult = -7;
     EXPECT_EQ(channel.WaitReady("P", false, 0), Readiness::NotReady);
+}
+
+// A question whose reply brings no block is not ready, whatever the block kept from an
+// earlier question says; the wait goes on to its next question.
+TEST_F(CommandChannelTest, ReadyWaitNeverTakesAKeptBlockForAnAnswer) {
+    const Bytes busy = {'@', 'B', 'D', 'C', ' ', 'S', 'T', '2', '\r', '\n', 0x04, 0x00, 0x01, 0x02, 0x02, 0x00};
+    const Bytes ready = {'@', 'B', 'D', 'C', ' ', 'S', 'T', '2', '\r', '\n', 0x04, 0x00, 0x01, 0x02, 0x04, 0x00};
+    const Bytes textOnly = {'@', 'B', 'D', 'C', ' ', 'S', 'T', '2'};
+    struct Case {
+        const char* name;
+        std::vector<Bytes> replies;
+        Readiness result;
+        bool lastHasBlock;
+    } cases[] = {
+        {"no block at first, then ready", {textOnly, ready}, Readiness::Ready, true},
+        {"busy, then no block twice", {busy, textOnly, textOnly}, Readiness::NotReady, false},
+        {"busy, no block, ready", {busy, textOnly, ready}, Readiness::Ready, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        printer.statusReads = 0;
+        printer.status = [&] { return c.replies[static_cast<std::size_t>(printer.statusReads - 1)]; };
+        PrinterStatus last;
+        EXPECT_EQ(channel.WaitReady("P", false, 0, &last), c.result);
+        EXPECT_EQ(printer.statusReads, static_cast<int>(c.replies.size()));
+        EXPECT_EQ(last.HasBlock(), c.lastHasBlock);
+    }
 }
 
 TEST_F(CommandChannelTest, ReadyWaitWithProgressKeepsTheWindowAlive) {

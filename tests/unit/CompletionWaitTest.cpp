@@ -98,6 +98,17 @@ TEST_F(CompletionWaitTest, ABusyReadInsideAPollMakesItNotReady) {
     EXPECT_EQ(reads, 2 + 3 * 3);  // the first poll stopped at its busy second read
 }
 
+// One reply without CR LF, the second read of the second poll: that poll is not ready
+// (the ready block kept from the first read does not count), and the wait goes on.
+TEST_F(CompletionWaitTest, AReplyWithoutItsBlockStartsTheCountAgain) {
+    printer.status = [this] {
+        if (printer.statusReads == 5) return Bytes{'@', 'B', 'D', 'C', ' ', 'S', 'T', '2'};
+        return Bytes{'@', 'B', 'D', 'C', ' ', 'S', 'T', '2', '\r', '\n', 0x04, 0x00, 0x01, 0x02, 0x04, 0x00};
+    };
+    EXPECT_EQ(Run(840000), CompletionWait::kDone);
+    EXPECT_EQ(printer.statusReads, 3 + 2 + 3 * 3);
+}
+
 TEST_F(CompletionWaitTest, OutcomesOtherThanDone) {
     struct Case {
         const char* name;
@@ -113,15 +124,15 @@ TEST_F(CompletionWaitTest, OutcomesOtherThanDone) {
          [this] { Script([](std::uint64_t) { return 2; }), printer.statusResult = -20; }, CompletionWait::kFailed, 30000},
         {"no channel ends the wait at once", [this] { printer.openResult = -3; }, CompletionWait::kFailed, 0},
         // Every second reply comes without its block: never taken for the ready block
-        // read before it.
-        {"a status that cannot be read ends the wait",
+        // read before it, so no poll is ready, and the wait runs to its own limit.
+        {"replies without a block are polls that are not ready",
          [this] {
              printer.status = [this] {
-                 if (printer.statusReads % 2 == 0) return Bytes{'S', 'T', ':', 'B', 'U', 'S', 'Y'};
-                 return StatusReply({StateRecord(4)});
+                 if (printer.statusReads % 2 == 0) return Bytes{'@', 'B', 'D', 'C', ' ', 'S', 'T', '2'};
+                 return Bytes{'@', 'B', 'D', 'C', ' ', 'S', 'T', '2', '\r', '\n', 0x04, 0x00, 0x01, 0x02, 0x04, 0x00};
              };
          },
-         CompletionWait::kFailed, 30000},
+         CompletionWait::kTimedOut, 520000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

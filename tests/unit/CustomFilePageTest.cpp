@@ -2,6 +2,7 @@
 // types, the installed media table, custom files in the fake file system.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 #include "base/SettingsStore.h"
@@ -97,6 +98,22 @@ protected:
         return texts;
     }
     std::string Text(int id) const { return test.catalog.GetText(id); }
+    // Save through the save dialog into kFile under `name` (after `check` of the dialog);
+    // the file's setting `index` read back.
+    CustomFileEntry SaveAndReadBack(const std::string& name, int index,
+                                    const std::function<void(fakes::FakeDialog&)>& check = {}) {
+        platform.desktop.whileModal = [&](DialogPage& modal, fakes::FakeDialog& on) {
+            if (check) check(on);
+            on.SetText(IDC_SAVE_NAME, name);
+            modal.OnCommand(kIdOk, kButtonClicked);
+        };
+        page->OnCommand(IDC_CUSTOM_FILE_SAVE, kButtonClicked);
+        CustomFile file(platform.files, kDriverName);
+        CustomFileEntry saved;
+        EXPECT_EQ(file.Open(kFile), 0);
+        EXPECT_EQ(file.ReadEntry(index, saved), 0);
+        return saved;
+    }
     static std::int32_t Marked(std::int32_t value) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(value) | kItemMark); }
 
     fakes::FakePlatform platform;
@@ -454,6 +471,37 @@ TEST_F(CustomFilePageTest, AnUnreadableSettingLeavesTheOneShown) {
     page->OnCommand(IDC_CUSTOM_FILE_SAVE, kButtonClicked);
 }
 
+// A stored setting whose values the page does not offer shows them as the file holds
+// them and keeps them in the page's entry: a save writes back what was read.
+TEST_F(CustomFilePageTest, ValuesThePageDoesNotOfferShowAsStored) {
+    Open();
+    OpenFile(Base(1) + Section(1, "Wide", 3, 1, ink,
+                               "Mode=3\r\nDensity=-80\r\nForward=100\r\nDrytime=7\r\nPaperthick=30\r\n"
+                               "Paperdraw=-9\r\nPaperCut=-1\r\nPlaten=9\r\nRoller=7\r\n"));
+    Choose(dialog, IDC_CUSTOM_FILE_NAME_LIST, 1);
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(dialog.GetText(IDC_CUSTOM_FILE_THICKNESS), "30");
+    EXPECT_EQ(dialog.Selection(IDC_CUSTOM_FILE_PLATEN_LIST), -1);
+    EXPECT_EQ(Adjust().GetText(IDC_CUSTOM_FILE_DENSITY_VALUE), "-80");
+    EXPECT_EQ(Adjust().SliderPosition(IDC_CUSTOM_FILE_DENSITY_SLIDER), -50);
+    EXPECT_EQ(Adjust().GetText(IDC_CUSTOM_FILE_FEED_VALUE), "100");
+    EXPECT_EQ(Adjust().SliderPosition(IDC_CUSTOM_FILE_FEED_SLIDER), 70);
+    EXPECT_EQ(Adjust().GetText(IDC_CUSTOM_FILE_DRYING_VALUE), "7");
+    EXPECT_EQ(Handling().Selection(IDC_CUSTOM_FILE_CUT_LIST), -1);
+    EXPECT_EQ(Handling().Selection(IDC_CUSTOM_FILE_ROLLER_LIST), -1);
+    EXPECT_EQ(Handling().SliderPosition(IDC_CUSTOM_FILE_LEVEL_SLIDER), 4);
+    const CustomFileEntry& entry = page->Entry();
+    EXPECT_EQ(std::tie(entry.Density, entry.Forward, entry.Drytime, entry.Paperthick, entry.Paperdraw, entry.PaperCut,
+                       entry.Platen, entry.Roller),
+              std::make_tuple(-80, 100, 7, 30, -9, -1, 9, 7));
+
+    const CustomFileEntry saved = SaveAndReadBack("Wide 2", 2);
+    EXPECT_EQ(std::tie(saved.Density, saved.Forward, saved.Paperthick, saved.Paperdraw, saved.PaperCut, saved.Platen,
+                       saved.Roller),
+              std::make_tuple(-80, 100, 30, -9, -1, 9, 7));
+    EXPECT_TRUE(Messages().empty());
+}
+
 TEST_F(CustomFilePageTest, SavingFromThePage) {
     Open();
     OpenFile(Base(1) + Section(1, "Gloss", 3, 1, ink));
@@ -461,16 +509,10 @@ TEST_F(CustomFilePageTest, SavingFromThePage) {
     Type(Adjust(), IDC_CUSTOM_FILE_DENSITY_VALUE, "15", true);
 
     // Into the open file under a new name: appended, listed, and the page starts anew.
-    platform.desktop.whileModal = [&](DialogPage& modal, fakes::FakeDialog& on) {
-        EXPECT_EQ(on.GetText(IDC_SAVE_NAME), "Gloss");
-        on.SetText(IDC_SAVE_NAME, "Gloss 2");
-        modal.OnCommand(kIdOk, kButtonClicked);
-    };
-    page->OnCommand(IDC_CUSTOM_FILE_SAVE, kButtonClicked);
+    const CustomFileEntry saved =
+        SaveAndReadBack("Gloss 2", 2, [](fakes::FakeDialog& on) { EXPECT_EQ(on.GetText(IDC_SAVE_NAME), "Gloss"); });
     CustomFile file(platform.files, kDriverName);
     ASSERT_EQ(file.Open(kFile), 0);
-    CustomFileEntry saved;
-    ASSERT_EQ(file.ReadEntry(2, saved), 0);
     EXPECT_EQ(std::tie(saved.name, saved.ID, saved.SID, saved.Mode, saved.Density, saved.InkMode),
               std::make_tuple(std::string("Gloss 2"), 3, 1, 3, 15, ink));
     std::string hres;

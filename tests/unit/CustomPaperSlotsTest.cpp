@@ -11,40 +11,15 @@
 #include "link/CommandChannel.h"
 #include "link/LinkLibrary.h"
 #include "paper/CustomPaperSet.h"
+#include "CustomPaperPagesFixture.h"
 
 namespace trelwick {
 namespace {
-
-using Bytes = std::vector<unsigned char>;
-
-std::string Hex(const unsigned char* bytes, std::size_t count) {
-    std::string text;
-    char pair[3];
-    for (std::size_t i = 0; i < count; ++i) {
-        std::snprintf(pair, sizeof pair, "%02X", bytes[i]);
-        text += pair;
-    }
-    return text;
-}
-
-// The printer's settings reply for a record as the registration command carried it:
-// the reply's name field starts two bytes before the name (the record's 00 00).
-std::string SettingsReply(const std::array<unsigned char, kRegistrationCommandSize>& command) {
-    return "EX:0000001B" + Hex(command.data() + 9, 98) + ";";
-}
 
 Bytes Received(const std::string& text) {
     Bytes bytes = {'@', 'B', 'D', 'C', ' ', 'P', 'S', '\r', '\n'};
     bytes.insert(bytes.end(), text.begin(), text.end());
     return bytes;
-}
-
-// One 34-byte name record: flag, spare byte, name field (two zero bytes, 30 name bytes).
-std::string NameRecord(int flag, const std::string& name) {
-    Bytes record(34, 0);
-    record[0] = static_cast<unsigned char>(flag);
-    for (std::size_t i = 0; i < 30; ++i) record[4 + i] = i < name.size() ? static_cast<unsigned char>(name[i]) : ' ';
-    return Hex(record.data(), record.size());
 }
 
 TEST(SlotRecord, RegistrationEncoding) {
@@ -102,85 +77,71 @@ TEST(SlotRecord, RegistrationEncoding) {
 }
 
 TEST(SlotRecord, SettingsDecoding) {
-    CustomPaperEntry sent;
-    sent.platenGap = 4;
-    sent.paperFeed = -70;
-    sent.paperCut = 3;
-    sent.roller = 3;
-    sent.thickness = 16;
-    sent.dryingTime = 50;
-    sent.auxMode = 2;
-    sent.mediaCode = 0x21;
-    for (int level = 0; level >= -4; --level) {
-        sent.paperDraw = level;
-        const std::string reply = SettingsReply(BuildRegistrationCommand(0, "Glossy", sent));
-        std::string_view data;
-        ASSERT_TRUE(ReplyData(reinterpret_cast<const unsigned char*>(reply.c_str()), reply.size() + 1,
-                              "EX:0000001B", data));
-        CustomPaperEntry read;
-        ASSERT_TRUE(DecodeSettingsRecord(data, read));
-        EXPECT_EQ(read.paperDraw, level);
-        EXPECT_EQ(read.platenGap, 4);
-        EXPECT_EQ(read.paperFeed, -70);
-        EXPECT_EQ(read.paperCut, 3);
-        EXPECT_EQ(read.roller, 3);
-        EXPECT_EQ(read.thickness, 16);
-        EXPECT_EQ(read.dryingTime, 50);
-        EXPECT_EQ(read.auxMode, 2);
-        EXPECT_EQ(read.mediaCode, 0x21);
-        EXPECT_EQ(read.name, "Glossy" + std::string(24, ' '));  // the settings reply keeps the blanks
-    }
+    ASSERT_EQ(kLevelC8Record.size(), 196u);
+    CustomPaperEntry read;
+    read.paperDraw = -2;
+    read.registered = 1;
+    ASSERT_TRUE(DecodeSettingsRecord(kLevelC8Record, read));
+    EXPECT_EQ(read.paperDraw, -2);  // C8: 2 x 200 - 2 = 398 is above every limit, the level stays
+    EXPECT_EQ(read.platenGap, 2);
+    EXPECT_EQ(read.paperFeed, 0);
+    EXPECT_EQ(read.paperCut, 0);
+    EXPECT_EQ(read.roller, 1);
+    EXPECT_EQ(read.thickness, 5);
+    EXPECT_EQ(read.dryingTime, 10);
+    EXPECT_EQ(read.auxMode, 0);
+    EXPECT_EQ(read.mediaCode, 12);
+    EXPECT_EQ(read.name, "Roll" + std::string(26, ' '));  // the settings reply keeps the blanks
+    EXPECT_EQ(read.registered, 1);                         // not part of the record
 
-    // Single bytes changed in an otherwise good record: what each decodes to, or
-    // std::nullopt for a record that is refused whole.
-    const auto good = BuildRegistrationCommand(0, "Glossy", CustomPaperEntry{});
+    // Single bytes changed: what each decodes to. Values no page offers are the printer's
+    // all the same, kept as read.
     struct Row {
-        std::vector<std::pair<std::size_t, unsigned char>> bytes;
-        std::optional<int> value;
+        std::pair<std::size_t, const char*> first, second;
         int CustomPaperEntry::*field;
+        int value;
     };
+    const std::pair<std::size_t, const char*> none{0, "01"};  // the slot byte as it is
     const Row rows[] = {
-        {{{25, 0xC8}}, std::nullopt, &CustomPaperEntry::paperDraw},  // 398 is above every limit
-        {{{25, 0x00}}, -4, &CustomPaperEntry::paperDraw},
-        {{{27, 0x03}, {28, 'e'}}, 0, &CustomPaperEntry::paperCut},
-        {{{27, 0x06}, {28, 'e'}}, 3, &CustomPaperEntry::paperCut},
-        {{{27, 0x02}, {28, 'J'}}, 0, &CustomPaperEntry::paperCut},
-        {{{27, 0x01}, {28, '~'}}, 2, &CustomPaperEntry::paperCut},
-        {{{36, 0x13}, {37, 0x88}}, 50, &CustomPaperEntry::dryingTime},
-        {{{36, 0x01}, {37, 0xF4}}, 5, &CustomPaperEntry::dryingTime},
-        {{{36, 0xFF}, {37, 0xFF}}, std::nullopt, &CustomPaperEntry::dryingTime},
-        {{{22, 0xAB}}, 70, &CustomPaperEntry::paperFeed},
-        {{{22, 0xAC}}, std::nullopt, &CustomPaperEntry::paperFeed},
-        {{{22, 0xFF}}, std::nullopt, &CustomPaperEntry::paperFeed},
-        {{{19, 0x00}}, std::nullopt, &CustomPaperEntry::platenGap},
-        {{{19, 0xFF}}, std::nullopt, &CustomPaperEntry::platenGap},
-        {{{31, 17}}, std::nullopt, &CustomPaperEntry::thickness},
-        {{{30, 4}}, std::nullopt, &CustomPaperEntry::roller},
-        {{{41, 0x20}}, 1, &CustomPaperEntry::auxMode},
-        {{{41, 0x30}}, 2, &CustomPaperEntry::auxMode},
-        {{{41, 30}}, 0, &CustomPaperEntry::auxMode},  // decimal 30 is no code
-        {{{41, 0xFF}}, 0, &CustomPaperEntry::auxMode},
+        {{25, "33"}, none, &CustomPaperEntry::paperDraw, 0},
+        {{25, "1A"}, none, &CustomPaperEntry::paperDraw, -1},
+        {{25, "10"}, none, &CustomPaperEntry::paperDraw, -2},
+        {{25, "06"}, none, &CustomPaperEntry::paperDraw, -3},
+        {{25, "04"}, none, &CustomPaperEntry::paperDraw, -4},
+        {{25, "00"}, none, &CustomPaperEntry::paperDraw, -4},
+        {{25, "80"}, none, &CustomPaperEntry::paperDraw, 0},   // 254: within the last limit
+        {{25, "81"}, none, &CustomPaperEntry::paperDraw, -3},  // 256: the level stays
+        {{27, "06"}, {28, "65"}, &CustomPaperEntry::paperCut, 3},
+        {{27, "02"}, {28, "4A"}, &CustomPaperEntry::paperCut, 0},
+        {{27, "02"}, {28, "49"}, &CustomPaperEntry::paperCut, 1},
+        {{27, "01"}, {28, "7E"}, &CustomPaperEntry::paperCut, 2},
+        {{36, "13"}, {37, "88"}, &CustomPaperEntry::dryingTime, 50},
+        {{36, "01"}, {37, "F4"}, &CustomPaperEntry::dryingTime, 5},
+        {{36, "FF"}, {37, "FF"}, &CustomPaperEntry::dryingTime, 655},
+        {{22, "AB"}, none, &CustomPaperEntry::paperFeed, 70},
+        {{22, "1F"}, none, &CustomPaperEntry::paperFeed, -70},
+        {{22, "00"}, none, &CustomPaperEntry::paperFeed, -101},
+        {{22, "FF"}, none, &CustomPaperEntry::paperFeed, 154},
+        {{19, "00"}, none, &CustomPaperEntry::platenGap, 0},
+        {{19, "FF"}, none, &CustomPaperEntry::platenGap, 255},
+        {{31, "11"}, none, &CustomPaperEntry::thickness, 17},
+        {{30, "04"}, none, &CustomPaperEntry::roller, 4},
+        {{41, "20"}, none, &CustomPaperEntry::auxMode, 1},
+        {{41, "30"}, none, &CustomPaperEntry::auxMode, 2},
+        {{41, "1E"}, none, &CustomPaperEntry::auxMode, 0},  // decimal 30 is no code
+        {{41, "FF"}, none, &CustomPaperEntry::auxMode, 0},
     };
     for (const Row& row : rows) {
-        auto command = good;
-        for (const auto& [offset, value] : row.bytes) command[9 + offset] = value;
-        const std::string reply = SettingsReply(command);
-        CustomPaperEntry read;
-        read.name = "before";
-        read.paperDraw = -2;
-        const bool decoded = DecodeSettingsRecord(std::string_view(reply).substr(11), read);
-        EXPECT_EQ(decoded, row.value.has_value()) << Hex(&row.bytes[0].second, 1);
-        if (row.value) {
-            EXPECT_EQ(read.*row.field, *row.value);
-        } else {
-            EXPECT_EQ(read.name, "before");  // nothing of a refused record is kept
-            EXPECT_EQ(read.paperDraw, -2);
-        }
+        SCOPED_TRACE(std::to_string(row.first.first) + ": " + row.first.second);
+        CustomPaperEntry entry;
+        entry.paperDraw = -3;
+        ASSERT_TRUE(DecodeSettingsRecord(WithBytes(kLevelC8Record, {row.first, row.second}), entry));
+        EXPECT_EQ(entry.*row.field, row.value);
     }
 }
 
 TEST(SlotRecord, RepliesThatAreNotSettings) {
-    const std::string full = SettingsReply(BuildRegistrationCommand(0, "Glossy", CustomPaperEntry{}));
+    const std::string full = "EX:0000001B" + kLevelC8Record + ";";
     struct Row {
         std::string reply;
         bool prefixFound;
@@ -277,26 +238,48 @@ TEST_F(SlotExchangeTest, ReadAllNamesAsksFourGroups) {
     EXPECT_EQ(names[5], "Canvas  Thick");
 }
 
-TEST_F(SlotExchangeTest, ABadGroupChangesNoSlot) {
-    const std::string good = "EX:0000001D" + NameRecord(1, "Matte") + NameRecord(0, "") + NameRecord(0, "") + ";";
-    const std::string bad[] = {
-        "EX:0000001D" + NameRecord(1, "X") + NameRecord(0, "") + ";",                      // short
-        "EX:NA;",                                                                         // no prefix
-        "EX:0000001D" + NameRecord(7, "X") + NameRecord(0, "") + NameRecord(0, "") + ";",  // flag 7
-    };
-    for (const std::string& reply : bad) {
-        printer.receives.clear();
-        Reply(good);
-        Reply(reply);
-        EXPECT_EQ(set.ReadAllNames(channel, "P"), kUnreadableReply) << reply;
-        EXPECT_EQ(set.IsRegistered(0), 0);
-        EXPECT_EQ(set.Entry(0).name, "");
-    }
+// A names reply without its prefix tells no names: those slots stay, and the read
+// returns the exchange's result, so the pages go on. A record cut short is unreadable.
+TEST_F(SlotExchangeTest, NamesRepliesWithoutPrefixOrCutShort) {
+    const std::string first = "EX:0000001D" + NameRecord(1, "Matte") + NameRecord(0, "") + NameRecord(0, "") + ";";
+    set.Entry(3).name = "Kept";
+    set.Entry(3).registered = 1;
+    Reply(first);
+    Reply("NR:01;");  // the second group's reply, without "EX:0000001D"
+    const std::int32_t result = set.ReadAllNames(channel, "P");
+    EXPECT_EQ(result, 15);  // the length of that reply as received, marker included
+    EXPECT_EQ(printer.sent.size(), 2u);  // the loop ends there
+    EXPECT_EQ(set.Entry(0).name, "Matte");
+    EXPECT_EQ(set.Entry(3).name, "Kept");
+    EXPECT_EQ(set.IsRegistered(3), 1);
+
+    printer.receives.clear();
+    Reply(first);
+    Reply("EX:0000001D" + NameRecord(1, "X") + NameRecord(0, "") + ";");  // one record short
+    EXPECT_EQ(set.ReadAllNames(channel, "P"), kUnreadableReply);
+    EXPECT_EQ(set.Entry(3).name, "Kept");
+
+    // One slot's name: without the prefix the slot stays as it was.
+    printer.receives.clear();
+    Reply("EX:NA;");
+    EXPECT_EQ(set.ReadSlotName(channel, "P", 3), 15);
+    EXPECT_EQ(set.Entry(3).name, "Kept");
+
     // A silent printer: the exchange's own failure.
     printer.receives.clear();
     EXPECT_LT(set.ReadAllNames(channel, "P"), 0);
     printer.openResult = 0;
     EXPECT_EQ(set.ReadAllNames(channel, "P"), -1);
+}
+
+// The flag byte is stored as the printer sends it; any flag but 0 is a registered slot.
+TEST_F(SlotExchangeTest, NamesFlagStoredAsRead) {
+    // Flag 07 with the name "Odd": 07 00, then 00 00 and the name's 30 bytes.
+    Reply("EX:0000001D" "0700" "0000" "4F6464" + std::string(27 * 2, '0') + NameRecord(0, "") + NameRecord(2, "Two") + ";");
+    EXPECT_GT(set.ReadSlotName(channel, "P", 0), 0);
+    EXPECT_EQ(set.Entry(0).registered, 7);
+    EXPECT_EQ(set.IsRegistered(0), 7);
+    EXPECT_EQ(set.Entry(0).name, "Odd");
 }
 
 TEST_F(SlotExchangeTest, ReadOneSlot) {
@@ -310,11 +293,9 @@ TEST_F(SlotExchangeTest, ReadOneSlot) {
     EXPECT_EQ(set.Entry(4).name, "Fine Art");
     EXPECT_EQ(set.IsRegistered(5), 0);
 
-    CustomPaperEntry sent;
-    sent.thickness = 7;
-    sent.dryingTime = 12;
     set.currentSlot = 4;
-    Reply(SettingsReply(BuildRegistrationCommand(4, "Fine Art", sent)));
+    // Thickness 07, drying time 04 B0 (1200 ms).
+    Reply("EX:0000001B" + WithBytes(kLevelC8Record, {{0, "05"}, {31, "07"}, {36, "04"}, {37, "B0"}}) + ";");
     EXPECT_GT(set.ReadSlotDetails(channel, "P", -1), 0);
     EXPECT_EQ(printer.sent.back(), (Bytes{0x45, 0x58, 0x07, 0x00, 0x01, 0x00, 0x00, 0x00, 0x1B, 0x84, 0x00}));
     EXPECT_EQ(set.Entry(4).thickness, 7);
@@ -336,8 +317,13 @@ TEST_F(SlotExchangeTest, RegisterAndCallSpoolOneDocument) {
     ASSERT_EQ(platform.spooler.documents.size(), 1u);
     const Bytes& stream = platform.spooler.documents[0].bytes;
     ASSERT_EQ(stream.size(), 130u);
-    const auto command = BuildRegistrationCommand(2, "Proof", entry);
-    EXPECT_EQ(Bytes(stream.begin() + 15, stream.begin() + 122), Bytes(command.begin(), command.end()));
+    // Slot 3 (03), thickness 3, the entry's standard values (platen gap 2, feed bytes 65,
+    // level code 33, cut pair 03 "e", roller 0, drying time 0, three-way choice 0, media
+    // code 0), "Proof" and 25 blanks.
+    const Bytes command = RegistrationCommand(WithName(
+        WithBytes(kLevelC8Record, {{0, "03"}, {25, "33"}, {30, "00"}, {31, "03"}, {36, "00"}, {37, "00"}, {44, "00"}}),
+        "Proof"));
+    EXPECT_EQ(Bytes(stream.begin() + 15, stream.begin() + 122), command);
     EXPECT_EQ(Bytes(stream.begin() + 122, stream.begin() + 124), (Bytes{'S', 'V'}));
     EXPECT_EQ(set.IsRegistered(2), 0);  // the set learns it from the printer only
 
@@ -354,8 +340,8 @@ TEST_F(SlotExchangeTest, RegisterAndCallSpoolOneDocument) {
     EXPECT_EQ(set.Register(platform.Get(), "LX9", 10, "X", entry), -1);
     EXPECT_EQ(platform.spooler.documents.size(), 3u);
 
-    // Values the settings reply would not be read back with are never sent: the slot
-    // would stay unreadable until overwritten.
+    // Values no page offers (a slot read from the printer may hold them) are never sent
+    // back: the page says the setting was not registered.
     const std::pair<std::int32_t CustomPaperEntry::*, std::int32_t> unreadable[] = {
         {&CustomPaperEntry::thickness, 0},  {&CustomPaperEntry::thickness, 17}, {&CustomPaperEntry::platenGap, 0},
         {&CustomPaperEntry::platenGap, 5},  {&CustomPaperEntry::paperFeed, 71}, {&CustomPaperEntry::paperFeed, -71},

@@ -7,6 +7,7 @@
 
 #include "app/ServiceApp.h"
 #include "base/SettingsStore.h"
+#include "base/SharedLocks.h"
 #include "fakes/FakeLinkModule.h"
 #include "fakes/TestContext.h"
 #include "link/LinkLibrary.h"
@@ -408,6 +409,9 @@ TEST_F(FirmwarePageTest, UpdateRefusals) {
     } cases[] = {
         {"printer not ready", [&] { printer.status = [] { return StatusReply({StateRecord(2)}); }; }, 901,
          MessageIcon::Warning},
+        // A console run or scheduled task works on the printer: nothing is asked or sent.
+        {"another program at work", [&] { platform.locks.heldElsewhere.insert(PrinterLockName(kPrinter)); }, 901,
+         MessageIcon::Warning},
         {"file gone", [&] { platform.files.Remove(path); }, 901, MessageIcon::Warning},
         {"file locked", [&] { platform.files.lockedFiles.insert(path); }, 901, MessageIcon::Warning},
         {"file shorter than its size", [&] { platform.files.reportedSizes[path] = 4000; }, 901, MessageIcon::Warning},
@@ -444,6 +448,7 @@ TEST_F(FirmwarePageTest, UpdateRefusals) {
         platform.spooler.printers = {{kPrinter, "ZELKA Calder LX9", "LX9USB:"}};
         platform.files.lockedFiles.clear();
         platform.files.reportedSizes.clear();
+        platform.locks.heldElsewhere.clear();
         printer.receives.clear();
     }
 }

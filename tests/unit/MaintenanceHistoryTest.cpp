@@ -6,6 +6,7 @@
 
 #include "fakes/FakeLinkModule.h"
 #include "fakes/Fakes.h"
+#include "base/SharedLocks.h"
 #include "link/MaintenanceHistory.h"
 
 namespace trelwick {
@@ -61,6 +62,15 @@ TEST(MaintenanceHistoryFormat, LinesReadBackAsWritten) {
          "2025-01-02 03:04:05,P,clean,tank-full,#9=50 LLK=0,0,console"},
         {"blanks kept at the ends", {{2025, 1, 2, 3, 4, 5}, " P ", "clean", "done", {}, 12, "console"},
          "2025-01-02 03:04:05,\" P \",clean,done,,12,console"},
+        // A cell a spreadsheet would run as a formula is made text by an apostrophe.
+        {"a formula for a name", {{2025, 1, 2, 3, 4, 5}, "=HYPERLINK(\"http://x\",\"y\")", "clean", "done", {}, 1, "console"},
+         "2025-01-02 03:04:05,\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\",clean,done,,1,console"},
+        {"plus, minus, at and tab", {{2025, 1, 2, 3, 4, 5}, "+1", "-2", "@SUM(A1)", {}, -1, "\tx"},
+         "2025-01-02 03:04:05,'+1,'-2,'@SUM(A1),,,'\tx"},
+        {"an apostrophe of its own", {{2025, 1, 2, 3, 4, 5}, "'quoted", "clean", "done", {}, -1, "window"},
+         "2025-01-02 03:04:05,''quoted,clean,done,,,window"},
+        {"a carriage return first", {{2025, 1, 2, 3, 4, 5}, "\r=1", "clean", "done", {}, -1, "window"},
+         "2025-01-02 03:04:05,\" =1\",clean,done,,,window"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -68,7 +78,12 @@ TEST(MaintenanceHistoryFormat, LinesReadBackAsWritten) {
         MaintenanceRecord back;
         ASSERT_TRUE(ParseHistoryLine(std::string(c.line) + "\r\n", back));
         EXPECT_EQ(FormatHistoryLine(back), c.line);
-        EXPECT_EQ(back.printer, c.record.printer);
+        if (std::string(c.name) != "a carriage return first") {
+            EXPECT_EQ(back.printer, c.record.printer);
+        }
+        EXPECT_EQ(back.operation, c.record.operation);
+        EXPECT_EQ(back.result, c.record.result);
+        EXPECT_EQ(back.source, c.record.source);
         EXPECT_EQ(back.inks, c.record.inks);
         EXPECT_EQ(back.tank, c.record.tank);
     }
@@ -95,7 +110,9 @@ protected:
         return {{2024, 5, 1, 6, 0, 3}, printer, "clean", result, {{0, 1, 50}}, 70, "console"};
     }
     fakes::FakeFiles files;
-    MaintenanceHistory history{files, "C:\\Logs"};
+    fakes::VirtualClock clock;
+    fakes::FakeNamedLocks locks{clock};
+    MaintenanceHistory history{files, locks, "C:\\Logs"};
 };
 
 TEST_F(MaintenanceHistoryTest, AppendsUnderOneHeaderAndReadsBackByPrinter) {
@@ -115,7 +132,18 @@ TEST_F(MaintenanceHistoryTest, AppendsUnderOneHeaderAndReadsBackByPrinter) {
     const std::vector<MaintenanceRecord> last = history.Read("", 1);
     ASSERT_EQ(last.size(), 1u);
     EXPECT_EQ(last[0].result, "tank-full");
-    EXPECT_TRUE(MaintenanceHistory(files, "").Read().empty());
+    EXPECT_TRUE(MaintenanceHistory(files, locks, "").Read().empty());
+}
+
+// A history file made read-only (by hand, or by a copy from a read-only medium) takes no
+// record, as Windows refuses to open it for writing; what it holds stays.
+TEST_F(MaintenanceHistoryTest, AReadOnlyFileTakesNoRecord) {
+    files.Write("C:\\Logs\\Trelwick2.log", "");
+    ASSERT_TRUE(history.Append(Record("A", "done")));
+    const std::string before = files.Read("C:\\Logs\\Maintenance.csv");
+    files.SetReadOnly("C:\\Logs\\Maintenance.csv", true);
+    EXPECT_FALSE(history.Append(Record("B", "done")));
+    EXPECT_EQ(files.Read("C:\\Logs\\Maintenance.csv"), before);
 }
 
 TEST_F(MaintenanceHistoryTest, AFullFileBecomesTheOlderOne) {
@@ -150,6 +178,72 @@ TEST_F(MaintenanceHistoryTest, AFileThatCannotBeMovedAsideGrowsOnlyToItsLimit) {
     files.Write("C:\\Logs\\Maintenance.csv", text);
     EXPECT_FALSE(history.Append(Record("refused", "done")));
     EXPECT_EQ(files.Read("C:\\Logs\\Maintenance.csv"), text);
+}
+
+// A last line cut short (a full disk, a program ended mid-write) stays a line of its own:
+// the next record is never swallowed into it.
+TEST_F(MaintenanceHistoryTest, ACutLastLineNeverTakesTheNextRecord) {
+    const std::string whole = FormatHistoryLine(Record("A", "done")) + "\r\n";
+    files.Write("C:\\Logs\\Maintenance.csv", std::string(kHistoryHeader) + "\r\n" + whole + "2024-05-01 06:00:03,A,cle");
+    ASSERT_TRUE(history.Append(Record("B", "ink-low")));
+    ASSERT_TRUE(history.Append(Record("C", "done")));
+    const std::vector<MaintenanceRecord> records = history.Read();
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[1].printer, "B");
+    EXPECT_EQ(records[2].printer, "C");
+    EXPECT_NE(files.Read("C:\\Logs\\Maintenance.csv").find("cle\r\n" + FormatHistoryLine(Record("B", "ink-low"))),
+              std::string::npos);
+}
+
+// The size check, the move aside and the append are one step under the file's
+// system-wide lock; a program that cannot get it within its wait still appends its
+// record, but never moves the file (another may be between its check and its append).
+TEST_F(MaintenanceHistoryTest, OnlyTheLockHolderMovesTheFileAside) {
+    const std::string line = FormatHistoryLine(Record("old", "done")) + "\r\n";
+    std::string full = std::string(kHistoryHeader) + "\r\n";
+    while (full.size() < MaintenanceHistory::kCapBytes) full += line;
+    files.Write("C:\\Logs\\Maintenance.csv", full);
+    const std::string lock = FileLockName("C:\\Logs\\Maintenance.csv");
+
+    locks.heldElsewhere.insert(lock);
+    const std::uint64_t before = clock.now;
+    ASSERT_TRUE(history.Append(Record("kept", "done")));
+    EXPECT_EQ(clock.now - before, kFileLockWaitMs);
+    EXPECT_FALSE(files.Exists("C:\\Logs\\Maintenance.1.csv"));
+    EXPECT_EQ(files.Read("C:\\Logs\\Maintenance.csv"), full + FormatHistoryLine(Record("kept", "done")) + "\r\n");
+
+    locks.heldElsewhere.clear();
+    ASSERT_TRUE(history.Append(Record("new", "done")));
+    EXPECT_EQ(locks.taken.back(), lock);
+    EXPECT_TRUE(locks.held.empty());
+    EXPECT_EQ(history.Read().size(), full.size() / line.size() + 2);
+    EXPECT_EQ(files.Read("C:\\Logs\\Maintenance.csv"),
+              std::string(kHistoryHeader) + "\r\n" + FormatHistoryLine(Record("new", "done")) + "\r\n");
+    // Two spellings of one path are one lock; another path, another lock.
+    EXPECT_EQ(FileLockName("c:\\logs\\MAINTENANCE.CSV"), lock);
+    EXPECT_NE(FileLockName("C:\\Logs\\Maintenance.1.csv"), lock);
+}
+
+// Reading takes the end of a file, never all of a file of any size: the newest records.
+TEST_F(MaintenanceHistoryTest, ReadingTakesOnlyTheEndOfAHugeFile) {
+    std::string text = std::string(kHistoryHeader) + "\r\n";
+    std::size_t lines = 0;
+    std::string line;
+    while (text.size() < 3 * MaintenanceHistory::kReadBytes) {
+        line = FormatHistoryLine(Record("P" + std::to_string(lines++), "done")) + "\r\n";
+        text += line;
+    }
+    files.Write("C:\\Logs\\Maintenance.csv", text);
+    const std::vector<MaintenanceRecord> records = history.Read();
+    ASSERT_FALSE(records.empty());
+    EXPECT_EQ(records.back().printer, "P" + std::to_string(lines - 1));
+    EXPECT_LE(records.size(), MaintenanceHistory::kReadBytes / line.size() + 1);
+    EXPECT_GE(records.size(), MaintenanceHistory::kReadBytes / line.size() - 1);
+    // Every record read is whole: the cut first line is left out, not misread.
+    for (const MaintenanceRecord& record : records) EXPECT_EQ(record.result, "done");
+    const std::vector<MaintenanceRecord> newest = history.Read("p" + std::to_string(lines - 2), 5);
+    ASSERT_EQ(newest.size(), 1u);  // names compared whatever their case
+    EXPECT_EQ(newest[0].printer, "P" + std::to_string(lines - 2));
 }
 
 }  // namespace

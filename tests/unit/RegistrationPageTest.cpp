@@ -39,9 +39,14 @@ TEST_F(DestinationDialogTest, DestinationRegistersWholeOrNotAtAll) {
     EXPECT_EQ(platform.desktop.RunModal(destination, 0), kIdOk);
     EXPECT_EQ(destination.ChosenSlot(), 2);
     ASSERT_EQ(platform.spooler.documents.size(), 1u);
-    const auto command = BuildRegistrationCommand(2, "Backlit  ", entry);
+    // Slot 3 (03), thickness 4, the entry's standard values (platen gap 2, feed bytes 65,
+    // level code 33, cut pair 03 "e", roller 0, drying time 0, three-way choice 0, media
+    // code 0), the name with its blanks as typed.
+    const Bytes command = RegistrationCommand(WithName(
+        WithBytes(kLevelC8Record, {{0, "03"}, {25, "33"}, {30, "00"}, {31, "04"}, {36, "00"}, {37, "00"}, {44, "00"}}),
+        "Backlit  "));
     EXPECT_EQ(Bytes(platform.spooler.documents[0].bytes.begin() + 15, platform.spooler.documents[0].bytes.begin() + 122),
-              Bytes(command.begin(), command.end()));
+              command);
     EXPECT_EQ(Messages().back(), Text(30903));
 }
 
@@ -112,8 +117,19 @@ protected:
         entry.auxMode = 1;
         return entry;
     }
+    // The printer's settings reply for slot 3 ("Backlit") as Slot3 describes it: thickness 0A,
+    // platen gap 3, feed bytes 59 (-12), level code 06 (-3), cut pair 01 "~" (2), roller
+    // 2, drying time 09 C4 (2500 ms), three-way choice 20 (1), the media code.
+    void Slot3Reply(int mediaCode) {
+        char code[3];
+        std::snprintf(code, sizeof code, "%02X", static_cast<unsigned>(mediaCode) & 0xFF);
+        SettingsReply(WithName(WithBytes(kLevelC8Record, {{0, "03"}, {19, "03"}, {22, "59"}, {23, "59"}, {25, "06"},
+                                                          {27, "01"}, {28, "7E"}, {30, "02"}, {31, "0A"}, {36, "09"},
+                                                          {37, "C4"}, {41, "20"}, {44, code}}),
+                               "Backlit"));
+    }
     void SelectSlot3(int mediaCode) {
-        SettingsReply(Slot3(mediaCode));
+        Slot3Reply(mediaCode);
         Choose(IDC_REGISTRATION_SLOT_LIST, 2);
     }
 
@@ -317,6 +333,67 @@ TEST_F(RegistrationPageTest, RegisteredSlotShownAsThePrinterHoldsIt) {
     EXPECT_NE(shown.thickness, 10);
 }
 
+// A slot holding values the page does not offer is the printer's all the same: chosen
+// with no message and shown as read, never clamped into the setting; registering it
+// back as it stands is refused (30904) until the operator changes those values.
+TEST_F(RegistrationPageTest, ValuesThePageDoesNotOfferShowAsReadAndAreNotSentBack) {
+    papers.Entry(2).paperDraw = -3;
+    // Slot 3: platen gap 07, feed bytes 00 00, level C8, roller 09, thickness 14 (20),
+    // drying time FF FF (65535 ms).
+    SettingsReply(WithBytes(kLevelC8Record,
+                            {{0, "03"}, {19, "07"}, {22, "00"}, {23, "00"}, {30, "09"}, {31, "14"}, {36, "FF"}, {37, "FF"}}));
+    Choose(IDC_REGISTRATION_SLOT_LIST, 2);
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(Page().Selection(IDC_REGISTRATION_SLOT_LIST), 2);
+    EXPECT_EQ(Page().GetText(IDC_REGISTRATION_THICKNESS), "20");
+    EXPECT_EQ(Items(IDC_REGISTRATION_PLATEN_LIST), std::vector<std::string>{Text(30131)});
+    EXPECT_EQ(Page().Selection(IDC_REGISTRATION_PLATEN_LIST), -1);
+    EXPECT_EQ(Feed().GetText(IDC_REGISTRATION_FEED_VALUE), "-101");
+    EXPECT_EQ(Feed().SliderPosition(IDC_REGISTRATION_FEED_SLIDER), -70);
+    EXPECT_EQ(Feed().GetText(IDC_REGISTRATION_DRYING_VALUE), "655");
+    EXPECT_EQ(Feed().SliderPosition(IDC_REGISTRATION_DRYING_SLIDER), 50);
+    EXPECT_EQ(Handling().Selection(IDC_REGISTRATION_ROLLER_LIST), -1);
+    EXPECT_EQ(Handling().SliderPosition(IDC_REGISTRATION_LEVEL_SLIDER), 3);  // C8 kept the level
+    const CustomPaperEntry& slot = papers.Entry(2);
+    EXPECT_EQ(slot.thickness, 20);
+    EXPECT_EQ(slot.platenGap, 7);
+    EXPECT_EQ(slot.paperFeed, -101);
+    EXPECT_EQ(slot.dryingTime, 655);
+    EXPECT_EQ(slot.roller, 9);
+    EXPECT_EQ(slot.paperDraw, -3);
+
+    const auto save = [&] {
+        platform.desktop.messages.clear();
+        platform.desktop.answers = {kAnswerYes};
+        platform.desktop.whileModal = [&](DialogPage& modal, fakes::FakeDialog&) { modal.OnCommand(kIdOk, kButtonClicked); };
+        page->OnCommand(IDC_REGISTRATION_SAVE, kButtonClicked);
+    };
+    save();
+    EXPECT_EQ(Messages(), (std::vector<std::string>{Text(30902), Text(30904)}));
+    EXPECT_TRUE(platform.spooler.documents.empty());
+
+    // The operator's own values: typed text is held to the ranges again.
+    Type(IDC_REGISTRATION_THICKNESS, "20");
+    EXPECT_EQ(Page().GetText(IDC_REGISTRATION_THICKNESS), "16");
+    EXPECT_EQ(Page().Selection(IDC_REGISTRATION_PLATEN_LIST), 0);
+    Feed().SetText(IDC_REGISTRATION_FEED_VALUE, "-101");
+    page->OnTabCommand(IDC_REGISTRATION_FEED_VALUE, kEditChange);
+    Feed().SetText(IDC_REGISTRATION_DRYING_VALUE, "5");
+    page->OnTabCommand(IDC_REGISTRATION_DRYING_VALUE, kEditChange);
+    Handling().Select(IDC_REGISTRATION_ROLLER_LIST, 1);
+    page->OnTabCommand(IDC_REGISTRATION_ROLLER_LIST, kComboSelectionChange);
+    EXPECT_EQ(Feed().GetText(IDC_REGISTRATION_FEED_VALUE), "-70");
+    save();
+    EXPECT_EQ(Messages(), (std::vector<std::string>{Text(30902), Text(30903)}));
+    ASSERT_EQ(platform.spooler.documents.size(), 1u);
+    const Bytes& record = platform.spooler.documents[0].bytes;
+    EXPECT_EQ(record[15 + 9 + 19], 1);          // platen gap
+    EXPECT_EQ(record[15 + 9 + 22], 101 - 70);   // paper feed
+    EXPECT_EQ(record[15 + 9 + 30], 1);          // roller
+    EXPECT_EQ(record[15 + 9 + 31], 16);         // thickness
+    EXPECT_EQ(record[15 + 9 + 25], 0x06);       // level -3
+}
+
 TEST_F(RegistrationPageTest, AnEmptySlotStartsFromTheValuesOnScreen) {
     SelectSlot3(media.MediaCodeOf(120, -1));
     Choose(IDC_REGISTRATION_SLOT_LIST, 5);
@@ -383,7 +460,7 @@ TEST_F(RegistrationPageTest, NothingToActOnBeforeASlotShows) {
     EXPECT_FALSE(shown.controls[IDC_REGISTRATION_SAVE].enabled);
     EXPECT_FALSE(shown.controls[IDC_REGISTRATION_MEDIA_DETAIL].enabled);
     // The slot read after all: it shows and can be saved.
-    SettingsReply(Slot3(media.MediaCodeOf(120, -1)));
+    Slot3Reply(media.MediaCodeOf(120, -1));
     shown.Select(IDC_REGISTRATION_SLOT_LIST, 2);
     other.OnCommand(IDC_REGISTRATION_SLOT_LIST, kComboSelectionChange);
     EXPECT_EQ(shown.Selection(IDC_REGISTRATION_SLOT_LIST), 2);
@@ -392,8 +469,9 @@ TEST_F(RegistrationPageTest, NothingToActOnBeforeASlotShows) {
     platform.desktop.DestroyWindow(otherWindow);
 }
 
-// The paper feed sample needs a media type the driver prints now: not the stand-in for
-// one the table lacks, not one the quality class rules out, and not none.
+// The paper feed sample needs a media type: the stand-in for one the table lacks, or
+// none, says so (30900); the button is enabled only for a media type the quality class
+// allows.
 TEST_F(RegistrationPageTest, PaperFeedDetailNeedsAMediaTypeItCanPrint) {
     const auto press = [&] {
         platform.desktop.messages.clear();
@@ -412,12 +490,11 @@ TEST_F(RegistrationPageTest, PaperFeedDetailNeedsAMediaTypeItCanPrint) {
     EXPECT_TRUE(press());
     EXPECT_TRUE(Messages().empty());
 
-    // The page setup chooses a class 2 quality: Fine Art Paper is ruled out.
+    // The page setup chooses a class 2 quality: Fine Art Paper is ruled out, and the
+    // button with it.
     fakes::DriverState().printers["LX9"].qualityWord = 7;
     page->OnPageEvent(PageEvent::PrintSettingsChanged);
     EXPECT_FALSE(enabled());
-    EXPECT_FALSE(press());
-    EXPECT_EQ(Messages(), std::vector<std::string>{Text(30900)});
     Choose(IDC_REGISTRATION_MEDIA_LIST, MediaItem(120));
     EXPECT_TRUE(enabled());
 
@@ -429,19 +506,21 @@ TEST_F(RegistrationPageTest, PaperFeedDetailNeedsAMediaTypeItCanPrint) {
 
 // An empty thickness is never registered as 0 (which no reply is read back with): a slot
 // taking the values on screen keeps the last thickness.
-TEST_F(RegistrationPageTest, AnEmptyThicknessKeepsTheLastOne) {
+// An empty slot taken while the thickness is empty takes thickness 0, which is not
+// registered (30904): no page offers it.
+TEST_F(RegistrationPageTest, AnEmptyThicknessIsZeroAndNotRegistered) {
     Type(IDC_REGISTRATION_THICKNESS, "7");
     Type(IDC_REGISTRATION_THICKNESS, "");
     Choose(IDC_REGISTRATION_SLOT_LIST, 5);
     EXPECT_EQ(papers.currentSlot, 5);
-    EXPECT_EQ(papers.Entry(5).thickness, 7);
+    EXPECT_EQ(papers.Entry(5).thickness, 0);
     platform.desktop.whileModal = [&](DialogPage& modal, fakes::FakeDialog& on) {
         on.SetText(IDC_DEST_NAME, "Roll");
         modal.OnCommand(kIdOk, kButtonClicked);
     };
     page->OnCommand(IDC_REGISTRATION_SAVE, kButtonClicked);
-    ASSERT_EQ(platform.spooler.documents.size(), 1u);
-    EXPECT_EQ(platform.spooler.documents[0].bytes[15 + 9 + 31], 7);
+    EXPECT_TRUE(platform.spooler.documents.empty());
+    EXPECT_EQ(Messages(), std::vector<std::string>{Text(30904)});
 }
 
 TEST_F(RegistrationPageTest, ReviewSequence) {

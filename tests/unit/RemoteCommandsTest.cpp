@@ -105,20 +105,23 @@ TEST_F(SpoolRawJobTest, APartDocumentIsAbortedNeverEnded) {
         const char* name;
         std::function<void()> arrange;
         std::vector<std::string> calls;
-        bool started;  // a document was started (and so must be aborted)
+        bool started;       // a document was started (and so must be aborted)
+        const char* cause;  // as the log gives it
     } cases[] = {
-        {"no such printer", [&] { spooler.printers.clear(); }, {"open"}, false},
-        {"document refused", [&] { spooler.failStartDocument = true; }, {"open", "start-doc", "close"}, false},
+        {"no such printer", [&] { spooler.printers.clear(); }, {"open"}, false, "printer not opened"},
+        {"document refused", [&] { spooler.failStartDocument = true; }, {"open", "start-doc", "close"}, false,
+         "document not started"},
         {"page refused", [&] { spooler.failStartPage = true; },
-         {"open", "start-doc", "start-page", "abort-doc", "close"}, true},
+         {"open", "start-doc", "start-page", "abort-doc", "close"}, true, "page not started"},
         {"write failed", [&] { spooler.failWrite = true; },
-         {"open", "start-doc", "start-page", "write", "end-page", "abort-doc", "close"}, true},
+         {"open", "start-doc", "start-page", "write", "end-page", "abort-doc", "close"}, true, "write failed, 6 of 6 bytes taken"},
         {"write failed part way", [&] { spooler.failWrite = true, spooler.writeLimit = 4; },
-         {"open", "start-doc", "start-page", "write", "end-page", "abort-doc", "close"}, true},
+         {"open", "start-doc", "start-page", "write", "end-page", "abort-doc", "close"}, true, "write failed, 4 of 6 bytes taken"},
         {"short write", [&] { spooler.writeLimit = 4; },
-         {"open", "start-doc", "start-page", "write", "end-page", "abort-doc", "close"}, true},
+         {"open", "start-doc", "start-page", "write", "end-page", "abort-doc", "close"}, true, "write took 4 of 6 bytes"},
         {"document not handed on", [&] { spooler.failEndDocument = true; },
-         {"open", "start-doc", "start-page", "write", "end-page", "end-doc", "abort-doc", "close"}, true},
+         {"open", "start-doc", "start-page", "write", "end-page", "end-doc", "abort-doc", "close"}, true,
+         "document not handed on"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -134,9 +137,8 @@ TEST_F(SpoolRawJobTest, APartDocumentIsAbortedNeverEnded) {
             EXPECT_TRUE(document.aborted);
         }
         EXPECT_EQ(spooler.openPrinters, 0);
-        ASSERT_EQ(platform.log.lines.size(), 1u);
-        EXPECT_NE(platform.log.lines[0].find("6 bytes, refused by the spooler"), std::string::npos)
-            << platform.log.lines[0];
+        EXPECT_EQ(platform.log.lines, std::vector<std::string>{"raw document to \"Calder LX9 Local\": 6 bytes, refused by "
+                                                               "the spooler (" + std::string(c.cause) + ")"});
     }
 }
 

@@ -94,7 +94,7 @@ protected:
     }
     std::string Blocks(int count) {
         std::string text;
-        for (int n = 0; n < count; ++n) text += FormatJobInfo(Record(n), test.catalog) + "\r\n\r\n";
+        for (int n = 0; n < count; ++n) text += FormatJobInfo(Record(n), test.catalog) + "\r\n";
         return text;
     }
 
@@ -131,7 +131,7 @@ TEST_F(StatusPageTest, HiddenWindowsAtStartAndTheirLifetime) {
     EXPECT_FALSE(platform.desktop.modeless.count(owner));
 }
 
-TEST_F(StatusPageTest, TenRecordsGiveTenBlocksEachFollowedByAnEmptyLine) {
+TEST_F(StatusPageTest, TenRecordsGiveTenBlocksOfFiveLinesEach) {
     Open();
     AnswerAll(10);
     const std::uint64_t before = platform.clock.now;
@@ -144,12 +144,15 @@ TEST_F(StatusPageTest, TenRecordsGiveTenBlocksEachFollowedByAnEmptyLine) {
     EXPECT_EQ(printer.opens, 2);  // the ready check's channel and the read's
     EXPECT_EQ(printer.closes, 2);
 
+    // Each job's five lines end with CR LF, the fifth too; no empty line between jobs.
     const std::string text = JobText();
     EXPECT_EQ(text, Blocks(10));
-    std::size_t blocks = 0;
-    for (std::size_t at = text.find("\r\n\r\n"); at != std::string::npos; at = text.find("\r\n\r\n", at + 4)) ++blocks;
-    EXPECT_EQ(blocks, 10u);
-    EXPECT_NE(text.find(T(60202) + " 9 :"), std::string::npos);
+    std::size_t lines = 0;
+    for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2)) ++lines;
+    EXPECT_EQ(lines, 50u);
+    EXPECT_EQ(text.find("\r\n\r\n"), std::string::npos);
+    EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+    EXPECT_NE(text.find("\r\n" + T(60202) + " 9 :\r\n"), std::string::npos);
 
     // The wait dialog came and went; the window shows, centred on the page, with the focus.
     EXPECT_EQ(ReadWait(), nullptr);
@@ -163,9 +166,10 @@ TEST_F(StatusPageTest, TenRecordsGiveTenBlocksEachFollowedByAnEmptyLine) {
     EXPECT_LT(platform.clock.now - before, 5000u);
 
     // Shown again while visible: the text is replaced, the window stays where it is.
-    AnswerAll(2);
+    page->JobWindow().SetText("earlier");
+    AnswerAll(10);
     page->OnCommand(IDC_STATUS_DISPLAY_JOB, kButtonClicked);
-    EXPECT_EQ(JobText(), Blocks(2));
+    EXPECT_EQ(JobText(), Blocks(10));
     EXPECT_EQ(JobDialog().centredOver.size(), 1u);
 }
 
@@ -183,10 +187,9 @@ TEST_F(StatusPageTest, RepliesThatAreShortNotHexadecimalOrMissing) {
     for (int n = 6; n < 10; ++n) printer.receives.push_back({1, Reply("NA;")});
     page->OnCommand(IDC_STATUS_DISPLAY_JOB, kButtonClicked);
 
-    const std::string expected = FormatJobInfo(good, test.catalog) + "\r\n\r\n" +
-                                 FormatJobInfo("0102", test.catalog) + "\r\n\r\n" +
-                                 FormatJobInfo(std::string(136, 'Z'), test.catalog) + "\r\n\r\n" +
-                                 FormatJobInfo("", test.catalog) + "\r\n\r\n";
+    const std::string expected = FormatJobInfo(good, test.catalog) + "\r\n" + FormatJobInfo("0102", test.catalog) +
+                                 "\r\n" + FormatJobInfo(std::string(136, 'Z'), test.catalog) + "\r\n" +
+                                 FormatJobInfo("", test.catalog) + "\r\n";
     EXPECT_EQ(JobText(), expected);
     EXPECT_NE(JobText().find(" : ?"), std::string::npos);
     EXPECT_TRUE(JobDialog().visible);
@@ -226,18 +229,22 @@ TEST_F(StatusPageTest, TimeLimitDuringTheThirdRequestShowsWhatCameBefore) {
     EXPECT_EQ(ReadWait(), nullptr);
 }
 
+// A printer that stops answering part way: the warning alone, the two jobs read are
+// dropped (the window is not shown), and the log says where the read stopped.
 TEST_F(StatusPageTest, PrinterSilentFromTheThirdRequest) {
     Open();
+    page->JobWindow().SetText("earlier");
     printer.clock = &platform.clock;  // each unanswered receive waits its 10 s
     AnswerAll(2);
     const std::uint64_t before = platform.clock.now;
     page->OnCommand(IDC_STATUS_DISPLAY_JOB, kButtonClicked);
     EXPECT_EQ(printer.sent.size(), 3u);
     EXPECT_GE(platform.clock.now - before, 20000u);
-    // What was read stays readable; the warning tells that the rest is missing.
-    EXPECT_EQ(JobText(), Blocks(2));
-    EXPECT_TRUE(JobDialog().visible);
     EXPECT_EQ(Messages(), (std::vector<std::pair<std::string, MessageIcon>>{{T(60900), MessageIcon::Warning}}));
+    EXPECT_FALSE(JobDialog().visible);
+    EXPECT_EQ(JobText(), "earlier");
+    EXPECT_EQ(platform.log.With("job information not read"),
+              std::vector<std::string>{"status page: job information not read (exchange -1 after 2 job record(s))"});
     EXPECT_EQ(printer.closes, printer.opens);
 }
 
@@ -333,15 +340,24 @@ TEST_F(StatusPageTest, PrintRequestsCarryTheirSelectors) {
     }
 }
 
+// A request the spooler refuses shows nothing after the pause; the log says why. A
+// printer in its error state gets nothing and says 901.
 TEST_F(StatusPageTest, PrintRequestRefusals) {
     Open();
     platform.spooler.failStartDocument = true;
+    const std::uint64_t pressed = platform.clock.now;
     page->OnCommand(IDC_STATUS_PRINT_STATUS, kButtonClicked);
+    EXPECT_GE(platform.clock.now - pressed, 3000u);
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(platform.log.With("raw document"),
+              std::vector<std::string>{
+                  "raw document to \"Calder LX9 Local\": 30 bytes, refused by the spooler (document not started)"});
+    EXPECT_EQ(platform.log.With("print request"),
+              std::vector<std::string>{"status page: print request 1 not spooled, no message"});
     printer.status = [] { return fakes::StatusReply({fakes::StateRecord(0)}); };
     platform.spooler.failStartDocument = false;
     page->OnCommand(IDC_STATUS_PRINT_JOB, kButtonClicked);
-    EXPECT_EQ(Messages(), (std::vector<std::pair<std::string, MessageIcon>>{{T(901), MessageIcon::Warning},
-                                                                           {T(901), MessageIcon::Warning}}));
+    EXPECT_EQ(Messages(), (std::vector<std::pair<std::string, MessageIcon>>{{T(901), MessageIcon::Warning}}));
     EXPECT_TRUE(platform.spooler.documents.empty());
 }
 
@@ -520,7 +536,7 @@ TEST_F(StatusLevelsTest, LevelsThatCannotBeReadAreNeverShownAsBefore) {
 TEST_F(StatusLevelsTest, HistoryNewestFirstInWordsAndCopyable) {
     platform.log.folder = "C:\\Logs";
     platform.files.Write("C:\\Logs\\Trelwick2.log", "");
-    MaintenanceHistory history(platform.files, "C:\\Logs");
+    MaintenanceHistory history(platform.files, platform.locks, "C:\\Logs");
     const std::string ours = "Calder LX9 Local";
     const MaintenanceRecord first{{2026, 12, 15, 8, 0, 1}, ours, "nozzle-check", "done", {}, 90, "console"};
     const MaintenanceRecord other{{2026, 12, 15, 9, 0, 0}, "Calder LX9 Network", "clean", "done", {}, 90, "window"};
@@ -558,7 +574,7 @@ TEST_F(StatusLevelsTest, HistoryNewestFirstInWordsAndCopyable) {
 }
 
 TEST_F(StatusLevelsTest, HistoryEmptyOrNotKeptSaysSo) {
-    MaintenanceHistory history(platform.files, "C:\\Logs");
+    MaintenanceHistory history(platform.files, platform.locks, "C:\\Logs");
     struct Case {
         MaintenanceHistory* history;
         int text;

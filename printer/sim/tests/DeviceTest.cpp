@@ -478,7 +478,10 @@ INSTANTIATE_TEST_SUITE_P(Lines, Control, ::testing::Values(
     ControlCase{"ink 7 20", true}, ControlCase{"ink 8 20", false},
     ControlCase{"state?", true}, ControlCase{"", false}, ControlCase{"launch", false},
     ControlCase{"silent-slot 10", true}, ControlCase{"silent-slot off", true}, ControlCase{"silent-slot 0", false},
-    ControlCase{"silent-slot 11", false}, ControlCase{"silent-slot", false}
+    ControlCase{"silent-slot 11", false}, ControlCase{"silent-slot", false},
+    ControlCase{"fault no-levels on", true}, ControlCase{"status-no-line-end 1", true},
+    ControlCase{"status-no-line-end 1 2", true}, ControlCase{"status-no-line-end 1 2 3", false},
+    ControlCase{"status-no-line-end x", false}
 ), [](const auto& p) {
     std::string name = std::to_string(p.index) + "_";
     for (char c : std::string(p.param.line)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';

@@ -1,3 +1,4 @@
+#include "ControlCommands.h"
 #include "Lx9Device.h"
 #include "Records.h"
 
@@ -152,6 +153,29 @@ INSTANTIATE_TEST_SUITE_P(Faults, DeviceStatus, ::testing::Values(
     DeviceStatusCase{"error", "error", 8, false, true, false, 8},
     DeviceStatusCase{"low_ink", "low-ink", 4, true, false, true, 4}
 ), [](const auto& p) { return std::string(p.param.what); });
+
+// Without its level records the block holds the state and error records alone; a reply
+// without its line end is the text line and nothing after it.
+TEST(DeviceStatus, WithoutLevelsOrWithoutLineEnd) {
+    Lx9Device device({}, nullptr);
+    device.SetFault(Fault::NoLevels, true);
+    auto reply = device.StatusReply(0);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(BlockOf(*reply), (Bytes{0x08, 0x00, 0x01, 0x02, 0x04, 0x00, 0x02, 0x02, 0x00, 0x00}));
+    device.SetFault(Fault::NoLevels, false);
+
+    ASSERT_EQ(HandleControlLine(device, "status-no-line-end 2 1", 0).answer, "ok");
+    const std::string textOnly = "@BDC ST2";
+    std::vector<std::string> replies;
+    for (int i = 0; i < 4; ++i) {
+        reply = device.StatusReply(0);
+        ASSERT_TRUE(reply);
+        replies.push_back(BlockOf(*reply).empty() ? std::string(reply->begin(), reply->end()) : "whole");
+    }
+    EXPECT_EQ(replies, (std::vector<std::string>{"whole", textOnly, textOnly, "whole"}));
+    EXPECT_NE(HandleControlLine(device, "status-no-line-end -1", 0).answer, "ok");
+    EXPECT_NE(HandleControlLine(device, "status-no-line-end", 0).answer, "ok");
+}
 
 TEST(DeviceStatus, SilentPrinterGivesNoStatus) {
     Lx9Device device({}, nullptr);
