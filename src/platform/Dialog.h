@@ -85,6 +85,9 @@ public:
     virtual void SetClientSize(int width, int height) = 0;
     virtual void CenterOverParent() = 0;
     virtual void Show(bool show) = 0;
+    // Shows the window and leaves the activation where it is (hiding it again then moves
+    // no activation either).
+    virtual void ShowInactive() = 0;
     // Places the window (a child page) in its parent's client area.
     virtual void Place(const Rect& rect) = 0;
     // Places the window over a control of its parent (a tab page over its tab control):

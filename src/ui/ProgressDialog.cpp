@@ -37,7 +37,13 @@ bool WaitWindow::Open(ProgressDialog& wait, const std::string& caption, bool can
     dialog_->SetCaption(caption);
     dialog_->ShowControl(kIdCancel, cancellable);
     if (owner_) desktop.EnableWindow(owner_, false);
-    dialog_->Show(true);
+    // A wait without Cancel has nothing to answer: it leaves the activation with the
+    // window it disables, so that neither window repaints its frame for the move there
+    // and back (most of a page change's cost when the page shows a wait).
+    if (cancellable)
+        dialog_->Show(true);
+    else
+        dialog_->ShowInactive();
     return true;
 }
 

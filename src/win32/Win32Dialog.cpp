@@ -166,6 +166,8 @@ void Win32Dialog::CenterOverParent() {
 
 void Win32Dialog::Show(bool show) { ShowWindow(window_, show ? SW_SHOW : SW_HIDE); }
 
+void Win32Dialog::ShowInactive() { ShowWindow(window_, SW_SHOWNA); }
+
 void Win32Dialog::Place(const Rect& rect) {
     SetWindowPos(window_, nullptr, rect.left, rect.top, rect.Width(), rect.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
 }

@@ -44,6 +44,7 @@ public:
     void SetClientSize(int width, int height) override;
     void CenterOverParent() override;
     void Show(bool show) override;
+    void ShowInactive() override;
     void Place(const Rect& rect) override;
     void PlaceOver(const Rect& rect, int controlId) override;
     Rect ClientArea() override;

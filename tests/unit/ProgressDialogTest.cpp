@@ -39,6 +39,7 @@ TEST_F(ProgressDialogTest, StartsDisablingTheOwner) {
     fakes::FakeDialog& window = Window(progress);
     EXPECT_EQ(window.caption, "Adjusting");
     EXPECT_TRUE(window.visible);
+    EXPECT_FALSE(window.shownInactive);  // Cancel can be answered from the keyboard
     EXPECT_TRUE(window.centred);
     EXPECT_EQ(window.clientSize, (Rect{0, 0, 332, 131}));
     EXPECT_EQ(window.controls[IDC_PROGRESS_PICTURE].rect, (Rect{12, 11, 63, 59}));
@@ -63,6 +64,7 @@ TEST_F(ProgressDialogTest, WithoutCancelOnlyTheTimeLimitEndsIt) {
     ASSERT_NE(progress.Start("Wait", 15000, false, owner), 0);
     fakes::FakeDialog& window = Window(progress);
     EXPECT_FALSE(window.controls[kIdCancel].shown);
+    EXPECT_TRUE(window.shownInactive);  // nothing to answer: the activation stays
     Page(progress).OnCommand(kIdCancel, 0);  // Esc
     Page(progress).OnClose();                // close box
     EXPECT_TRUE(window.visible);
@@ -164,6 +166,7 @@ TEST_F(ProgressDialogTest, TheMainWindowsWaitWindowIsMadeOnceAndShownForEachWait
     EXPECT_TRUE(window.centred);
     EXPECT_EQ(window.caption, "Second");
     EXPECT_FALSE(window.controls[kIdCancel].shown);
+    EXPECT_TRUE(window.shownInactive);
     EXPECT_EQ(window.timers[ProgressDialog::kTimeLimitTimer], 15000u);
     EXPECT_FALSE(platform.desktop.IsWindowEnabled(main));
     EXPECT_EQ(second.Pump(), ProgressDialog::kRunning);
