@@ -42,7 +42,7 @@ std::array<int, 2> BannersFor(int major, int minor) {
 }
 
 MainWindow::MainWindow(PageContext& context, std::span<const PageEntry> table, StartPicture* startPicture)
-    : context_(context), table_(table), startPicture_(startPicture) {}
+    : context_(context), table_(table), startPicture_(startPicture), wait_(context) {}
 
 MainWindow::~MainWindow() = default;
 
@@ -65,6 +65,7 @@ const PageInfo& MainWindow::InfoOf(int index) const {
 bool MainWindow::OnInit(Dialog& dialog) {
     dialog_ = &dialog;
     context_.mainWindow = dialog.Window();
+    context_.waitWindow = &wait_;
     Platform& platform = context_.platform;
     TextCatalog& catalog = context_.catalog;
 
@@ -336,6 +337,8 @@ void MainWindow::OnDestroy() {
     banner_ = 0;
     for (OwnedBitmap& banner : banners_) banner.Reset();
     pageIcons_.Reset();
+    wait_.Destroy();
+    context_.waitWindow = nullptr;
     dialog_ = nullptr;
     context_.mainWindow = 0;
 }

@@ -19,43 +19,127 @@ constexpr int kFrameWidth = 32;
 
 }  // namespace
 
-ProgressDialog::~ProgressDialog() { Finish(); }
+int WaitWindow::TemplateId() const { return IDD_PROGRESS; }
 
-int ProgressDialog::TemplateId() const { return IDD_PROGRESS; }
+bool WaitWindow::Open(ProgressDialog& wait, const std::string& caption, bool cancellable, Handle owner) {
+    Desktop& desktop = context_.platform.desktop;
+    if (!dialog_) {
+        // Owned, so that it stays over the window it disables and shares its taskbar button.
+        if (!desktop.CreateModeless(*this, owner) || !dialog_) return false;
+        madeOver_ = owner;
+    }
+    wait_ = &wait;
+    owner_ = owner;
+    cancellable_ = cancellable;
+    frame_ = 0;
+    // Centred again each time: the main window may have moved or changed its size since.
+    dialog_->CenterOverParent();
+    dialog_->SetCaption(caption);
+    dialog_->ShowControl(kIdCancel, cancellable);
+    if (owner_) desktop.EnableWindow(owner_, false);
+    // A wait without Cancel has nothing to answer: it leaves the activation with the
+    // window it disables, so that neither window repaints its frame for the move there
+    // and back (most of a page change's cost when the page shows a wait).
+    if (cancellable)
+        dialog_->Show(true);
+    else
+        dialog_->ShowInactive();
+    return true;
+}
+
+bool WaitWindow::OnInit(Dialog& dialog) {
+    dialog_ = &dialog;
+    dialog.SetClientSize(kDialogArea.Width(), kDialogArea.Height());
+    ApplyControls(dialog, context_.catalog, kControls);
+    frames_ = LoadOwnedImageList(context_.platform.desktop, IDB_PROGRESS_ANIMATION, kFrameWidth, 2, true);
+    return true;
+}
+
+void WaitWindow::StartTimers(std::uint32_t timeoutMs) {
+    if (!dialog_) return;
+    dialog_->SetTimer(ProgressDialog::kAnimationTimer, 1000);
+    dialog_->SetTimer(ProgressDialog::kTimeLimitTimer, timeoutMs);
+}
+
+void WaitWindow::Close() {
+    FreeOwner();
+    wait_ = nullptr;
+    if (!dialog_) return;
+    dialog_->KillTimer(ProgressDialog::kAnimationTimer);
+    dialog_->KillTimer(ProgressDialog::kTimeLimitTimer);
+    dialog_->Show(false);
+}
+
+void WaitWindow::Destroy() {
+    // The owner first, so that it is the window activated when this one goes.
+    FreeOwner();
+    wait_ = nullptr;
+    if (dialog_) context_.platform.desktop.DestroyWindow(dialog_->Window());
+}
+
+void WaitWindow::FreeOwner() {
+    if (owner_) context_.platform.desktop.EnableWindow(owner_, true);
+    owner_ = 0;
+}
+
+bool WaitWindow::OnCommand(int id, int /*code*/) {
+    if (id != kIdCancel) return false;
+    CancelRequest();
+    return true;
+}
+
+void WaitWindow::OnClose() { CancelRequest(); }
+
+// Only while the Cancel button shows: the state becomes "cancelled" and the window goes
+// (the time limit still counts until the wait is finished).
+void WaitWindow::CancelRequest() {
+    if (!cancellable_ || !wait_ || !dialog_) return;
+    wait_->state_ = WaitDisplay::kCancelled;
+    FreeOwner();
+    dialog_->Show(false);
+}
+
+void WaitWindow::OnTimer(int id) {
+    if (id == ProgressDialog::kAnimationTimer) {
+        frame_ = 1 - frame_;
+        if (dialog_) dialog_->Invalidate(kPicture);
+    } else if (id == ProgressDialog::kTimeLimitTimer) {
+        if (wait_) wait_->state_ = WaitDisplay::kTimedOut;
+        if (dialog_) dialog_->KillTimer(ProgressDialog::kTimeLimitTimer);  // once
+    }
+}
+
+void WaitWindow::OnPaint(Canvas& canvas) {
+    if (!dialog_ || !frames_) return;
+    const Rect picture = dialog_->ControlRect(kPicture);
+    canvas.DrawImage(frames_.Get(), frame_, picture.left, picture.top);
+}
+
+// However the window goes, its owner works again.
+void WaitWindow::OnDestroy() {
+    FreeOwner();
+    dialog_ = nullptr;
+    frames_.Reset();
+}
 
 bool ProgressDialog::Begin(std::uint32_t timeoutMs, bool cancellable, Handle owner) {
     return Start(context_.catalog.GetText(kTextAppTitle), timeoutMs, cancellable, owner) != 0;
 }
 
 int ProgressDialog::Start(const std::string& caption, std::uint32_t timeoutMs, bool cancellable, Handle owner) {
-    Platform& platform = context_.platform;
-    owner_ = owner ? owner : context_.mainWindow;
-    cancellable_ = cancellable;
-    state_ = kCancelled;  // while the window is being created
-    // Owned, so that it stays over the window it disables and shares its taskbar button.
-    if (!platform.desktop.CreateModeless(*this, owner_) || !dialog_) return 0;
-
-    frames_ = LoadOwnedImageList(platform.desktop, IDB_PROGRESS_ANIMATION, kFrameWidth, 2, true);
-    dialog_->SetCaption(caption);
-    if (owner_) platform.desktop.EnableWindow(owner_, false);
-    dialog_->Show(true);
-    dialog_->ShowControl(kIdCancel, cancellable_);
-
-    platform.pump.DispatchPending();
-    state_ = kRunning;
-    if (dialog_) {
-        dialog_->SetTimer(kAnimationTimer, 1000);
-        dialog_->SetTimer(kTimeLimitTimer, timeoutMs);
+    Finish();
+    const Handle over = owner ? owner : context_.mainWindow;
+    state_ = kCancelled;  // while the window is being shown
+    WaitWindow* kept = context_.waitWindow;
+    window_ = kept && kept->Serves(over) ? kept : &own_.emplace(context_);
+    if (!window_->Open(*this, caption, cancellable, over)) {
+        Finish();
+        return 0;
     }
+    context_.platform.pump.DispatchPending();
+    state_ = kRunning;
+    if (window_) window_->StartTimers(timeoutMs);
     return 1;
-}
-
-bool ProgressDialog::OnInit(Dialog& dialog) {
-    dialog_ = &dialog;
-    dialog.SetClientSize(kDialogArea.Width(), kDialogArea.Height());
-    dialog.CenterOverParent();
-    ApplyControls(dialog, context_.catalog, kControls);
-    return true;
 }
 
 int ProgressDialog::Pump() {
@@ -64,54 +148,15 @@ int ProgressDialog::Pump() {
 }
 
 void ProgressDialog::Finish() {
-    Platform& platform = context_.platform;
-    if (owner_) platform.desktop.EnableWindow(owner_, true);
-    if (dialog_) {
-        dialog_->KillTimer(kAnimationTimer);
-        dialog_->KillTimer(kTimeLimitTimer);
-        const Handle window = dialog_->Window();
-        platform.desktop.DestroyWindow(window);
-        dialog_ = nullptr;
-        platform.pump.DispatchPending();
+    if (!window_) return;
+    const bool shown = window_->Window() != 0;
+    if (own_) {
+        own_.reset();  // its window goes with it
+    } else {
+        window_->Close();
     }
-    frames_.Reset();
-}
-
-bool ProgressDialog::OnCommand(int id, int /*code*/) {
-    if (id != kIdCancel) return false;
-    CancelRequest();
-    return true;
-}
-
-void ProgressDialog::OnClose() { CancelRequest(); }
-
-// Only while the Cancel button shows: the state becomes "cancelled" and the window goes.
-void ProgressDialog::CancelRequest() {
-    if (!cancellable_ || !dialog_) return;
-    state_ = kCancelled;
-    dialog_->End(kIdCancel);
-}
-
-void ProgressDialog::OnTimer(int id) {
-    if (id == kAnimationTimer) {
-        frame_ = 1 - frame_;
-        if (dialog_) dialog_->Invalidate(kPicture);
-    } else if (id == kTimeLimitTimer) {
-        state_ = kTimedOut;
-        if (dialog_) dialog_->KillTimer(kTimeLimitTimer);  // once
-    }
-}
-
-void ProgressDialog::OnPaint(Canvas& canvas) {
-    if (!dialog_ || !frames_) return;
-    const Rect picture = dialog_->ControlRect(kPicture);
-    canvas.DrawImage(frames_.Get(), frame_, picture.left, picture.top);
-}
-
-// However the window goes, its owner works again.
-void ProgressDialog::OnDestroy() {
-    dialog_ = nullptr;
-    if (owner_) context_.platform.desktop.EnableWindow(owner_, true);
+    window_ = nullptr;
+    if (shown) context_.platform.pump.DispatchPending();
 }
 
 }  // namespace trelwick

@@ -643,9 +643,14 @@ void StatusJobWindow(const std::string& exe, const Args& args) {
     Shot(args, main, "status_page");
 
     e2e::Click(e2e::FindControl(main, IDC_STATUS_DISPLAY_JOB));
-    // The wait dialog while the jobs are read (unless the reading was over before it was seen).
-    HWND wait = e2e::WaitWindow(program.Id(), kWindowWait, [](HWND w) {
-        return GetDlgItem(w, IDC_PROGRESS_MESSAGE) != nullptr || GetDlgItem(w, IDC_JOB_INFO_LABEL) != nullptr;
+    // The wait dialog while the jobs are read, by its caption (a printer still busy with
+    // the check first shows the ready wait's), unless the reading was over before it was
+    // seen.
+    const std::string reading = Arg(args, "text60300");
+    CHECK(!reading.empty(), "no text60300 among the arguments");
+    HWND wait = e2e::WaitWindow(program.Id(), kWindowWait, [&reading](HWND w) {
+        return (GetDlgItem(w, IDC_PROGRESS_MESSAGE) != nullptr && e2e::TextOf(w) == reading) ||
+               GetDlgItem(w, IDC_JOB_INFO_LABEL) != nullptr;
     });
     if (wait && GetDlgItem(wait, IDC_PROGRESS_MESSAGE))
         CHECK(e2e::HasButton(wait, IDCANCEL), "reading the job information cannot be cancelled");
@@ -832,13 +837,20 @@ bool WaitLevelsRead(HWND page, const Args& args, const std::string& note, DWORD 
 
 // To another page and back: the page is shown again with the texts it had, and the layout
 // check measures them (it measures a page's texts when the page is shown); showing the
-// page reads the levels again.
+// page reads the levels again, just after the page is up: that read is waited for, so
+// that what the printer is switched to next meets the next read only.
 HWND LeaveAndReturn(HWND main, const Args& args) {
     HWND selector = GetDlgItem(main, IDC_PAGE_SELECTOR);
     CHECK(e2e::ChooseComboItem(selector, Arg(args, "page1")), "no selector item '%s'", Arg(args, "page1").c_str());
     Sleep(500);
     HWND button = ShowStatusPage(main, args);
-    return button ? GetParent(button) : nullptr;
+    if (!button) return nullptr;
+    HWND page = GetParent(button);
+    const std::string reading = Unescape(Arg(args, "text60013"));
+    CHECK(!reading.empty(), "no text60013 among the arguments");
+    CHECK(e2e::WaitUntil(kWindowWait, [&] { return e2e::ControlText(page, IDC_STATUS_LEVELS_TIME) != reading; }),
+          "shown again: the levels are still being read");
+    return page;
 }
 
 // A printer low on C ink (its control port set it so): the refused cleaning goes into the
@@ -1314,7 +1326,7 @@ void BenchWait(const std::string& exe, const Args& args) {
     if (!wait) return;
     if (FILE* marker = std::fopen(Arg(args, "marker").c_str(), "w")) std::fclose(marker);
     Sleep(static_cast<DWORD>(std::atoi(Arg(args, "seconds").c_str())) * 1000);
-    CHECK(IsWindow(wait), "the wait ended before its time");
+    CHECK(IsWindow(wait) && IsWindowVisible(wait), "the wait ended before its time");
     e2e::Press(wait, IDCANCEL);
     ExpectMessage(program.Id(), args, "text10902", "warning", nullptr);
     CloseProgram(program, main, args);
@@ -1339,7 +1351,7 @@ void BenchFirmwarePause(const std::string& exe, const Args& args) {
     if (!wait) return;
     if (FILE* marker = std::fopen(Arg(args, "marker").c_str(), "w")) std::fclose(marker);
     Sleep(static_cast<DWORD>(std::atoi(Arg(args, "seconds").c_str())) * 1000);
-    CHECK(IsWindow(wait), "the wait ended before its time");
+    CHECK(IsWindow(wait) && IsWindowVisible(wait), "the wait ended before its time");
     ExpectLateMessage(program.Id(), args, "text70903", "information", nullptr, 200000);
     CloseProgram(program, main, args);
 }

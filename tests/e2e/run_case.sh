@@ -207,7 +207,7 @@ export TRELWICK2_LAYOUT_CHECK="$(winpath "$layout")"
 status_texts=()
 [ "$variant" = busy ] && status_texts+=("control=$(lx9_port $sim control)")
 case $variant in status-*)
-  for id in 60000 60012 60015 60016 60018 60020 60200 60201 60202 60203 60401 60422 60901; do
+  for id in 60000 60012 60013 60015 60016 60018 60020 60200 60201 60202 60203 60300 60401 60422 60901; do
     status_texts+=("text$id=$(text_of $id)")
   done
   # The levels case switches the printer's low ink off itself.
