@@ -27,5 +27,5 @@ bench_program() {
   mkdir -p "$folder"
   cp -r "$win/program"/. "$folder"/
   for f; do cp "$win/tests/e2e/$f" "$folder"/; done
-  wine_prefix_init
+  wine_prefix_init || return 1
 }

@@ -2,7 +2,7 @@
 # The program's figures under Wine, each beside its peer measured in the same run:
 #   start-up to the menu page      against a bare Win32 program's first window (same prefix)
 #   text lookups through the catalog against GetPrivateProfileStringA on the same file
-#   page activation (full media list) against the goal of 100 ms
+#   page activation (full media list) against the goal of 50 ms
 #   peak working set over a walk through every page (VmHWM of the Wine process), beside
 #   the bare program's
 # Needs the Windows tree (build/windows) and the native lx9sim (build/native). A script,
@@ -103,7 +103,7 @@ for page, ms in times.items():
 echo "$summary" | awk -F'|' '{ printf "   %-28s median %6s ms, slowest %6s ms  (%s)\n", $1, $2, $3, $4 }'
 slowest=$(echo "$summary" | cut -d'|' -f2 | sort -n | tail -1)
 slowest_single=$(echo "$summary" | cut -d'|' -f3 | sort -n | tail -1)
-echo "   slowest page's median ${slowest:-?} ms (slowest single activation ${slowest_single:-?} ms); goal at most 100 ms: $(judge "${slowest:-1e9} <= 100")"
+echo "   slowest page's median ${slowest:-?} ms (slowest single activation ${slowest_single:-?} ms); goal at most 50 ms: $(judge "${slowest:-1e9} <= 50")"
 grep -q '^PASS' <(tr -d '\r' <"$work/walk.log") || { echo "   the walk failed:"; tail -5 "$work/walk.log"; verdicts=1; }
 printf '   peak working set (VmHWM): Trelwick2.exe %s kB (%.1f MB) against the bare window %s kB (%.1f MB); goal at most 40 MB: %s\n' \
   "$program_kb" "$(python3 -c "print($program_kb / 1024)")" "$bare_kb" "$(python3 -c "print($bare_kb / 1024)")" \

@@ -88,4 +88,7 @@ for pid in "${made[@]}"; do wait "$pid" || { echo "lanes: cannot make a lane's p
 for ((i = 0; i < count; i++)); do
   start_display "$dir/lane$i" || exit 1
 done
+# Each start of the lanes is a run of its own: what a test writes for another to read
+# (the fault matrix's shards) carries this name, so nothing of an earlier run is taken.
+echo "$(date +%Y%m%dT%H%M%S)-$$" >"$dir/run-id"
 echo "lanes: $count lanes ready in $dir ($(($(date +%s) - started)) s)"

@@ -37,6 +37,27 @@ lx9_control() {
   printf '%s\n' "$answer"
 }
 
+# lx9_switch NAME LINE: a switch through the control port that must be taken: fails,
+# saying what the printer answered, unless it answered "ok".
+lx9_switch() {
+  local answer
+  answer=$(lx9_control "$1" "$2")
+  [ "$answer" = ok ] && return 0
+  echo "the printer $1 answered '$answer' to '$2'" >&2
+  return 1
+}
+
+# lx9_wait_idle NAME SECONDS: waits until the printer has nothing under way (no raw or
+# link connection open, no job kept unfinished, no page being rendered); fails when that
+# does not happen within SECONDS.
+lx9_wait_idle() {
+  local end=$((SECONDS + $2))
+  until [ "$(lx9_control "$1" "idle?")" = idle ]; do
+    [ $SECONDS -lt $end ] || return 1
+    sleep 0.2
+  done
+}
+
 # lx9_install PROGRAM_DIR [lx9sim options...]: the network printer "net" and the local
 # printer "local", installed as "Calder LX9 Network" and "Calder LX9 Local".
 lx9_install() {

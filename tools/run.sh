@@ -46,7 +46,7 @@ if [ -z "${DISPLAY:-}" ]; then
   export DISPLAY=:$display
 fi
 
-wine_prefix_init
+wine_prefix_init || exit 1
 QSSET32_DLL="$program/QSSET32.DLL" lx9_install "$program" --speed 20
 echo "Virtual printers: logs in $LX9_WORK (net.log, local.log)"
 

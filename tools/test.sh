@@ -78,14 +78,14 @@ stage "packages for running (rest of the wait)" wait_runtime
 # priority, so that the program's own waits under Wine keep their margins.
 lanes=$(sed -n 's/^TRELWICK_WINE_LANES:STRING=//p' build/windows/CMakeCache.txt)
 windows_tests() {
-  ctest --test-dir build/windows --output-on-failure -j"$((lanes + 1))" >"$logs/windows.ctest.log" 2>&1
+  ctest --test-dir build/windows --no-tests=error --output-on-failure -j"$((lanes + 1))" >"$logs/windows.ctest.log" 2>&1
 }
 windows_started=$EPOCHREALTIME
 windows_tests &
 windows_pid=$!
 
 tree_tests() {  # tree
-  nice -n 19 ctest --test-dir "build/$1" --output-on-failure -j"$jobs" 2>&1 | tee "$logs/$1.ctest.log"
+  nice -n 19 ctest --test-dir "build/$1" --no-tests=error --output-on-failure -j"$jobs" 2>&1 | tee "$logs/$1.ctest.log"
 }
 status=0
 stage "native unit tests and virtual printer tests" tree_tests native || status=1

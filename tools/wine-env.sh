@@ -14,7 +14,14 @@ if [ -n "${TRELWICK_LANES:-}" ] && [ -n "${CTEST_RESOURCE_GROUP_0_LANES:-}" ]; t
     echo "wine-env: lane $trelwick_lane is not running (tools/lanes.sh start)" >&2
     exit 1
   fi
-  export WINEPREFIX="$trelwick_lane/prefix" DISPLAY=":$(cat "$trelwick_lane/display")"
+  # The lane's display must still be there: a case on a display that went away would
+  # fail on its first window, far from the cause.
+  trelwick_display=$(cat "$trelwick_lane/display")
+  if ! kill -0 "$(cat "$trelwick_lane/xvfb.pid" 2>/dev/null)" 2>/dev/null || [ ! -S "/tmp/.X11-unix/X$trelwick_display" ]; then
+    echo "wine-env: the display :$trelwick_display of $trelwick_lane is gone: $(tail -3 "$trelwick_lane/xvfb.log" 2>/dev/null)" >&2
+    exit 1
+  fi
+  export WINEPREFIX="$trelwick_lane/prefix" DISPLAY=":$trelwick_display"
 else
   export WINEPREFIX="${TRELWICK_WINEPREFIX:-$TRELWICK_ROOT/build/wineprefix}"
 fi
@@ -34,28 +41,43 @@ winpath() { printf 'Z:%s' "${1//\//\\}"; }
 
 # Creates the prefix once (under a virtual display when there is none), turns off the
 # crash dialog, which would otherwise wait for a user, and makes top-level windows
-# unmanaged (see wine_prefix_unmanaged).
+# unmanaged (see wine_prefix_unmanaged). Fails, saying why on standard error, when any
+# step of that fails; callers stop there (`wine_prefix_init || exit 1`).
+#
+# A prefix this function makes carries ".trelwick-making" until its last step is done,
+# then ".trelwick-ready": a prefix left half-made (a wineboot killed or timed out) is
+# made anew at the next call instead of being used, or copied into every lane. A prefix
+# with neither mark (made by hand, or named on purpose) is used as it is.
 wine_prefix_init() {
+  if [ -f "$WINEPREFIX/.trelwick-making" ]; then
+    echo "wine-env: $WINEPREFIX was left half-made; making it anew" >&2
+    wineserver -k >/dev/null 2>&1
+    rm -rf "$WINEPREFIX"
+  fi
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    mkdir -p "$WINEPREFIX"
-    if [ -n "${DISPLAY:-}" ]; then
-      timeout 300 "$WINE_BIN" wineboot --init >/dev/null 2>&1
-    else
-      timeout 300 xvfb-run -a "$WINE_BIN" wineboot --init >/dev/null 2>&1
+    mkdir -p "$WINEPREFIX" && touch "$WINEPREFIX/.trelwick-making" || { echo "wine-env: cannot make $WINEPREFIX" >&2; return 1; }
+    local boot=("$WINE_BIN" wineboot --init)
+    [ -n "${DISPLAY:-}" ] || boot=(xvfb-run -a "${boot[@]}")
+    if ! timeout 300 "${boot[@]}" >/dev/null 2>&1; then
+      echo "wine-env: wineboot failed or timed out for $WINEPREFIX" >&2
+      return 1
     fi
-    timeout 60 "$WINE_BIN" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
-    wine_prefix_unmanaged
+    timeout 60 "$WINE_BIN" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1 &&
+      wine_prefix_unmanaged || { echo "wine-env: cannot set the prefix's registry values" >&2; return 1; }
     # Nothing of the boot may outlive it: a desktop process left running would keep the
-    # display it started on, and windows of later programs would never show.
+    # display it started on, and windows of later programs would never show. The
+    # registry is on disk once wineserver has ended.
     wineserver -k >/dev/null 2>&1
     timeout 60 wineserver -w >/dev/null 2>&1
+    [ -f "$WINEPREFIX/system.reg" ] && wine_prefix_is_unmanaged \
+      || { echo "wine-env: $WINEPREFIX is incomplete after wineboot" >&2; return 1; }
+    mv "$WINEPREFIX/.trelwick-making" "$WINEPREFIX/.trelwick-ready" || return 1
   elif ! wine_prefix_is_unmanaged; then
     # A prefix made before the value existed gets it too; wineserver saves it to
     # user.reg when it ends, after which this check is only a file read.
-    wine_prefix_unmanaged
+    wine_prefix_unmanaged || { echo "wine-env: cannot set Managed=N in $WINEPREFIX" >&2; return 1; }
   fi
-  wine_prefix_fonts
-  return 0
+  wine_prefix_fonts || { echo "wine-env: cannot copy Wine's fonts into $WINEPREFIX" >&2; return 1; }
 }
 
 # Wine's own versions of Windows' fonts (Debian's fonts-wine: Tahoma for dialogs, Marlett
@@ -64,9 +86,9 @@ wine_prefix_init() {
 # "0 1 r" for its buttons and dialogs fall back to a font Windows never uses.
 wine_prefix_fonts() {
   local font fonts="$WINEPREFIX/drive_c/windows/Fonts"
-  mkdir -p "$fonts"
+  mkdir -p "$fonts" || return 1
   for font in /usr/share/wine/fonts/*.ttf; do
-    [ -f "$font" ] && [ ! -f "$fonts/${font##*/}" ] && cp "$font" "$fonts/"
+    if [ -f "$font" ] && [ ! -f "$fonts/${font##*/}" ]; then cp "$font" "$fonts/" || return 1; fi
   done
   return 0
 }

@@ -235,10 +235,15 @@ int DriverContext::PrintSamplePage(Platform& platform, const FontDescription& ba
     // A record the driver will not fill, or a printer that is gone, prints nothing; that is
     // a failure to tell, not a page.
     const std::vector<unsigned char> devMode = DevMode();
-    if (devMode.empty()) return -1;
-    std::unique_ptr<PrintSurface> surface = platform.spooler.CreatePrintSurface(driver, device, devMode);
-    if (!surface) return -1;
-    return DrawSamplePage(*surface, platform.files, baseFont, picturePath, caption);
+    std::unique_ptr<PrintSurface> surface =
+        devMode.empty() ? nullptr : platform.spooler.CreatePrintSurface(driver, device, devMode);
+    const int result = surface ? DrawSamplePage(*surface, platform.files, baseFont, picturePath, caption) : -1;
+    // Every document the program hands to the spooler is in its log, as raw ones are.
+    platform.log.Write("sample page \"" + caption.BoldLine() + "\" to \"" + device + "\": " +
+                       (result == 0 ? "spooled" : devMode.empty() ? "not printed, no driver settings"
+                                                  : !surface      ? "not printed, no device context"
+                                                                  : "not printed"));
+    return result;
 }
 
 }  // namespace trelwick

@@ -52,7 +52,8 @@ public:
     virtual void SetProperty(const std::string& name, Handle value) = 0;
     virtual void RemoveProperty(const std::string& name) = 0;
     // While held, neither the window nor its children draw anything; the release repaints
-    // the whole window and its children once. See RedrawHold.
+    // the client area and the children once, and the frame when the window's size changed
+    // meanwhile. See RedrawHold.
     virtual void HoldRedraw(bool hold) = 0;
     virtual bool IsVisible() = 0;
     virtual void CenterOver(Handle other) = 0;
@@ -131,6 +132,9 @@ public:
     virtual void SetClientSize(int width, int height) = 0;
     virtual void CenterOverParent() = 0;
     virtual void Show(bool show) = 0;
+    // Shows the window and leaves the activation where it is (hiding it again then moves
+    // no activation either).
+    virtual void ShowInactive() = 0;
     // Places the window (a child page) in its parent's client area.
     virtual void Place(const Rect& rect) = 0;
     // Places the window over a control of its parent (a tab page over its tab control):

@@ -134,15 +134,37 @@ bool StatusPage::OnInit() {
     return true;
 }
 
-// Shown: the page is on the screen before the printer is asked.
-void StatusPage::OnShown() { Refresh(); }
+// Shown: the page answers at once and says it is reading; the printer is asked on a
+// timer, which comes after the page's painting. Review mode asks no printer.
+void StatusPage::OnShown() {
+    if (!HasWindow() || context_.IsReview()) {
+        Refresh();
+        return;
+    }
+    ShowLevels(Levels::Reading, {});
+    levelsDue_ = true;
+    GetDialog().Timers().SetTimer(kLevelsTimer, 0);
+}
+
+void StatusPage::OnTimer(int id) {
+    if (id == kLevelsTimer) Refresh();
+}
+
+void StatusPage::ReadDueLevels() {
+    if (levelsDue_) Refresh();
+}
 
 int StatusPage::OnActivate() {
     if (context_.IsReview()) Review({{kTextCannotRead, MessageIcon::Warning}, {kTextRequestSent, MessageIcon::Information}});
     return 1;
 }
 
-void StatusPage::OnLeave() { jobWindow_.Hide(); }
+void StatusPage::OnLeave() {
+    // Not shown, nothing to read for: the next showing asks again.
+    levelsDue_ = false;
+    if (HasWindow()) GetDialog().Timers().KillTimer(kLevelsTimer);
+    jobWindow_.Hide();
+}
 
 bool StatusPage::OnCommand(int id, int code) {
     switch (id) {
@@ -163,6 +185,9 @@ void StatusPage::OnControlRightClick(int id, Point at) {
 }
 
 void StatusPage::Refresh() {
+    if (!HasWindow()) return;
+    levelsDue_ = false;
+    GetDialog().Timers().KillTimer(kLevelsTimer);
     if (context_.IsReview()) {
         ShowLevels(Levels::Example, ExampleStatus());
         ShowHistory();
@@ -236,6 +261,7 @@ void StatusPage::OnDrawItem(int id, const DrawItem& item, Canvas& canvas) {
 }
 
 void StatusPage::DisplayJob() {
+    ReadDueLevels();
     const std::string& printer = context_.printer.printer;
     ProgressDialog readyWait(context_);
     CommandChannel channel(context_.Link(&readyWait));
@@ -272,6 +298,7 @@ void StatusPage::DisplayJob() {
 }
 
 void StatusPage::PrintRequest(int selector) {
+    ReadDueLevels();
     Platform& platform = context_.platform;
     const std::string& printer = context_.printer.printer;
     ProgressDialog wait(context_);

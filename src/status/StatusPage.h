@@ -51,9 +51,13 @@ public:
     StatusPage(PageContext& context, const PageInfo& info);
     ~StatusPage() override;
 
+    // The timer that reads the levels once the page is on the screen.
+    static constexpr int kLevelsTimer = 1;
+
     bool OnCommand(int id, int code) override;
     void OnDestroy() override;
     void OnShown() override;
+    void OnTimer(int id) override;
     void OnDrawItem(int id, const DrawItem& item, Canvas& canvas) override;
     void OnControlRightClick(int id, Point at) override;
 
@@ -76,6 +80,8 @@ protected:
 
 private:
     void DestroyWindows();
+    // Printer work on the page comes after the levels it was shown to read.
+    void ReadDueLevels();
     // The bars, the time they were read and the note under them.
     void ShowLevels(Levels levels, const PrinterStatus& status);
     void ShowHistory();
@@ -84,6 +90,7 @@ private:
     JobInfoWindow jobWindow_;
     JobInfoEdit historyEdit_;
     Levels levels_ = Levels::NotRead;
+    bool levelsDue_ = false;  // shown, the levels not yet asked for
     std::vector<LevelBar> bars_;
 };
 

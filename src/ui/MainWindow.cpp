@@ -42,7 +42,7 @@ std::array<int, 2> BannersFor(int major, int minor) {
 }
 
 MainWindow::MainWindow(PageContext& context, std::span<const PageEntry> table, StartPicture* startPicture)
-    : context_(context), table_(table), startPicture_(startPicture) {}
+    : context_(context), table_(table), startPicture_(startPicture), wait_(context) {}
 
 MainWindow::~MainWindow() = default;
 
@@ -64,6 +64,7 @@ bool MainWindow::OnInit() {
     Dialog& dialog = GetDialog();
     WindowFrame& frame = dialog.Frame();
     context_.mainWindow = dialog.Window();
+    context_.waitWindow = &wait_;
     Platform& platform = context_.platform;
     TextCatalog& catalog = context_.catalog;
 
@@ -331,6 +332,8 @@ void MainWindow::OnDestroy() {
     banner_ = 0;
     for (OwnedBitmap& banner : banners_) banner.Reset();
     pageIcons_.Reset();
+    wait_.Destroy();
+    context_.waitWindow = nullptr;
     context_.mainWindow = 0;
 }
 

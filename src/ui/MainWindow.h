@@ -12,6 +12,7 @@
 #include "platform/OwnedHandle.h"
 #include "ui/FunctionPage.h"
 #include "ui/PageNavigator.h"
+#include "ui/ProgressDialog.h"
 
 namespace trelwick {
 
@@ -76,6 +77,8 @@ private:
     std::string currentName_;
     std::string currentSubtitle_;
     StartPicture* startPicture_;
+    // The wait window the pages' waits share.
+    WaitWindow wait_;
 };
 
 }  // namespace trelwick

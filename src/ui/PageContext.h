@@ -23,6 +23,7 @@ class MaintenanceHistory;
 class MediaTable;
 class TextCatalog;
 class WaitDisplay;
+class WaitWindow;
 
 struct PageContext {
     Platform& platform;
@@ -39,6 +40,8 @@ struct PageContext {
     MaintenanceHistory* history = nullptr;
     // The main window while it runs: the owner of message boxes and waits.
     Handle mainWindow = 0;
+    // The main window's wait window, kept between waits; nullptr: each wait makes its own.
+    WaitWindow* waitWindow = nullptr;
 
     bool IsReview() const { return launchMode == LaunchMode::UiReview; }
     // A command channel's view of this context, with the wait it may show.

@@ -24,45 +24,127 @@ constexpr int kFrameWidth = 32;
 
 }  // namespace
 
-ProgressDialog::~ProgressDialog() { Finish(); }
+int WaitWindow::TemplateId() const { return IDD_PROGRESS; }
 
-int ProgressDialog::TemplateId() const { return IDD_PROGRESS; }
+bool WaitWindow::Open(ProgressDialog& wait, const std::string& caption, bool cancellable, Handle owner) {
+    Desktop& desktop = context_.platform.desktop;
+    if (!HasWindow()) {
+        // Owned, so that it stays over the window it disables and shares its taskbar button.
+        if (!desktop.CreateModeless(*this, owner) || !HasWindow()) return false;
+        madeOver_ = owner;
+    }
+    Dialog& dialog = GetDialog();
+    wait_ = &wait;
+    owner_ = owner;
+    cancellable_ = cancellable;
+    frame_ = 0;
+    // Centred again each time: the main window may have moved or changed its size since.
+    dialog.CenterOverParent();
+    dialog.SetCaption(caption);
+    dialog.ShowControl(kIdCancel, cancellable);
+    if (owner_) desktop.EnableWindow(owner_, false);
+    // A wait without Cancel has nothing to answer: it leaves the activation with the
+    // window it disables, so that neither window repaints its frame for the move there
+    // and back (most of a page change's cost when the page shows a wait).
+    if (cancellable)
+        dialog.Show(true);
+    else
+        dialog.ShowInactive();
+    return true;
+}
+
+bool WaitWindow::OnInit() {
+    Dialog& dialog = GetDialog();
+    dialog.SetClientSize(kDialogArea.Width(), kDialogArea.Height());
+    ApplyControls(dialog, context_.catalog, kControls);
+    frames_ = LoadOwnedImageList(context_.platform.desktop, IDB_PROGRESS_ANIMATION, kFrameWidth, 2, true);
+    return true;
+}
+
+void WaitWindow::StartTimers(std::uint32_t timeoutMs) {
+    if (!HasWindow()) return;
+    GetDialog().Timers().SetTimer(ProgressDialog::kAnimationTimer, 1000);
+    GetDialog().Timers().SetTimer(ProgressDialog::kTimeLimitTimer, timeoutMs);
+}
+
+void WaitWindow::Close() {
+    FreeOwner();
+    wait_ = nullptr;
+    if (!HasWindow()) return;
+    GetDialog().Timers().KillTimer(ProgressDialog::kAnimationTimer);
+    GetDialog().Timers().KillTimer(ProgressDialog::kTimeLimitTimer);
+    GetDialog().Show(false);
+}
+
+void WaitWindow::Destroy() {
+    // The owner first, so that it is the window activated when this one goes.
+    FreeOwner();
+    wait_ = nullptr;
+    if (HasWindow()) context_.platform.desktop.DestroyWindow(Window());
+}
+
+void WaitWindow::FreeOwner() {
+    if (owner_) context_.platform.desktop.EnableWindow(owner_, true);
+    owner_ = 0;
+}
+
+bool WaitWindow::OnCommand(int id, int /*code*/) {
+    if (id != kIdCancel) return false;
+    CancelRequest();
+    return true;
+}
+
+void WaitWindow::OnClose() { CancelRequest(); }
+
+// Only while the Cancel button shows: the state becomes "cancelled" and the window goes
+// (the time limit still counts until the wait is finished).
+void WaitWindow::CancelRequest() {
+    if (!cancellable_ || !wait_ || !HasWindow()) return;
+    wait_->state_ = WaitDisplay::kCancelled;
+    FreeOwner();
+    GetDialog().Show(false);
+}
+
+void WaitWindow::OnTimer(int id) {
+    if (id == ProgressDialog::kAnimationTimer) {
+        frame_ = 1 - frame_;
+        if (HasWindow()) GetDialog().Invalidate(kPicture);
+    } else if (id == ProgressDialog::kTimeLimitTimer) {
+        if (wait_) wait_->state_ = WaitDisplay::kTimedOut;
+        if (HasWindow()) GetDialog().Timers().KillTimer(ProgressDialog::kTimeLimitTimer);  // once
+    }
+}
+
+void WaitWindow::OnPaint(Canvas& canvas) {
+    if (!frames_) return;
+    const Rect picture = GetDialog().ControlRect(kPicture);
+    canvas.DrawImage(frames_.Get(), frame_, picture.left, picture.top);
+}
+
+// However the window goes, its owner works again.
+void WaitWindow::OnDestroy() {
+    FreeOwner();
+    frames_.Reset();
+}
 
 bool ProgressDialog::Begin(std::uint32_t timeoutMs, bool cancellable, Handle owner) {
     return Start(context_.catalog.GetText(kTextAppTitle), timeoutMs, cancellable, owner) != 0;
 }
 
 int ProgressDialog::Start(const std::string& caption, std::uint32_t timeoutMs, bool cancellable, Handle owner) {
-    Platform& platform = context_.platform;
-    owner_ = owner ? owner : context_.mainWindow;
-    cancellable_ = cancellable;
-    state_ = kCancelled;  // while the window is being created
-    // Owned, so that it stays over the window it disables and shares its taskbar button.
-    if (!platform.desktop.CreateModeless(*this, owner_) || !HasWindow()) return 0;
-    Dialog& dialog = GetDialog();
-
-    frames_ = LoadOwnedImageList(platform.desktop, IDB_PROGRESS_ANIMATION, kFrameWidth, 2, true);
-    dialog.SetCaption(caption);
-    if (owner_) platform.desktop.EnableWindow(owner_, false);
-    dialog.Show(true);
-    dialog.ShowControl(kIdCancel, cancellable_);
-
-    platform.pump.DispatchPending();
-    state_ = kRunning;
-    // Dispatching may have ended it already (Cancel, or the owner going away).
-    if (HasWindow()) {
-        GetDialog().Timers().SetTimer(kAnimationTimer, 1000);
-        GetDialog().Timers().SetTimer(kTimeLimitTimer, timeoutMs);
+    Finish();
+    const Handle over = owner ? owner : context_.mainWindow;
+    state_ = kCancelled;  // while the window is being shown
+    WaitWindow* kept = context_.waitWindow;
+    window_ = kept && kept->Serves(over) ? kept : &own_.emplace(context_);
+    if (!window_->Open(*this, caption, cancellable, over)) {
+        Finish();
+        return 0;
     }
+    context_.platform.pump.DispatchPending();
+    state_ = kRunning;
+    if (window_) window_->StartTimers(timeoutMs);
     return 1;
-}
-
-bool ProgressDialog::OnInit() {
-    Dialog& dialog = GetDialog();
-    dialog.SetClientSize(kDialogArea.Width(), kDialogArea.Height());
-    dialog.CenterOverParent();
-    ApplyControls(dialog, context_.catalog, kControls);
-    return true;
 }
 
 int ProgressDialog::Pump() {
@@ -71,52 +153,15 @@ int ProgressDialog::Pump() {
 }
 
 void ProgressDialog::Finish() {
-    Platform& platform = context_.platform;
-    if (owner_) platform.desktop.EnableWindow(owner_, true);
-    if (HasWindow()) {
-        GetDialog().Timers().KillTimer(kAnimationTimer);
-        GetDialog().Timers().KillTimer(kTimeLimitTimer);
-        platform.desktop.DestroyWindow(Window());
-        platform.pump.DispatchPending();
+    if (!window_) return;
+    const bool shown = window_->Window() != 0;
+    if (own_) {
+        own_.reset();  // its window goes with it
+    } else {
+        window_->Close();
     }
-    frames_.Reset();
-}
-
-bool ProgressDialog::OnCommand(int id, int /*code*/) {
-    if (id != kIdCancel) return false;
-    CancelRequest();
-    return true;
-}
-
-void ProgressDialog::OnClose() { CancelRequest(); }
-
-// Only while the Cancel button shows: the state becomes "cancelled" and the window goes.
-void ProgressDialog::CancelRequest() {
-    if (!cancellable_) return;
-    state_ = kCancelled;
-    GetDialog().End(kIdCancel);
-}
-
-// A timer's message may still be queued when the window goes.
-void ProgressDialog::OnTimer(int id) {
-    if (id == kAnimationTimer) {
-        frame_ = 1 - frame_;
-        if (HasWindow()) GetDialog().Invalidate(kPicture);
-    } else if (id == kTimeLimitTimer) {
-        state_ = kTimedOut;
-        if (HasWindow()) GetDialog().Timers().KillTimer(kTimeLimitTimer);  // once
-    }
-}
-
-void ProgressDialog::OnPaint(Canvas& canvas) {
-    if (!frames_) return;
-    const Rect picture = GetDialog().ControlRect(kPicture);
-    canvas.DrawImage(frames_.Get(), frame_, picture.left, picture.top);
-}
-
-// However the window goes, its owner works again.
-void ProgressDialog::OnDestroy() {
-    if (owner_) context_.platform.desktop.EnableWindow(owner_, true);
+    window_ = nullptr;
+    if (shown) context_.platform.pump.DispatchPending();
 }
 
 }  // namespace trelwick

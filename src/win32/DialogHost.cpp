@@ -86,6 +86,7 @@ INT_PTR CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
             SetWindowLongPtrA(window, DWLP_USER, reinterpret_cast<LONG_PTR>(state));
             HostedWindows().insert(window);
             if (!modal) ModelessDialogs().insert(window);
+            NoteDialogCreated(window, page->TemplateId());
             const ControlPlaces template_ = TemplatePlaces(window);
             page->AttachDialog(&state->dialog);
             if (!page->OnInit()) {
@@ -174,6 +175,7 @@ INT_PTR CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
                 state->page->OnDestroying();
                 return FALSE;
             case WM_NCDESTROY:
+                ForgetDialog(window);
                 state->page->OnDestroy();
                 state->page->AttachDialog(nullptr);
                 ModelessDialogs().erase(window);

@@ -11,11 +11,18 @@ namespace trelwick::win32 {
 
 namespace {
 
-std::string ReportPath() {
-    char path[MAX_PATH] = {};
-    const DWORD length = GetEnvironmentVariableA("TRELWICK2_LAYOUT_CHECK", path, sizeof path);
-    return length > 0 && length < sizeof path ? std::string(path, length) : std::string();
+// Read once: texts are set on every page change, and the check must cost nothing when off.
+const std::string& ReportPath() {
+    static const std::string path = [] {
+        char value[MAX_PATH] = {};
+        const DWORD length = GetEnvironmentVariableA("TRELWICK2_LAYOUT_CHECK", value, sizeof value);
+        return length > 0 && length < sizeof value ? std::string(value, length) : std::string();
+    }();
+    return path;
 }
+
+// A checked dialog carries its template id here, so that later texts can be measured.
+constexpr const char* kCheckedTemplate = "Trelwick2.LayoutChecked";
 
 bool IsTextStatic(HWND control) {
     char className[16] = {};
@@ -48,43 +55,74 @@ void Append(const std::string& path, const char* line) {
     }
 }
 
-}  // namespace
+enum class Fit { Fits, DoesNotFit, NotMeasured };
 
-void CheckTextsFit(HWND dialog, int templateId) {
-    const std::string path = ReportPath();
-    if (path.empty()) return;
-    std::vector<HWND> controls;
-    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-        if (IsTextStatic(child)) controls.push_back(child);
-
-    std::size_t measured = 0;
-    for (HWND control : controls) {
-        const std::string text = TextOf(control);
-        if (text.empty()) continue;
-        ++measured;
-        RECT area{};
-        GetClientRect(control, &area);
-        const ScopedWindowDC dc(control);
-        if (!dc.Get()) continue;
+// Measures one static text with its own font against its control's rectangle; reports a
+// text that does not fit, or that could not be measured.
+Fit MeasureText(HWND control, int templateId, const std::string& path) {
+    const std::string text = TextOf(control);
+    RECT area{};
+    GetClientRect(control, &area);
+    const ScopedWindowDC dc(control);
+    Fit fit = Fit::NotMeasured;
+    RECT needed{0, 0, area.right, 0};
+    if (dc.Get()) {
         const ScopedSelect font(dc.Get(), reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0)));
         const LONG style = GetWindowLongA(control, GWL_STYLE);
         const LONG type = style & SS_TYPEMASK;
         UINT format = DT_CALCRECT | DT_EXPANDTABS;
         if (type != SS_SIMPLE && type != SS_LEFTNOWORDWRAP) format |= DT_WORDBREAK;
         if (style & SS_NOPREFIX) format |= DT_NOPREFIX;
-        RECT needed{0, 0, area.right, 0};
-        DrawTextA(dc.Get(), text.c_str(), static_cast<int>(text.size()), &needed, format);
-        if (needed.right <= area.right && needed.bottom <= area.bottom) continue;
-
-        char line[512];
+        if (DrawTextA(dc.Get(), text.c_str(), static_cast<int>(text.size()), &needed, format) != 0)
+            fit = needed.right <= area.right && needed.bottom <= area.bottom ? Fit::Fits : Fit::DoesNotFit;
+    }
+    if (fit == Fit::Fits) return fit;
+    char line[512];
+    if (fit == Fit::DoesNotFit)
         std::snprintf(line, sizeof line, "dialog %d control %d: needs %ldx%ld, has %ldx%ld: %.200s\r\n", templateId,
                       GetDlgCtrlID(control), needed.right, needed.bottom, area.right, area.bottom, text.c_str());
-        Append(path, line);
-    }
+    else
+        std::snprintf(line, sizeof line, "dialog %d control %d: could not be measured: %.200s\r\n", templateId,
+                      GetDlgCtrlID(control), text.c_str());
+    Append(path, line);
+    return fit;
+}
+
+}  // namespace
+
+void NoteDialogCreated(HWND dialog, int templateId) {
+    const std::string& path = ReportPath();
+    if (path.empty()) return;
+    RemovePropA(dialog, kCheckedTemplate);
+    char line[64];
+    std::snprintf(line, sizeof line, "created dialog %d\r\n", templateId);
+    Append(path, line);
+}
+
+void CheckTextsFit(HWND dialog, int templateId) {
+    const std::string& path = ReportPath();
+    if (path.empty()) return;
+    std::size_t measured = 0;
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (IsTextStatic(child) && GetWindowTextLengthA(child) > 0 &&
+            MeasureText(child, templateId, path) != Fit::NotMeasured)
+            ++measured;
     // What was measured, so that a run can tell the check took place.
     char line[128];
     std::snprintf(line, sizeof line, "checked dialog %d: %zu texts\r\n", templateId, measured);
     Append(path, line);
+    SetPropA(dialog, kCheckedTemplate, reinterpret_cast<HANDLE>(static_cast<INT_PTR>(templateId)));
+}
+
+void CheckTextSet(HWND control) {
+    const std::string& path = ReportPath();
+    if (path.empty() || !control || !IsTextStatic(control) || GetWindowTextLengthA(control) == 0) return;
+    const HANDLE checked = GetPropA(GetParent(control), kCheckedTemplate);
+    if (checked) MeasureText(control, static_cast<int>(reinterpret_cast<INT_PTR>(checked)), path);
+}
+
+void ForgetDialog(HWND dialog) {
+    if (!ReportPath().empty()) RemovePropA(dialog, kCheckedTemplate);
 }
 
 ControlPlaces TemplatePlaces(HWND dialog) {
@@ -100,7 +138,7 @@ ControlPlaces TemplatePlaces(HWND dialog) {
 }
 
 void CheckPlacedOnce(HWND dialog, int templateId, const ControlPlaces& template_) {
-    const std::string path = ReportPath();
+    const std::string& path = ReportPath();
     if (path.empty()) return;
     for (const auto& [control, before] : template_) {
         if (!IsWindow(control)) continue;

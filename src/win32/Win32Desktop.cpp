@@ -136,12 +136,33 @@ Handle Win32Desktop::CreateOwnedMutex(const std::string& name) {
 
 void Win32Desktop::CloseMutex(Handle mutex) { CloseHandle(reinterpret_cast<HANDLE>(mutex)); }
 
+namespace {
+
+// The window's last active pop-up. Where the system keeps no record of it (Wine answers
+// the window itself while a dialog it owns shows), the visible, enabled top-level window
+// it owns that lies highest.
+HWND LastActivePopup(HWND window) {
+    const HWND popup = GetLastActivePopup(window);
+    if (popup && popup != window) return popup;
+    for (HWND other = GetWindow(GetDesktopWindow(), GW_CHILD); other; other = GetWindow(other, GW_HWNDNEXT))
+        if (GetWindow(other, GW_OWNER) == window && IsWindowVisible(other) && IsWindowEnabled(other)) return other;
+    return window;
+}
+
+}  // namespace
+
 void Win32Desktop::ActivateWindowsWithProperty(const std::string& property) {
     for (HWND window = GetWindow(GetDesktopWindow(), GW_CHILD); window; window = GetWindow(window, GW_HWNDNEXT)) {
         if (!GetPropA(window, property.c_str())) continue;
         if (IsIconic(window)) ShowWindow(window, SW_RESTORE);
         SetForegroundWindow(window);
-        SetForegroundWindow(GetLastActivePopup(window));
+        // Another process's window is activated by its own thread, when that thread next
+        // takes its messages: the window's activation must be done before its pop-up's, or
+        // the window (disabled behind its dialog) may end up in front. A round trip to the
+        // thread waits for it (at most 2 s, in case that copy hangs).
+        DWORD_PTR answer = 0;
+        SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG | SMTO_BLOCK, 2000, &answer);
+        SetForegroundWindow(LastActivePopup(window));
     }
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "win32/DialogHost.h"
+#include "win32/LayoutCheck.h"
 #include "win32/Win32Desktop.h"
 #include "win32/Win32Font.h"
 
@@ -26,7 +27,11 @@ HWND Win32Dialog::Control(int id) {
 
 bool Win32Dialog::HasControl(int id) { return Control(id) != nullptr; }
 
-void Win32Dialog::SetText(int id, const std::string& text) { SetWindowTextA(Control(id), text.c_str()); }
+void Win32Dialog::SetText(int id, const std::string& text) {
+    const HWND control = Control(id);
+    SetWindowTextA(control, text.c_str());
+    CheckTextSet(control);
+}
 
 std::string Win32Dialog::GetText(int id) {
     HWND control = Control(id);
@@ -96,8 +101,17 @@ void Win32Dialog::Invalidate(int id) {
 }
 
 void Win32Dialog::HoldRedraw(bool hold) {
+    RECT rect{};
+    GetWindowRect(window_, &rect);
+    const SIZE size{rect.right - rect.left, rect.bottom - rect.top};
     SendMessageA(window_, WM_SETREDRAW, hold ? FALSE : TRUE, 0);
-    if (!hold) RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    if (hold) {
+        heldSize_ = size;
+        return;
+    }
+    // The frame (caption and menu bar) only when the window took another size meanwhile.
+    const bool resized = size.cx != heldSize_.cx || size.cy != heldSize_.cy;
+    RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | (resized ? RDW_FRAME : 0));
 }
 
 void Win32Dialog::InvalidateArea(const Rect& area) {
@@ -143,11 +157,16 @@ void Win32Dialog::CenterOverParent() {
     RECT own{};
     GetWindowRect(window_, &own);
     const int width = own.right - own.left, height = own.bottom - own.top;
-    SetWindowPos(window_, nullptr, area.left + (area.right - area.left - width) / 2,
-                 area.top + (area.bottom - area.top - height) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const int left = area.left + (area.right - area.left - width) / 2;
+    const int top = area.top + (area.bottom - area.top - height) / 2;
+    // A window shown again over the same place (the kept wait window) is there already.
+    if (left == own.left && top == own.top) return;
+    SetWindowPos(window_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Win32Dialog::Show(bool show) { ShowWindow(window_, show ? SW_SHOW : SW_HIDE); }
+
+void Win32Dialog::ShowInactive() { ShowWindow(window_, SW_SHOWNA); }
 
 void Win32Dialog::Place(const Rect& rect) {
     SetWindowPos(window_, nullptr, rect.left, rect.top, rect.Width(), rect.Height(), SWP_NOZORDER | SWP_NOACTIVATE);

@@ -52,6 +52,7 @@ public:
     void SetClientSize(int width, int height) override;
     void CenterOverParent() override;
     void Show(bool show) override;
+    void ShowInactive() override;
     void Place(const Rect& rect) override;
     void PlaceOver(const Rect& rect, int controlId) override;
     Rect ClientArea() override;
@@ -99,6 +100,7 @@ private:
     HWND window_;
     bool modal_;
     std::unordered_map<int, HWND> controls_;
+    SIZE heldSize_{};  // the window's size when its drawing was held
 };
 
 }  // namespace trelwick::win32

@@ -44,6 +44,19 @@ HWND WaitWindow(DWORD processId, DWORD timeoutMs, Test test) {
     return nullptr;
 }
 
+// Polls the condition every 50 ms until it holds (true) or the time limit passes
+// (false). Checks wait for what they expect rather than for a fixed time: on a loaded
+// machine everything takes longer, and a condition that holds returns at once.
+template <typename Condition>
+bool WaitUntil(DWORD timeoutMs, Condition condition) {
+    const ULONGLONG end = GetTickCount64() + timeoutMs;
+    for (;;) {
+        if (condition()) return true;
+        if (GetTickCount64() >= end) return false;
+        Sleep(50);
+    }
+}
+
 std::string ClassOf(HWND window);
 std::string TextOf(HWND window);
 std::string ControlText(HWND dialog, int id);

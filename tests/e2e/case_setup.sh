@@ -24,3 +24,30 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL $variant: $*"; exit 1; }
 source "$TRELWICK_ROOT/tools/catalog-text.sh"
+
+# check_layout FILE [DIALOG ...]: what the program's layout check (TRELWICK2_LAYOUT_CHECK)
+# wrote: every text it measured fits its control and none went unmeasured, every control
+# is placed once, every dialog the program created in the case was measured, and the
+# dialogs the case works on were created and measured, each with at least one text
+# (DIALOG "N:any": measured, whatever its number of texts). Fails the case otherwise.
+check_layout() {
+  local layout=$1 dialog wanted created problems=
+  shift
+  [ -s "$layout" ] || fail "the layout check wrote nothing ($layout)"
+  problems=$(tr -d '\r' <"$layout" | grep -v '^\(checked\|created\) dialog ')
+  for wanted in "$@"; do
+    dialog=${wanted%:any}
+    if [ "$wanted" = "$dialog" ]; then
+      grep -q "^checked dialog $dialog: [1-9]" "$layout" || problems+=$'\n'"dialog $dialog was not measured with its texts"
+    else
+      grep -q "^checked dialog $dialog: " "$layout" || problems+=$'\n'"dialog $dialog was not measured"
+    fi
+  done
+  created=$(tr -d '\r' <"$layout" | sed -n 's/^created dialog \([0-9]*\)$/\1/p' | sort -un)
+  for dialog in $created; do
+    grep -q "^checked dialog $dialog: " "$layout" || problems+=$'\n'"dialog $dialog was created but never measured"
+  done
+  [ -z "$problems" ] || fail "layout check:${problems#$'\n'}
+(created: $(echo $created); measured: $(sed -n 's/^checked dialog \([0-9]*\):.*/\1/p' "$layout" | sort -un | tr '\n' ' '))"
+  echo "ok   every text fits its control (created and measured: $(echo $created))"
+}

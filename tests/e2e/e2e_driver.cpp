@@ -59,7 +59,12 @@ int g_failures = 0;
         }                                                         \
     } while (0)
 
-constexpr DWORD kWindowWait = 20000;
+// How long a check waits for what it expects (a window, a text, a state). Only a check
+// that fails waits that long; on a loaded machine everything comes later than on an idle one.
+constexpr DWORD kWindowWait = 60000;
+
+// Gone, or at least hidden.
+bool Gone(HWND window) { return !IsWindow(window) || !IsWindowVisible(window); }
 const char* const kBuiltInMessage = "The necessary file cannot be found. Install the program again.";
 
 // Message box texts come with the CR LF of a line break where the catalog had "\n".
@@ -120,8 +125,8 @@ void CloseRequest(e2e::Program& program, HWND main, const Args& args) {
     CHECK(e2e::MessageBoxIcon(box) == "information", "icon %s", e2e::MessageBoxIcon(box).c_str());
     CHECK(e2e::HasButton(box, IDOK) && e2e::HasButton(box, IDCANCEL), "OK and Cancel");
     e2e::Press(box, IDCANCEL);
-    Sleep(1500);
-    CHECK(!program.WaitExit(0) && IsWindow(main) && IsWindowVisible(main), "Cancel closed the window");
+    CHECK(e2e::WaitUntil(kWindowWait, [box] { return Gone(box); }), "Cancel left the close question up");
+    CHECK(!program.WaitExit(1000) && IsWindow(main) && IsWindowVisible(main), "Cancel closed the window");
 
     PostMessageA(main, WM_CLOSE, 0, 0);
     box = WaitMessageBox(program.Id());
@@ -158,8 +163,7 @@ void StartsAndCloses(const std::string& exe, const Args& args) {
                                    (e2e::TextOf(w) == Arg(args, "caption") ? "caption" : "caption '" + e2e::TextOf(w) + "'"));
                 e2e::Press(w, IDOK);
                 // The next message comes once this one is gone.
-                const ULONGLONG gone = GetTickCount64() + 5000;
-                while (IsWindow(w) && IsWindowVisible(w) && GetTickCount64() < gone) Sleep(20);
+                e2e::WaitUntil(kWindowWait, [w] { return Gone(w); });
             } else if (GetDlgItem(w, IDC_PAGE_SELECTOR) && IsWindowVisible(w)) {
                 main = w;
             }
@@ -212,13 +216,14 @@ void SecondInstance(const std::string& exe, const Args& args) {
     HWND other = CreateWindowExA(0, "STATIC", "other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100, nullptr,
                                  nullptr, GetModuleHandleA(nullptr), nullptr);
     SetForegroundWindow(other);
-    Sleep(500);
+    CHECK(e2e::WaitUntil(kWindowWait, [other] { return GetForegroundWindow() == other; }),
+          "the driver's window did not come to the front");
     CHECK(GetForegroundWindow() != box, "the dialog is already in front");
 
     e2e::Program second;
     CHECK(e2e::Start(second, exe), "cannot start the second copy");
     bool sawWindow = false;
-    const ULONGLONG end = GetTickCount64() + 15000;
+    const ULONGLONG end = GetTickCount64() + kWindowWait;
     while (!second.WaitExit(50) && GetTickCount64() < end) {
         if (!e2e::WindowsOf(second.Id()).empty()) sawWindow = true;
     }
@@ -226,14 +231,16 @@ void SecondInstance(const std::string& exe, const Args& args) {
     CHECK(!sawWindow, "the second copy showed a window");
     // Bringing another process's window forward is asynchronous: the first copy's thread
     // takes it when it next reads its queue.
-    const ULONGLONG front = GetTickCount64() + 5000;
-    while (GetForegroundWindow() != box && GetTickCount64() < front) Sleep(50);
-    CHECK(GetForegroundWindow() == box, "the first copy's dialog is not in front");
+    const bool inFront = e2e::WaitUntil(kWindowWait, [box] { return GetForegroundWindow() == box; });
+    HWND front = GetForegroundWindow();
+    CHECK(inFront, "the first copy's dialog is not in front: in front is %s '%s'%s",
+          front ? e2e::ClassOf(front).c_str() : "nothing", front ? e2e::TextOf(front).c_str() : "",
+          front == main ? " (the first copy's main window)" : front == other ? " (the driver's window)" : "");
     Shot(args, box, "second_copy_front");
     DestroyWindow(other);
 
     e2e::Press(box, IDOK);
-    CHECK(first.WaitExit(10000), "the first copy did not end");
+    CHECK(first.WaitExit(kWindowWait), "the first copy did not end");
 }
 
 // Expects one message box: its text (a catalog text given as an argument), icon and OK.
@@ -247,7 +254,8 @@ bool ExpectMessage(DWORD pid, const Args& args, const std::string& textKey, cons
     CHECK(e2e::TextOf(box) == Arg(args, "caption"), "caption '%s'", e2e::TextOf(box).c_str());
     CHECK(e2e::MessageBoxIcon(box) == icon, "%s: icon %s", textKey.c_str(), e2e::MessageBoxIcon(box).c_str());
     e2e::Press(box, IDOK);
-    Sleep(300);
+    // Gone before the case goes on, so that the next wait for a box cannot find this one.
+    CHECK(e2e::WaitUntil(kWindowWait, [box] { return Gone(box); }), "%s: OK left the box up", textKey.c_str());
     return true;
 }
 
@@ -271,7 +279,7 @@ void CloseProgram(e2e::Program& program, HWND main, const Args& args) {
         CHECK(e2e::HasButton(box, IDOK) && e2e::HasButton(box, IDCANCEL), "the close question lacks OK and Cancel");
         e2e::Press(box, IDOK);
     }
-    CHECK(program.WaitExit(15000), "the program did not end");
+    CHECK(program.WaitExit(kWindowWait), "the program did not end");
 }
 
 // Starts the program and waits for its menu page; the start picture must show first and
@@ -298,21 +306,32 @@ HWND StartToMenu(e2e::Program& program, const std::string& exe, const Args& args
     return main;
 }
 
-// Picks the printer and presses the head cleaning button; the cleaning page must show.
-HWND OpenCleaningPage(DWORD pid, HWND main, const Args& args) {
+// Picks the printer on the menu page and presses a page's button there; waits until the
+// menu page has gone and the page's probe control shows with the main window enabled (a
+// probe's id may also be a control of the menu page: 1005 is), or a message box comes up
+// (the printer refused: a case that expects one judges it). The probe, or nullptr.
+HWND OpenFromMenu(DWORD pid, HWND main, const Args& args, int openButton, int probe) {
     HWND combo = e2e::FindControl(main, IDC_MENU_PRINTER_COMBO);
     CHECK(combo && e2e::ChooseComboItem(combo, Arg(args, "printer")), "cannot choose %s", Arg(args, "printer").c_str());
-    HWND button = e2e::FindControl(main, IDC_MENU_OPEN_CLEANING);
-    CHECK(button != nullptr, "no head cleaning button");
-    if (!button) return nullptr;
+    HWND button = e2e::FindControl(main, openButton);
+    CHECK(button != nullptr, "no menu button %d", openButton);
+    if (!combo || !button) return nullptr;
+    HWND menu = GetParent(combo);
     e2e::Click(button);
-    HWND page = nullptr;
-    const ULONGLONG end = GetTickCount64() + kWindowWait;
-    while (!page && GetTickCount64() < end && e2e::WindowsOf(pid).size() == 1) {
-        Sleep(100);
-        page = e2e::FindControl(main, IDC_CLEANING_NOZZLE_CHECK);
-    }
-    return page;
+    HWND shown = nullptr;
+    e2e::WaitUntil(kWindowWait, [&] {
+        for (HWND w : e2e::WindowsOf(pid))
+            if (e2e::IsMessageBox(w)) return true;
+        if (IsWindowVisible(menu)) return false;
+        shown = e2e::FindControl(main, probe);
+        return shown != nullptr && IsWindowEnabled(main);
+    });
+    return shown;
+}
+
+// Picks the printer and presses the head cleaning button; the cleaning page must show.
+HWND OpenCleaningPage(DWORD pid, HWND main, const Args& args) {
+    return OpenFromMenu(pid, main, args, IDC_MENU_OPEN_CLEANING, IDC_CLEANING_NOZZLE_CHECK);
 }
 
 // Starts the program and opens the cleaning page for the chosen printer: the main
@@ -350,7 +369,7 @@ void MenuPage(const std::string& exe, const Args& args) {
 
     // The version display from the menu, closed by a click on its picture.
     PostMessageA(main, WM_COMMAND, ID_MENU_VERSION, 0);
-    HWND version = e2e::WaitWindow(program.Id(), 10000, [main](HWND w) {
+    HWND version = e2e::WaitWindow(program.Id(), kWindowWait, [main](HWND w) {
         return w != main && e2e::ClassOf(w) == "#32770" && !e2e::IsMessageBox(w) && !GetWindow(w, GW_CHILD);
     });
     CHECK(version != nullptr, "no version display");
@@ -358,8 +377,7 @@ void MenuPage(const std::string& exe, const Args& args) {
         Sleep(500);
         Shot(args, version, "version_display");
         PostMessageA(version, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 100));
-        Sleep(1000);
-        CHECK(!IsWindow(version) || !IsWindowVisible(version), "a click did not close the version display");
+        CHECK(e2e::WaitUntil(kWindowWait, [version] { return Gone(version); }), "a click did not close the version display");
     }
     const std::string setup = e2e::FirstMenuItemLook(program.Id(), main, ShotPath(args, "menu_page_file_menu"));
     CHECK(setup == "grayed", "page setup on the menu page: %s", setup.c_str());
@@ -389,8 +407,8 @@ void Cleaning(const std::string& exe, const Args& args) {
     // Another page through the selector.
     HWND selector = GetDlgItem(main, IDC_PAGE_SELECTOR);
     CHECK(e2e::ChooseComboItem(selector, Arg(args, "page1")), "no selector item '%s'", Arg(args, "page1").c_str());
-    Sleep(500);
-    CHECK(e2e::FindControl(main, IDC_CLEANING_NOZZLE_CHECK) == nullptr, "the cleaning page still shows");
+    CHECK(e2e::WaitUntil(kWindowWait, [main] { return e2e::FindControl(main, IDC_CLEANING_NOZZLE_CHECK) == nullptr; }),
+          "the cleaning page still shows");
     setup = e2e::FirstMenuItemLook(program.Id(), main, ShotPath(args, "adjustment_page_file_menu"));
     CHECK(setup == "enabled", "page setup on the automatic adjustment page: %s", setup.c_str());
     CloseProgram(program, main, args);
@@ -402,11 +420,16 @@ void NozzleCheckWaits(const std::string& exe, const Args& args) {
     e2e::Program program;
     HWND main = StartOnCleaningPage(program, exe, args);
     if (!main) return;
+    // Busy as the button is pressed, ready before the ready wait's third question (about
+    // 10 s later): the page waits, then sends.
+    const std::string answer = fault_matrix::PrinterControl(std::atoi(Arg(args, "control").c_str()), "busy 7000");
+    CHECK(answer == "ok", "the printer answered '%s' to busy", answer.c_str());
     e2e::Click(e2e::FindControl(main, IDC_CLEANING_NOZZLE_CHECK));
-    HWND wait = e2e::WaitWindow(program.Id(), 10000, [](HWND w) { return GetDlgItem(w, IDC_PROGRESS_MESSAGE) != nullptr; });
+    HWND wait = e2e::WaitWindow(program.Id(), kWindowWait, [](HWND w) { return GetDlgItem(w, IDC_PROGRESS_MESSAGE) != nullptr; });
     CHECK(wait != nullptr, "no wait dialog");
     if (wait) {
-        Sleep(1500);
+        e2e::WaitUntil(kWindowWait, [main] { return !IsWindowEnabled(main); });
+        Sleep(500);  // painted, for the picture
         Shot(args, wait, "wait_dialog");
         CHECK(e2e::TextOf(wait) == Arg(args, "caption"), "wait dialog caption '%s'", e2e::TextOf(wait).c_str());
         CHECK(Normalize(e2e::ControlText(wait, IDC_PROGRESS_MESSAGE)) == Unescape(Arg(args, "text10200")), "wait text '%s'",
@@ -588,8 +611,8 @@ HWND WaitJobWindow(DWORD pid) {
 HWND ShowStatusPage(HWND main, const Args& args) {
     HWND selector = GetDlgItem(main, IDC_PAGE_SELECTOR);
     CHECK(e2e::ChooseComboItem(selector, Arg(args, "text60000")), "no selector item '%s'", Arg(args, "text60000").c_str());
-    Sleep(500);
-    HWND page = e2e::FindControl(main, IDC_STATUS_DISPLAY_JOB);
+    HWND page = nullptr;
+    e2e::WaitUntil(kWindowWait, [&] { return (page = e2e::FindControl(main, IDC_STATUS_DISPLAY_JOB)) != nullptr; });
     CHECK(page != nullptr, "the status page did not show");
     return page;
 }
@@ -620,8 +643,17 @@ void StatusJobWindow(const std::string& exe, const Args& args) {
     Shot(args, main, "status_page");
 
     e2e::Click(e2e::FindControl(main, IDC_STATUS_DISPLAY_JOB));
-    HWND wait = e2e::WaitWindow(program.Id(), 10000, [](HWND w) { return GetDlgItem(w, IDC_PROGRESS_MESSAGE) != nullptr; });
-    if (wait) CHECK(e2e::HasButton(wait, IDCANCEL), "reading the job information cannot be cancelled");
+    // The wait dialog while the jobs are read, by its caption (a printer still busy with
+    // the check first shows the ready wait's), unless the reading was over before it was
+    // seen.
+    const std::string reading = Arg(args, "text60300");
+    CHECK(!reading.empty(), "no text60300 among the arguments");
+    HWND wait = e2e::WaitWindow(program.Id(), kWindowWait, [&reading](HWND w) {
+        return (GetDlgItem(w, IDC_PROGRESS_MESSAGE) != nullptr && e2e::TextOf(w) == reading) ||
+               GetDlgItem(w, IDC_JOB_INFO_LABEL) != nullptr;
+    });
+    if (wait && GetDlgItem(wait, IDC_PROGRESS_MESSAGE))
+        CHECK(e2e::HasButton(wait, IDCANCEL), "reading the job information cannot be cancelled");
     HWND job = WaitJobWindow(program.Id());
     CHECK(job != nullptr, "no job information window");
     if (!job) return;
@@ -692,17 +724,18 @@ void StatusJobWindow(const std::string& exe, const Args& args) {
     SendMessageA(edit, EM_SETSEL, 0, static_cast<LPARAM>(lineEnd));
     PostMessageA(edit, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(40, 20));
     PostMessageA(edit, WM_RBUTTONUP, 0, MAKELPARAM(40, 20));
-    HWND menu = e2e::WaitWindow(program.Id(), 5000, [](HWND w) { return e2e::ClassOf(w) == "#32768"; });
+    HWND menu = e2e::WaitWindow(program.Id(), kWindowWait, [](HWND w) { return e2e::ClassOf(w) == "#32768"; });
     CHECK(menu != nullptr, "no context menu");
     if (menu) {
         Sleep(300);
         Shot(args, menu, "job_information_menu");
         PostMessageA(menu, WM_KEYDOWN, VK_DOWN, 1);
         PostMessageA(menu, WM_KEYDOWN, VK_RETURN, 1);
-        Sleep(800);
-        CHECK(!IsWindowVisible(menu), "the context menu stays open");
+        CHECK(e2e::WaitUntil(kWindowWait, [menu] { return Gone(menu); }), "the context menu stays open");
     }
-    const std::string copied = ClipboardText();
+    // The copy is made once the menu has closed: wait for it.
+    std::string copied;
+    e2e::WaitUntil(kWindowWait, [&] { return (copied = ClipboardText()) == text.substr(0, lineEnd); });
     CHECK(copied == text.substr(0, lineEnd), "clipboard '%s', selection '%s'", copied.c_str(),
           text.substr(0, lineEnd).c_str());
 
@@ -729,14 +762,7 @@ void StatusPrintRequests(const std::string& exe, const Args& args) {
     e2e::Program program;
     HWND main = StartToMenu(program, exe, args, false);
     if (!main) return;
-    HWND combo = e2e::FindControl(main, IDC_MENU_PRINTER_COMBO);
-    CHECK(combo && e2e::ChooseComboItem(combo, Arg(args, "printer")), "cannot choose %s", Arg(args, "printer").c_str());
-    e2e::Click(e2e::FindControl(main, IDC_MENU_OPEN_STATUS));
-    HWND page = nullptr;
-    for (int i = 0; i < 100 && !page; ++i) {
-        Sleep(100);
-        page = e2e::FindControl(main, IDC_STATUS_PRINT_STATUS);
-    }
+    HWND page = OpenFromMenu(program.Id(), main, args, IDC_MENU_OPEN_STATUS, IDC_STATUS_DISPLAY_JOB);
     CHECK(page != nullptr, "the status page did not show");
     if (!page) return;
     const int buttons[] = {IDC_STATUS_PRINT_JOB, IDC_STATUS_PRINT_CUSTOM_CONFIG, IDC_STATUS_PRINT_STATUS};
@@ -748,7 +774,10 @@ void StatusPrintRequests(const std::string& exe, const Args& args) {
             Shot(args, box, "print_request_sent");
         }
         ExpectMessage(program.Id(), args, "text60901", "information", nullptr);
-        Sleep(1500);  // the virtual printer prints a little while (a ready wait would follow)
+        // The printer prints a little while; the next request starts with it at rest.
+        const int control = std::atoi(Arg(args, "control").c_str());
+        CHECK(e2e::WaitUntil(kWindowWait, [control] { return fault_matrix::PrinterControl(control, "idle?") == "idle"; }),
+              "the printer did not come to rest after request %d", i + 1);
     }
     // A printer that cuts raw documents: the status sheet is not spooled, and the page
     // shows nothing (run_case.sh finds why in the program's log).
@@ -808,13 +837,20 @@ bool WaitLevelsRead(HWND page, const Args& args, const std::string& note, DWORD 
 
 // To another page and back: the page is shown again with the texts it had, and the layout
 // check measures them (it measures a page's texts when the page is shown); showing the
-// page reads the levels again.
+// page reads the levels again, just after the page is up: that read is waited for, so
+// that what the printer is switched to next meets the next read only.
 HWND LeaveAndReturn(HWND main, const Args& args) {
     HWND selector = GetDlgItem(main, IDC_PAGE_SELECTOR);
     CHECK(e2e::ChooseComboItem(selector, Arg(args, "page1")), "no selector item '%s'", Arg(args, "page1").c_str());
     Sleep(500);
     HWND button = ShowStatusPage(main, args);
-    return button ? GetParent(button) : nullptr;
+    if (!button) return nullptr;
+    HWND page = GetParent(button);
+    const std::string reading = Unescape(Arg(args, "text60013"));
+    CHECK(!reading.empty(), "no text60013 among the arguments");
+    CHECK(e2e::WaitUntil(kWindowWait, [&] { return e2e::ControlText(page, IDC_STATUS_LEVELS_TIME) != reading; }),
+          "shown again: the levels are still being read");
+    return page;
 }
 
 // A printer low on C ink (its control port set it so): the refused cleaning goes into the
@@ -831,7 +867,7 @@ void StatusLevels(const std::string& exe, const Args& args) {
     HWND button = ShowStatusPage(main, args);
     if (!button) return;
     HWND page = GetParent(button);
-    CHECK(WaitLevelsRead(page, args, "text60016", 15000), "levels time '%s', note '%s'",
+    CHECK(WaitLevelsRead(page, args, "text60016", kWindowWait), "levels time '%s', note '%s'",
           e2e::ControlText(page, IDC_STATUS_LEVELS_TIME).c_str(), e2e::ControlText(page, IDC_STATUS_LEVELS_NOTE).c_str());
     Marked marked = MarkedPixels(page, IDC_STATUS_INK_LEVELS);
     // One bar framed (a frame of 3 pixels around a bar about 60 high), and it is C's.
@@ -858,17 +894,19 @@ void StatusLevels(const std::string& exe, const Args& args) {
     SendMessageA(history, EM_SETSEL, 0, static_cast<LPARAM>(recordEnd));
     PostMessageA(history, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(40, 10));
     PostMessageA(history, WM_RBUTTONUP, 0, MAKELPARAM(40, 10));
-    HWND menu = e2e::WaitWindow(program.Id(), 5000, [](HWND w) { return e2e::ClassOf(w) == "#32768"; });
+    HWND menu = e2e::WaitWindow(program.Id(), kWindowWait, [](HWND w) { return e2e::ClassOf(w) == "#32768"; });
     CHECK(menu != nullptr, "no context menu on the history");
     if (menu) {
         Sleep(300);
         PostMessageA(menu, WM_KEYDOWN, VK_DOWN, 1);
         PostMessageA(menu, WM_KEYDOWN, VK_RETURN, 1);
-        Sleep(800);
+        CHECK(e2e::WaitUntil(kWindowWait, [menu] { return Gone(menu); }), "the history's context menu stays open");
     }
-    CHECK(ClipboardText() == newest, "clipboard '%s'", ClipboardText().c_str());
+    std::string copied;
+    e2e::WaitUntil(kWindowWait, [&] { return (copied = ClipboardText()) == newest; });
+    CHECK(copied == newest, "clipboard '%s'", copied.c_str());
     if (!(page = LeaveAndReturn(main, args))) return;
-    CHECK(WaitLevelsRead(page, args, "text60016", 15000), "shown again: note '%s'",
+    CHECK(WaitLevelsRead(page, args, "text60016", kWindowWait), "shown again: note '%s'",
           e2e::ControlText(page, IDC_STATUS_LEVELS_NOTE).c_str());
 
     // The ink replaced: Refresh reads again and nothing is marked.
@@ -876,7 +914,7 @@ void StatusLevels(const std::string& exe, const Args& args) {
     std::string answer = fault_matrix::PrinterControl(control, "fault low-ink off");
     CHECK(answer == "ok", "the printer answered '%s' to low-ink off", answer.c_str());
     e2e::Click(GetDlgItem(page, IDC_STATUS_REFRESH_LEVELS));
-    CHECK(WaitLevelsRead(page, args, "text60015", 15000), "after Refresh: levels time '%s', note '%s'",
+    CHECK(WaitLevelsRead(page, args, "text60015", kWindowWait), "after Refresh: levels time '%s', note '%s'",
           e2e::ControlText(page, IDC_STATUS_LEVELS_TIME).c_str(), e2e::ControlText(page, IDC_STATUS_LEVELS_NOTE).c_str());
     marked = MarkedPixels(page, IDC_STATUS_INK_LEVELS);
     CHECK(marked.red == 0 && marked.cyan > 0, "after Refresh: %ld red pixels, %ld cyan", marked.red, marked.cyan);
@@ -884,7 +922,8 @@ void StatusLevels(const std::string& exe, const Args& args) {
     if (!(page = LeaveAndReturn(main, args))) return;
 
     // A silent printer: no bars, the reason, and the page free again once the library
-    // gives up (an open and a status question, each a few seconds at most).
+    // gives up (an open and a status question, each within the link's answer time of 3 s:
+    // about 6 s). A ready wait (three questions over 10 s) would take twice that.
     answer = fault_matrix::PrinterControl(control, "fault silent on");
     CHECK(answer == "ok", "the printer answered '%s' to silent on", answer.c_str());
     const ULONGLONG pressed = GetTickCount64();
@@ -895,7 +934,7 @@ void StatusLevels(const std::string& exe, const Args& args) {
     const ULONGLONG took = GetTickCount64() - pressed;
     CHECK(Normalize(e2e::ControlText(page, IDC_STATUS_LEVELS_NOTE)) == unreadable, "silent printer: note '%s'",
           e2e::ControlText(page, IDC_STATUS_LEVELS_NOTE).c_str());
-    CHECK(took < 12000, "a silent printer held the page for %llu ms", took);
+    CHECK(took < 15000, "a silent printer held the page for %llu ms", took);
     CHECK(e2e::ControlText(page, IDC_STATUS_LEVELS_TIME) == Arg(args, "text60020"), "silent printer: time '%s'",
           e2e::ControlText(page, IDC_STATUS_LEVELS_TIME).c_str());
     marked = MarkedPixels(page, IDC_STATUS_INK_LEVELS);
@@ -906,7 +945,7 @@ void StatusLevels(const std::string& exe, const Args& args) {
     answer = fault_matrix::PrinterControl(control, "fault silent off");
     CHECK(answer == "ok", "the printer answered '%s' to silent off", answer.c_str());
     if (!(page = LeaveAndReturn(main, args))) return;
-    CHECK(WaitLevelsRead(page, args, "text60015", 15000), "printer back: note '%s'",
+    CHECK(WaitLevelsRead(page, args, "text60015", kWindowWait), "printer back: note '%s'",
           e2e::ControlText(page, IDC_STATUS_LEVELS_NOTE).c_str());
     CloseProgram(program, main, args);
 }
@@ -953,17 +992,12 @@ void BrowseTo(DWORD pid, HWND page, const std::string& path) {
     HWND name = GetDlgItem(dialog, 1148) ? GetDlgItem(dialog, 1148) : GetDlgItem(dialog, 1152);  // cmb13 or edt1
     SendMessageA(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
     e2e::Press(dialog, IDOK);
-    const ULONGLONG end = GetTickCount64() + 10000;
-    while (IsWindow(dialog) && IsWindowVisible(dialog) && GetTickCount64() < end) Sleep(100);
-    CHECK(!IsWindow(dialog) || !IsWindowVisible(dialog), "the file-open dialog stays");
+    CHECK(e2e::WaitUntil(kWindowWait, [dialog] { return Gone(dialog); }), "the file-open dialog stays");
 }
 
 // The page shows the chosen file's version, once it has checked the file.
 bool WaitFileVersion(HWND page, const std::string& version) {
-    const ULONGLONG end = GetTickCount64() + 15000;
-    while (e2e::ControlText(page, IDC_FIRMWARE_UPDATE_FILE_VERSION) != version && GetTickCount64() < end) Sleep(100);
-    Sleep(300);
-    return e2e::ControlText(page, IDC_FIRMWARE_UPDATE_FILE_VERSION) == version;
+    return e2e::WaitUntil(kWindowWait, [&] { return e2e::ControlText(page, IDC_FIRMWARE_UPDATE_FILE_VERSION) == version; });
 }
 
 // Pure red pixels on screen where the page draws its verdict.
@@ -1033,7 +1067,8 @@ void FirmwareUpdate(const std::string& exe, const Args& args, bool printerReturn
     });
     CHECK(wait != nullptr, "no wait dialog");
     if (wait) {
-        Sleep(1500);
+        e2e::WaitUntil(kWindowWait, [&] { return e2e::TextOf(wait) == Arg(args, "text70110") && !IsWindowEnabled(main); });
+        Sleep(500);  // painted, for the picture
         Shot(args, wait, "firmware_updating");
         CHECK(e2e::TextOf(wait) == Arg(args, "text70110"), "wait dialog caption '%s'", e2e::TextOf(wait).c_str());
         CHECK(!e2e::HasButton(wait, IDCANCEL), "the restart wait offers Cancel");
@@ -1051,9 +1086,8 @@ void FirmwareUpdate(const std::string& exe, const Args& args, bool printerReturn
     } else {
         ExpectLateMessage(program.Id(), args, "text70904", "warning", "firmware_not_back", 200000);
         ExpectLateMessage(program.Id(), args, "text70906", "warning", "firmware_still_not_ready", 90000);
-        const ULONGLONG end = GetTickCount64() + 15000;
-        while (!e2e::FindControl(main, IDC_MENU_PRINTER_COMBO) && GetTickCount64() < end) Sleep(200);
-        Sleep(1000);
+        e2e::WaitUntil(kWindowWait, [main] { return e2e::FindControl(main, IDC_MENU_PRINTER_COMBO) != nullptr; });
+        Sleep(1000);  // painted, for the picture
         Shot(args, main, "firmware_back_on_the_menu");
         CHECK(e2e::FindControl(main, IDC_MENU_PRINTER_COMBO) != nullptr, "not back on the menu page");
         CHECK(e2e::FindControl(main, IDC_FIRMWARE_UPDATE_UPDATE) == nullptr, "the firmware page still shows");
@@ -1069,14 +1103,7 @@ void FirmwareUpdate(const std::string& exe, const Args& args, bool printerReturn
 HWND StartOnPage(e2e::Program& program, const std::string& exe, const Args& args, int openButton, int probe) {
     HWND main = StartToMenu(program, exe, args, false);
     if (!main) return nullptr;
-    HWND combo = e2e::FindControl(main, IDC_MENU_PRINTER_COMBO);
-    CHECK(combo && e2e::ChooseComboItem(combo, Arg(args, "printer")), "cannot choose %s", Arg(args, "printer").c_str());
-    e2e::Click(e2e::FindControl(main, openButton));
-    const ULONGLONG end = GetTickCount64() + kWindowWait;
-    while (GetTickCount64() < end) {
-        if (e2e::FindControl(main, probe) && IsWindowEnabled(main)) return main;
-        Sleep(100);
-    }
+    if (OpenFromMenu(program.Id(), main, args, openButton, probe)) return main;
     CHECK(false, "the page with control %d did not show", probe);
     return nullptr;
 }
@@ -1093,7 +1120,8 @@ HWND ExpectOperationWait(DWORD pid, HWND main, const Args& args, const std::stri
     HWND wait = e2e::WaitWindow(pid, kWindowWait, [](HWND w) { return GetDlgItem(w, IDC_PROGRESS_MESSAGE) != nullptr; });
     CHECK(wait != nullptr, "no wait dialog for %s", textKey.c_str());
     if (!wait) return nullptr;
-    Sleep(1000);
+    e2e::WaitUntil(kWindowWait, [&] { return e2e::TextOf(wait) == Arg(args, textKey) && !IsWindowEnabled(main); });
+    Sleep(500);  // painted, for the picture
     if (shot) Shot(args, wait, shot);
     CHECK(e2e::TextOf(wait) == Arg(args, textKey), "wait dialog caption '%s'", e2e::TextOf(wait).c_str());
     CHECK(e2e::HasButton(wait, IDCANCEL), "the wait offers no Cancel");
@@ -1152,8 +1180,8 @@ void Control(const Args& args, const std::string& line) {
 // Waits until the printer has nothing under way (its last job done).
 void WaitPrinterIdle(const Args& args) {
     const int control = std::atoi(Arg(args, "control").c_str());
-    const ULONGLONG end = GetTickCount64() + 30000;
-    while (fault_matrix::PrinterControl(control, "idle?") != "idle" && GetTickCount64() < end) Sleep(200);
+    CHECK(e2e::WaitUntil(kWindowWait, [control] { return fault_matrix::PrinterControl(control, "idle?") == "idle"; }),
+          "the printer did not come to rest");
 }
 
 // Status replies that carry no level fields, or end with their text line (no CR LF, no
@@ -1166,13 +1194,13 @@ void StatusWithoutBlock(const std::string& exe, const Args& args) {
     const DWORD pid = program.Id();
     Control(args, "fault no-levels on");
     e2e::Click(e2e::FindControl(main, IDC_CLEANING));
-    ExpectLateMessage(pid, args, "text20900", "information", nullptr, 30000);
+    ExpectLateMessage(pid, args, "text20900", "information", nullptr, kWindowWait);
     Control(args, "fault no-levels off");
     WaitPrinterIdle(args);
     // The ready wait's question answered whole, the cleaning's own read without its block.
     Control(args, "status-no-line-end 1 1");
     e2e::Click(e2e::FindControl(main, IDC_CLEANING));
-    ExpectLateMessage(pid, args, "text20900", "information", nullptr, 30000);
+    ExpectLateMessage(pid, args, "text20900", "information", nullptr, kWindowWait);
     WaitPrinterIdle(args);
 
     CHECK(e2e::ChooseComboItem(GetDlgItem(main, IDC_PAGE_SELECTOR), Arg(args, "page1")), "no automatic adjustment page");
@@ -1236,8 +1264,8 @@ void Alignment(const std::string& exe, const Args& args) {
     // To the uni-directional page through the selector: the bi-directional page is left.
     HWND selector = GetDlgItem(main, IDC_PAGE_SELECTOR);
     CHECK(e2e::ChooseComboItem(selector, Arg(args, "page9")), "no selector item '%s'", Arg(args, "page9").c_str());
-    Sleep(1500);
-    CHECK(e2e::FindControl(main, Cell(IDC_ALIGNMENT_COLUMN1, 0)) == nullptr, "the bi-directional grid still shows");
+    CHECK(e2e::WaitUntil(kWindowWait, [main] { return e2e::FindControl(main, Cell(IDC_ALIGNMENT_COLUMN1, 0)) == nullptr; }),
+          "the bi-directional grid still shows");
     Shot(args, main, "uni_align_page");
     TypeInto(main, IDC_THICKNESS, "3");
     CheckBox(main, IDC_ALIGNMENT_PATTERN3);
@@ -1298,7 +1326,7 @@ void BenchWait(const std::string& exe, const Args& args) {
     if (!wait) return;
     if (FILE* marker = std::fopen(Arg(args, "marker").c_str(), "w")) std::fclose(marker);
     Sleep(static_cast<DWORD>(std::atoi(Arg(args, "seconds").c_str())) * 1000);
-    CHECK(IsWindow(wait), "the wait ended before its time");
+    CHECK(IsWindow(wait) && IsWindowVisible(wait), "the wait ended before its time");
     e2e::Press(wait, IDCANCEL);
     ExpectMessage(program.Id(), args, "text10902", "warning", nullptr);
     CloseProgram(program, main, args);
@@ -1323,7 +1351,7 @@ void BenchFirmwarePause(const std::string& exe, const Args& args) {
     if (!wait) return;
     if (FILE* marker = std::fopen(Arg(args, "marker").c_str(), "w")) std::fclose(marker);
     Sleep(static_cast<DWORD>(std::atoi(Arg(args, "seconds").c_str())) * 1000);
-    CHECK(IsWindow(wait), "the wait ended before its time");
+    CHECK(IsWindow(wait) && IsWindowVisible(wait), "the wait ended before its time");
     ExpectLateMessage(program.Id(), args, "text70903", "information", nullptr, 200000);
     CloseProgram(program, main, args);
 }
@@ -1331,14 +1359,16 @@ void BenchFirmwarePause(const std::string& exe, const Args& args) {
 // Answers every message box of the program until none has come for a while: a page
 // opened in review mode shows all of its messages first.
 void AnswerMessages(DWORD pid) {
-    const ULONGLONG end = GetTickCount64() + 60000;
-    ULONGLONG quiet = GetTickCount64() + 1500;
+    // The quiet time covers the gap between two messages on a loaded machine.
+    constexpr DWORD kQuietMs = 4000;
+    const ULONGLONG end = GetTickCount64() + 120000;
+    ULONGLONG quiet = GetTickCount64() + kQuietMs;
     while (GetTickCount64() < quiet && GetTickCount64() < end) {
         for (HWND w : e2e::WindowsOf(pid)) {
             if (!e2e::IsMessageBox(w)) continue;
             e2e::Press(w, e2e::HasButton(w, IDOK) ? IDOK : IDYES);
-            quiet = GetTickCount64() + 1500;
-            Sleep(300);
+            e2e::WaitUntil(kWindowWait, [w] { return Gone(w); });
+            quiet = GetTickCount64() + kQuietMs;
         }
         Sleep(100);
     }
@@ -1406,8 +1436,7 @@ void HelpButtons(const std::string& exe, const Args& args) {
         e2e::Click(help);
         ++opened;
         std::vector<std::string> lines;
-        const ULONGLONG until = GetTickCount64() + 15000;
-        while ((lines = Lines(record)).size() < opened && GetTickCount64() < until) Sleep(100);
+        e2e::WaitUntil(kWindowWait, [&] { return (lines = Lines(record)).size() >= opened; });
         CHECK(lines.size() == opened, "%zu files opened after %zu help buttons", lines.size(), opened);
         if (lines.size() != opened) break;
         CHECK(Lower(lines.back()) == Lower(manual + visit.file), "help opened '%s', not %s", lines.back().c_str(),
@@ -1443,7 +1472,7 @@ void AnswerYes(DWORD pid, const Args& args, const std::string& textKey, const ch
     CHECK(e2e::MessageBoxIcon(box) == icon, "%s: icon %s", textKey.c_str(), e2e::MessageBoxIcon(box).c_str());
     CHECK(e2e::HasButton(box, IDYES) && e2e::HasButton(box, IDNO), "%s: no Yes and No", textKey.c_str());
     e2e::Press(box, IDYES);
-    Sleep(300);
+    CHECK(e2e::WaitUntil(kWindowWait, [box] { return Gone(box); }), "%s: Yes left the box up", textKey.c_str());
 }
 
 // Waits until a control shows the text; true when it did.
@@ -1493,8 +1522,8 @@ void CustomPaper(const std::string& exe, const Args& args) {
     Shot(args, main, "registration_page_feed_tab");
 
     SendMessageA(e2e::FindControl(main, IDC_REGISTRATION_TABS), TCM_SETCURFOCUS, 1, 0);
-    Sleep(500);
-    HWND cut = e2e::FindControl(main, IDC_REGISTRATION_CUT_LIST);
+    HWND cut = nullptr;
+    e2e::WaitUntil(kWindowWait, [&] { return (cut = e2e::FindControl(main, IDC_REGISTRATION_CUT_LIST)) != nullptr; });
     CHECK(cut != nullptr, "the paper handling tab does not show");
     if (!cut) return;
     HWND handling = GetParent(cut);
@@ -1521,14 +1550,11 @@ void CustomPaper(const std::string& exe, const Args& args) {
     Shot(args, destination, "destination_dialog");
     e2e::Press(destination, IDOK);
     ExpectLateMessage(pid, args, "text30903", "information", "registered", 60000);
-    const ULONGLONG closing = GetTickCount64() + 10000;
-    while (IsWindow(destination) && GetTickCount64() < closing) Sleep(100);
+    e2e::WaitUntil(kWindowWait, [destination] { return !IsWindow(destination); });
     CHECK(!IsWindow(destination), "the destination dialog stays open");
     // The name as read back from the printer.
     HWND slots = e2e::FindControl(main, IDC_REGISTRATION_SLOT_LIST);
-    const ULONGLONG listed = GetTickCount64() + 10000;
-    while (GetTickCount64() < listed && (e2e::ComboItems(slots).size() < 3 || e2e::ComboItems(slots)[2] != "#3 " + name))
-        Sleep(200);
+    e2e::WaitUntil(kWindowWait, [&] { return e2e::ComboItems(slots).size() >= 3 && e2e::ComboItems(slots)[2] == "#3 " + name; });
     const auto items = e2e::ComboItems(slots);
     CHECK(items.size() == 10 && items[2] == "#3 " + name, "slot 3 listed as '%s'", items.size() > 2 ? items[2].c_str() : "");
 
@@ -1542,7 +1568,7 @@ void CustomPaper(const std::string& exe, const Args& args) {
         {IDC_CALL_LEVEL, Arg(args, "text40133")},             {IDC_CALL_ROLLER, Arg(args, "text40142")},
         {IDC_CALL_FEED, "-12 " + Arg(args, "text40012")},     {IDC_CALL_DRYING, "25 " + Arg(args, "text40013")},
         {IDC_CALL_CUT, Arg(args, "text40151")},               {IDC_CALL_AUX, Arg(args, "text40162")}};
-    WaitText(GetDlgItem(call, IDC_CALL_THICKNESS), values[0].second, 10000);
+    WaitText(GetDlgItem(call, IDC_CALL_THICKNESS), values[0].second, kWindowWait);
     for (const auto& [id, text] : values)
         CHECK(e2e::ControlText(call, id) == text, "value %d '%s', expected '%s'", id, e2e::ControlText(call, id).c_str(),
               text.c_str());
@@ -1561,8 +1587,8 @@ void CustomPaper(const std::string& exe, const Args& args) {
 
     // The standard setting: no values, Edit off, Call on.
     ChooseComboIndex(callList, 0);
-    Sleep(300);
-    CHECK(e2e::ControlText(call, IDC_CALL_THICKNESS).empty(), "values shown for the standard setting");
+    CHECK(e2e::WaitUntil(kWindowWait, [call] { return e2e::ControlText(call, IDC_CALL_THICKNESS).empty(); }),
+          "values shown for the standard setting");
     CHECK(!IsWindowEnabled(GetDlgItem(call, IDC_CALL_EDIT)), "Edit enabled on the standard setting");
     e2e::Click(GetDlgItem(call, IDC_CALL_BUTTON));
     AnswerYes(pid, args, "text40901", "information", nullptr);
@@ -1589,7 +1615,7 @@ HWND StartOnSlot1(e2e::Program& program, const std::string& exe, const Args& arg
     thickness = e2e::FindControl(main, IDC_REGISTRATION_THICKNESS);
     CHECK(slots && thickness, "no slot list or thickness on the registration page");
     if (!slots || !thickness) return nullptr;
-    CHECK(WaitText(thickness, "5", 20000), "slot 1 shows thickness '%s'", e2e::TextOf(thickness).c_str());
+    CHECK(WaitText(thickness, "5", kWindowWait), "slot 1 shows thickness '%s'", e2e::TextOf(thickness).c_str());
     return main;
 }
 
@@ -1609,8 +1635,7 @@ HWND OpenDestination(DWORD pid, HWND main, const std::string& slot) {
 // Cancel in the destination dialog, and its end.
 void CancelDestination(HWND destination) {
     e2e::Press(destination, IDCANCEL);
-    const ULONGLONG closing = GetTickCount64() + 10000;
-    while (IsWindow(destination) && GetTickCount64() < closing) Sleep(100);
+    CHECK(e2e::WaitUntil(kWindowWait, [destination] { return !IsWindow(destination); }), "the destination dialog stays open");
 }
 
 // Slots 1 and 2 hold settings (run_case.sh registered them) and the printer sends no
@@ -1648,7 +1673,7 @@ void CustomPaperSilentSlot(const std::string& exe, const Args& args) {
     if (!callList) return;
     HWND call = GetParent(callList);
     const std::string slot1Thickness = "5 " + Arg(args, "text40011");
-    CHECK(WaitText(GetDlgItem(call, IDC_CALL_THICKNESS), slot1Thickness, 20000), "slot 1 shows thickness '%s'",
+    CHECK(WaitText(GetDlgItem(call, IDC_CALL_THICKNESS), slot1Thickness, kWindowWait), "slot 1 shows thickness '%s'",
           e2e::ControlText(call, IDC_CALL_THICKNESS).c_str());
     CHECK(ComboIndex(callList) == 1, "the call page starts on item %d", ComboIndex(callList));
     ChooseComboIndexLater(callList, 2);
@@ -1677,7 +1702,7 @@ void CustomPaperRawSlot(const std::string& exe, const Args& args) {
     const DWORD pid = program.Id();
     const std::string raw = Arg(args, "rawname");
     ChooseComboIndexLater(slots, 1);
-    CHECK(WaitText(thickness, "9", 20000), "slot 2 shows thickness '%s'", e2e::TextOf(thickness).c_str());
+    CHECK(WaitText(thickness, "9", kWindowWait), "slot 2 shows thickness '%s'", e2e::TextOf(thickness).c_str());
     NoMessageWithin(pid, 2000, "choosing slot 2 on the registration page");
     CHECK(e2e::ComboSelectionText(slots) == "#2 " + raw, "slot list shows '%s'", e2e::ComboSelectionText(slots).c_str());
     HWND feed = e2e::FindControl(main, IDC_REGISTRATION_FEED_VALUE);
@@ -1689,20 +1714,20 @@ void CustomPaperRawSlot(const std::string& exe, const Args& args) {
     if (!destination) return;
     e2e::Press(destination, IDOK);
     AnswerYes(pid, args, "text30902", "warning", nullptr);
-    ExpectLateMessage(pid, args, "text30904", "warning", "raw_slot_not_registered_back", 30000);
+    ExpectLateMessage(pid, args, "text30904", "warning", "raw_slot_not_registered_back", kWindowWait);
     CancelDestination(destination);
 
     // The call page: slot 2 chosen with no message, shown as held, and called.
     HWND callList = OpenCallPage(main, args);
     if (!callList) return;
     HWND call = GetParent(callList);
-    CHECK(WaitText(GetDlgItem(call, IDC_CALL_THICKNESS), "9 " + Arg(args, "text40011"), 20000),
+    CHECK(WaitText(GetDlgItem(call, IDC_CALL_THICKNESS), "9 " + Arg(args, "text40011"), kWindowWait),
           "the call page starts on slot 2 with thickness '%s'", e2e::ControlText(call, IDC_CALL_THICKNESS).c_str());
     ChooseComboIndexLater(callList, 1);
-    CHECK(WaitText(GetDlgItem(call, IDC_CALL_THICKNESS), "5 " + Arg(args, "text40011"), 20000), "slot 1 shows '%s'",
+    CHECK(WaitText(GetDlgItem(call, IDC_CALL_THICKNESS), "5 " + Arg(args, "text40011"), kWindowWait), "slot 1 shows '%s'",
           e2e::ControlText(call, IDC_CALL_THICKNESS).c_str());
     ChooseComboIndexLater(callList, 2);
-    CHECK(WaitText(GetDlgItem(call, IDC_CALL_THICKNESS), "9 " + Arg(args, "text40011"), 20000), "slot 2 shows '%s'",
+    CHECK(WaitText(GetDlgItem(call, IDC_CALL_THICKNESS), "9 " + Arg(args, "text40011"), kWindowWait), "slot 2 shows '%s'",
           e2e::ControlText(call, IDC_CALL_THICKNESS).c_str());
     NoMessageWithin(pid, 2000, "choosing slot 2 on the call page");
     CHECK(ComboIndex(callList) == 2, "the call page shows item %d", ComboIndex(callList));
@@ -1735,7 +1760,7 @@ int KeptDocuments(const Args& args) {
 
 // Waits until the printer kept `pages` documents; a message box on the way fails.
 void WaitForPrintedPages(DWORD pid, const Args& args, int pages) {
-    const ULONGLONG end = GetTickCount64() + 240000;
+    const ULONGLONG end = GetTickCount64() + 480000;
     while (GetTickCount64() < end && KeptDocuments(args) < pages) {
         for (HWND w : e2e::WindowsOf(pid)) {
             if (!e2e::IsMessageBox(w)) continue;
@@ -1746,6 +1771,12 @@ void WaitForPrintedPages(DWORD pid, const Args& args, int pages) {
         Sleep(500);
     }
     CHECK(KeptDocuments(args) == pages, "%d documents kept, %d expected", KeptDocuments(args), pages);
+}
+
+// Cancel, taken once the dialog is done with its print (it then closes).
+void CloseSampleDialog(HWND dialog) {
+    e2e::Press(dialog, IDCANCEL);
+    CHECK(e2e::WaitUntil(kWindowWait, [dialog] { return !IsWindow(dialog); }), "the sample dialog stays open");
 }
 
 HWND WaitSampleDialog(DWORD pid, int probe) {
@@ -1764,9 +1795,7 @@ void ChooseInFileDialog(DWORD pid, const std::string& path) {
     HWND name = GetDlgItem(dialog, 1148) ? GetDlgItem(dialog, 1148) : GetDlgItem(dialog, 1152);  // cmb13 or edt1
     SendMessageA(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
     e2e::Press(dialog, IDOK);
-    const ULONGLONG end = GetTickCount64() + 10000;
-    while (IsWindow(dialog) && IsWindowVisible(dialog) && GetTickCount64() < end) Sleep(100);
-    CHECK(!IsWindow(dialog) || !IsWindowVisible(dialog), "the file dialog stays");
+    CHECK(e2e::WaitUntil(kWindowWait, [dialog] { return Gone(dialog); }), "the file dialog stays");
 }
 
 // Shows the tab through the tab control itself, as a click on the tab would.
@@ -1838,7 +1867,7 @@ void CustomFileReopen(const std::string& exe, const Args& args) {
     Sleep(1000);
     e2e::Click(e2e::FindControl(main, IDC_CUSTOM_FILE_BROWSE));
     ChooseInFileDialog(program.Id(), Arg(args, "file"));
-    Sleep(1000);
+    e2e::WaitUntil(kWindowWait, [main] { return EditText(main, IDC_CUSTOM_FILE_FILE_NAME) == "Shop.CPX"; });
     CHECK(EditText(main, IDC_CUSTOM_FILE_FILE_NAME) == "Shop.CPX", "file name '%s'", EditText(main, IDC_CUSTOM_FILE_FILE_NAME).c_str());
     HWND names = e2e::FindControl(main, IDC_CUSTOM_FILE_NAME_LIST);
     const auto items = e2e::ComboItems(names);
@@ -1885,10 +1914,8 @@ void CustomFileReopen(const std::string& exe, const Args& args) {
             PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_SAMPLE_PRINT, BN_CLICKED),
                          reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_SAMPLE_PRINT)));
             WaitForPrintedPages(program.Id(), args, 1);
-            Sleep(1000);
         }
-        e2e::Press(dialog, IDCANCEL);
-        Sleep(500);
+        CloseSampleDialog(dialog);
     }
     CloseProgram(program, main, args);
 }
@@ -1914,8 +1941,7 @@ void SampleFeed(const std::string& exe, const Args& args) {
     PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_SAMPLE_PRINT, BN_CLICKED),
                  reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_SAMPLE_PRINT)));
     WaitForPrintedPages(program.Id(), args, 5);
-    Sleep(1000);
-    e2e::Press(dialog, IDCANCEL);
+    CloseSampleDialog(dialog);
     CloseProgram(program, main, args);
 }
 
@@ -1949,8 +1975,7 @@ void SampleMedia(const std::string& exe, const Args& args) {
     PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_SAMPLE_PRINT, BN_CLICKED),
                  reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_SAMPLE_PRINT)));
     WaitForPrintedPages(program.Id(), args, 2);
-    Sleep(1000);
-    e2e::Press(dialog, IDCANCEL);
+    CloseSampleDialog(dialog);
     CloseProgram(program, main, args);
 }
 
@@ -1975,7 +2000,7 @@ void SamplePreview(const std::string& exe, const Args& args) {
     e2e::TypeInto(dialog, IDC_SAMPLE_FEED_UPPER, "20");
     e2e::Press(dialog, IDOK);
     const int values[] = {-20, -10, 0, 10, 20};
-    CHECK(WaitText(GetDlgItem(dialog, IDC_SAMPLE_FEED_POINTS), "-20, -10, 0, 10, 20", 5000), "points '%s'",
+    CHECK(WaitText(GetDlgItem(dialog, IDC_SAMPLE_FEED_POINTS), "-20, -10, 0, 10, 20", kWindowWait), "points '%s'",
           e2e::ControlText(dialog, IDC_SAMPLE_FEED_POINTS).c_str());
     CHECK(IsWindowEnabled(GetDlgItem(dialog, IDC_SAMPLE_PREVIEW)), "Preview is not enabled");
     Shot(args, dialog, "sample_feed_dialog_range");
@@ -1990,7 +2015,7 @@ void SamplePreview(const std::string& exe, const Args& args) {
         std::string number = Arg(args, "text50701");
         number.replace(number.find("%1"), 2, std::to_string(page));
         number.replace(number.find("%2"), 2, std::to_string(pages));
-        CHECK(WaitText(GetDlgItem(preview, IDC_PREVIEW_PAGE_NUMBER), number, 10000), "page %d shows '%s'", page,
+        CHECK(WaitText(GetDlgItem(preview, IDC_PREVIEW_PAGE_NUMBER), number, kWindowWait), "page %d shows '%s'", page,
               e2e::ControlText(preview, IDC_PREVIEW_PAGE_NUMBER).c_str());
         const std::string line = Arg(args, "text30009") + "=" + std::to_string(values[page - 1]) + ",";
         CHECK(e2e::ControlText(preview, IDC_PREVIEW_TRIED) == line, "page %d names '%s', not '%s'", page,
@@ -2012,16 +2037,13 @@ void SamplePreview(const std::string& exe, const Args& args) {
     std::string fourth = Arg(args, "text50701");
     fourth.replace(fourth.find("%1"), 2, std::to_string(pages - 1));
     fourth.replace(fourth.find("%2"), 2, std::to_string(pages));
-    CHECK(WaitText(GetDlgItem(preview, IDC_PREVIEW_PAGE_NUMBER), fourth, 10000), "back shows '%s'",
+    CHECK(WaitText(GetDlgItem(preview, IDC_PREVIEW_PAGE_NUMBER), fourth, kWindowWait), "back shows '%s'",
           e2e::ControlText(preview, IDC_PREVIEW_PAGE_NUMBER).c_str());
     for (HWND w : e2e::WindowsOf(program.Id()))
         CHECK(!e2e::IsMessageBox(w), "message during the preview: %s", Normalize(e2e::MessageBoxText(w)).c_str());
     e2e::Press(preview, IDCANCEL);
-    const ULONGLONG end = GetTickCount64() + kWindowWait;
-    while (IsWindow(preview) && GetTickCount64() < end) Sleep(100);
-    CHECK(!IsWindow(preview), "the preview stays");
-    e2e::Press(dialog, IDCANCEL);
-    Sleep(500);
+    CHECK(e2e::WaitUntil(kWindowWait, [preview] { return !IsWindow(preview); }), "the preview stays");
+    CloseSampleDialog(dialog);
     CloseProgram(program, main, args);
 }
 

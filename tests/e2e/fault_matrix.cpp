@@ -19,6 +19,7 @@
 #include <winsock2.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -504,17 +505,23 @@ void SamplePrint(Session& s) {
 // The ready wait: three status reads about 5 s apart, each bounded by the link library's
 // answer time; the bounds below add the operation's own waits to it.
 constexpr DWORD kReadyWaitBound = 20000;
-// The completion wait of a sensor alignment asks first 30 s after the start.
-constexpr DWORD kCompletionBound = 36000;
-// One exchange whose replies never come right: two empty receives of 10 s each.
-constexpr DWORD kTwoReplyWaits = 25000;
+// The completion wait of a sensor alignment asks first 30 s after the start; a printer
+// gone by then ends it at about 31 s (33 s seen on a loaded machine). A program that
+// waited for a second minute would be well past the bound.
+constexpr DWORD kCompletionBound = 45000;
+// One exchange whose replies never come right: two empty receives of 10 s each, about
+// 20 s (22 s seen on a loaded machine); a third receive would pass 30 s.
+constexpr DWORD kTwoReplyWaits = 28000;
 // One sample page drawn and handed to the spooler (its PostScript is about 64 MB): about
 // 10 s on an idle machine, twice that on a loaded one.
 constexpr DWORD kOnePageBound = 45000;
-// A ready wait that gives up has asked three times, the last at least this long after
-// the first (two pauses of about 5 s).
-constexpr long kReadyWaitQuestions = 3;
-constexpr long kReadyWaitSpanMs = 9000;
+// A ready wait that gives up has asked exactly three times: at once, after about 5 s and
+// after about 10 s. Each pause of 5 s starts once the question before it was answered (at
+// most the link's answer time of 1 s later here) and, before the second, the wait dialog
+// is up: on a loaded machine a pause may come to 9 s (seen once), never under 5 s.
+constexpr std::size_t kReadyWaitQuestions = 3;
+constexpr long kReadyWaitPauseMs = 5000;
+constexpr long kReadyWaitPauseSlackMs = 7000;
 
 // clang-format off
 const std::vector<Operation>& Operations() {
@@ -719,24 +726,50 @@ bool RunCell(Session& s, const Operation& op, Fault fault) {
     } else if (seen == 901) {
         // Given up by the ready wait: three questions, about 5 s apart.
         const std::vector<long> times = TimesOf(log, "\"event\":\"status\"");
-        const long span = times.size() >= 2 ? times.back() - times.front() : 0;
-        asked = "; " + std::to_string(times.size()) + " status questions over " + std::to_string(span) + " ms";
-        if (static_cast<long>(times.size()) < kReadyWaitQuestions || span < kReadyWaitSpanMs)
-            fail("the ready wait asked " + std::to_string(times.size()) + " times over " + std::to_string(span) +
-                 " ms, expected " + std::to_string(kReadyWaitQuestions) + " over at least " +
-                 std::to_string(kReadyWaitSpanMs) + " ms");
+        std::string pauses;
+        bool spaced = times.size() == kReadyWaitQuestions;
+        for (std::size_t i = 1; i < times.size(); ++i) {
+            const long pause = times[i] - times[i - 1];
+            pauses += (i > 1 ? ", " : "") + std::to_string(pause);
+            spaced = spaced && pause >= kReadyWaitPauseMs - 500 && pause <= kReadyWaitPauseMs + kReadyWaitPauseSlackMs;
+        }
+        asked = "; " + std::to_string(times.size()) + " status questions, " + pauses + " ms apart";
+        if (!spaced)
+            fail("the ready wait asked " + std::to_string(times.size()) + " times (" + pauses + " ms apart), expected " +
+                 std::to_string(kReadyWaitQuestions) + " about " + std::to_string(kReadyWaitPauseMs) + " ms apart");
     }
     std::string sent = raws ? std::to_string(raws) + " whole document(s)" : cut ? std::to_string(cut) + " document(s) cut"
                                                                               : "nothing sent";
     return report(Seen(seen), seen > 0 ? icon : "-", ms, sent + asked);
 }
 
-// ",a,b," for "a,b", and ",a," for one name: a name is in the list when its own list is.
-std::string CommaList(const std::string& names) {
-    std::string list(1, ',');
-    list += names;
-    list += ',';
-    return list;
+// The names of a comma-separated list ("" for none).
+std::vector<std::string> Names(const std::string& list) {
+    std::vector<std::string> names;
+    for (std::size_t from = 0; from < list.size();) {
+        const std::size_t comma = std::min(list.find(',', from), list.size());
+        if (comma > from) names.push_back(list.substr(from, comma - from));
+        from = comma + 1;
+    }
+    return names;
+}
+
+// Which of `known` the caller asked for (`asked`, comma-separated; all when empty). A
+// name that is not among them is an error: a misspelt name must not take its cells out
+// of the run unseen.
+bool Chosen(const std::string& asked, const std::vector<std::string>& known, std::vector<bool>& chosen) {
+    chosen.assign(known.size(), asked.empty());
+    bool ok = true;
+    for (const std::string& name : Names(asked)) {
+        const auto at = std::find(known.begin(), known.end(), name);
+        if (at == known.end()) {
+            std::printf("unknown name '%s'\n", name.c_str());
+            ok = false;
+            continue;
+        }
+        chosen[static_cast<std::size_t>(at - known.begin())] = true;
+    }
+    return ok;
 }
 
 // The printer's firmware version from its state.
@@ -788,9 +821,18 @@ int Run(const std::string& exe, const Args& args) {
     s.controlPort = std::atoi(Arg(args, "control").c_str());
     s.logPath = Arg(args, "simlog");
     s.firmware = FirmwareOf(s);
-    // Only some operations or faults, as the caller asks (comma-separated names).
-    const std::string onlyOps = CommaList(Arg(args, "operations"));
-    const std::string onlyFaults = CommaList(Arg(args, "faults"));
+    // The whole table first, so that the merge of the shards can tell every cell that
+    // should exist; then only the operations and faults the caller asks for.
+    std::vector<std::string> operationNames, faultNames(kFaultNames, kFaultNames + kFaultCount);
+    for (const Operation& op : Operations()) {
+        operationNames.push_back(op.name);
+        std::printf("TABLE %s\n", op.name);
+    }
+    for (const std::string& fault : faultNames) std::printf("FAULT %s\n", fault.c_str());
+    std::vector<bool> chosenOps, chosenFaults;
+    const bool operationsKnown = Chosen(Arg(args, "operations"), operationNames, chosenOps);
+    const bool faultsKnown = Chosen(Arg(args, "faults"), faultNames, chosenFaults);
+    if (!operationsKnown || !faultsKnown) return 1;
     if (s.firmware.empty()) {
         std::printf("the printer does not tell its state\n");
         return 1;
@@ -807,13 +849,10 @@ int Run(const std::string& exe, const Args& args) {
         return 1;
     }
     int failures = 0;
-    for (const Operation& op : Operations()) {
-        if (onlyOps != ",," && onlyOps.find(CommaList(op.name)) == std::string::npos) continue;
-        for (int f = 0; f < kFaultCount; ++f) {
-            if (onlyFaults != ",," && onlyFaults.find(CommaList(kFaultNames[f])) == std::string::npos)
-                continue;
-            if (!RunCell(s, op, static_cast<Fault>(f))) ++failures;
-        }
+    for (std::size_t o = 0; o < Operations().size(); ++o) {
+        if (!chosenOps[o]) continue;
+        for (int f = 0; f < kFaultCount; ++f)
+            if (chosenFaults[static_cast<std::size_t>(f)] && !RunCell(s, Operations()[o], static_cast<Fault>(f))) ++failures;
     }
     ToMenu(s);
     PostMessageA(s.main, WM_CLOSE, 0, 0);

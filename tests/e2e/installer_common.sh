@@ -159,6 +159,6 @@ remove_package() {  # package
 
 rm -rf "$root"
 mkdir -p "$root"
-wine_prefix_init
+wine_prefix_init || exit 1
 trap 'installer_cleanup $?' EXIT
 remove_installations

@@ -52,9 +52,10 @@ void Exchange(const trelwick::LinkContext& context, const std::string& printer, 
     Check(!channel.MatchesModel(printer, "zelka calder lx9"), printer + ": device ID compared exactly");
 }
 
-// What the program makes of the printer's job list, beside what the spooler itself
-// answers when asked without room: TRUE is an empty queue, FALSE with room needed is a
-// queue of jobs, and FALSE needing nothing (Wine's answer) is a list that cannot be read.
+// What the spooler answers when asked for the job list without room, and what the
+// program makes of it. The unit tests' fake spooler answers as Wine's does (FALSE, with
+// nothing needed: the listing is refused), so this confirms that Wine still does, and
+// that the program reads it as a list that cannot be read, never as an empty queue.
 void Queue(trelwick::Spooler& spooler, const std::string& printer) {
     HANDLE raw = nullptr;
     if (!OpenPrinterA(const_cast<char*>(printer.c_str()), &raw, nullptr)) {
@@ -75,13 +76,8 @@ void Queue(trelwick::Spooler& spooler, const std::string& printer) {
     std::vector<std::string> names = {"stale"};
     const bool listed = spooler.ListJobDocuments(handle, 16, names);
     spooler.ClosePrinter(handle);
-    if (answered) {
-        Check(listed && names.empty(), printer + ": an empty queue is listed as empty");
-    } else if (needed == 0) {
-        Check(!listed && names.empty(), printer + ": a refused listing is a list that cannot be read, not an empty queue");
-    } else {
-        Check(listed, printer + ": a queue of jobs is listed (" + std::to_string(names.size()) + " jobs)");
-    }
+    Check(!answered && needed == 0, printer + ": the spooler refuses the job listing, as the fake spooler does");
+    Check(!listed && names.empty(), printer + ": a refused listing is a list that cannot be read, not an empty queue");
 }
 
 }  // namespace

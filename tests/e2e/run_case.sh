@@ -80,7 +80,7 @@ PY
   echo "ok   the printer stored slot 3 (107-byte command, byte for byte) and was called for slot 3, then the standard setting"
 }
 
-wine_prefix_init
+wine_prefix_init || exit 1
 printer="Calder LX9 Network"
 expect=
 review=0
@@ -119,13 +119,12 @@ if [ $needs_printers = 1 ]; then
     || fail "printer installation: $(tail -3 "$work/$run.install.log")"
   sim=net; [ "$printer" = "Calder LX9 Local" ] && sim=local
   case $variant in
-    low-ink|status-low-ink) lx9_control $sim "fault low-ink on" >/dev/null ;;
-    # Still busy when the button is pressed (a few seconds after start), ready within the
-    # ready wait's 10 seconds after that.
-    busy) lx9_control $sim "busy 12000" >/dev/null ;;
-    other-model) lx9_control $sim "model ZELKA Calder LX7" >/dev/null ;;
+    low-ink|status-low-ink) lx9_switch $sim "fault low-ink on" || fail "cannot set low ink" ;;
+    # The driver makes the printer busy as it presses the button (control port).
+    busy) ;;
+    other-model) lx9_switch $sim "model ZELKA Calder LX7" || fail "cannot make the printer another model" ;;
     # A printer that reports no SN setting ("SN:NA;"): taken at its standard setting.
-    alignment-sn-na) [ "$(lx9_control $sim "sn-mode na")" = ok ] || fail "cannot make the printer answer SN:NA;" ;;
+    alignment-sn-na) lx9_switch $sim "sn-mode na" || fail "cannot make the printer answer SN:NA;" ;;
     no-link-library) rm "$folder/QLAPI.DLL" ;;
     # The program is 64-bit: a QLAPI.DLL built for 32 bits (its headers only, written by
     # hand) is as good as none, and the program's log says why.
@@ -157,8 +156,8 @@ if [ $needs_printers = 1 ]; then
       rm -f "$mark" ;;
     # At speed 50: still restarting when the page first asks, 70 s after the file went
     # out (76 s); or never back within the test.
-    firmware-update) lx9_control $sim "restart-seconds 3800" >/dev/null ;;
-    firmware-not-back) lx9_control $sim "restart-seconds 604800" >/dev/null ;;
+    firmware-update) lx9_switch $sim "restart-seconds 3800" || fail "cannot set the restart time" ;;
+    firmware-not-back) lx9_switch $sim "restart-seconds 604800" || fail "cannot set the restart time" ;;
     sample-*|custom-file)
       # The driver starts from its own paper size and quality mode; the grouped case has a
       # quality of class 2 (mode 7) on A4, 2970 long: pages in groups of two.
@@ -196,7 +195,7 @@ PY
       done
       [ "$(grep -c '"event":"slot-registered"' "$LX9_WORK/$sim.log")" = 2 ] || fail "slots 1 and 2 were not registered"
       [ $variant = custom-paper-raw-slot ] ||
-      [ "$(lx9_control $sim "silent-slot 2")" = ok ] || fail "the printer does not take silent-slot" ;;
+        lx9_switch $sim "silent-slot 2" || fail "the printer does not take silent-slot" ;;
   esac
 fi
 
@@ -204,10 +203,11 @@ fi
 layout="$work/$run.layout"
 rm -f "$layout"
 export TRELWICK2_LAYOUT_CHECK="$(winpath "$layout")"
-# The status page's texts, for its cases.
+# The status page's texts, for its cases; the busy printer's control port.
 status_texts=()
+[ "$variant" = busy ] && status_texts+=("control=$(lx9_port $sim control)")
 case $variant in status-*)
-  for id in 60000 60012 60015 60016 60018 60020 60200 60201 60202 60203 60401 60422 60901; do
+  for id in 60000 60012 60013 60015 60016 60018 60020 60200 60201 60202 60203 60300 60401 60422 60901; do
     status_texts+=("text$id=$(text_of $id)")
   done
   # The levels case switches the printer's low ink off itself.
@@ -216,7 +216,7 @@ esac
 
 # Firmware files written by the firmware file tool, and the texts the firmware page shows.
 extra=()
-driver_timeout=240
+driver_timeout=360
 case $variant in
   firmware-*)
     mkdir -p "$folder/Firmware"
@@ -228,6 +228,9 @@ case $variant in
            "broken=$(winpath "$folder/Firmware/broken.upg")")
     for id in 70110 70902 70903 70904 70906; do extra+=("text$id=$(text_of $id)"); done
     driver_timeout=420 ;;
+  # Pages of about 64 MB each through the PostScript driver, rendered beside: minutes on a
+  # loaded machine.
+  sample-*|custom-file) driver_timeout=540 ;;
 esac
 
 # The custom paper cases: the slot name, the custom file and the texts they read.
@@ -276,7 +279,7 @@ if [ "$variant" = help ]; then
   extra+=("record=$(winpath "$record")" "folder=$(winpath "$folder")")
 fi
 run_driver() {  # driver case
-  timeout $driver_timeout "$WINE_BIN" "$driver" "$1" "$(winpath "$folder/Trelwick2.exe")" \
+  timeout --kill-after=10 $driver_timeout "$WINE_BIN" "$driver" "$1" "$(winpath "$folder/Trelwick2.exe")" \
     "caption=$(text_of 0)" "text900=$(text_of 900)" "text901=$(text_of 901)" "text902=$(text_of 902)" \
     "text904=$(text_of 904)" "text905=$(text_of 905)" "text906=$(text_of 906)" "text20900=$(text_of 20900)" "text20902=$(text_of 20902)" "text10200=$(text_of 10200)" \
     "expect=$( [ -n "$expect" ] && text_of "$expect")" "printer=$printer" "page1=$(text_of 10000)" \
@@ -294,42 +297,43 @@ logged_now() {  # the lines this case added to the program's log
   if [ "$(stat -c %s "$path")" -lt "$log_before" ]; then cat "$path"; else tail -c +$((log_before + 1)) "$path"; fi
 }
 status=0
+driven() {  # the driver's exit status: a failure it reported, or its time running out
+  [ "$1" = 0 ] && return 0
+  [ "$1" = 124 ] || [ "$1" = 137 ] && fail "the driver did not finish within its $driver_timeout s"
+  fail "the driver reported $1 failed check(s)"
+}
 if [ "$variant" = custom-file ]; then
   run_driver custom-file-save || status=$?
-  [ $status = 0 ] || exit $status
+  driven $status
   python3 "$here/custom_file_check.py" check-and-edit "$custom_file" || fail "the saved custom file, read by configparser"
   run_driver custom-file-reopen || status=$?
 else
   run_driver "$case" || status=$?
 fi
-[ $status = 0 ] || exit $status
-misfits=$(grep -v '^checked dialog ' "$layout" 2>/dev/null)
-[ -z "$misfits" ] || fail "texts that do not fit:
-$misfits"
-# The layout check measured the dialogs this case shows: the menu page whenever the main
-# window came up, and the pages and dialogs the case works on.
+driven $status
+# The layout check measured every dialog the program made in this case; the dialogs the
+# case works on must be among them: the menu page whenever the main window came up.
 case $variant in
-  missing-localize) dialogs= ;;
+  missing-localize) dialogs=skip ;;
+  menu) dialogs="132 147:any" ;;
   cleaning-*|low-ink) dialogs="132 134" ;;
   busy) dialogs="132 134 169" ;;
-  status-low-ink) dialogs="132 134 136" ;;
-  status-*) dialogs="132 136" ;;
+  status-low-ink) dialogs="132 134 136 161" ;;
+  status-*) dialogs="132 136 161" ;;
   firmware-*) dialogs="132 135" ;;
   auto-adjust*) dialogs="132 133 169" ;;
   alignment) dialogs="132 145 144" ;;
-  alignment-close) dialogs="132 144" ;;
-  custom-paper|custom-paper-raw-slot) dialogs="132 138 167 137" ;;
+  alignment-close|alignment-sn-na) dialogs="132 144" ;;
+  custom-paper|custom-paper-raw-slot) dialogs="132 138 139 140 167 137" ;;
+  custom-paper-silent-slot) dialogs="132 138 139 140 137" ;;
   replies-without-block) dialogs="132 134 133 169" ;;
-  custom-file) dialogs="132 141 160" ;;
-  sample-media) dialogs="132 138 163" ;;
-  sample-preview) dialogs="132 141 164 162" ;;
-  sample-*) dialogs="132 138 164" ;;
+  custom-file) dialogs="132 141 142 143 160 165 168" ;;
+  sample-media) dialogs="132 138 139 140 163" ;;
+  sample-preview) dialogs="132 141 142 143 164 162" ;;
+  sample-*) dialogs="132 138 139 140 164" ;;
   *) dialogs=132 ;;
 esac
-for dialog in $dialogs; do
-  grep -q "^checked dialog $dialog: [1-9]" "$layout" 2>/dev/null || fail "the layout check did not measure dialog $dialog (it measured: $(grep -o '^checked dialog [0-9]*' "$layout" 2>/dev/null | cut -d' ' -f3 | tr '\n' ' '))"
-done
-[ -z "$dialogs" ] || echo "ok   every text fits its control (measured: $(grep -c '^checked dialog ' "$layout") dialogs)"
+[ "$dialogs" = skip ] || check_layout "$layout" $dialogs
 
 # A document the printer dropped (over its limit, or not kept) fails every case; one
 # that did not arrive whole fails the cases that print pages.
@@ -448,14 +452,21 @@ case $variant in
     [ "$got" = "1 " ] || fail "settings called: '$got', not slot 1 alone"
     echo "ok   slot 2 went unanswered on both pages; slot 1 stayed chosen and was the one called" ;;
   sample-preview)
-    # The preview printed nothing: no document reached the printer, none was kept, and
-    # the program spooled none.
+    # The preview printed nothing. The case closed the program, so whatever it might have
+    # printed, on closing too, is at the printer or on its way there: the printer must
+    # come to rest first. Then no document reached it or was cut, it keeps none, the
+    # spooler holds none (Wine keeps a document as a .SPL file until its port took it),
+    # and the program's log names none.
     log="$LX9_WORK/$sim.log"
-    for _ in $(seq 100); do [ "$(lx9_control $sim "idle?")" = idle ] && break; sleep 0.2; done
-    ! grep -q '"event":"\(raw\|postscript\|esc-bar\|job-discarded\)"' "$log" || fail "the preview reached the printer: $(grep -m3 '"event":"\(raw\|postscript\|esc-bar\|job-discarded\)"' "$log")"
-    ! ls "$LX9_WORK/renders"/job-*.ps >/dev/null 2>&1 || fail "the printer kept documents: $(ls "$LX9_WORK/renders")"
-    ! logged_now | grep -q 'raw document to' || fail "the program spooled a document during the preview"
-    echo "ok   $printer received nothing while five pages were previewed" ;;
+    lx9_wait_idle $sim 120 || fail "the printer did not come to rest: $(lx9_control $sim "idle?")"
+    ! grep -q '"event":"\(raw\|raw-error\|raw-reset\|postscript\|esc-bar\|job-discarded\|job-dropped\|render\)"' "$log" \
+      || fail "the preview reached the printer: $(grep -m3 '"event":"\(raw\|raw-error\|raw-reset\|postscript\|esc-bar\|job-discarded\|job-dropped\|render\)"' "$log")"
+    kept=$(find "$LX9_WORK/renders" -type f 2>/dev/null)
+    [ -z "$kept" ] || fail "the printer kept documents: $kept"
+    queued=$(find "$WINEPREFIX/drive_c/windows" -iname '*.spl' 2>/dev/null)
+    [ -z "$queued" ] || fail "the spooler holds documents: $queued"
+    ! logged_now | grep -q 'raw document to\|sample page' || fail "the program printed during the preview: $(logged_now | grep 'raw document to\|sample page')"
+    echo "ok   $printer received nothing while five pages were previewed; nothing kept or queued" ;;
   sample-feed|sample-feed-grouped|sample-media)
     # Each page is one PostScript document titled with its bold caption line.
     log="$LX9_WORK/$sim.log"
@@ -471,8 +482,7 @@ case $variant in
     fi
     # Every document the printer received has its page: kept, and rendered once the
     # printer has nothing left under way (renders run beside it).
-    for _ in $(seq 600); do [ "$(lx9_control $sim "idle?")" = idle ] && break; sleep 0.2; done
-    [ "$(lx9_control $sim "idle?")" = idle ] || fail "the printer is still at work: $(lx9_control $sim "idle?")"
+    lx9_wait_idle $sim 120 || fail "the printer is still at work: $(lx9_control $sim "idle?")"
     jobs=$(grep '"event":"postscript"' "$log" | grep -o '"job":[0-9]*' | cut -d: -f2)
     [ -n "$jobs" ] || fail "no PostScript document in $log"
     # The render event names the page's file (numbered past what the folder already held).

@@ -13,7 +13,7 @@ source "$(dirname "$0")/case_setup.sh"
 PROMTOOL=${PROMTOOL:-$(command -v promtool || echo /usr/bin/promtool)}
 [ -x "$PROMTOOL" ] || fail "promtool is missing (Debian's prometheus package: tools/setup.sh runtime)"
 
-wine_prefix_init
+wine_prefix_init || exit 1
 lx9_install "$folder" --speed 50 >"$work/$run.install.log" 2>&1 || fail "printer installation: $(tail -3 "$work/$run.install.log")"
 net="Calder LX9 Network" local="Calder LX9 Local"
 # The hex the printer's log shows for the cleaning page's two streams.
@@ -45,16 +45,16 @@ json "all(p['inks'][0] == {'index': 0, 'colour': 1, 'colour_name': 'K', 'level':
 echo "ok   list --json names both printers with their model check, status, eight inks and tank"
 
 # One printer busy for longer than the ready wait: exit 5, the other one done.
-[ "$(lx9_control local "busy 30000")" = ok ] || fail "cannot make the local printer busy"
+lx9_switch local "busy 30000" || fail "cannot make the local printer busy"
 console nozzle-check --all --json; expect_code 5 "nozzle check with one printer busy"
 json "sorted((p['name'], p['result']['code']) for p in d['printers']) == [('$local', 'not-ready'), ('$net', 'done')] and d['exit_code'] == 5"
 grep -q "\"event\":\"raw\".*\"bytes\":36,.*\"hex\":\"$nozzle_check_hex\"" "$LX9_WORK/net.log" || fail "no 36-byte nozzle check at the network printer"
 [ "$(raw_count local)" = 0 ] || fail "the busy printer received a document"
-lx9_control local "busy 0" >/dev/null
+lx9_switch local "busy 0" || fail "cannot make the local printer ready"
 echo "ok   nozzle-check --all with one printer busy: exit 5, the other printer got the 36-byte stream"
 
 # Low ink: the cleaning is refused and nothing goes out; the other printer is cleaned.
-lx9_control local "fault low-ink on" >/dev/null
+lx9_switch local "fault low-ink on" || fail "cannot set low ink"
 console clean --printer "$local"; expect_code 4 "cleaning with low ink"
 grep -q "result: *ink-low" <<<"$out" || fail "the refusal does not say why: $out"
 [ "$(raw_count local)" = 0 ] || fail "the printer low on ink received a document"

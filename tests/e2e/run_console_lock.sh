@@ -61,13 +61,17 @@ json "len(d['printers'][0]['jobs']) == 10"
 grep -q "$community" "$data/Trelwick2.log" && fail "the log holds the community"
 echo "ok   the policy's community reaches the network printer; the log is in the policy's folder, without the community"
 
-# ---- Two console runs on one printer: the second finds it busy.
-[ "$(lx9_control local "busy 8000")" = ok ] || fail "cannot make the local printer busy"
+# ---- Two console runs on one printer: the second finds it busy. The printer is busy
+# until the first run has asked; then for 9.5 s more, so that the first run's ready wait
+# holds the printer for its whole 10 s (its third question finds it ready) while the
+# second starts, however slowly a loaded machine starts it.
+lx9_switch local "busy 120000" || fail "cannot make the local printer busy"
 asked=$(status_reads)
 (cd "$folder" && timeout 120 "$WINE_BIN" ./Trelwick2c.exe clean --printer "$local" --json >"$work/$run.first.json" 2>&1) &
 first=$!
-for _ in $(seq 150); do [ "$(status_reads)" -gt "$asked" ] && break; sleep 0.2; done
+for _ in $(seq 300); do [ "$(status_reads)" -gt "$asked" ] && break; sleep 0.2; done
 [ "$(status_reads)" -gt "$asked" ] || fail "the first run never asked the printer"
+lx9_switch local "busy 9500" || fail "cannot keep the local printer busy"
 console nozzle-check --printer "$local" --json; expect_code 3 "a second run on the busy printer"
 json "d['printers'][0]['result']['code'] == 'busy' and d['printers'][0]['status'] is None"
 kill -0 $first 2>/dev/null || fail "the first run ended before the second was refused"

@@ -91,7 +91,7 @@ grep -q 'Plan\\x1B\[2J\\x1B\]0;owned\\x07 A' <<<"$out" || fail "the title is not
 echo "ok   a job title's escape sequences are shown as text"
 
 # ---- The run's time limit, whatever a library call does.
-[ "$(lx9_control local "fault silent on")" = ok ] || fail "cannot make the local printer silent"
+lx9_switch local "fault silent on" || fail "cannot make the local printer silent"
 console nozzle-check --all --json --timeout 8; expect_code 5 "nozzle check with a printer that never answers"
 [ "$took" -lt 60 ] || fail "the run took $took s with --timeout 8"
 json "sorted((p['name'], p['result']['code']) for p in d['printers']) == [('$local', 'not-finished'), ('$net', 'done')]"
@@ -119,7 +119,7 @@ grep -q "^trelwick_build_info{version=\"$version\"} 1$" "$prom" || fail "no buil
 stamp=$(grep '^trelwick_last_run_timestamp_seconds ' "$prom" | cut -d' ' -f2)
 [ -n "$stamp" ] && [ $(( $(date +%s) - stamp )) -lt 120 ] && [ $(( stamp - $(date +%s) )) -lt 5 ] || fail "run time $stamp, now $(date +%s)"
 [ "$(ls "$metrics_dir")" = trelwick.prom ] || fail "files left beside the metrics: $(ls "$metrics_dir")"
-lx9_control local "fault silent off" >/dev/null
+lx9_switch local "fault silent off" || fail "cannot make the local printer answer again"
 echo "ok   metrics --output with a printer that never answers: whole, checked by promtool, the printer not finished"
 
 # ---- Metrics on every run: no served printer, settings missing.

@@ -23,10 +23,18 @@ done
 variant=fault-matrix${shard:+.$shard}
 source "$(dirname "$0")/case_setup.sh"
 table="$work/$variant.md"
-rm -f "$table" "$work/$variant.out" "$work/$variant.seconds"
+out="$work/$variant.out"
+rm -f "$table" "$out"
+# The run this shard belongs to (tools/lanes.sh names each start of the lanes): the merge
+# takes only outputs of its own run.
+run_id=$(cat "${TRELWICK_LANES:-/nonexistent}/run-id" 2>/dev/null || echo "alone-$$-$(date +%s%N)")
+echo "RUN $run_id" >"$out"
+# The shard's end, written whatever ends it: a shard without it did not run to its end.
+finished() { echo "END ${1:-1}" >>"$out"; }
+trap 'finished $?; cleanup' EXIT
 sim=net; [ "$printer" = "Calder LX9 Local" ] && sim=local
 
-wine_prefix_init
+wine_prefix_init || exit 1
 # Printer durations 50 times shorter: a sensor alignment takes 3 s.
 QSSET32_DLL="$folder/QSSET32.DLL" lx9_install "$folder" --speed 50 >"$work/$variant.install.log" 2>&1 \
   || fail "printer installation: $(tail -3 "$work/$variant.install.log")"
@@ -42,14 +50,13 @@ layout="$work/$variant.layout"
 rm -f "$layout"
 export TRELWICK2_LAYOUT_CHECK="$(winpath "$layout")"
 
-out="$work/$variant.out"
 started=$(date +%s)
 timeout 1020 "$WINE_BIN" "$driver" fault-matrix "$(winpath "$folder/Trelwick2.exe")" "printer=$printer" \
   "shots=$(winpath "$work/screenshots")" "control=$(lx9_port $sim control)" "simlog=$(winpath "$LX9_WORK/$sim.log")" "${texts[@]}" "${extra[@]}" \
-  | stdbuf -oL tr -d '\r' | tee "$out"
+  | stdbuf -oL tr -d '\r' | tee -a "$out"
 status=${PIPESTATUS[0]}
 took=$(( $(date +%s) - started ))
-echo "$took" >"$work/$variant.seconds"
+echo "SECONDS $took" >>"$out"
 
 {
   echo "Fault matrix on \"$printer\" (lx9sim --speed 50, link answer time 1000 ms), one program start, ${took} s."
@@ -59,12 +66,8 @@ echo "$took" >"$work/$variant.seconds"
   grep '^CELL ' "$out" | sed 's/^CELL //' | awk -F'|' '{ printf "| %s | %s | %s | %s | %s | %s | %s | %s |\n", $1, $2, $3, $4, $5, $6, $7, $8 }'
 } >"$table"
 echo "fault matrix table: $table"
-misfits=$(grep -v '^checked dialog ' "$layout" 2>/dev/null)
-[ -n "$misfits" ] && echo "texts that do not fit:" && echo "$misfits" && status=1
-# The layout check measured what every part of the matrix shows: the menu page.
-for dialog in 132; do
-  grep -q "^checked dialog $dialog: [1-9]" "$layout" 2>/dev/null || { echo "the layout check did not measure dialog $dialog"; status=1; }
-done
+# Every dialog the matrix made was measured; the menu page shows in every part of it.
+check_layout "$layout" 132
 grep -q '^CELL ' "$out" || fail "no cell ran"
 [ "$status" = 0 ] || fail "$(grep -c '|FAIL|' "$out") cell(s) failed (exit $status)"
 echo "PASS $variant"

@@ -126,7 +126,8 @@ bool FakeFiles::ClearAttributes(const std::string& path) {
 }
 
 bool FakeFiles::Append(const std::string& path, const std::string& bytes) {
-    if (FailStep() || failWrites || path.empty() || fs::is_directory(HostPath(path))) return false;
+    // Windows opens a read-only file for reading only.
+    if (FailStep() || failWrites || path.empty() || fs::is_directory(HostPath(path)) || IsReadOnly(path)) return false;
     if (!fs::is_directory(HostPath(path).parent_path())) return false;
     std::ofstream out(HostPath(path), std::ios::binary | std::ios::app);
     out << bytes;

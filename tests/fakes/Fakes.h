@@ -337,7 +337,14 @@ public:
     Rect ControlRect(int id) override { return controls.count(id) ? controls[id].rect : Rect{}; }
     void SetClientSize(int width, int height) override { clientSize = {0, 0, width, height}; }
     void CenterOverParent() override { centred = true; }
-    void Show(bool show) override { visible = show; }
+    void Show(bool show) override {
+        visible = show;
+        shownInactive = false;
+    }
+    void ShowInactive() override {
+        visible = true;
+        shownInactive = true;
+    }
     void Place(const Rect& rect) override { placement = rect; }
     void PlaceOver(const Rect& rect, int controlId) override {
         placement = rect;
@@ -419,6 +426,7 @@ public:
     Rect clientSize{};
     bool centred = false;
     bool visible = false;
+    bool shownInactive = false;  // shown without taking the activation
     bool modelessWindow = false;
     Rect placement{};
     int placedOver = 0;

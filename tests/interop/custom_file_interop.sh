@@ -17,7 +17,7 @@ TRELWICK_ROOT=${TRELWICK_ROOT:-$(cd "$(dirname "$0")/../.." && pwd)}
 export TRELWICK_ROOT
 # shellcheck source=../../tools/wine-env.sh
 source "$TRELWICK_ROOT/tools/wine-env.sh"
-wine_prefix_init
+wine_prefix_init || exit 1
 
 work=$(mktemp -d /tmp/trelwick-interop.XXXXXX)
 trap 'rm -rf "$work"' EXIT

@@ -14,16 +14,10 @@ TEST_F(CallPageTest, CallPageShowsTheSlotReadFromThePrinterAndCallsIt) {
 
     papers.currentSlot = 2;
     NamesReplies();
-    CustomPaperEntry entry;
-    entry.thickness = 5;
-    entry.platenGap = 3;
-    entry.paperDraw = -2;
-    entry.roller = 1;
-    entry.paperFeed = -12;
-    entry.dryingTime = 25;
-    entry.paperCut = 1;
-    entry.auxMode = 2;
-    SettingsReply(entry);
+    // Thickness 5, platen gap 3, level code 10 (-2), roller 1, feed bytes 59 (-12), drying
+    // time 09 C4 (2500 ms), cut pair 02 "I" (1), three-way choice 30 (2).
+    SettingsReply(WithBytes(kLevelC8Record, {{0, "03"}, {19, "03"}, {22, "59"}, {23, "59"}, {25, "10"}, {27, "02"},
+                                             {28, "49"}, {36, "09"}, {37, "C4"}, {41, "30"}}));
     EXPECT_EQ(page.OnPageEvent(PageEvent::Activate), 1);
     EXPECT_TRUE(Messages().empty());
     EXPECT_EQ(dialog.Selection(IDC_CALL_SLOT_LIST), 3);
@@ -76,9 +70,7 @@ TEST_F(CallPageTest, CallPageKeepsTheShownSlotWhenAnotherCannotBeRead) {
     fakes::FakeDialog& dialog = Dialog(window);
     papers.currentSlot = 2;
     NamesReplies({3, 5});
-    CustomPaperEntry entry;
-    entry.thickness = 5;
-    SettingsReply(entry);
+    SettingsReply(WithBytes(kLevelC8Record, {{0, "03"}, {25, "33"}}));  // thickness 5
     ASSERT_EQ(page.OnPageEvent(PageEvent::Activate), 1);
     const auto chooseSilentSlot5 = [&] {
         dialog.Select(IDC_CALL_SLOT_LIST, 5);

@@ -459,13 +459,18 @@ TEST_F(ConsoleAppTest, JobsAsTheJobInformationWindowShowsThem) {
     for (const auto& sent : local.sent) EXPECT_EQ(Bytes(sent.begin(), sent.begin() + 2), (Bytes{'J', 'I'}));
     EXPECT_EQ(local.sent.size(), 10u);
     const TextCatalog catalog(platform.files, platform.desktop, "C:\\Program");
-    std::string shown;
-    for (char c : JobInformationText({{0, ""}, {1, record}, {2, ""}, {3, ""}, {4, ""}, {5, ""}, {6, ""}, {7, ""},
-                                      {8, ""}, {9, ""}},
-                                     catalog)) {
-        if (c != '\r') shown += c;
-    }
-    EXPECT_TRUE(Has(shown)) << out;
+    // Job 42 in its five lines, as the job window writes them: job 2A, codes A 01 and B 01,
+    // the 16-byte text of "D"s, an empty 32-byte text, X 04D2 (1.234), U 000A, V 0014 (V
+    // first), 24/05/30 12:30 and T 0077 (119, shown as 1).
+    const auto t = [&](int id) { return catalog.GetText(id); };
+    const std::string job42 = t(60202) + " 42 :\n" +                                                   //
+                              " " + t(60203) + " : \n" +                                                 //
+                              " " + t(60204) + " : DDDDDDDDDDDDDDDD\t" + t(60205) + " : " + t(60230) + "\t" +
+                              t(60206) + " : " + t(60240) + "\n" +                                       //
+                              "  " + t(60207) + " : " + t(60208) + " : 1.234 " + t(60209) + "\t" + t(60210) +
+                              " : 20 " + t(60211) + " " + t(60212) + " 10 " + t(60211) + "\n" +         //
+                              " " + t(60213) + " : 24/05/30 12:30\t" + t(60214) + " : 1 " + t(60215) + "\n";
+    EXPECT_TRUE(Has(job42)) << out;
     // Each job's five lines end with a line end, the fifth too: no empty line between jobs.
     const std::size_t first = out.find("\n" + catalog.GetText(60202) + " ");
     ASSERT_NE(first, std::string::npos) << out;

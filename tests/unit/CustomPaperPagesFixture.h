@@ -81,6 +81,25 @@ inline std::string WithBytes(std::string record, std::initializer_list<std::pair
     return record;
 }
 
+// The record with another name in its name field (offsets 68 to 97): the name's bytes,
+// then blanks.
+inline std::string WithName(std::string record, const std::string& name) {
+    std::string field = name;
+    field.resize(30, ' ');
+    record.replace(68 * 2, 60, Hex(reinterpret_cast<const unsigned char*>(field.data()), field.size()));
+    return record;
+}
+
+// The registration command as the printer receives it: "EX", length 67 00, 00 00 00 00
+// 1B, then the record.
+inline Bytes RegistrationCommand(const std::string& recordHex) {
+    const std::string hex = "45586700000000001B" + recordHex;
+    Bytes bytes;
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+        bytes.push_back(static_cast<unsigned char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    return bytes;
+}
+
 struct Navigator final : PageNavigator {
     void ShowPage(PageId page) override { shown.push_back(page); }
     std::vector<PageId> shown;
@@ -113,10 +132,6 @@ protected:
         Reply("EX:0000001D" + record(10) + ";");
     }
     void SettingsReply(const std::string& record) { Reply("EX:0000001B" + record + ";"); }
-    void SettingsReply(const CustomPaperEntry& entry) {
-        const auto command = BuildRegistrationCommand(2, "Backlit", entry);
-        Reply("EX:0000001B" + Hex(command.data() + 9, 98) + ";");
-    }
     fakes::FakeDialog& Dialog(Handle window) { return *platform.desktop.modeless.at(window).second; }
     std::string Text(int id) { return test.catalog.GetText(id); }
     std::vector<std::string> Messages() {

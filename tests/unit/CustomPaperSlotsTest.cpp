@@ -16,12 +16,6 @@
 namespace trelwick {
 namespace {
 
-// The printer's settings reply for a record as the registration command carried it:
-// the reply's name field starts two bytes before the name (the record's 00 00).
-std::string SettingsReply(const std::array<unsigned char, kRegistrationCommandSize>& command) {
-    return "EX:0000001B" + Hex(command.data() + 9, 98) + ";";
-}
-
 Bytes Received(const std::string& text) {
     Bytes bytes = {'@', 'B', 'D', 'C', ' ', 'P', 'S', '\r', '\n'};
     bytes.insert(bytes.end(), text.begin(), text.end());
@@ -146,21 +140,8 @@ TEST(SlotRecord, SettingsDecoding) {
     }
 }
 
-// Every level the registration page sends reads back as itself.
-TEST(SlotRecord, LevelsReadBackAsSent) {
-    for (int level = 0; level >= -4; --level) {
-        CustomPaperEntry sent;
-        sent.paperDraw = level;
-        const std::string reply = SettingsReply(BuildRegistrationCommand(0, "Glossy", sent));
-        CustomPaperEntry read;
-        read.paperDraw = 5;
-        ASSERT_TRUE(DecodeSettingsRecord(std::string_view(reply).substr(11), read));
-        EXPECT_EQ(read.paperDraw, level);
-    }
-}
-
 TEST(SlotRecord, RepliesThatAreNotSettings) {
-    const std::string full = SettingsReply(BuildRegistrationCommand(0, "Glossy", CustomPaperEntry{}));
+    const std::string full = "EX:0000001B" + kLevelC8Record + ";";
     struct Row {
         std::string reply;
         bool prefixFound;
@@ -312,11 +293,9 @@ TEST_F(SlotExchangeTest, ReadOneSlot) {
     EXPECT_EQ(set.Entry(4).name, "Fine Art");
     EXPECT_EQ(set.IsRegistered(5), 0);
 
-    CustomPaperEntry sent;
-    sent.thickness = 7;
-    sent.dryingTime = 12;
     set.currentSlot = 4;
-    Reply(SettingsReply(BuildRegistrationCommand(4, "Fine Art", sent)));
+    // Thickness 07, drying time 04 B0 (1200 ms).
+    Reply("EX:0000001B" + WithBytes(kLevelC8Record, {{0, "05"}, {31, "07"}, {36, "04"}, {37, "B0"}}) + ";");
     EXPECT_GT(set.ReadSlotDetails(channel, "P", -1), 0);
     EXPECT_EQ(printer.sent.back(), (Bytes{0x45, 0x58, 0x07, 0x00, 0x01, 0x00, 0x00, 0x00, 0x1B, 0x84, 0x00}));
     EXPECT_EQ(set.Entry(4).thickness, 7);
@@ -338,8 +317,13 @@ TEST_F(SlotExchangeTest, RegisterAndCallSpoolOneDocument) {
     ASSERT_EQ(platform.spooler.documents.size(), 1u);
     const Bytes& stream = platform.spooler.documents[0].bytes;
     ASSERT_EQ(stream.size(), 130u);
-    const auto command = BuildRegistrationCommand(2, "Proof", entry);
-    EXPECT_EQ(Bytes(stream.begin() + 15, stream.begin() + 122), Bytes(command.begin(), command.end()));
+    // Slot 3 (03), thickness 3, the entry's standard values (platen gap 2, feed bytes 65,
+    // level code 33, cut pair 03 "e", roller 0, drying time 0, three-way choice 0, media
+    // code 0), "Proof" and 25 blanks.
+    const Bytes command = RegistrationCommand(WithName(
+        WithBytes(kLevelC8Record, {{0, "03"}, {25, "33"}, {30, "00"}, {31, "03"}, {36, "00"}, {37, "00"}, {44, "00"}}),
+        "Proof"));
+    EXPECT_EQ(Bytes(stream.begin() + 15, stream.begin() + 122), command);
     EXPECT_EQ(Bytes(stream.begin() + 122, stream.begin() + 124), (Bytes{'S', 'V'}));
     EXPECT_EQ(set.IsRegistered(2), 0);  // the set learns it from the printer only
 

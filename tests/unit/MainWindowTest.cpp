@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/PageTable.h"
 #include "fakes/TestContext.h"
 #include "resources/CleaningPageIds.h"
 #include "resources/MainWindowIds.h"
 #include "resources/JobInfoWindowIds.h"
 #include "resources/PageDialogIds.h"
+#include "resources/ProgressDialogIds.h"
 #include "resources/CustomFilePageIds.h"
 #include "resources/RegistrationPageIds.h"
 #include "resources/StatusPageIds.h"
@@ -137,6 +140,41 @@ TEST_F(MainWindowTest, PageChangeProtocol) {
     EXPECT_EQ(main.CurrentPage(), 1);
 }
 
+// The pages that wait on every activation share the main window's wait window: made at
+// the first, shown with each page's text, hidden after each change, gone with the window.
+TEST_F(MainWindowTest, PagesThatWaitOnActivationShareOneWaitWindow) {
+    ASSERT_TRUE(Init());
+    test.printer = {"Calder LX9 Local", "ZELKA Calder LX9", "LX9USB:", {}};
+    std::vector<std::string> shown;
+    platform.pump.onDispatch = [&] {
+        for (const auto& [window, entry] : platform.desktop.modeless)
+            if (entry.first->TemplateId() == IDD_PROGRESS && entry.second->visible) shown.push_back(entry.second->caption);
+    };
+    auto made = [&] {
+        const auto& templates = platform.desktop.modelessTemplates;
+        return std::count(templates.begin(), templates.end(), IDD_PROGRESS);
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (PageId page : {PageId::BiAlignment, PageId::UniAlignment, PageId::CustomFile}) {
+            main.ShowPage(page);
+            EXPECT_EQ(made(), 1);
+            EXPECT_FALSE(platform.desktop.disabledWindows.count(dialog.Window()));
+        }
+    }
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front(), test.catalog.GetText(80000));
+    EXPECT_NE(std::find(shown.begin(), shown.end(), test.catalog.GetText(90000)), shown.end());
+    Handle wait = 0;
+    for (const auto& [window, entry] : platform.desktop.modeless)
+        if (entry.first->TemplateId() == IDD_PROGRESS) wait = window;
+    ASSERT_NE(wait, 0u);
+    EXPECT_FALSE(platform.desktop.modeless.at(wait).second->visible);
+    EXPECT_EQ(platform.desktop.parentOf.at(wait), dialog.Window());
+    main.OnDestroying();
+    main.OnDestroy();
+    EXPECT_TRUE(platform.desktop.modeless.empty());
+}
+
 TEST_F(MainWindowTest, RefusingPageKeepsTheWindowWhereItWas) {
     platform.desktop.refuseActivation = {IDD_CLEANING_PAGE};
     ASSERT_TRUE(Init());
@@ -153,8 +191,10 @@ TEST_F(MainWindowTest, RefusingPageKeepsTheWindowWhereItWas) {
 TEST_F(MainWindowTest, APageThatPaintsWhenShownFindsTheWindowOnItAlready) {
     ASSERT_TRUE(Init());
     main.ShowPage(PageId::Cleaning);
-    // The status page paints before it asks the printer for its levels: the banner then
-    // shows its icon and name, not those of the page before.
+    platform.pump.timers = &platform.desktop;
+    // The status page paints before it asks the printer for its levels (on its timer, once
+    // the page change is over): the banner then shows its icon and name, not those of the
+    // page before.
     std::vector<int> icons;
     std::vector<std::string> names;
     platform.pump.onPaint = [&] {
@@ -164,6 +204,7 @@ TEST_F(MainWindowTest, APageThatPaintsWhenShownFindsTheWindowOnItAlready) {
         for (const auto& text : canvas.texts) names.push_back(text.text);
     };
     main.ShowPage(PageId::Status);
+    platform.pump.DispatchPending();
     EXPECT_EQ(icons, (std::vector<int>{IndexOf(PageId::Status) - 1}));
     ASSERT_FALSE(names.empty());
     EXPECT_EQ(names[0], test.catalog.GetText(60000));

@@ -135,6 +135,17 @@ TEST_F(MaintenanceHistoryTest, AppendsUnderOneHeaderAndReadsBackByPrinter) {
     EXPECT_TRUE(MaintenanceHistory(files, locks, "").Read().empty());
 }
 
+// A history file made read-only (by hand, or by a copy from a read-only medium) takes no
+// record, as Windows refuses to open it for writing; what it holds stays.
+TEST_F(MaintenanceHistoryTest, AReadOnlyFileTakesNoRecord) {
+    files.Write("C:\\Logs\\Trelwick2.log", "");
+    ASSERT_TRUE(history.Append(Record("A", "done")));
+    const std::string before = files.Read("C:\\Logs\\Maintenance.csv");
+    files.SetReadOnly("C:\\Logs\\Maintenance.csv", true);
+    EXPECT_FALSE(history.Append(Record("B", "done")));
+    EXPECT_EQ(files.Read("C:\\Logs\\Maintenance.csv"), before);
+}
+
 TEST_F(MaintenanceHistoryTest, AFullFileBecomesTheOlderOne) {
     const std::string line = FormatHistoryLine(Record("old", "done")) + "\r\n";
     std::string full = std::string(kHistoryHeader) + "\r\n";

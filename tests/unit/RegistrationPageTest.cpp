@@ -39,9 +39,14 @@ TEST_F(DestinationDialogTest, DestinationRegistersWholeOrNotAtAll) {
     EXPECT_EQ(platform.desktop.RunModal(destination, 0), kIdOk);
     EXPECT_EQ(destination.ChosenSlot(), 2);
     ASSERT_EQ(platform.spooler.documents.size(), 1u);
-    const auto command = BuildRegistrationCommand(2, "Backlit  ", entry);
+    // Slot 3 (03), thickness 4, the entry's standard values (platen gap 2, feed bytes 65,
+    // level code 33, cut pair 03 "e", roller 0, drying time 0, three-way choice 0, media
+    // code 0), the name with its blanks as typed.
+    const Bytes command = RegistrationCommand(WithName(
+        WithBytes(kLevelC8Record, {{0, "03"}, {25, "33"}, {30, "00"}, {31, "04"}, {36, "00"}, {37, "00"}, {44, "00"}}),
+        "Backlit  "));
     EXPECT_EQ(Bytes(platform.spooler.documents[0].bytes.begin() + 15, platform.spooler.documents[0].bytes.begin() + 122),
-              Bytes(command.begin(), command.end()));
+              command);
     EXPECT_EQ(Messages().back(), Text(30903));
 }
 
@@ -116,8 +121,19 @@ protected:
         entry.auxMode = 1;
         return entry;
     }
+    // The printer's settings reply for slot 3 ("Backlit") as Slot3 describes it: thickness 0A,
+    // platen gap 3, feed bytes 59 (-12), level code 06 (-3), cut pair 01 "~" (2), roller
+    // 2, drying time 09 C4 (2500 ms), three-way choice 20 (1), the media code.
+    void Slot3Reply(int mediaCode) {
+        char code[3];
+        std::snprintf(code, sizeof code, "%02X", static_cast<unsigned>(mediaCode) & 0xFF);
+        SettingsReply(WithName(WithBytes(kLevelC8Record, {{0, "03"}, {19, "03"}, {22, "59"}, {23, "59"}, {25, "06"},
+                                                          {27, "01"}, {28, "7E"}, {30, "02"}, {31, "0A"}, {36, "09"},
+                                                          {37, "C4"}, {41, "20"}, {44, code}}),
+                               "Backlit"));
+    }
     void SelectSlot3(int mediaCode) {
-        SettingsReply(Slot3(mediaCode));
+        Slot3Reply(mediaCode);
         Choose(IDC_REGISTRATION_SLOT_LIST, 2);
     }
 
@@ -474,7 +490,7 @@ TEST_F(RegistrationPageTest, NothingToActOnBeforeASlotShows) {
     EXPECT_FALSE(shown.controls[IDC_REGISTRATION_SAVE].enabled);
     EXPECT_FALSE(shown.controls[IDC_REGISTRATION_MEDIA_DETAIL].enabled);
     // The slot read after all: it shows and can be saved.
-    SettingsReply(Slot3(media.MediaCodeOf(120, -1)));
+    Slot3Reply(media.MediaCodeOf(120, -1));
     shown.Select(IDC_REGISTRATION_SLOT_LIST, 2);
     other.OnCommand(IDC_REGISTRATION_SLOT_LIST, kComboSelectionChange);
     EXPECT_EQ(shown.Selection(IDC_REGISTRATION_SLOT_LIST), 2);

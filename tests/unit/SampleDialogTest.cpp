@@ -119,6 +119,10 @@ TEST_F(SampleDialogTest, PaperFeedClass2GroupsFivePagesByThree) {
     EXPECT_EQ(platform.spooler.surfaces[1].texts[3].weight, 700);
     EXPECT_EQ(platform.spooler.surfaces[1].texts[3].text, feed + "=-35,");
     EXPECT_EQ(static_cast<std::int8_t>(Driver().paperSettings[1]), 70);  // byte 9 of the last page
+    // Each page is in the program's log, as a raw document would be.
+    const auto logged = platform.log.With("sample page");
+    ASSERT_EQ(logged.size(), 5u);
+    EXPECT_EQ(logged[1], "sample page \"" + feed + "=-35,\" to \"" + test.printer.printer + "\": spooled");
 }
 
 // Under Wine the queue cannot be listed: the waits between groups end at once, and the
@@ -165,14 +169,17 @@ TEST_F(SampleDialogTest, EachFailureHasItsMessageAndLeavesNothingHalfPrinted) {
         std::function<void(fakes::FakeDialog&)> arrange;
         int text;
         std::size_t pages;
+        const char* logged = nullptr;  // how the program's log tells the page, when one was tried
     } cases[] = {
         {"printer not ready", [&](fakes::FakeDialog&) { printer.status = [] { return fakes::StatusReply({fakes::StateRecord(0)}); }; }, 901, 0},
         {"no picture chosen", [&](fakes::FakeDialog& d) { d.SetChecked(IDC_SAMPLE_STANDARD, false); d.SetChecked(IDC_SAMPLE_USER, false); }, 50950, 0},
         {"user picture missing", [&](fakes::FakeDialog& d) { d.SetChecked(IDC_SAMPLE_STANDARD, false); d.SetChecked(IDC_SAMPLE_USER, true); platform.desktop.fileChoices.push_back(picture); }, 50951, 0},
         {"user picture short", [&](fakes::FakeDialog& d) { platform.files.Write(picture, Bitmap(4060, 1190, 100)); d.SetChecked(IDC_SAMPLE_STANDARD, false); d.SetChecked(IDC_SAMPLE_USER, true); platform.desktop.fileChoices.push_back(picture); }, 50952, 0},
         {"user picture wrong size", [&](fakes::FakeDialog& d) { platform.files.Write(picture, Bitmap(400, 119)); d.SetChecked(IDC_SAMPLE_STANDARD, false); d.SetChecked(IDC_SAMPLE_USER, true); platform.desktop.fileChoices.push_back(picture); }, 50953, 0},
-        {"driver refuses the mode record", [&](fakes::FakeDialog&) { DriverState().refuseDevMode = true; }, 50954, 0},
-        {"printer removed before printing", [&](fakes::FakeDialog&) { platform.spooler.failSurface = true; }, 50954, 0},
+        {"driver refuses the mode record", [&](fakes::FakeDialog&) { DriverState().refuseDevMode = true; }, 50954, 0,
+         "not printed, no driver settings"},
+        {"printer removed before printing", [&](fakes::FakeDialog&) { platform.spooler.failSurface = true; }, 50954, 0,
+         "not printed, no device context"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -197,6 +204,14 @@ TEST_F(SampleDialogTest, EachFailureHasItsMessageAndLeavesNothingHalfPrinted) {
         std::size_t ended = 0;
         for (const auto& surface : platform.spooler.surfaces) ended += surface.ended ? 1 : 0;
         EXPECT_EQ(ended, c.pages);
+        const auto logged = platform.log.With("sample page");
+        if (c.logged) {
+            ASSERT_EQ(logged.size(), 1u);
+            EXPECT_NE(logged[0].find(c.logged), std::string::npos) << logged[0];
+        } else {
+            EXPECT_TRUE(logged.empty());
+        }
+        platform.log.lines.clear();
         platform.desktop.fileChoices.clear();
         platform.spooler.failSurface = false;
         DriverState().refuseDevMode = false;
@@ -415,6 +430,7 @@ protected:
         for (const std::string& call : platform.spooler.calls) EXPECT_EQ(call, "create-ic");
         EXPECT_EQ(DriverState().Count("SetData"), 0);
         EXPECT_EQ(printer.statusReads, 0);
+        EXPECT_TRUE(platform.log.With("sample page").empty());
     }
 };
 
@@ -470,6 +486,7 @@ TEST_F(SamplePreviewTest, ShowsThePagesThePrintPrintsDrawnTheSameWay) {
         platform.desktop.pageImages.clear();
         DriverState().calls.clear();
         printer.statusReads = 0;
+        platform.log.lines.clear();
         std::unique_ptr<SampleDialog> page = c.make();
         fakes::FakeDialog& dialog = Open(*page);
         c.arrange(*page, dialog);

@@ -365,6 +365,15 @@ TEST_F(StatusPageTest, PrintRequestRefusals) {
 
 class StatusLevelsTest : public StatusPageTest {
 protected:
+    void SetUp() override {
+        StatusPageTest::SetUp();
+        platform.pump.timers = &platform.desktop;
+    }
+    // Shown, and the window system's next round: the page's timer reads the levels.
+    void Show() {
+        page->OnShown();
+        platform.pump.DispatchPending();
+    }
     std::string PageText(int id) { return Dialog(pageWindow).controls[id].text; }
     // The page's drawing of its bars, as the window system asks for it.
     fakes::RecordingCanvas Drawn() {
@@ -388,7 +397,7 @@ protected:
     }
 };
 
-TEST_F(StatusLevelsTest, ReadWhenShownAndMarkedWhereTheCleaningRefuses) {
+TEST_F(StatusLevelsTest, ReadAfterTheShownPageAnswersAndMarkedWhereTheCleaningRefuses) {
     // A busy printer still tells its levels: one question, no ready wait.
     std::string shownWhileAsked;
     int paintsBeforeAsked = -1;
@@ -403,10 +412,19 @@ TEST_F(StatusLevelsTest, ReadWhenShownAndMarkedWhereTheCleaningRefuses) {
     const std::uint64_t before = platform.clock.now;
     const int paints = platform.pump.paintDispatches;
     page->OnShown();
+    // The page change goes on at once: the page says it is reading, and nothing is asked.
+    EXPECT_EQ(page->LevelsShown(), StatusPage::Levels::Reading);
+    EXPECT_EQ(PageText(IDC_STATUS_LEVELS_TIME), T(60013));
+    EXPECT_EQ(printer.opens, 0);
+    EXPECT_EQ(platform.pump.paintDispatches, paints);
+    EXPECT_TRUE(platform.desktop.waitCursor.empty());
 
-    // The page was on the screen, saying so, before the printer was asked.
+    // The window system's next round: the page on the screen, saying so, then the question.
+    platform.pump.DispatchPending();
     EXPECT_EQ(shownWhileAsked, T(60013));
     EXPECT_EQ(paintsBeforeAsked, paints + 1);
+    EXPECT_FALSE(Dialog(pageWindow).timers.count(StatusPage::kLevelsTimer));
+    platform.pump.DispatchPending();  // asked once
     EXPECT_EQ(printer.statusReads, 1);
     EXPECT_EQ(printer.opens, 1);
     EXPECT_EQ(printer.closes, 1);
@@ -426,6 +444,32 @@ TEST_F(StatusLevelsTest, ReadWhenShownAndMarkedWhereTheCleaningRefuses) {
     EXPECT_EQ(FillsOf(canvas, kLowLevelColour),
               (std::vector<Rect>{{cyan.left - 3, cyan.top - 3, cyan.right + 3, cyan.bottom + 3}}));
     for (int code = 1; code <= 4; ++code) EXPECT_EQ(FillsOf(canvas, InkColour(code)).size(), 1u) << code;
+}
+
+// Left before its timer came, the page asks nothing; printer work the operator starts
+// first has the levels read before it.
+TEST_F(StatusLevelsTest, ALevelsReadStillDueIsDroppedOnLeavingAndComesFirstBeforePrinterWork) {
+    std::vector<std::size_t> documentsAtRead;
+    printer.status = [&] {
+        documentsAtRead.push_back(platform.spooler.documents.size());
+        return fakes::StatusReply({fakes::StateRecord(4), fakes::InkRecord({80, 50, 70, 60})});
+    };
+    Open();
+    page->OnShown();
+    page->OnPageEvent(PageEvent::Leave);
+    platform.pump.DispatchPending();
+    EXPECT_EQ(printer.opens, 0);
+    EXPECT_FALSE(Dialog(pageWindow).timers.count(StatusPage::kLevelsTimer));
+
+    page->OnShown();
+    page->OnCommand(IDC_STATUS_PRINT_STATUS, kButtonClicked);
+    EXPECT_EQ(page->LevelsShown(), StatusPage::Levels::Read);
+    EXPECT_FALSE(Dialog(pageWindow).timers.count(StatusPage::kLevelsTimer));
+    ASSERT_EQ(platform.spooler.documents.size(), 1u);
+    // The levels, then the ready wait, both before the request went.
+    EXPECT_EQ(documentsAtRead, (std::vector<std::size_t>{0, 0}));
+    platform.pump.DispatchPending();
+    EXPECT_EQ(printer.statusReads, 2);
 }
 
 TEST_F(StatusLevelsTest, NotesFollowTheCleaningsOrder) {
@@ -453,7 +497,7 @@ TEST_F(StatusLevelsTest, NotesFollowTheCleaningsOrder) {
 TEST_F(StatusLevelsTest, LevelsThatCannotBeReadAreNeverShownAsBefore) {
     Open();
     printer.status = [] { return fakes::StatusReply({fakes::InkRecord({80, 50, 70, 60}), {13, {40}}}); };
-    page->OnShown();
+    Show();
     ASSERT_EQ(page->Bars().size(), 5u);
 
     struct Case {
@@ -502,7 +546,7 @@ TEST_F(StatusLevelsTest, HistoryNewestFirstInWordsAndCopyable) {
     for (const MaintenanceRecord& record : {first, other, second}) ASSERT_TRUE(history.Append(record));
     test.context.history = &history;
     Open();
-    page->OnShown();
+    Show();
     const std::string newest = "2026-12-16 08:30:00  " + T(60401) + ": " + T(60422) + "\r\n    " + T(60440) +
                                " K 80 C 12 #9 70  " + T(60441) + " 40%";
     const std::string oldest = "2026-12-15 08:00:01  " + T(60400) + ": " + T(60420) + "\r\n    " + T(60441) + " 90%";
@@ -538,7 +582,7 @@ TEST_F(StatusLevelsTest, HistoryEmptyOrNotKeptSaysSo) {
     for (const Case& c : cases) {
         test.context.history = c.history;
         Open();
-        page->OnShown();
+        Show();
         EXPECT_EQ(PageText(IDC_STATUS_HISTORY_TEXT), T(c.text));
         platform.desktop.DestroyWindow(pageWindow);
     }

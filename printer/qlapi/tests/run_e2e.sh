@@ -67,9 +67,10 @@ fi
 export TRELWICK_ROOT=$repo LX9SIM LX9_WORK=$work
 source "$repo/tools/lx9-env.sh"
 port_of() { lx9_port "$@"; }
-render=()
-if command -v gs >/dev/null; then render=(--render-dir "$work/render"); fi
-lx9_start net --speed 100 "${render[@]}" || fail "lx9sim net did not start"
+# The page check renders with Ghostscript, which the test command installs: without it
+# the check fails rather than passing unchecked.
+command -v gs >/dev/null || fail "Ghostscript (gs) is not installed: tools/setup.sh runtime"
+lx9_start net --speed 100 --render-dir "$work/render" || fail "lx9sim net did not start"
 lx9_start local --speed 100 || fail "lx9sim local did not start"
 net_ports="$(port_of net raw),$(port_of net snmp),$(port_of net link)"
 local_ports="$(port_of local raw),$(port_of local link)"
@@ -100,11 +101,9 @@ grep -q '"event":"postscript".*"title":"TRLW GDI Test"' "$work/net.log" || fail 
 echo "ok   GDI page arrived as PostScript"
 grep -q '"event":"snmp".*"ok":true' "$work/net.log" || fail "no SNMP request reached the network printer"
 grep -q '"event":"raw"' "$work/local.log" || fail "local printer got no raw data"
-if [ ${#render[@]} -gt 0 ]; then
-    for _ in $(seq 100); do grep -q '"event":"render"' "$work/net.log" && break; sleep 0.2; done
-    grep -q '"event":"render".*"ok":true' "$work/net.log" || fail "PostScript page was not rendered"
-    echo "ok   PostScript page rendered: $(ls "$work"/render/*.png)"
-fi
+for _ in $(seq 300); do grep -q '"event":"render"' "$work/net.log" && break; sleep 0.2; done
+grep -q '"event":"render".*"ok":true' "$work/net.log" || fail "PostScript page was not rendered: $(grep '"event":"render"' "$work/net.log")"
+echo "ok   PostScript page rendered: $(ls "$work"/render/*.png)"
 
 step "silent printers"
 control() {  # log name, command line
