@@ -7,8 +7,8 @@
 #include "driver/DriverMediaList.h"
 #include "driver/DriverSettingsLibrary.h"
 #include "link/LinkLibrary.h"
-#include "link/MaintenanceHistory.h"
 #include "paper/CustomPaperSet.h"
+#include "paper/MaintenanceHistory.h"
 #include "paper/MediaTable.h"
 #include "ui/InkLabelList.h"
 #include "ui/MainWindow.h"
@@ -70,12 +70,12 @@ int ServiceApp::StartUp() {
         return 1;
     }
 
-    if (platform_.desktop.MutexExists(kInstanceName)) {
-        platform_.desktop.ActivateWindowsWithProperty(kInstanceName);
+    if (platform_.desktop.Instances().MutexExists(kInstanceName)) {
+        platform_.desktop.Instances().ActivateWindowsWithProperty(kInstanceName);
         return 0;
     }
 
-    mutex_ = platform_.desktop.CreateOwnedMutex(kInstanceName);
+    mutex_ = platform_.desktop.Instances().CreateOwnedMutex(kInstanceName);
 
     // The start picture first: the libraries and tables below load while it shows, and
     // the main window sets itself up under it.
@@ -116,6 +116,7 @@ int ServiceApp::StartUp() {
                                  .catalog = *catalog_,
                                  .launchMode = launchMode_,
                                  .printer = selection_,
+                                 .run = run_,
                                  .link = link_.get(),
                                  .driverSettings = driverSettings_.get(),
                                  .media = media_.get(),
@@ -142,7 +143,7 @@ void ServiceApp::TearDown() {
     driverSettings_.reset();
     inkLabels_.reset();
     papers_.reset();
-    if (mutex_) platform_.desktop.CloseMutex(mutex_);
+    if (mutex_) platform_.desktop.Instances().CloseMutex(mutex_);
     mutex_ = 0;
 }
 

@@ -9,6 +9,7 @@
 
 #include "base/AppTexts.h"
 #include "base/PrinterSelection.h"
+#include "base/ServedDrivers.h"
 #include "base/TextCatalog.h"
 #include "platform/Platform.h"
 #include "ui/PageContext.h"
@@ -64,6 +65,8 @@ private:
     Platform& platform_;
     LaunchMode launchMode_ = LaunchMode::Normal;
     PrinterSelection selection_;
+    // What lasts for this run of the program beyond any page window.
+    RunState run_;
     std::string programFolder_;
     bool programFolderKnown_ = false;
     std::unique_ptr<TextCatalog> catalog_;

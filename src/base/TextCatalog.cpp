@@ -8,7 +8,6 @@
 #include "base/LineIniReader.h"
 #include "base/MultiByte.h"
 #include "platform/Desktop.h"
-#include "platform/Dialog.h"
 #include "platform/Files.h"
 
 namespace trelwick {
@@ -94,7 +93,7 @@ bool TextCatalog::ReadFontSpec(FontDescription& description, int id) const {
     if (numbers[0] <= 0 || numbers[0] > kMaxPoints) return false;
     const int size = static_cast<int>(numbers[0]);
 
-    const int d = desktop_.PixelsPerInchY();
+    const int d = desktop_.System().PixelsPerInchY();
     if (d <= 0) return false;
     // A size too large for a font height (the pixels do not fit, or their 96-dpi
     // height does not) is no spec.
@@ -139,83 +138,6 @@ void TextCatalog::DeleteFonts() {
     fonts_.clear();
     fontCache_.clear();
     baseFont_ = 0;
-}
-
-void ApplyControls(Dialog& dialog, TextCatalog& catalog, std::span<const PageControl> controls) {
-    for (const PageControl& control : controls) {
-        if (!dialog.HasControl(control.id)) continue;
-        if (control.rect != Rect{}) dialog.MoveControl(control.id, control.rect);
-        dialog.SetFont(control.id, catalog.GetFont(control.text));
-        if (control.text != -1) dialog.SetText(control.id, catalog.GetText(control.text));
-    }
-}
-
-// What a numeric field keeps of what was typed:
-// - every "-" goes; an odd number of them makes the value negative;
-// - digits stay; a double-byte character goes; any other character goes with all its
-//   other occurrences;
-// - with nothing left: "-" when negative and negatives are allowed, then "0" unless
-//   empty is allowed;
-// - otherwise the value, clamped to the limits; a negative zero stays "-0".
-void NormalizeNumberText(std::string& text, int minimum, int maximum, bool allowEmpty) {
-    int minusCount = 0;
-    std::string rest;
-    for (char c : text) {
-        if (c == '-')
-            ++minusCount;
-        else
-            rest.push_back(c);
-    }
-    const bool negative = (minusCount % 2) == 1;
-
-    std::string digits;
-    for (std::size_t i = 0; i < rest.size(); ++i) {
-        const auto c = static_cast<unsigned char>(rest[i]);
-        if (IsLeadByte(c)) {
-            ++i;
-        } else if (c >= '0' && c <= '9') {
-            digits.push_back(static_cast<char>(c));
-        }
-    }
-
-    if (digits.empty()) {
-        text.clear();
-        if (negative && minimum < 0) text = "-";
-        if (!allowEmpty) text += "0";
-        return;
-    }
-
-    // Saturating conversion: a long run of digits must not overflow.
-    long long magnitude = 0;
-    for (char c : digits) {
-        magnitude = magnitude * 10 + (c - '0');
-        if (magnitude > std::numeric_limits<int>::max()) {
-            magnitude = static_cast<long long>(std::numeric_limits<int>::max()) + 1;
-            break;
-        }
-    }
-    const long long value = negative ? -magnitude : magnitude;
-    char buffer[32];
-    if (value > maximum) {
-        std::snprintf(buffer, sizeof buffer, "%d", maximum);
-    } else if (value < minimum) {
-        std::snprintf(buffer, sizeof buffer, "%d", minimum);
-    } else if (negative && value == 0 && minimum < 0) {
-        std::snprintf(buffer, sizeof buffer, "-0");
-    } else {
-        std::snprintf(buffer, sizeof buffer, "%lld", value);
-    }
-    text = buffer;
-}
-
-bool IsServedDriver(const TextCatalog& catalog, const std::string& driverName) {
-    // The count comes from an editable file; an absurd one must not keep us re-reading it.
-    constexpr int kMaxDrivers = 999;
-    const int count = std::atoi(catalog.ReadValue("Printer.ini", "PRINTER_NUM").c_str());
-    for (int i = 1; i <= count && i <= kMaxDrivers; ++i) {
-        if (catalog.ReadValue("Printer.ini", "PRINTER" + std::to_string(i)) == driverName) return true;
-    }
-    return false;
 }
 
 }  // namespace trelwick

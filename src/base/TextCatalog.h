@@ -1,10 +1,8 @@
 // Texts, fonts and manual paths by numeric id, from the INI files of the settings
-// folder, and their application to a dialog's controls. Nothing is cached but fonts:
-// every lookup reads the files afresh.
+// folder. Nothing is cached but fonts: every lookup reads the files afresh.
 #pragma once
 
 #include <map>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -13,7 +11,7 @@
 
 namespace trelwick {
 
-class Dialog;
+class Desktop;
 class Files;
 
 inline constexpr int kBaseFontId = 999999;
@@ -58,23 +56,5 @@ private:
     std::map<std::string, Handle> fontCache_;
     std::vector<OwnedFont> fonts_;
 };
-
-// Whether "Printer.ini" lists the driver among the served ones.
-bool IsServedDriver(const TextCatalog& catalog, const std::string& driverName);
-
-// A control of a dialog as the program lays it out: its place in client pixels (the empty
-// Rect{} leaves it where the dialog template put it) and its text, which is also its
-// font id (-1 keeps the template's text and gives the base font).
-struct PageControl {
-    int id;
-    Rect rect;
-    int text;
-};
-
-// Places the controls the dialog has, then gives them their fonts and texts.
-void ApplyControls(Dialog& dialog, TextCatalog& catalog, std::span<const PageControl> controls);
-
-// Rewrites the text of a numeric edit field: see the .cpp for the rules.
-void NormalizeNumberText(std::string& text, int minimum, int maximum, bool allowEmpty);
 
 }  // namespace trelwick

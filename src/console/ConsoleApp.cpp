@@ -7,12 +7,13 @@
 #include "base/AppTexts.h"
 #include "base/MultiByte.h"
 #include "base/RequiredFiles.h"
+#include "base/ServedDrivers.h"
 #include "base/TextCatalog.h"
 #include "console/ConsoleArgs.h"
 #include "console/ConsoleOutput.h"
 #include "console/PrinterWork.h"
 #include "link/LinkLibrary.h"
-#include "link/MaintenanceHistory.h"
+#include "paper/MaintenanceHistory.h"
 
 namespace trelwick {
 

@@ -1,6 +1,7 @@
 #include "console/PrinterWork.h"
 
 #include "base/AppTexts.h"
+#include "base/ServedDrivers.h"
 #include "base/SharedLocks.h"
 #include "base/TextCatalog.h"
 #include "link/CommandChannel.h"

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "console/ConsoleArgs.h"
-#include "link/MaintenanceHistory.h"
 #include "link/PrinterStatus.h"
+#include "paper/MaintenanceHistory.h"
 #include "platform/Platform.h"
 #include "status/JobInfo.h"
 

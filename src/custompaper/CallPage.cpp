@@ -23,9 +23,15 @@ constexpr Rect Value(int row) {
     return {kValueLeft, kRowTop + row * kRowStep, kValueRight, kRowTop + row * kRowStep + kRowHeight};
 }
 
+// The texts of the controls.
+constexpr int kTextSlotGroup = 40002;
+constexpr int kTextButton = 40101;
+constexpr int kTextEdit = 40102;
+constexpr int kTextHelp = 40100;
+
 constexpr PageControl kControls[] = {
-    {IDC_CALL_SLOT_GROUP, {20, 12, 580, 346}, 40002},
-    {IDC_CALL_SLOT_LIST, {40, 40, 400, 240}, -1},
+    {IDC_CALL_SLOT_GROUP, {20, 12, 580, 346}, kTextSlotGroup},
+    {IDC_CALL_SLOT_LIST, {40, 40, 400, 240}, kNoText},
     {IDC_CALL_THICKNESS_LABEL, Label(0), 40003},
     {IDC_CALL_PLATEN_LABEL, Label(1), 40004},
     {IDC_CALL_LEVEL_LABEL, Label(2), 40005},
@@ -50,9 +56,9 @@ constexpr PageControl kControls[] = {
     {IDC_CALL_DRYING, Value(5), -1},
     {IDC_CALL_CUT, Value(6), -1},
     {IDC_CALL_AUX, Value(7), -1},
-    {IDC_CALL_BUTTON, {356, 360, 469, 382}, 40101},
-    {IDC_CALL_EDIT, {475, 360, 588, 382}, 40102},
-    HelpButton(kPageHeight, 40100),
+    {IDC_CALL_BUTTON, {356, 360, 469, 382}, kTextButton},
+    {IDC_CALL_EDIT, {475, 360, 588, 382}, kTextEdit},
+    HelpButton(kPageHeight, kTextHelp),
 };
 
 constexpr int kValueFields[] = {IDC_CALL_THICKNESS, IDC_CALL_PLATEN, IDC_CALL_LEVEL, IDC_CALL_ROLLER,
@@ -70,11 +76,13 @@ constexpr int kTextCallFailed = 40904;
 
 std::span<const PageControl> CallPage::Controls() const { return kControls; }
 
-void CallPage::OnPageInit() {
+bool CallPage::OnInit() {
+    FunctionPage::OnInit();
     // Owner-drawn without strings: every item draws its text when it is drawn.
-    for (int item = 0; item <= kCustomSlotCount; ++item) dialog_->AddItem(IDC_CALL_SLOT_LIST, "", item);
-    dialog_->Select(IDC_CALL_SLOT_LIST, 0);
+    for (int item = 0; item <= kCustomSlotCount; ++item) GetDialog().AddItem(IDC_CALL_SLOT_LIST, "", item);
+    GetDialog().Select(IDC_CALL_SLOT_LIST, 0);
     SelectSlot();
+    return true;
 }
 
 int CallPage::OnActivate() {
@@ -83,7 +91,7 @@ int CallPage::OnActivate() {
         Message(kTextUnreadable, MessageIcon::Warning);
         return 0;
     }
-    dialog_->Select(IDC_CALL_SLOT_LIST, context_.papers->currentSlot + 1);
+    GetDialog().Select(IDC_CALL_SLOT_LIST, context_.papers->currentSlot + 1);
     SelectSlot();
     wait.Finish();
     if (context_.IsReview()) {
@@ -108,7 +116,7 @@ bool CallPage::OnCommand(int id, int code) {
 }
 
 void CallPage::SelectSlot() {
-    const int item = dialog_->Selection(IDC_CALL_SLOT_LIST);
+    const int item = GetDialog().Selection(IDC_CALL_SLOT_LIST);
     CustomPaperSet& papers = *context_.papers;
     const int slot = item - 1;
     const bool registered = item > 0 && papers.IsRegistered(slot) != 0;
@@ -121,7 +129,7 @@ void CallPage::SelectSlot() {
         if (read < 0) {
             // The values on screen are still those of the item shown before: it stays the
             // chosen one, and the one Call calls.
-            dialog_->Select(IDC_CALL_SLOT_LIST, shownItem_);
+            GetDialog().Select(IDC_CALL_SLOT_LIST, shownItem_);
             if (shownItem_ > 0) papers.currentSlot = shownItem_ - 1;
             if (!context_.IsReview()) Message(kTextUnreadable, MessageIcon::Warning);
             return;
@@ -129,14 +137,14 @@ void CallPage::SelectSlot() {
     }
     shownItem_ = std::max(0, item);
     if (item <= 0) {
-        dialog_->EnableControl(IDC_CALL_EDIT, false);
-        dialog_->EnableControl(IDC_CALL_BUTTON, true);
+        GetDialog().EnableControl(IDC_CALL_EDIT, false);
+        GetDialog().EnableControl(IDC_CALL_BUTTON, true);
         ClearValues();
         return;
     }
-    dialog_->EnableControl(IDC_CALL_EDIT, true);
+    GetDialog().EnableControl(IDC_CALL_EDIT, true);
     papers.currentSlot = slot;
-    dialog_->EnableControl(IDC_CALL_BUTTON, registered);
+    GetDialog().EnableControl(IDC_CALL_BUTTON, registered);
     if (registered)
         ShowValues();
     else
@@ -144,7 +152,7 @@ void CallPage::SelectSlot() {
 }
 
 void CallPage::ClearValues() {
-    for (const int field : kValueFields) dialog_->SetText(field, "");
+    for (const int field : kValueFields) GetDialog().SetText(field, "");
 }
 
 void CallPage::ShowValues() {
@@ -160,14 +168,14 @@ void CallPage::ShowValues() {
         if (index < 0 || index >= static_cast<int>(texts.size())) return std::string();
         return catalog.GetText(texts.begin()[index]);
     };
-    dialog_->SetText(IDC_CALL_THICKNESS, number(entry.thickness, 40011));
-    dialog_->SetText(IDC_CALL_PLATEN, choice(entry.platenGap - 1, {40121, 40122, 40123, 40124}));
-    dialog_->SetText(IDC_CALL_LEVEL, choice(-entry.paperDraw, {40130, 40131, 40132, 40133, 40134}));
-    dialog_->SetText(IDC_CALL_ROLLER, choice(entry.roller, {40140, 40141, 40142, 40143}));
-    dialog_->SetText(IDC_CALL_FEED, number(entry.paperFeed, 40012));
-    dialog_->SetText(IDC_CALL_DRYING, number(entry.dryingTime, 40013));
-    dialog_->SetText(IDC_CALL_CUT, choice(entry.paperCut, {40150, 40153, 40151, 40152}));
-    dialog_->SetText(IDC_CALL_AUX, choice(entry.auxMode, {40160, 40161, 40162, 40163, 40164}));
+    GetDialog().SetText(IDC_CALL_THICKNESS, number(entry.thickness, 40011));
+    GetDialog().SetText(IDC_CALL_PLATEN, choice(entry.platenGap - 1, {40121, 40122, 40123, 40124}));
+    GetDialog().SetText(IDC_CALL_LEVEL, choice(-entry.paperDraw, {40130, 40131, 40132, 40133, 40134}));
+    GetDialog().SetText(IDC_CALL_ROLLER, choice(entry.roller, {40140, 40141, 40142, 40143}));
+    GetDialog().SetText(IDC_CALL_FEED, number(entry.paperFeed, 40012));
+    GetDialog().SetText(IDC_CALL_DRYING, number(entry.dryingTime, 40013));
+    GetDialog().SetText(IDC_CALL_CUT, choice(entry.paperCut, {40150, 40153, 40151, 40152}));
+    GetDialog().SetText(IDC_CALL_AUX, choice(entry.auxMode, {40160, 40161, 40162, 40163, 40164}));
 }
 
 void CallPage::Call() {
@@ -181,7 +189,7 @@ void CallPage::Call() {
         }
     }
     if (Message(kTextAskCall, MessageIcon::Information, MessageButtons::YesNo) != kAnswerYes) return;
-    const int item = dialog_->Selection(IDC_CALL_SLOT_LIST);
+    const int item = GetDialog().Selection(IDC_CALL_SLOT_LIST);
     if (item < 0) return;
     Platform& platform = context_.platform;
     if (item == 0) {

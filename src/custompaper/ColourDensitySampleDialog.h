@@ -13,11 +13,11 @@ class ColourDensitySampleDialog final : public SampleDialog {
 public:
     ColourDensitySampleDialog(PageContext& context, const CustomFileEntry& entry);
 
+    bool OnInit() override;
+    bool OnCommand(int id, int code) override;
     std::vector<int> TriedValues() const override;
 
 private:
-    void OnSampleInit() override;
-    bool OnSampleCommand(int id, int code) override;
     void PutTriedValue(int value, PaperSettingsRecord& record) const override;
     std::string TriedLine(int value) const override;
     bool OnOneContext() const override { return true; }

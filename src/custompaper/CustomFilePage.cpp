@@ -22,68 +22,112 @@ namespace trelwick {
 
 namespace {
 
+// The texts of the controls.
+constexpr int kTextFileLabel = 50002;
+constexpr int kTextBrowse = 50101;
+constexpr int kTextNameLabel = 50003;
+constexpr int kTextMediaLabel = 50004;
+constexpr int kTextMediaDetail = 50102;
+constexpr int kTextThicknessLabel = 50005;
+constexpr int kTextThicknessUnit = 50006;
+constexpr int kTextThicknessPattern = 50103;
+constexpr int kTextPlatenLabel = 50007;
+constexpr int kTextSave = 50107;
+constexpr int kTextQualityLabel = 50010;
+constexpr int kTextQualityDetail = 50104;
+constexpr int kTextDensityLabel = 50011;
+constexpr int kTextDensityDetail = 50105;
+constexpr int kTextDensityLow = 50012;
+constexpr int kTextDensityHigh = 50013;
+constexpr int kTextDensityUnit = 50014;
+constexpr int kTextFeedLabel = 50015;
+constexpr int kTextFeedDetail = 50106;
+constexpr int kTextFeedLow = 50016;
+constexpr int kTextFeedHigh = 50017;
+constexpr int kTextFeedUnit = 50018;
+constexpr int kTextDryingLabel = 50019;
+constexpr int kTextDryingLow = 50020;
+constexpr int kTextDryingHigh = 50021;
+constexpr int kTextDryingUnit = 50022;
+constexpr int kTextCutLabel = 50023;
+constexpr int kTextRollerLabel = 50024;
+constexpr int kTextLevelLabel = 50025;
+constexpr int kTextLevel0 = 50026;
+constexpr int kTextLevel1 = 50027;
+constexpr int kTextLevel2 = 50028;
+constexpr int kTextLevel3 = 50029;
+constexpr int kTextLevel4 = 50030;
+constexpr int kTextSaveFileLabel = 50601;
+constexpr int kTextSaveBrowse = 50652;
+constexpr int kTextSaveNameLabel = 50602;
+constexpr int kTextSaveOk = 50650;
+constexpr int kTextSaveCancel = 50651;
+constexpr int kTextHelp = 50100;
+constexpr int kTextAdjustTab = 50008;
+constexpr int kTextHandlingTab = 50009;
+
 constexpr PageControl kControls[] = {
-    {IDC_CUSTOM_FILE_FILE_LABEL, {20, 12, 190, 32}, 50002},
-    {IDC_CUSTOM_FILE_FILE_NAME, {195, 12, 460, 32}, -1},
-    {IDC_CUSTOM_FILE_BROWSE, {470, 9, 580, 33}, 50101},
-    {IDC_CUSTOM_FILE_NAME_LABEL, {20, 45, 190, 65}, 50003},
-    {IDC_CUSTOM_FILE_NAME_LIST, {195, 42, 495, 262}, -1},
-    {IDC_CUSTOM_FILE_FRAME_TOP, {20, 74, 580, 76}, -1},
-    {IDC_CUSTOM_FILE_FRAME_BOTTOM, {20, 355, 580, 357}, -1},
-    {IDC_CUSTOM_FILE_FRAME_LEFT, {20, 74, 22, 357}, -1},
-    {IDC_CUSTOM_FILE_FRAME_RIGHT, {578, 74, 580, 357}, -1},
-    {IDC_CUSTOM_FILE_MEDIA_LABEL, {36, 86, 196, 106}, 50004},
-    {IDC_CUSTOM_FILE_MEDIA_LIST, {200, 83, 440, 283}, -1},
-    {IDC_CUSTOM_FILE_MEDIA_DETAIL, {450, 82, 564, 106}, 50102},
-    {IDC_CUSTOM_FILE_THICKNESS_LABEL, {36, 115, 196, 135}, 50005},
-    {IDC_CUSTOM_FILE_THICKNESS, {200, 112, 250, 134}, -1},
-    {IDC_CUSTOM_FILE_THICKNESS_UNIT, {256, 115, 370, 135}, 50006},
-    {IDC_CUSTOM_FILE_THICKNESS_PATTERN, {380, 111, 564, 135}, 50103},
-    {IDC_CUSTOM_FILE_PLATEN_LABEL, {36, 144, 196, 164}, 50007},
-    {IDC_CUSTOM_FILE_PLATEN_LIST, {200, 141, 440, 271}, -1},
-    {IDC_CUSTOM_FILE_TABS, {30, 168, 570, 351}, -1},
-    {IDC_CUSTOM_FILE_SAVE, {475, 362, 588, 384}, 50107},
-    HelpButton(kPageHeight, 50100),
+    {IDC_CUSTOM_FILE_FILE_LABEL, {20, 12, 190, 32}, kTextFileLabel},
+    {IDC_CUSTOM_FILE_FILE_NAME, {195, 12, 460, 32}, kNoText},
+    {IDC_CUSTOM_FILE_BROWSE, {470, 9, 580, 33}, kTextBrowse},
+    {IDC_CUSTOM_FILE_NAME_LABEL, {20, 45, 190, 65}, kTextNameLabel},
+    {IDC_CUSTOM_FILE_NAME_LIST, {195, 42, 495, 262}, kNoText},
+    {IDC_CUSTOM_FILE_FRAME_TOP, {20, 74, 580, 76}, kNoText},
+    {IDC_CUSTOM_FILE_FRAME_BOTTOM, {20, 355, 580, 357}, kNoText},
+    {IDC_CUSTOM_FILE_FRAME_LEFT, {20, 74, 22, 357}, kNoText},
+    {IDC_CUSTOM_FILE_FRAME_RIGHT, {578, 74, 580, 357}, kNoText},
+    {IDC_CUSTOM_FILE_MEDIA_LABEL, {36, 86, 196, 106}, kTextMediaLabel},
+    {IDC_CUSTOM_FILE_MEDIA_LIST, {200, 83, 440, 283}, kNoText},
+    {IDC_CUSTOM_FILE_MEDIA_DETAIL, {450, 82, 564, 106}, kTextMediaDetail},
+    {IDC_CUSTOM_FILE_THICKNESS_LABEL, {36, 115, 196, 135}, kTextThicknessLabel},
+    {IDC_CUSTOM_FILE_THICKNESS, {200, 112, 250, 134}, kNoText},
+    {IDC_CUSTOM_FILE_THICKNESS_UNIT, {256, 115, 370, 135}, kTextThicknessUnit},
+    {IDC_CUSTOM_FILE_THICKNESS_PATTERN, {380, 111, 564, 135}, kTextThicknessPattern},
+    {IDC_CUSTOM_FILE_PLATEN_LABEL, {36, 144, 196, 164}, kTextPlatenLabel},
+    {IDC_CUSTOM_FILE_PLATEN_LIST, {200, 141, 440, 271}, kNoText},
+    {IDC_CUSTOM_FILE_TABS, {30, 168, 570, 351}, kNoText},
+    {IDC_CUSTOM_FILE_SAVE, {475, 362, 588, 384}, kTextSave},
+    HelpButton(kPageHeight, kTextHelp),
 };
 
 constexpr PageControl kAdjustControls[] = {
-    {IDC_CUSTOM_FILE_QUALITY_LABEL, {8, 7, 168, 25}, 50010},
-    {IDC_CUSTOM_FILE_QUALITY_LIST, {172, 4, 340, 120}, -1},
-    {IDC_CUSTOM_FILE_QUALITY_DETAIL, {420, 3, 526, 27}, 50104},
-    {IDC_CUSTOM_FILE_DENSITY_LABEL, {8, 37, 168, 55}, 50011},
-    {IDC_CUSTOM_FILE_DENSITY_SLIDER, {168, 32, 340, 58}, -1},
-    {IDC_CUSTOM_FILE_DENSITY_VALUE, {345, 34, 397, 56}, -1},
-    {IDC_CUSTOM_FILE_DENSITY_DETAIL, {420, 33, 526, 57}, 50105},
-    {IDC_CUSTOM_FILE_DENSITY_LOW, {174, 58, 224, 73}, 50012},
-    {IDC_CUSTOM_FILE_DENSITY_HIGH, {284, 58, 334, 73}, 50013},
-    {IDC_CUSTOM_FILE_DENSITY_UNIT, {345, 58, 415, 73}, 50014},
-    {IDC_CUSTOM_FILE_FEED_LABEL, {8, 79, 168, 97}, 50015},
-    {IDC_CUSTOM_FILE_FEED_SLIDER, {168, 74, 340, 100}, -1},
-    {IDC_CUSTOM_FILE_FEED_VALUE, {345, 76, 397, 98}, -1},
-    {IDC_CUSTOM_FILE_FEED_DETAIL, {420, 75, 526, 99}, 50106},
-    {IDC_CUSTOM_FILE_FEED_LOW, {174, 100, 224, 115}, 50016},
-    {IDC_CUSTOM_FILE_FEED_HIGH, {284, 100, 334, 115}, 50017},
-    {IDC_CUSTOM_FILE_FEED_UNIT, {345, 100, 415, 115}, 50018},
-    {IDC_CUSTOM_FILE_DRYING_LABEL, {8, 121, 168, 139}, 50019},
-    {IDC_CUSTOM_FILE_DRYING_SLIDER, {168, 116, 340, 142}, -1},
-    {IDC_CUSTOM_FILE_DRYING_VALUE, {345, 118, 397, 140}, -1},
-    {IDC_CUSTOM_FILE_DRYING_LOW, {174, 142, 224, 157}, 50020},
-    {IDC_CUSTOM_FILE_DRYING_HIGH, {284, 142, 334, 157}, 50021},
-    {IDC_CUSTOM_FILE_DRYING_UNIT, {345, 142, 415, 157}, 50022},
+    {IDC_CUSTOM_FILE_QUALITY_LABEL, {8, 7, 168, 25}, kTextQualityLabel},
+    {IDC_CUSTOM_FILE_QUALITY_LIST, {172, 4, 340, 120}, kNoText},
+    {IDC_CUSTOM_FILE_QUALITY_DETAIL, {420, 3, 526, 27}, kTextQualityDetail},
+    {IDC_CUSTOM_FILE_DENSITY_LABEL, {8, 37, 168, 55}, kTextDensityLabel},
+    {IDC_CUSTOM_FILE_DENSITY_SLIDER, {168, 32, 340, 58}, kNoText},
+    {IDC_CUSTOM_FILE_DENSITY_VALUE, {345, 34, 397, 56}, kNoText},
+    {IDC_CUSTOM_FILE_DENSITY_DETAIL, {420, 33, 526, 57}, kTextDensityDetail},
+    {IDC_CUSTOM_FILE_DENSITY_LOW, {174, 58, 224, 73}, kTextDensityLow},
+    {IDC_CUSTOM_FILE_DENSITY_HIGH, {284, 58, 334, 73}, kTextDensityHigh},
+    {IDC_CUSTOM_FILE_DENSITY_UNIT, {345, 58, 415, 73}, kTextDensityUnit},
+    {IDC_CUSTOM_FILE_FEED_LABEL, {8, 79, 168, 97}, kTextFeedLabel},
+    {IDC_CUSTOM_FILE_FEED_SLIDER, {168, 74, 340, 100}, kNoText},
+    {IDC_CUSTOM_FILE_FEED_VALUE, {345, 76, 397, 98}, kNoText},
+    {IDC_CUSTOM_FILE_FEED_DETAIL, {420, 75, 526, 99}, kTextFeedDetail},
+    {IDC_CUSTOM_FILE_FEED_LOW, {174, 100, 224, 115}, kTextFeedLow},
+    {IDC_CUSTOM_FILE_FEED_HIGH, {284, 100, 334, 115}, kTextFeedHigh},
+    {IDC_CUSTOM_FILE_FEED_UNIT, {345, 100, 415, 115}, kTextFeedUnit},
+    {IDC_CUSTOM_FILE_DRYING_LABEL, {8, 121, 168, 139}, kTextDryingLabel},
+    {IDC_CUSTOM_FILE_DRYING_SLIDER, {168, 116, 340, 142}, kNoText},
+    {IDC_CUSTOM_FILE_DRYING_VALUE, {345, 118, 397, 140}, kNoText},
+    {IDC_CUSTOM_FILE_DRYING_LOW, {174, 142, 224, 157}, kTextDryingLow},
+    {IDC_CUSTOM_FILE_DRYING_HIGH, {284, 142, 334, 157}, kTextDryingHigh},
+    {IDC_CUSTOM_FILE_DRYING_UNIT, {345, 142, 415, 157}, kTextDryingUnit},
 };
 
 constexpr PageControl kHandlingControls[] = {
-    {IDC_CUSTOM_FILE_CUT_LABEL, {10, 9, 160, 29}, 50023},
-    {IDC_CUSTOM_FILE_CUT_LIST, {165, 6, 400, 150}, -1},
-    {IDC_CUSTOM_FILE_ROLLER_LABEL, {10, 39, 160, 59}, 50024},
-    {IDC_CUSTOM_FILE_ROLLER_LIST, {165, 36, 400, 180}, -1},
-    {IDC_CUSTOM_FILE_LEVEL_LABEL, {10, 72, 160, 92}, 50025},
-    {IDC_CUSTOM_FILE_LEVEL_SLIDER, {165, 68, 405, 94}, -1},
-    {IDC_CUSTOM_FILE_LEVEL_0, {147, 96, 207, 112}, 50026},
-    {IDC_CUSTOM_FILE_LEVEL_1, {217, 96, 247, 112}, 50027},
-    {IDC_CUSTOM_FILE_LEVEL_2, {272, 96, 302, 112}, 50028},
-    {IDC_CUSTOM_FILE_LEVEL_3, {327, 96, 357, 112}, 50029},
-    {IDC_CUSTOM_FILE_LEVEL_4, {371, 96, 401, 112}, 50030},
+    {IDC_CUSTOM_FILE_CUT_LABEL, {10, 9, 160, 29}, kTextCutLabel},
+    {IDC_CUSTOM_FILE_CUT_LIST, {165, 6, 400, 150}, kNoText},
+    {IDC_CUSTOM_FILE_ROLLER_LABEL, {10, 39, 160, 59}, kTextRollerLabel},
+    {IDC_CUSTOM_FILE_ROLLER_LIST, {165, 36, 400, 180}, kNoText},
+    {IDC_CUSTOM_FILE_LEVEL_LABEL, {10, 72, 160, 92}, kTextLevelLabel},
+    {IDC_CUSTOM_FILE_LEVEL_SLIDER, {165, 68, 405, 94}, kNoText},
+    {IDC_CUSTOM_FILE_LEVEL_0, {147, 96, 207, 112}, kTextLevel0},
+    {IDC_CUSTOM_FILE_LEVEL_1, {217, 96, 247, 112}, kTextLevel1},
+    {IDC_CUSTOM_FILE_LEVEL_2, {272, 96, 302, 112}, kTextLevel2},
+    {IDC_CUSTOM_FILE_LEVEL_3, {327, 96, 357, 112}, kTextLevel3},
+    {IDC_CUSTOM_FILE_LEVEL_4, {371, 96, 401, 112}, kTextLevel4},
 };
 
 constexpr SliderValue kValues[] = {
@@ -106,18 +150,19 @@ constexpr int kTextNotSaved = 50903;
 constexpr int kTextPatternPrinted = 50904;
 constexpr std::uint32_t kWaitLimitMs = 60000;
 
+constexpr int kGapTexts[] = {50131, 50132, 50133, 50134};
+
 constexpr PaperSettingLayout kLayout = {
-    {IDC_CUSTOM_FILE_PLATEN_LIST, IDC_CUSTOM_FILE_THICKNESS_PATTERN, IDC_CUSTOM_FILE_TABS, IDC_CUSTOM_FILE_SAVE},
-    {34, 192, 566, 348},
-    {IDD_CUSTOM_FILE_ADJUST_TAB, 50008, kAdjustControls},
-    {IDD_CUSTOM_FILE_HANDLING_TAB, 50009, kHandlingControls},
-    kValues,
-    kHandlingLists,
-    IDC_CUSTOM_FILE_LEVEL_SLIDER,
-    IDC_CUSTOM_FILE_MEDIA_LIST,
-    {IDC_CUSTOM_FILE_THICKNESS, IDC_CUSTOM_FILE_PLATEN_LIST, 50131},
-    IDC_CUSTOM_FILE_THICKNESS_PATTERN,
-    kTextPatternPrinted,
+    .sequence = {.before = IDC_CUSTOM_FILE_PLATEN_LIST, .beforeWhenDisabled = IDC_CUSTOM_FILE_THICKNESS_PATTERN, .tabs = IDC_CUSTOM_FILE_TABS, .after = IDC_CUSTOM_FILE_SAVE},
+    .tabArea = {34, 192, 566, 348},
+    .valuesTab = {.templateId = IDD_CUSTOM_FILE_ADJUST_TAB, .nameText = kTextAdjustTab, .controls = kAdjustControls},
+    .handlingTab = {.templateId = IDD_CUSTOM_FILE_HANDLING_TAB, .nameText = kTextHandlingTab, .controls = kHandlingControls},
+    .values = kValues,
+    .handlingLists = kHandlingLists,
+    .levelSlider = IDC_CUSTOM_FILE_LEVEL_SLIDER,
+    .paper = {.ids = {IDC_CUSTOM_FILE_MEDIA_LIST, IDC_CUSTOM_FILE_THICKNESS, IDC_CUSTOM_FILE_PLATEN_LIST}, .gapTexts = kGapTexts},
+    .thicknessPattern = IDC_CUSTOM_FILE_THICKNESS_PATTERN,
+    .patternPrintedText = kTextPatternPrinted,
 };
 
 constexpr const char* kFileFilter = "CPX File(*.CPX)|*.CPX|All Files(*.*)|*.*||";
@@ -135,8 +180,6 @@ OpenFileRequest CustomFileRequest(Registry& registry) {
 
 }  // namespace
 
-bool CustomFilePage::firstPlatenDefault_ = true;
-
 void CustomFilePage::SetNewSettingValues(CustomFileEntry& entry) {
     entry = CustomFileEntry{};
     entry.Mode = 2;
@@ -153,7 +196,7 @@ void CustomFilePage::ResetForSelection(CustomFileEntry& entry) {
 }
 
 CustomFilePage::CustomFilePage(PageContext& context, const PageInfo& info)
-    : PaperSettingPage(context, info, kLayout, firstPlatenDefault_) {
+    : PaperSettingPage(context, info, kLayout) {
     SetNewSettingValues(entry_);
 }
 
@@ -161,20 +204,22 @@ CustomFilePage::~CustomFilePage() = default;
 
 std::span<const PageControl> CustomFilePage::Controls() const { return kControls; }
 
-void CustomFilePage::OnSettingPageInit() {
-    names_.emplace(*dialog_, IDC_CUSTOM_FILE_NAME_LIST);
+bool CustomFilePage::OnInit() {
+    PaperSettingPage::OnInit();
+    if (Dialog* adjust = AdjustTab()) {
+        for (int mode = 1; mode <= 4; ++mode)
+            adjust->AddItem(IDC_CUSTOM_FILE_QUALITY_LIST, context_.catalog.GetText(kTextFirstQuality + mode - 1), mode);
+        adjust->Select(IDC_CUSTOM_FILE_QUALITY_LIST, 0);
+        for (int id : {IDC_CUSTOM_FILE_QUALITY_DETAIL, IDC_CUSTOM_FILE_DENSITY_DETAIL, IDC_CUSTOM_FILE_FEED_DETAIL})
+            adjust->EnableControl(id, false);
+    }
+    names_.emplace(GetDialog(), IDC_CUSTOM_FILE_NAME_LIST);
     SetNewSettingValues(entry_);
-    dialog_->AddItem(IDC_CUSTOM_FILE_NAME_LIST, context_.catalog.GetText(kTextNewSetting), 0);
-    dialog_->Select(IDC_CUSTOM_FILE_NAME_LIST, 0);
+    GetDialog().AddItem(IDC_CUSTOM_FILE_NAME_LIST, context_.catalog.GetText(kTextNewSetting), 0);
+    GetDialog().Select(IDC_CUSTOM_FILE_NAME_LIST, 0);
     ThicknessRule();
     UpdateDetailEnabling();
-}
-
-void CustomFilePage::OnValuesTabInit(Dialog& tab) {
-    for (int mode = 1; mode <= 4; ++mode)
-        tab.AddItem(IDC_CUSTOM_FILE_QUALITY_LIST, context_.catalog.GetText(kTextFirstQuality + mode - 1), mode);
-    tab.Select(IDC_CUSTOM_FILE_QUALITY_LIST, 0);
-    for (int id : {IDC_CUSTOM_FILE_QUALITY_DETAIL, IDC_CUSTOM_FILE_DENSITY_DETAIL, IDC_CUSTOM_FILE_FEED_DETAIL}) tab.EnableControl(id, false);
+    return true;
 }
 
 void CustomFilePage::OnDestroy() {
@@ -217,17 +262,17 @@ bool CustomFilePage::OnCommand(int id, int code) {
             if (code == kComboSelectionChange) SelectName();
             return true;
         case IDC_CUSTOM_FILE_PLATEN_LIST:
-            if (code == kComboSelectionChange) entry_.Platen = dialog_->Selection(IDC_CUSTOM_FILE_PLATEN_LIST) + 1;
+            if (code == kComboSelectionChange) entry_.Platen = GetDialog().Selection(IDC_CUSTOM_FILE_PLATEN_LIST) + 1;
             return true;
         case IDC_CUSTOM_FILE_MEDIA_DETAIL:
-            if (code == kButtonClicked) OpenSampleDialog<MediaTypeSampleDialog>(context_, dialog_->Window(), entry_);
+            if (code == kButtonClicked) OpenSampleDialog<MediaTypeSampleDialog>(context_, Window(), entry_);
             return true;
         case IDC_CUSTOM_FILE_SAVE: Save(); return true;
         default: return PaperSettingPage::OnCommand(id, code);
     }
 }
 
-bool CustomFilePage::OnOwnTabCommand(int id, int code) {
+bool CustomFilePage::OnTabCommand(int id, int code) {
     Dialog* adjust = AdjustTab();
     switch (id) {
         case IDC_CUSTOM_FILE_QUALITY_LIST:
@@ -237,15 +282,15 @@ bool CustomFilePage::OnOwnTabCommand(int id, int code) {
             }
             return true;
         case IDC_CUSTOM_FILE_QUALITY_DETAIL:
-            if (code == kButtonClicked) OpenSampleDialog<PrintQualitySampleDialog>(context_, dialog_->Window(), entry_);
+            if (code == kButtonClicked) OpenSampleDialog<PrintQualitySampleDialog>(context_, Window(), entry_);
             return true;
         case IDC_CUSTOM_FILE_DENSITY_DETAIL:
-            if (code == kButtonClicked) OpenSampleDialog<ColourDensitySampleDialog>(context_, dialog_->Window(), entry_);
+            if (code == kButtonClicked) OpenSampleDialog<ColourDensitySampleDialog>(context_, Window(), entry_);
             return true;
         case IDC_CUSTOM_FILE_FEED_DETAIL:
-            if (code == kButtonClicked) OpenSampleDialog<PaperFeedSampleDialog>(context_, dialog_->Window(), entry_);
+            if (code == kButtonClicked) OpenSampleDialog<PaperFeedSampleDialog>(context_, Window(), entry_);
             return true;
-        default: return false;
+        default: return PaperSettingPage::OnTabCommand(id, code);
     }
 }
 
@@ -264,7 +309,7 @@ void CustomFilePage::StoreValue(int control, int value) {
 void CustomFilePage::SelectMedia() {
     const DimmedItemComboBox* media = MediaList();
     if (!media) return;
-    const int item = dialog_->Selection(IDC_CUSTOM_FILE_MEDIA_LIST);
+    const int item = GetDialog().Selection(IDC_CUSTOM_FILE_MEDIA_LIST);
     if (item >= 0) entry_.mediaKey = media->ValueOf(item);
     const int key = entry_.mediaKey;
     if (key != 0) TakeMediaThickness(key);
@@ -298,32 +343,32 @@ void CustomFilePage::ThicknessRule() {
     const std::optional<int> thickness = ApplyThickness(settingLoad_, entry_.Platen - 1);
     if (!thickness) return;
     entry_.Paperthick = *thickness;
-    if (const int gap = dialog_->Selection(IDC_CUSTOM_FILE_PLATEN_LIST); gap >= 0) entry_.Platen = gap + 1;
+    if (const int gap = GetDialog().Selection(IDC_CUSTOM_FILE_PLATEN_LIST); gap >= 0) entry_.Platen = gap + 1;
 }
 
 void CustomFilePage::OpenFile() {
     Platform& platform = context_.platform;
     std::string path;
-    if (!platform.desktop.ChooseFileToOpen(dialog_->Window(), CustomFileRequest(platform.registry), path)) return;
+    if (!platform.desktop.FileChoice().ChooseFileToOpen(Window(), CustomFileRequest(platform.registry), path)) return;
     CustomFile file(platform.files, context_.printer.driver);
     if (file.Open(path) != 0) {
         Message(kTextNotCustomFile, MessageIcon::Warning);
         return;
     }
-    dialog_->SetText(IDC_CUSTOM_FILE_FILE_NAME, FileNameOf(path));
+    GetDialog().SetText(IDC_CUSTOM_FILE_FILE_NAME, FileNameOf(path));
     currentFile_ = path;
     bool countRead = false;
     const bool listed = [&] {
         const WaitCursor busy(platform.desktop);
         return FillNameList(file, countRead);
     }();
-    if (countRead) dialog_->Select(IDC_CUSTOM_FILE_NAME_LIST, 0);
+    if (countRead) GetDialog().Select(IDC_CUSTOM_FILE_NAME_LIST, 0);
     if (!listed) Message(kTextUnreadable, MessageIcon::Warning);
 }
 
 bool CustomFilePage::FillNameList(CustomFile& file, bool& countRead) {
-    dialog_->ResetItems(IDC_CUSTOM_FILE_NAME_LIST);
-    dialog_->AddItem(IDC_CUSTOM_FILE_NAME_LIST, context_.catalog.GetText(kTextNewSetting), 0);
+    GetDialog().ResetItems(IDC_CUSTOM_FILE_NAME_LIST);
+    GetDialog().AddItem(IDC_CUSTOM_FILE_NAME_LIST, context_.catalog.GetText(kTextNewSetting), 0);
     loadedName_ = 0;
     const int count = file.MediaCount();
     countRead = count != -1;
@@ -334,7 +379,7 @@ bool CustomFilePage::FillNameList(CustomFile& file, bool& countRead) {
     std::vector<std::string> names;
     if (file.ReadNames(names, count) != 0) return false;
     for (int i = 1; i <= count; ++i) {
-        const int item = dialog_->AddItem(IDC_CUSTOM_FILE_NAME_LIST, names[static_cast<std::size_t>(i - 1)], i);
+        const int item = GetDialog().AddItem(IDC_CUSTOM_FILE_NAME_LIST, names[static_cast<std::size_t>(i - 1)], i);
         CustomFileEntry scratch;
         const bool usable = file.ReadEntry(i, scratch) == 0 && context_.media &&
                             context_.media->KeyOfIdSid(scratch.ID, scratch.SID) != 0 && scratch.InkMode == inkMode;
@@ -344,16 +389,16 @@ bool CustomFilePage::FillNameList(CustomFile& file, bool& countRead) {
 }
 
 void CustomFilePage::SelectName() {
-    const int item = dialog_->Selection(IDC_CUSTOM_FILE_NAME_LIST);
+    const int item = GetDialog().Selection(IDC_CUSTOM_FILE_NAME_LIST);
     if (item < 0) return;
     // A grey setting reached with the keyboard is not taken: the one shown stays.
     if (names_->IsItemMarked(item)) {
-        dialog_->Select(IDC_CUSTOM_FILE_NAME_LIST, loadedName_);
+        GetDialog().Select(IDC_CUSTOM_FILE_NAME_LIST, loadedName_);
         return;
     }
     if (item == 0) {
         ResetForSelection(entry_);
-        dialog_->Select(IDC_CUSTOM_FILE_MEDIA_LIST, 0);
+        GetDialog().Select(IDC_CUSTOM_FILE_MEDIA_LIST, 0);
         SelectMedia();
     } else {
         // Read into a copy: a setting that cannot be read (the file changed since it was
@@ -362,7 +407,7 @@ void CustomFilePage::SelectName() {
         ResetForSelection(read);
         CustomFile file(context_.platform.files, context_.printer.driver);
         if (file.Open(currentFile_) != 0 || file.MediaCount() == -1 || file.ReadEntry(item, read) != 0) {
-            dialog_->Select(IDC_CUSTOM_FILE_NAME_LIST, loadedName_);
+            GetDialog().Select(IDC_CUSTOM_FILE_NAME_LIST, loadedName_);
             Message(kTextUnreadable, MessageIcon::Warning);
             return;
         }
@@ -371,21 +416,21 @@ void CustomFilePage::SelectName() {
     }
     loadedName_ = item;
     const DimmedItemComboBox* media = MediaList();
-    for (int i = 0; media && i < dialog_->ItemCount(IDC_CUSTOM_FILE_MEDIA_LIST); ++i) {
+    for (int i = 0; media && i < GetDialog().ItemCount(IDC_CUSTOM_FILE_MEDIA_LIST); ++i) {
         if (media->ValueOf(i) == entry_.mediaKey) {
-            dialog_->Select(IDC_CUSTOM_FILE_MEDIA_LIST, i);
+            GetDialog().Select(IDC_CUSTOM_FILE_MEDIA_LIST, i);
             break;
         }
     }
     UpdateDetailEnabling();
     settingLoad_ = true;
-    SetTextQuietly(*dialog_, IDC_CUSTOM_FILE_THICKNESS, std::to_string(entry_.Paperthick));
+    SetTextQuietly(GetDialog(), IDC_CUSTOM_FILE_THICKNESS, std::to_string(entry_.Paperthick));
     ThicknessRule();
     settingLoad_ = false;
     // A gap outside the list stays as the file holds it, shown as no item.
     if (kPlatenGapRange.Holds(entry_.Platen)) {
-        dialog_->Select(IDC_CUSTOM_FILE_PLATEN_LIST, entry_.Platen - 1);
-        if (const int gap = dialog_->Selection(IDC_CUSTOM_FILE_PLATEN_LIST); gap >= 0) entry_.Platen = gap + 1;
+        GetDialog().Select(IDC_CUSTOM_FILE_PLATEN_LIST, entry_.Platen - 1);
+        if (const int gap = GetDialog().Selection(IDC_CUSTOM_FILE_PLATEN_LIST); gap >= 0) entry_.Platen = gap + 1;
     }
     if (Dialog* adjust = AdjustTab()) {
         FillQualityList(entry_.mediaKey, entry_.Mode);
@@ -414,7 +459,7 @@ void CustomFilePage::Save() {
         entry_.InkMode = driver.GetInkModeCode();
     }
     SaveCustomFileDialog save(context_, currentFile_, entry_);
-    if (context_.platform.desktop.RunModal(save, dialog_->Window()) != kIdOk) return;
+    if (context_.platform.desktop.RunModal(save, Window()) != kIdOk) return;
     if (save.Path() == currentFile_) {
         CustomFile file(context_.platform.files, context_.printer.driver);
         if (file.Open(currentFile_) != 0) return;
@@ -423,7 +468,7 @@ void CustomFilePage::Save() {
     }
     // Another file: the page starts a new setting; the list stays that of the file
     // opened before.
-    dialog_->Select(IDC_CUSTOM_FILE_NAME_LIST, 0);
+    GetDialog().Select(IDC_CUSTOM_FILE_NAME_LIST, 0);
     SelectName();
 }
 
@@ -443,46 +488,47 @@ int SaveCustomFileDialog::TemplateId() const { return IDD_SAVE_CUSTOM_FILE; }
 int SaveCustomFileDialog::CaptionText() const { return 50600; }
 
 std::span<const PageControl> SaveCustomFileDialog::Controls() const {
-    static constexpr PageControl kControls[] = {{IDC_SAVE_FILE_LABEL, {}, 50601}, {IDC_SAVE_BROWSE, {}, 50652},
-                                                {IDC_SAVE_NAME_LABEL, {}, 50602}, {kIdOk, {}, 50650},
-                                                {kIdCancel, {}, 50651}};
+    static constexpr PageControl kControls[] = {{IDC_SAVE_CUSTOM_FILE_FILE_LABEL, {}, kTextSaveFileLabel}, {IDC_SAVE_CUSTOM_FILE_BROWSE, {}, kTextSaveBrowse},
+                                                {IDC_SAVE_CUSTOM_FILE_NAME_LABEL, {}, kTextSaveNameLabel}, {kIdOk, {}, kTextSaveOk},
+                                                {kIdCancel, {}, kTextSaveCancel}};
     return kControls;
 }
 
-bool SaveCustomFileDialog::OnDialogInit() {
-    Dialog& dialog = *dialog_;
-    dialog.LimitText(IDC_SAVE_NAME, static_cast<int>(CustomFile::kNameBytes));
-    dialog.SetText(IDC_SAVE_FILE_NAME, FileNameOf(path_));
-    dialog.SetText(IDC_SAVE_NAME, entry_.name);
+bool SaveCustomFileDialog::OnInit() {
+    if (!ModalDialog::OnInit()) return false;
+    Dialog& dialog = GetDialog();
+    dialog.LimitText(IDC_SAVE_CUSTOM_FILE_NAME, static_cast<int>(CustomFile::kNameBytes));
+    dialog.SetText(IDC_SAVE_CUSTOM_FILE_FILE_NAME, FileNameOf(path_));
+    dialog.SetText(IDC_SAVE_CUSTOM_FILE_NAME, entry_.name);
     NameRule();
     return true;
 }
 
 bool SaveCustomFileDialog::OnCommand(int id, int code) {
     switch (id) {
-        case IDC_SAVE_NAME:
+        case IDC_SAVE_CUSTOM_FILE_NAME:
             if (code == kEditChange) NameRule();
             return true;
-        case IDC_SAVE_BROWSE: Browse(); return true;
+        case IDC_SAVE_CUSTOM_FILE_BROWSE: Browse(); return true;
         case kIdOk: Save(); return true;
         default: return ModalDialog::OnCommand(id, code);
     }
 }
 
 void SaveCustomFileDialog::NameRule() {
-    dialog_->EnableControl(kIdOk, !path_.empty() && !CustomFile::StoredName(dialog_->GetText(IDC_SAVE_NAME)).empty());
+    GetDialog().EnableControl(kIdOk, !path_.empty() && !CustomFile::StoredName(GetDialog().GetText(IDC_SAVE_CUSTOM_FILE_NAME)).empty());
 }
 
 void SaveCustomFileDialog::Browse() {
     Platform& platform = context_.platform;
     std::string chosen;
-    if (!platform.desktop.ChooseFileToSave(dialog_->Window(), CustomFileRequest(platform.registry), chosen)) return;
+    if (!platform.desktop.FileChoice().ChooseFileToSave(Window(), CustomFileRequest(platform.registry), chosen)) return;
     CustomFile file(platform.files, context_.printer.driver);
     if (platform.files.Exists(chosen) && file.Open(chosen) != 0) {
         Message(kTextNotCustomFile, MessageIcon::Warning);
         return;
     }
-    dialog_->SetText(IDC_SAVE_FILE_NAME, FileNameOf(chosen));
+    GetDialog().SetText(IDC_SAVE_CUSTOM_FILE_FILE_NAME, FileNameOf(chosen));
     path_ = chosen;
     NameRule();
 }
@@ -490,7 +536,7 @@ void SaveCustomFileDialog::Browse() {
 void SaveCustomFileDialog::Save() {
     // Blanks at either end of the name do not reach the file (the private-profile writing
     // drops them), so they take no part in the comparison either.
-    const std::string name = CustomFile::StoredName(dialog_->GetText(IDC_SAVE_NAME));
+    const std::string name = CustomFile::StoredName(GetDialog().GetText(IDC_SAVE_CUSTOM_FILE_NAME));
     if (path_.empty() || name.empty()) return;
     entry_.name = name;
     Platform& platform = context_.platform;
@@ -529,7 +575,7 @@ void SaveCustomFileDialog::Save() {
         return;
     }
     WriteSavePath(platform.registry, FolderOf(path_));
-    dialog_->End(kIdOk);
+    GetDialog().End(kIdOk);
 }
 
 }  // namespace trelwick

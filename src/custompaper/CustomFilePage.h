@@ -28,7 +28,7 @@ private:
     int CaptionText() const override;
     std::span<const PageControl> Controls() const override;
     std::string LogName() const override { return "save custom file dialog"; }
-    bool OnDialogInit() override;
+    bool OnInit() override;
     void NameRule();
     void Browse();
     void Save();
@@ -60,10 +60,9 @@ public:
 
 protected:
     std::span<const PageControl> Controls() const override;
-    void OnSettingPageInit() override;
+    bool OnInit() override;
     int OnActivate() override;
-    void OnValuesTabInit(Dialog& tab) override;
-    bool OnOwnTabCommand(int id, int code) override;
+    bool OnTabCommand(int id, int code) override;
     void StoreValue(int control, int value) override;
     void SelectMedia() override;
     void ThicknessRule() override;
@@ -87,10 +86,6 @@ private:
     CustomFileEntry entry_;
     int loadedName_ = 0;  // the name item the entry came from; a grey one is never taken
     bool settingLoad_ = false;
-    // One for all custom file pages (separate from the registration page's): the platen
-    // gap list's default item is chosen once at start and again after the thickness was
-    // cleared.
-    static bool firstPlatenDefault_;
 };
 
 }  // namespace trelwick

@@ -11,13 +11,24 @@ namespace trelwick {
 
 namespace {
 
+// The texts of the controls.
+constexpr int kTextSampleMediaLabel = 50201;
+constexpr int kTextPrint = 50251;
+constexpr int kTextImageGroup = 50202;
+constexpr int kTextStandard = 50203;
+constexpr int kTextUser = 50204;
+constexpr int kTextBrowse = 50252;
+constexpr int kTextHelp = 50253;
+constexpr int kTextPreview = 50254;
+constexpr int kTextCancel = 50250;
+
 constexpr PageControl kControls[] = {
-    {IDC_SAMPLE_MEDIA_LABEL, {12, 11, 300, 26}, 50201},   {IDC_SAMPLE_MEDIA_LIST, {12, 32, 383, 157}, -1},
-    {IDC_SAMPLE_PRINT, {144, 168, 270, 189}, 50251},      {IDC_SAMPLE_IMAGE_GROUP, {12, 203, 378, 304}, 50202},
-    {IDC_SAMPLE_STANDARD, {28, 225, 366, 243}, 50203},    {IDC_SAMPLE_USER, {28, 248, 366, 266}, 50204},
-    {IDC_SAMPLE_FILE_NAME, {56, 273, 291, 291}, -1},      {IDC_SAMPLE_BROWSE, {301, 270, 366, 293}, 50252},
-    {IDC_SAMPLE_HELP, {13, 317, 101, 338}, 50253},        {IDC_SAMPLE_PREVIEW, {151, 317, 239, 338}, 50254},
-    {kIdCancel, {289, 317, 377, 338}, 50250},
+    {IDC_SAMPLE_MEDIA_LABEL, {12, 11, 300, 26}, kTextSampleMediaLabel},   {IDC_SAMPLE_MEDIA_LIST, {12, 32, 383, 157}, kNoText},
+    {IDC_SAMPLE_PRINT, {144, 168, 270, 189}, kTextPrint},      {IDC_SAMPLE_IMAGE_GROUP, {12, 203, 378, 304}, kTextImageGroup},
+    {IDC_SAMPLE_STANDARD, {28, 225, 366, 243}, kTextStandard},    {IDC_SAMPLE_USER, {28, 248, 366, 266}, kTextUser},
+    {IDC_SAMPLE_FILE_NAME, {56, 273, 291, 291}, kNoText},      {IDC_SAMPLE_BROWSE, {301, 270, 366, 293}, kTextBrowse},
+    {IDC_SAMPLE_HELP, {13, 317, 101, 338}, kTextHelp},        {IDC_SAMPLE_PREVIEW, {151, 317, 239, 338}, kTextPreview},
+    {kIdCancel, {289, 317, 377, 338}, kTextCancel},
 };
 
 constexpr SampleDialogKind kKind{
@@ -42,7 +53,8 @@ MediaTypeSampleDialog::MediaTypeSampleDialog(PageContext& context, const CustomP
 MediaTypeSampleDialog::MediaTypeSampleDialog(PageContext& context, const CustomFileEntry& entry)
     : SampleDialog(context, kKind, SampleEntry(entry)) {}
 
-void MediaTypeSampleDialog::OnSampleInit() {
+bool MediaTypeSampleDialog::OnInit() {
+    SampleDialog::OnInit();
     DriverMediaList list(context_.driverSettings, context_.printer);
     std::vector<std::uint16_t> keys;
     for (int i = 0; i < list.Count(); ++i) {
@@ -58,10 +70,11 @@ void MediaTypeSampleDialog::OnSampleInit() {
     for (std::uint16_t key : keys) {
         const bool restricted = class2 && context_.media->HasClass2Restriction(key);
         media_.push_back({key, !restricted, false});
-        dialog_->AddItem(IDC_SAMPLE_MEDIA_LIST, list.NameOf(key), key);
+        GetDialog().AddItem(IDC_SAMPLE_MEDIA_LIST, list.NameOf(key), key);
     }
-    if (!media_.empty()) dialog_->Select(IDC_SAMPLE_MEDIA_LIST, 0);
-    dialog_->RouteControlInput(IDC_SAMPLE_MEDIA_LIST);
+    if (!media_.empty()) GetDialog().Select(IDC_SAMPLE_MEDIA_LIST, 0);
+    GetDialog().Input().RouteControlInput(IDC_SAMPLE_MEDIA_LIST);
+    return true;
 }
 
 bool MediaTypeSampleDialog::CanPrint() const {
@@ -86,27 +99,27 @@ void MediaTypeSampleDialog::ChooseMedia(int value, int& mediaKey, int& mode) con
 std::string MediaTypeSampleDialog::TriedLine(int value) const {
     std::string name;
     for (std::size_t i = 0; i < media_.size(); ++i)
-        if (media_[i].id == value && dialog_) name = dialog_->ItemText(IDC_SAMPLE_MEDIA_LIST, static_cast<int>(i));
+        if (media_[i].id == value) name = GetDialog().ItemText(IDC_SAMPLE_MEDIA_LIST, static_cast<int>(i));
     return ValueLine(kTextMediaLabel, name);
 }
 
 bool MediaTypeSampleDialog::OnControlKeyDown(int id, int key) {
     if (id != IDC_SAMPLE_MEDIA_LIST || key != ' ') return false;
-    ToggleItem(dialog_->Selection(IDC_SAMPLE_MEDIA_LIST));
+    ToggleItem(GetDialog().Selection(IDC_SAMPLE_MEDIA_LIST));
     return true;
 }
 
 // A press on an item's check box turns its check over.
 void MediaTypeSampleDialog::OnControlClick(int id, Point at) {
     if (id != IDC_SAMPLE_MEDIA_LIST || at.x >= kItemHeight + 2) return;
-    ToggleItem(dialog_->Selection(IDC_SAMPLE_MEDIA_LIST));
+    ToggleItem(GetDialog().Selection(IDC_SAMPLE_MEDIA_LIST));
 }
 
 void MediaTypeSampleDialog::ToggleItem(int index) {
     if (index < 0 || index >= static_cast<int>(media_.size()) || !media_[static_cast<std::size_t>(index)].enabled)
         return;
     media_[static_cast<std::size_t>(index)].checked = !media_[static_cast<std::size_t>(index)].checked;
-    dialog_->Invalidate(IDC_SAMPLE_MEDIA_LIST);
+    GetDialog().Invalidate(IDC_SAMPLE_MEDIA_LIST);
     PrintRule();
 }
 
@@ -139,7 +152,7 @@ void MediaTypeSampleDialog::OnDrawItem(int id, const DrawItem& item, Canvas& can
     const Color ink = !plain ? grey
                       : highlighted ? canvas.GetSystemColor(SystemColor::HighlightText)
                                     : canvas.GetSystemColor(SystemColor::WindowText);
-    canvas.DrawText(dialog_ ? dialog_->ItemText(IDC_SAMPLE_MEDIA_LIST, item.index) : std::string(),
+    canvas.DrawText(GetDialog().ItemText(IDC_SAMPLE_MEDIA_LIST, item.index),
                     {text.left + 2, text.top, text.right, text.bottom}, item.font, ink, TextAlign::Left);
 }
 

@@ -14,6 +14,7 @@ public:
     MediaTypeSampleDialog(PageContext& context, const CustomPaperEntry& entry);
     MediaTypeSampleDialog(PageContext& context, const CustomFileEntry& entry);
 
+    bool OnInit() override;
     std::vector<int> TriedValues() const override;
     bool OnControlKeyDown(int id, int key) override;
     void OnControlClick(int id, Point at) override;
@@ -28,7 +29,6 @@ private:
         bool enabled;
         bool checked;
     };
-    void OnSampleInit() override;
     bool CanPrint() const override;
     void ChooseMedia(int value, int& mediaKey, int& mode) const override;
     std::string TriedLine(int value) const override;

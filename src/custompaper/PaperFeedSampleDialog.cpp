@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "base/NumberText.h"
 #include "base/TextCatalog.h"
 #include "paper/ValueRanges.h"
 #include "resources/SampleDialogIds.h"
@@ -12,27 +13,44 @@ namespace {
 
 constexpr Rect kRangeTrack{63, 30, 301, 88};
 
+// The texts of the controls.
+constexpr int kTextSampleFeedLabel = 50501;
+constexpr int kTextFeedLowerLabel = 50505;
+constexpr int kTextFeedUpperLabel = 50506;
+constexpr int kTextFeedLow = 50507;
+constexpr int kTextFeedHigh = 50508;
+constexpr int kTextFeedUnit = 50509;
+constexpr int kTextFeedPointsLabel = 50510;
+constexpr int kTextPrint = 50551;
+constexpr int kTextImageGroup = 50502;
+constexpr int kTextStandard = 50503;
+constexpr int kTextUser = 50504;
+constexpr int kTextBrowse = 50552;
+constexpr int kTextHelp = 50553;
+constexpr int kTextPreview = 50554;
+constexpr int kTextCancel = 50550;
+
 constexpr PageControl kControls[] = {
-    {IDC_SAMPLE_FEED_LABEL, {12, 11, 300, 26}, 50501},
-    {IDC_SAMPLE_FEED_LOWER_LABEL, {12, 34, 58, 48}, 50505},  // two pixels taller: a whole line of text
-    {IDC_SAMPLE_FEED_UPPER_LABEL, {12, 72, 58, 86}, 50506},
-    {IDC_SAMPLE_FEED_RANGE, kRangeTrack, -1},
-    {IDC_SAMPLE_FEED_LOWER, {308, 38, 354, 56}, -1},
-    {IDC_SAMPLE_FEED_UPPER, {308, 65, 355, 83}, -1},
-    {IDC_SAMPLE_FEED_LOW, {60, 93, 103, 107}, 50507},
-    {IDC_SAMPLE_FEED_HIGH, {261, 93, 301, 107}, 50508},
-    {IDC_SAMPLE_FEED_UNIT, {310, 92, 363, 106}, 50509},
-    {IDC_SAMPLE_FEED_POINTS_LABEL, {79, 110, 314, 124}, 50510},
-    {IDC_SAMPLE_FEED_POINTS, {133, 134, 268, 149}, -1},
-    {IDC_SAMPLE_PRINT, {138, 155, 264, 176}, 50551},
-    {IDC_SAMPLE_IMAGE_GROUP, {12, 182, 378, 283}, 50502},
-    {IDC_SAMPLE_STANDARD, {28, 204, 366, 222}, 50503},
-    {IDC_SAMPLE_USER, {28, 227, 366, 245}, 50504},
-    {IDC_SAMPLE_FILE_NAME, {56, 252, 291, 270}, -1},
-    {IDC_SAMPLE_BROWSE, {301, 249, 366, 272}, 50552},
-    {IDC_SAMPLE_HELP, {13, 294, 101, 315}, 50553},
-    {IDC_SAMPLE_PREVIEW, {152, 294, 240, 315}, 50554},
-    {kIdCancel, {291, 294, 379, 315}, 50550},
+    {IDC_SAMPLE_FEED_LABEL, {12, 11, 300, 26}, kTextSampleFeedLabel},
+    {IDC_SAMPLE_FEED_LOWER_LABEL, {12, 34, 58, 48}, kTextFeedLowerLabel},  // two pixels taller: a whole line of text
+    {IDC_SAMPLE_FEED_UPPER_LABEL, {12, 72, 58, 86}, kTextFeedUpperLabel},
+    {IDC_SAMPLE_FEED_RANGE, kRangeTrack, kNoText},
+    {IDC_SAMPLE_FEED_LOWER, {308, 38, 354, 56}, kNoText},
+    {IDC_SAMPLE_FEED_UPPER, {308, 65, 355, 83}, kNoText},
+    {IDC_SAMPLE_FEED_LOW, {60, 93, 103, 107}, kTextFeedLow},
+    {IDC_SAMPLE_FEED_HIGH, {261, 93, 301, 107}, kTextFeedHigh},
+    {IDC_SAMPLE_FEED_UNIT, {310, 92, 363, 106}, kTextFeedUnit},
+    {IDC_SAMPLE_FEED_POINTS_LABEL, {79, 110, 314, 124}, kTextFeedPointsLabel},
+    {IDC_SAMPLE_FEED_POINTS, {133, 134, 268, 149}, kNoText},
+    {IDC_SAMPLE_PRINT, {138, 155, 264, 176}, kTextPrint},
+    {IDC_SAMPLE_IMAGE_GROUP, {12, 182, 378, 283}, kTextImageGroup},
+    {IDC_SAMPLE_STANDARD, {28, 204, 366, 222}, kTextStandard},
+    {IDC_SAMPLE_USER, {28, 227, 366, 245}, kTextUser},
+    {IDC_SAMPLE_FILE_NAME, {56, 252, 291, 270}, kNoText},
+    {IDC_SAMPLE_BROWSE, {301, 249, 366, 272}, kTextBrowse},
+    {IDC_SAMPLE_HELP, {13, 294, 101, 315}, kTextHelp},
+    {IDC_SAMPLE_PREVIEW, {152, 294, 240, 315}, kTextPreview},
+    {kIdCancel, {291, 294, 379, 315}, kTextCancel},
 };
 
 constexpr SampleDialogKind kKind{
@@ -57,24 +75,25 @@ PaperFeedSampleDialog::PaperFeedSampleDialog(PageContext& context, const CustomF
 
 void PaperFeedSampleDialog::SetEditText(int id, const std::string& text) {
     updating_ = true;
-    dialog_->SetText(id, text);
+    GetDialog().SetText(id, text);
     updating_ = false;
 }
 
-void PaperFeedSampleDialog::OnSampleInit() {
+bool PaperFeedSampleDialog::OnInit() {
+    SampleDialog::OnInit();
     SetEditText(IDC_SAMPLE_FEED_LOWER, std::to_string(kPaperFeedRange.low));
     SetEditText(IDC_SAMPLE_FEED_UPPER, std::to_string(kPaperFeedRange.high));
-    range_.SetGeometry(dialog_, kRangeTrack);
+    range_.SetGeometry(&GetDialog().Drawing(), kRangeTrack);
     range_.SetRange(kPaperFeedRange.high, kPaperFeedRange.low);
     range_.onChange = [this](int message, int value) {
-        if (!dialog_) return;
         SetEditText(message == RangeSelector::kLowerChanged ? IDC_SAMPLE_FEED_LOWER : IDC_SAMPLE_FEED_UPPER,
                     std::to_string(value));
         RefreshPoints();
     };
-    dialog_->RouteControlInput(IDC_SAMPLE_FEED_LOWER);
-    dialog_->RouteControlInput(IDC_SAMPLE_FEED_UPPER);
+    GetDialog().Input().RouteControlInput(IDC_SAMPLE_FEED_LOWER);
+    GetDialog().Input().RouteControlInput(IDC_SAMPLE_FEED_UPPER);
     RefreshPoints();
+    return true;
 }
 
 std::vector<int> PaperFeedSampleDialog::TriedValues() const { return SamplePoints(range_.Lower(), range_.Upper()); }
@@ -88,12 +107,12 @@ std::string PaperFeedSampleDialog::TriedLine(int value) const {
 }
 
 void PaperFeedSampleDialog::RefreshPoints() {
-    if (dialog_) dialog_->SetText(IDC_SAMPLE_FEED_POINTS, SamplePointsText(TriedValues()));
+    GetDialog().SetText(IDC_SAMPLE_FEED_POINTS, SamplePointsText(TriedValues()));
 }
 
 // Leaving a feed edit, or Enter in it, moves its thumb to the typed number.
 void PaperFeedSampleDialog::ApplyEdit(int id) {
-    const std::string text = dialog_->GetText(id);
+    const std::string text = GetDialog().GetText(id);
     if (text.empty() || text == "-") return;
     const int value = std::atoi(text.c_str());
     range_.SetValue(id == IDC_SAMPLE_FEED_LOWER ? RangeSelector::Thumb::Lower : RangeSelector::Thumb::Upper, value,
@@ -101,22 +120,22 @@ void PaperFeedSampleDialog::ApplyEdit(int id) {
     RefreshPoints();
 }
 
-// Enter closes nothing: it takes the typed numbers.
-void PaperFeedSampleDialog::OnEnter() {
-    ApplyEdit(IDC_SAMPLE_FEED_LOWER);
-    ApplyEdit(IDC_SAMPLE_FEED_UPPER);
-}
-
-bool PaperFeedSampleDialog::OnSampleCommand(int id, int code) {
-    if (id != IDC_SAMPLE_FEED_LOWER && id != IDC_SAMPLE_FEED_UPPER) return false;
+bool PaperFeedSampleDialog::OnCommand(int id, int code) {
+    if (id == kIdOk) {
+        // Enter closes nothing: it takes the typed numbers.
+        ApplyEdit(IDC_SAMPLE_FEED_LOWER);
+        ApplyEdit(IDC_SAMPLE_FEED_UPPER);
+        return true;
+    }
+    if (id != IDC_SAMPLE_FEED_LOWER && id != IDC_SAMPLE_FEED_UPPER) return SampleDialog::OnCommand(id, code);
     if (code == kEditChange && !updating_ && !range_.IsDragging()) {
-        std::string text = dialog_->GetText(id);
+        std::string text = GetDialog().GetText(id);
         const std::string typed = text;
         NormalizeNumberText(text, kPaperFeedRange.low, kPaperFeedRange.high, true);
         if (text != typed) {
             updating_ = true;
-            dialog_->SetText(id, text);
-            dialog_->MoveCaretToEnd(id);
+            GetDialog().SetText(id, text);
+            GetDialog().MoveCaretToEnd(id);
             updating_ = false;
         }
     } else if (code == kEditKillFocus) {

@@ -16,6 +16,8 @@ public:
     PaperFeedSampleDialog(PageContext& context, const CustomPaperEntry& entry);
     PaperFeedSampleDialog(PageContext& context, const CustomFileEntry& entry);
 
+    bool OnInit() override;
+    bool OnCommand(int id, int code) override;
     std::vector<int> TriedValues() const override;
     void OnPaint(Canvas& canvas) override;
     void OnMouse(Mouse action, int x, int y) override;
@@ -24,9 +26,6 @@ public:
     const RangeSelector& Range() const { return range_; }
 
 private:
-    void OnSampleInit() override;
-    bool OnSampleCommand(int id, int code) override;
-    void OnEnter() override;
     void PutTriedValue(int value, PaperSettingsRecord& record) const override;
     std::string TriedLine(int value) const override;
     void RefreshPoints();

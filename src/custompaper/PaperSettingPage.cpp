@@ -2,10 +2,9 @@
 
 #include <algorithm>
 
+#include "base/ControlTable.h"
 #include "base/TextCatalog.h"
-#include "driver/DriverContext.h"
 #include "link/CommandChannel.h"
-#include "paper/MediaTable.h"
 #include "ui/ProgressDialog.h"
 
 namespace trelwick {
@@ -52,9 +51,8 @@ bool RouteTabPageTab(Dialog& page, Dialog& tab, const TabSequence& sequence, boo
 
 // ---- the tab pages
 
-bool PaperSettingPage::Tab::OnInit(Dialog& dialog) {
-    dialog_ = &dialog;
-    owner_.OnTabInit(*this, dialog);
+bool PaperSettingPage::Tab::OnInit() {
+    owner_.SetUpTab(*this, GetDialog());
     return true;
 }
 
@@ -64,37 +62,37 @@ bool PaperSettingPage::Tab::OnCommand(int id, int code) {
 }
 
 bool PaperSettingPage::Tab::OnKeyDown(int key, bool shift) {
-    return dialog_ && owner_.OnTabPageKey(*dialog_, key, shift);
+    return owner_.OnTabPageKey(GetDialog(), key, shift);
 }
 
 // ---- the page
 
-PaperSettingPage::PaperSettingPage(PageContext& context, const PageInfo& info, const PaperSettingLayout& layout,
-                                   bool& firstPlatenDefault)
+PaperSettingPage::PaperSettingPage(PageContext& context, const PageInfo& info, const PaperSettingLayout& layout)
     : FunctionPage(context, info),
       layout_(layout),
-      firstPlatenDefault_(firstPlatenDefault),
       valuesTab_(*this, layout.valuesTab),
-      handlingTab_(*this, layout.handlingTab) {}
+      handlingTab_(*this, layout.handlingTab),
+      paper_(*this, context, layout.paper) {}
 
 PaperSettingPage::~PaperSettingPage() = default;
 
-void PaperSettingPage::OnPageInit() {
-    media_.emplace(*dialog_, layout_.mediaList);
+bool PaperSettingPage::OnInit() {
+    FunctionPage::OnInit();
+    paper_.Attach();
     const int tabs = layout_.sequence.tabs;
-    dialog_->AddItem(tabs, context_.catalog.GetText(layout_.valuesTab.nameText), 0);
-    dialog_->AddItem(tabs, context_.catalog.GetText(layout_.handlingTab.nameText), 1);
-    dialog_->Select(tabs, 0);
+    GetDialog().AddItem(tabs, context_.catalog.GetText(layout_.valuesTab.nameText), 0);
+    GetDialog().AddItem(tabs, context_.catalog.GetText(layout_.handlingTab.nameText), 1);
+    GetDialog().Select(tabs, 0);
     Desktop& desktop = context_.platform.desktop;
     for (Tab* tab : {&valuesTab_, &handlingTab_}) {
-        desktop.CreateModeless(*tab, dialog_->Window());
-        if (Dialog* page = tab->GetDialog()) page->PlaceOver(layout_.tabArea, tabs);
+        desktop.CreateModeless(*tab, Window());
+        if (Dialog* page = tab->Find()) page->PlaceOver(layout_.tabArea, tabs);
     }
     ShowTab();
-    OnSettingPageInit();
+    return true;
 }
 
-void PaperSettingPage::OnTabInit(const Tab& tab, Dialog& dialog) {
+void PaperSettingPage::SetUpTab(const Tab& tab, Dialog& dialog) {
     TextCatalog& catalog = context_.catalog;
     ApplyControls(dialog, catalog, tab.Layout().controls);
     if (&tab == &valuesTab_) {
@@ -103,7 +101,6 @@ void PaperSettingPage::OnTabInit(const Tab& tab, Dialog& dialog) {
             dialog.SetSliderPosition(value.slider, 0);
             SetTextQuietly(dialog, value.edit, "0");
         }
-        OnValuesTabInit(dialog);
         return;
     }
     for (const HandlingList& list : layout_.handlingLists) {
@@ -115,7 +112,7 @@ void PaperSettingPage::OnTabInit(const Tab& tab, Dialog& dialog) {
 }
 
 Dialog* PaperSettingPage::ShownTab() const {
-    return dialog_->Selection(layout_.sequence.tabs) == 1 ? HandlingTab() : ValuesTab();
+    return GetDialog().Selection(layout_.sequence.tabs) == 1 ? HandlingTab() : ValuesTab();
 }
 
 void PaperSettingPage::ShowTab() {
@@ -127,11 +124,11 @@ void PaperSettingPage::ShowTab() {
 void PaperSettingPage::OnDestroying() {
     Desktop& desktop = context_.platform.desktop;
     for (Tab* tab : {&valuesTab_, &handlingTab_})
-        if (Dialog* page = tab->GetDialog()) desktop.DestroyWindow(page->Window());
+        if (tab->HasWindow()) desktop.DestroyWindow(tab->Window());
 }
 
 void PaperSettingPage::OnDestroy() {
-    media_.reset();
+    paper_.Detach();
     FunctionPage::OnDestroy();
 }
 
@@ -140,13 +137,13 @@ bool PaperSettingPage::OnCommand(int id, int code) {
         if (code == kTabSelectionChange) ShowTab();
         return true;
     }
-    if (id == layout_.mediaList) {
-        if (media_ && media_->OnNotify(code)) return true;
+    if (id == layout_.paper.ids.media) {
+        if (paper_.OnMediaNotify(code)) return true;
         if (code == kComboSelectionChange) SelectMedia();
         return true;
     }
-    if (id == layout_.thickness.edit) {
-        if (code == kEditChange && !updating_) ThicknessRule();
+    if (id == layout_.paper.ids.thickness) {
+        if (code == kEditChange && !updating_ && !paper_.Updating()) ThicknessRule();
         return true;
     }
     if (id == layout_.thicknessPattern) {
@@ -157,12 +154,12 @@ bool PaperSettingPage::OnCommand(int id, int code) {
 }
 
 bool PaperSettingPage::OnKeyDown(int key, bool shift) {
-    if (key == kKeyTab && dialog_ && RoutePageTab(*dialog_, ShownTab(), layout_.sequence, shift)) return true;
+    if (key == kKeyTab && RoutePageTab(GetDialog(), ShownTab(), layout_.sequence, shift)) return true;
     return FunctionPage::OnKeyDown(key, shift);
 }
 
 bool PaperSettingPage::OnTabPageKey(Dialog& tab, int key, bool shift) {
-    return key == kKeyTab && dialog_ && RouteTabPageTab(*dialog_, tab, layout_.sequence, shift);
+    return key == kKeyTab && RouteTabPageTab(GetDialog(), tab, layout_.sequence, shift);
 }
 
 bool PaperSettingPage::OnTabCommand(int id, int code) {
@@ -197,7 +194,7 @@ bool PaperSettingPage::OnTabCommand(int id, int code) {
         if (handling && code == kSliderReleased) StoreValue(id, handling->SliderPosition(id));
         return true;
     }
-    return OnOwnTabCommand(id, code);
+    return false;
 }
 
 void PaperSettingPage::ApplyValue(const SliderValue& value) {
@@ -245,47 +242,23 @@ void PaperSettingPage::SetTextQuietly(Dialog& dialog, int id, const std::string&
     trelwick::SetTextQuietly(dialog, id, text, updating_);
 }
 
-std::optional<int> PaperSettingPage::ApplyThickness(bool loading, int wantedPosition) {
-    return ApplyThicknessRule(*dialog_, context_.catalog, layout_.thickness, firstPlatenDefault_, loading,
-                              wantedPosition, updating_);
-}
-
 void PaperSettingPage::TakeMediaThickness(int mediaKey) {
-    if (!context_.media) return;
-    DriverContext driver(context_.driverSettings, context_.printer);
-    driver.SetMedia(mediaKey, 2);
-    if (const int thickness = driver.DefaultThickness(*context_.media); thickness != -1) {
-        SetTextQuietly(*dialog_, layout_.thickness.edit, std::to_string(thickness));
-        ThicknessRule();
-    }
+    if (context_.media && paper_.TakeMediaThickness(mediaKey)) ThicknessRule();
 }
 
-bool PaperSettingPage::RenewMediaList(ProgressDialog& wait) {
-    const std::string& printer = context_.printer.printer;
-    if (printer == lastPrinter_) {
+bool PaperSettingPage::RenewMediaList(WaitDisplay& wait) {
+    if (!paper_.PrinterChanged()) {
         RefreshMarks();
         return false;
     }
-    lastPrinter_ = printer;
-    class2_ = FillMediaList(context_, *media_, wait);
-    dialog_->Select(layout_.mediaList, 0);
+    paper_.BuildMediaList(wait);
     return true;
 }
 
 void PaperSettingPage::RefreshMarks() {
-    if (!media_ || !context_.media) return;
-    class2_ = RefreshMediaMarks(context_, *media_);
+    if (!paper_.MediaList() || !context_.media) return;
+    paper_.Remark();
     OnMarksRefreshed();
-}
-
-int PaperSettingPage::SelectedMediaKey() const {
-    const int item = dialog_->Selection(layout_.mediaList);
-    return item >= 0 && media_ ? media_->ValueOf(item) : 0;
-}
-
-bool PaperSettingPage::SelectedMediaUsable() const {
-    return media_ && context_.media &&
-           IsUsableMediaItem(context_, *media_, dialog_->Selection(layout_.mediaList), class2_);
 }
 
 void PaperSettingPage::ThicknessPattern() {
@@ -302,8 +275,6 @@ void PaperSettingPage::ThicknessPattern() {
     if (spooled == 0) Message(layout_.patternPrintedText, MessageIcon::Information);
 }
 
-void PaperSettingPage::OnDrawItem(int id, const DrawItem& item, Canvas& canvas) {
-    if (id == layout_.mediaList && media_) media_->Draw(item, canvas);
-}
+void PaperSettingPage::OnDrawItem(int id, const DrawItem& item, Canvas& canvas) { paper_.Draw(id, item, canvas); }
 
 }  // namespace trelwick

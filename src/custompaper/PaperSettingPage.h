@@ -14,10 +14,11 @@
 #include "paper/ValueRanges.h"
 #include "ui/DimmedItemComboBox.h"
 #include "ui/FunctionPage.h"
+#include "ui/PaperChoice.h"
 
 namespace trelwick {
 
-class ProgressDialog;
+class WaitDisplay;
 
 // One tab page: its dialog, its controls and its name on the tab control.
 struct PaperTabLayout {
@@ -55,8 +56,7 @@ struct PaperSettingLayout {
     std::span<const SliderValue> values;        // on the values tab
     std::span<const HandlingList> handlingLists;  // on the handling tab
     int levelSlider;                            // on the handling tab
-    int mediaList;
-    ThicknessControls thickness;
+    PaperChoiceSetup paper;   // four platen gap items
     int thicknessPattern;     // the button that prints the pattern
     int patternPrintedText;   // said when the pattern was spooled
 };
@@ -66,31 +66,29 @@ public:
     ~PaperSettingPage() override;
 
     bool OnCommand(int id, int code) override;
-    // A command of a tab page's control.
-    bool OnTabCommand(int id, int code);
     bool OnKeyDown(int key, bool shift) override;
     void OnDrawItem(int id, const DrawItem& item, Canvas& canvas) override;
     void OnDestroying() override;
     void OnDestroy() override;
 
-    Dialog* ValuesTab() const { return valuesTab_.GetDialog(); }
-    Dialog* HandlingTab() const { return handlingTab_.GetDialog(); }
+    // The tab pages; none while they do not exist.
+    Dialog* ValuesTab() const { return valuesTab_.Find(); }
+    Dialog* HandlingTab() const { return handlingTab_.Find(); }
 
 protected:
-    // layout: a constant that outlives the page. firstPlatenDefault: whether the platen gap
-    // list's next thickness takes its default item; one flag for all pages of a kind.
-    PaperSettingPage(PageContext& context, const PageInfo& info, const PaperSettingLayout& layout,
-                     bool& firstPlatenDefault);
+    // layout: a constant that outlives the page.
+    PaperSettingPage(PageContext& context, const PageInfo& info, const PaperSettingLayout& layout);
 
     bool HasPageKeys() const final { return false; }
-    // Makes the media list and the tab pages, shows the first one, then the page's own.
-    void OnPageInit() final;
+    // Makes the media list and the tab pages and shows the first one; a page's own set-up
+    // follows it.
+    bool OnInit() override;
     void OnPrintSettingsChanged() final { RefreshMarks(); }
 
-    // What the page adds to its set-up, its values tab's and its own tab commands.
-    virtual void OnSettingPageInit() {}
-    virtual void OnValuesTabInit(Dialog& /*tab*/) {}
-    virtual bool OnOwnTabCommand(int /*id*/, int /*code*/) { return false; }
+    // A command of a tab page's control (its ids may be the page's own ids too): the value
+    // edits, their sliders, the handling lists and the level slider. A page handles its own
+    // tab controls before it calls this.
+    virtual bool OnTabCommand(int id, int code);
     // A tab page's control holds a new value of the setting: a value edit its number, a
     // handling list its item, the level slider its position.
     virtual void StoreValue(int control, int value) = 0;
@@ -108,22 +106,24 @@ protected:
     void ReadHandlingTab();
     // Sets text into an edit of the page while its change rule is held back.
     void SetTextQuietly(Dialog& dialog, int id, const std::string& text);
-    // The thickness rule on the page's thickness edit and platen gap list (see
-    // ApplyThicknessRule); the thickness, or nothing for an empty edit.
-    std::optional<int> ApplyThickness(bool loading, int wantedPosition);
+    // The paper choice's thickness rule (see PaperChoice::ApplyThicknessRule); the
+    // thickness, or nothing for an empty edit.
+    std::optional<int> ApplyThickness(bool loading, int wantedPosition) {
+        return paper_.ApplyThicknessRule(loading, wantedPosition);
+    }
     // The media type's own thickness into the thickness edit (through its rule), after
     // the driver took the media type.
     void TakeMediaThickness(int mediaKey);
 
     // Fills the media list anew, first item chosen, when the selected printer is another
     // than at the last fill (true); otherwise refreshes its marks.
-    bool RenewMediaList(ProgressDialog& wait);
+    bool RenewMediaList(WaitDisplay& wait);
     void RefreshMarks();
-    int SelectedMediaKey() const;
+    int SelectedMediaKey() const { return paper_.SelectedMedia(); }
     // A real media type that the driver's configuration allows is chosen.
-    bool SelectedMediaUsable() const;
+    bool SelectedMediaUsable() const { return paper_.SelectedMediaUsable(); }
     // The media list; none before the page is set up.
-    const DimmedItemComboBox* MediaList() const { return media_ ? &*media_ : nullptr; }
+    const DimmedItemComboBox* MediaList() const { return paper_.MediaList(); }
 
     // Prints the thickness pattern after the ready wait; says so when it was spooled.
     void ThicknessPattern();
@@ -137,20 +137,18 @@ private:
     public:
         Tab(PaperSettingPage& owner, const PaperTabLayout& layout) : owner_(owner), layout_(layout) {}
         int TemplateId() const override { return layout_.templateId; }
-        bool OnInit(Dialog& dialog) override;
+        bool OnInit() override;
         bool OnCommand(int id, int code) override;
         bool OnKeyDown(int key, bool shift) override;
-        void OnDestroy() override { dialog_ = nullptr; }
-        Dialog* GetDialog() const { return dialog_; }
+        Dialog* Find() const { return HasWindow() ? &GetDialog() : nullptr; }
         const PaperTabLayout& Layout() const { return layout_; }
 
     private:
         PaperSettingPage& owner_;
         const PaperTabLayout& layout_;
-        Dialog* dialog_ = nullptr;
     };
 
-    void OnTabInit(const Tab& tab, Dialog& dialog);
+    void SetUpTab(const Tab& tab, Dialog& dialog);
     bool OnTabPageKey(Dialog& tab, int key, bool shift);
     void ShowTab();
     Dialog* ShownTab() const;
@@ -158,12 +156,9 @@ private:
     void ApplyValue(const SliderValue& value);
 
     const PaperSettingLayout& layout_;
-    bool& firstPlatenDefault_;
     Tab valuesTab_;
     Tab handlingTab_;
-    std::optional<DimmedItemComboBox> media_;
-    std::string lastPrinter_;
-    bool class2_ = false;
+    PaperChoice paper_;
     bool updating_ = false;  // the page itself is setting a text: its change rule runs explicitly
 };
 

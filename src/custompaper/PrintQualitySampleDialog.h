@@ -13,11 +13,11 @@ class PrintQualitySampleDialog final : public SampleDialog {
 public:
     PrintQualitySampleDialog(PageContext& context, const CustomFileEntry& entry);
 
+    bool OnInit() override;
+    bool OnCommand(int id, int code) override;
     std::vector<int> TriedValues() const override;
 
 private:
-    void OnSampleInit() override;
-    bool OnSampleCommand(int id, int code) override;
     bool CanPrint() const override;
     void ChooseMedia(int value, int& mediaKey, int& mode) const override;
     std::string TriedLine(int value) const override;

@@ -21,57 +21,92 @@ namespace trelwick {
 
 namespace {
 
+// The texts of the controls.
+constexpr int kTextNameLabel = 30002;
+constexpr int kTextMediaLabel = 30003;
+constexpr int kTextMediaDetail = 30101;
+constexpr int kTextThicknessLabel = 30004;
+constexpr int kTextThicknessUnit = 30005;
+constexpr int kTextThicknessPattern = 30102;
+constexpr int kTextPlatenLabel = 30006;
+constexpr int kTextSave = 30104;
+constexpr int kTextFeedLabel = 30009;
+constexpr int kTextFeedDetail = 30103;
+constexpr int kTextFeedLow = 30010;
+constexpr int kTextFeedHigh = 30011;
+constexpr int kTextFeedUnit = 30012;
+constexpr int kTextDryingLabel = 30013;
+constexpr int kTextDryingLow = 30014;
+constexpr int kTextDryingHigh = 30015;
+constexpr int kTextDryingUnit = 30016;
+constexpr int kTextCutLabel = 30017;
+constexpr int kTextRollerLabel = 30018;
+constexpr int kTextLevelLabel = 30019;
+constexpr int kTextLevel0 = 30020;
+constexpr int kTextLevel1 = 30021;
+constexpr int kTextLevel2 = 30022;
+constexpr int kTextLevel3 = 30023;
+constexpr int kTextLevel4 = 30024;
+constexpr int kTextAuxLabel = 30025;
+constexpr int kTextDestinationSlotLabel = 30601;
+constexpr int kTextDestinationNameLabel = 30602;
+constexpr int kTextDestinationOk = 30650;
+constexpr int kTextDestinationCancel = 30651;
+constexpr int kTextHelp = 30100;
+constexpr int kTextFeedTab = 30007;
+constexpr int kTextHandlingTab = 30008;
+
 constexpr PageControl kControls[] = {
-    {IDC_REGISTRATION_NAME_LABEL, {20, 15, 190, 35}, 30002},
-    {IDC_REGISTRATION_SLOT_LIST, {195, 12, 495, 232}, -1},
-    {IDC_REGISTRATION_FRAME_TOP, {20, 46, 580, 48}, -1},
-    {IDC_REGISTRATION_FRAME_BOTTOM, {20, 348, 580, 350}, -1},
-    {IDC_REGISTRATION_FRAME_LEFT, {20, 46, 22, 350}, -1},
-    {IDC_REGISTRATION_FRAME_RIGHT, {578, 46, 580, 350}, -1},
-    {IDC_REGISTRATION_MEDIA_LABEL, {36, 61, 196, 81}, 30003},
-    {IDC_REGISTRATION_MEDIA_LIST, {200, 58, 440, 258}, -1},
-    {IDC_REGISTRATION_MEDIA_DETAIL, {450, 57, 564, 81}, 30101},
-    {IDC_REGISTRATION_THICKNESS_LABEL, {36, 93, 196, 113}, 30004},
-    {IDC_REGISTRATION_THICKNESS, {200, 90, 250, 112}, -1},
-    {IDC_REGISTRATION_THICKNESS_UNIT, {256, 93, 370, 113}, 30005},
-    {IDC_REGISTRATION_THICKNESS_PATTERN, {380, 89, 564, 113}, 30102},
-    {IDC_REGISTRATION_PLATEN_LABEL, {36, 125, 196, 145}, 30006},
-    {IDC_REGISTRATION_PLATEN_LIST, {200, 122, 440, 252}, -1},
-    {IDC_REGISTRATION_TABS, {36, 156, 564, 340}, -1},
-    {IDC_REGISTRATION_SAVE, {475, 360, 588, 382}, 30104},
-    HelpButton(kPageHeight, 30100),
+    {IDC_REGISTRATION_NAME_LABEL, {20, 15, 190, 35}, kTextNameLabel},
+    {IDC_REGISTRATION_SLOT_LIST, {195, 12, 495, 232}, kNoText},
+    {IDC_REGISTRATION_FRAME_TOP, {20, 46, 580, 48}, kNoText},
+    {IDC_REGISTRATION_FRAME_BOTTOM, {20, 348, 580, 350}, kNoText},
+    {IDC_REGISTRATION_FRAME_LEFT, {20, 46, 22, 350}, kNoText},
+    {IDC_REGISTRATION_FRAME_RIGHT, {578, 46, 580, 350}, kNoText},
+    {IDC_REGISTRATION_MEDIA_LABEL, {36, 61, 196, 81}, kTextMediaLabel},
+    {IDC_REGISTRATION_MEDIA_LIST, {200, 58, 440, 258}, kNoText},
+    {IDC_REGISTRATION_MEDIA_DETAIL, {450, 57, 564, 81}, kTextMediaDetail},
+    {IDC_REGISTRATION_THICKNESS_LABEL, {36, 93, 196, 113}, kTextThicknessLabel},
+    {IDC_REGISTRATION_THICKNESS, {200, 90, 250, 112}, kNoText},
+    {IDC_REGISTRATION_THICKNESS_UNIT, {256, 93, 370, 113}, kTextThicknessUnit},
+    {IDC_REGISTRATION_THICKNESS_PATTERN, {380, 89, 564, 113}, kTextThicknessPattern},
+    {IDC_REGISTRATION_PLATEN_LABEL, {36, 125, 196, 145}, kTextPlatenLabel},
+    {IDC_REGISTRATION_PLATEN_LIST, {200, 122, 440, 252}, kNoText},
+    {IDC_REGISTRATION_TABS, {36, 156, 564, 340}, kNoText},
+    {IDC_REGISTRATION_SAVE, {475, 360, 588, 382}, kTextSave},
+    HelpButton(kPageHeight, kTextHelp),
 };
 
 constexpr PageControl kFeedControls[] = {
-    {IDC_REGISTRATION_FEED_LABEL, {10, 6, 330, 24}, 30009},
-    {IDC_REGISTRATION_FEED_SLIDER, {10, 26, 330, 52}, -1},
-    {IDC_REGISTRATION_FEED_VALUE, {340, 28, 400, 50}, -1},
-    {IDC_REGISTRATION_FEED_DETAIL, {410, 27, 510, 51}, 30103},
-    {IDC_REGISTRATION_FEED_LOW, {12, 54, 62, 70}, 30010},
-    {IDC_REGISTRATION_FEED_HIGH, {278, 54, 328, 70}, 30011},
-    {IDC_REGISTRATION_FEED_UNIT, {340, 54, 500, 70}, 30012},
-    {IDC_REGISTRATION_DRYING_LABEL, {10, 78, 330, 96}, 30013},
-    {IDC_REGISTRATION_DRYING_SLIDER, {10, 98, 330, 124}, -1},
-    {IDC_REGISTRATION_DRYING_VALUE, {340, 100, 400, 122}, -1},
-    {IDC_REGISTRATION_DRYING_LOW, {12, 126, 62, 142}, 30014},
-    {IDC_REGISTRATION_DRYING_HIGH, {278, 126, 328, 142}, 30015},
-    {IDC_REGISTRATION_DRYING_UNIT, {340, 126, 500, 142}, 30016},
+    {IDC_REGISTRATION_FEED_LABEL, {10, 6, 330, 24}, kTextFeedLabel},
+    {IDC_REGISTRATION_FEED_SLIDER, {10, 26, 330, 52}, kNoText},
+    {IDC_REGISTRATION_FEED_VALUE, {340, 28, 400, 50}, kNoText},
+    {IDC_REGISTRATION_FEED_DETAIL, {410, 27, 510, 51}, kTextFeedDetail},
+    {IDC_REGISTRATION_FEED_LOW, {12, 54, 62, 70}, kTextFeedLow},
+    {IDC_REGISTRATION_FEED_HIGH, {278, 54, 328, 70}, kTextFeedHigh},
+    {IDC_REGISTRATION_FEED_UNIT, {340, 54, 500, 70}, kTextFeedUnit},
+    {IDC_REGISTRATION_DRYING_LABEL, {10, 78, 330, 96}, kTextDryingLabel},
+    {IDC_REGISTRATION_DRYING_SLIDER, {10, 98, 330, 124}, kNoText},
+    {IDC_REGISTRATION_DRYING_VALUE, {340, 100, 400, 122}, kNoText},
+    {IDC_REGISTRATION_DRYING_LOW, {12, 126, 62, 142}, kTextDryingLow},
+    {IDC_REGISTRATION_DRYING_HIGH, {278, 126, 328, 142}, kTextDryingHigh},
+    {IDC_REGISTRATION_DRYING_UNIT, {340, 126, 500, 142}, kTextDryingUnit},
 };
 
 constexpr PageControl kHandlingControls[] = {
-    {IDC_REGISTRATION_CUT_LABEL, {10, 9, 160, 29}, 30017},
-    {IDC_REGISTRATION_CUT_LIST, {165, 6, 400, 150}, -1},
-    {IDC_REGISTRATION_ROLLER_LABEL, {10, 39, 160, 59}, 30018},
-    {IDC_REGISTRATION_ROLLER_LIST, {165, 36, 400, 180}, -1},
-    {IDC_REGISTRATION_LEVEL_LABEL, {10, 72, 160, 92}, 30019},
-    {IDC_REGISTRATION_LEVEL_SLIDER, {165, 68, 405, 94}, -1},
-    {IDC_REGISTRATION_LEVEL_0, {147, 96, 207, 112}, 30020},
-    {IDC_REGISTRATION_LEVEL_1, {217, 96, 247, 112}, 30021},
-    {IDC_REGISTRATION_LEVEL_2, {272, 96, 302, 112}, 30022},
-    {IDC_REGISTRATION_LEVEL_3, {327, 96, 357, 112}, 30023},
-    {IDC_REGISTRATION_LEVEL_4, {371, 96, 401, 112}, 30024},
-    {IDC_REGISTRATION_AUX_LABEL, {10, 123, 160, 143}, 30025},
-    {IDC_REGISTRATION_AUX_LIST, {165, 120, 400, 220}, -1},
+    {IDC_REGISTRATION_CUT_LABEL, {10, 9, 160, 29}, kTextCutLabel},
+    {IDC_REGISTRATION_CUT_LIST, {165, 6, 400, 150}, kNoText},
+    {IDC_REGISTRATION_ROLLER_LABEL, {10, 39, 160, 59}, kTextRollerLabel},
+    {IDC_REGISTRATION_ROLLER_LIST, {165, 36, 400, 180}, kNoText},
+    {IDC_REGISTRATION_LEVEL_LABEL, {10, 72, 160, 92}, kTextLevelLabel},
+    {IDC_REGISTRATION_LEVEL_SLIDER, {165, 68, 405, 94}, kNoText},
+    {IDC_REGISTRATION_LEVEL_0, {147, 96, 207, 112}, kTextLevel0},
+    {IDC_REGISTRATION_LEVEL_1, {217, 96, 247, 112}, kTextLevel1},
+    {IDC_REGISTRATION_LEVEL_2, {272, 96, 302, 112}, kTextLevel2},
+    {IDC_REGISTRATION_LEVEL_3, {327, 96, 357, 112}, kTextLevel3},
+    {IDC_REGISTRATION_LEVEL_4, {371, 96, 401, 112}, kTextLevel4},
+    {IDC_REGISTRATION_AUX_LABEL, {10, 123, 160, 143}, kTextAuxLabel},
+    {IDC_REGISTRATION_AUX_LIST, {165, 120, 400, 220}, kNoText},
 };
 
 constexpr SliderValue kValues[] = {
@@ -94,35 +129,36 @@ constexpr int kTextNotRegistered = 30904;
 constexpr int kTextPatternPrinted = 30905;
 constexpr int kTextUnknownMedia = 30120;
 
+constexpr int kGapTexts[] = {30131, 30132, 30133, 30134};
+
 constexpr PaperSettingLayout kLayout = {
-    {IDC_REGISTRATION_PLATEN_LIST, IDC_REGISTRATION_THICKNESS_PATTERN, IDC_REGISTRATION_TABS, IDC_REGISTRATION_SAVE},
-    {40, 182, 560, 336},
-    {IDD_REGISTRATION_FEED_TAB, 30007, kFeedControls},
-    {IDD_REGISTRATION_HANDLING_TAB, 30008, kHandlingControls},
-    kValues,
-    kHandlingLists,
-    IDC_REGISTRATION_LEVEL_SLIDER,
-    IDC_REGISTRATION_MEDIA_LIST,
-    {IDC_REGISTRATION_THICKNESS, IDC_REGISTRATION_PLATEN_LIST, 30131},
-    IDC_REGISTRATION_THICKNESS_PATTERN,
-    kTextPatternPrinted,
+    .sequence = {.before = IDC_REGISTRATION_PLATEN_LIST, .beforeWhenDisabled = IDC_REGISTRATION_THICKNESS_PATTERN, .tabs = IDC_REGISTRATION_TABS, .after = IDC_REGISTRATION_SAVE},
+    .tabArea = {40, 182, 560, 336},
+    .valuesTab = {.templateId = IDD_REGISTRATION_FEED_TAB, .nameText = kTextFeedTab, .controls = kFeedControls},
+    .handlingTab = {.templateId = IDD_REGISTRATION_HANDLING_TAB, .nameText = kTextHandlingTab, .controls = kHandlingControls},
+    .values = kValues,
+    .handlingLists = kHandlingLists,
+    .levelSlider = IDC_REGISTRATION_LEVEL_SLIDER,
+    .paper = {.ids = {IDC_REGISTRATION_MEDIA_LIST, IDC_REGISTRATION_THICKNESS, IDC_REGISTRATION_PLATEN_LIST}, .gapTexts = kGapTexts},
+    .thicknessPattern = IDC_REGISTRATION_THICKNESS_PATTERN,
+    .patternPrintedText = kTextPatternPrinted,
 };
 
 }  // namespace
 
-bool RegistrationPage::firstPlatenDefault_ = true;
-
 // ---- the page
 
 RegistrationPage::RegistrationPage(PageContext& context, const PageInfo& info)
-    : PaperSettingPage(context, info, kLayout, firstPlatenDefault_) {}
+    : PaperSettingPage(context, info, kLayout) {}
 
 RegistrationPage::~RegistrationPage() = default;
 
 std::span<const PageControl> RegistrationPage::Controls() const { return kControls; }
 
-void RegistrationPage::OnSettingPageInit() {
+bool RegistrationPage::OnInit() {
+    PaperSettingPage::OnInit();
     UpdateButtons();  // nothing to act on before a slot shows
+    return true;
 }
 
 int RegistrationPage::OnActivate() {
@@ -133,7 +169,7 @@ int RegistrationPage::OnActivate() {
         return 0;
     }
     FillSlotList();
-    dialog_->Select(IDC_REGISTRATION_SLOT_LIST, Papers().currentSlot);
+    GetDialog().Select(IDC_REGISTRATION_SLOT_LIST, Papers().currentSlot);
     SelectSlot();
     if (!Papers().IsRegistered(Papers().currentSlot) && entry_) {
         if (rebuilt) {
@@ -162,13 +198,13 @@ int RegistrationPage::OnActivate() {
 }
 
 void RegistrationPage::FillSlotList() {
-    dialog_->ResetItems(IDC_REGISTRATION_SLOT_LIST);
+    GetDialog().ResetItems(IDC_REGISTRATION_SLOT_LIST);
     const auto names = Papers().DisplayNames(context_.catalog);
     for (int slot = 0; slot < kCustomSlotCount; ++slot) {
         char text[128];
         std::snprintf(text, sizeof text, "#%d %s", slot + 1,
                       TrimTrailingBlanks(names[static_cast<std::size_t>(slot)]).c_str());
-        dialog_->AddItem(IDC_REGISTRATION_SLOT_LIST, text, slot);
+        GetDialog().AddItem(IDC_REGISTRATION_SLOT_LIST, text, slot);
     }
 }
 
@@ -179,19 +215,19 @@ bool RegistrationPage::OnCommand(int id, int code) {
             return true;
         case IDC_REGISTRATION_PLATEN_LIST:
             if (code == kComboSelectionChange && entry_)
-                entry_->platenGap = dialog_->Selection(IDC_REGISTRATION_PLATEN_LIST) + 1;
+                entry_->platenGap = GetDialog().Selection(IDC_REGISTRATION_PLATEN_LIST) + 1;
             return true;
         case IDC_REGISTRATION_SAVE: Save(); return true;
         case IDC_REGISTRATION_MEDIA_DETAIL:
             if (code == kButtonClicked && entry_)
-                OpenSampleDialog<MediaTypeSampleDialog>(context_, dialog_->Window(), *entry_);
+                OpenSampleDialog<MediaTypeSampleDialog>(context_, Window(), *entry_);
             return true;
         default: return PaperSettingPage::OnCommand(id, code);
     }
 }
 
-bool RegistrationPage::OnOwnTabCommand(int id, int code) {
-    if (id != IDC_REGISTRATION_FEED_DETAIL) return false;
+bool RegistrationPage::OnTabCommand(int id, int code) {
+    if (id != IDC_REGISTRATION_FEED_DETAIL) return PaperSettingPage::OnTabCommand(id, code);
     if (code == kButtonClicked) PaperFeedDetail();
     return true;
 }
@@ -211,9 +247,9 @@ void RegistrationPage::StoreValue(int control, int value) {
 
 void RegistrationPage::RemoveUnknownMediaItem() {
     const DimmedItemComboBox* media = MediaList();
-    for (int i = 0; media && i < dialog_->ItemCount(IDC_REGISTRATION_MEDIA_LIST); ++i) {
+    for (int i = 0; media && i < GetDialog().ItemCount(IDC_REGISTRATION_MEDIA_LIST); ++i) {
         if (media->ValueOf(i) == 0) {
-            dialog_->DeleteItem(IDC_REGISTRATION_MEDIA_LIST, i);
+            GetDialog().DeleteItem(IDC_REGISTRATION_MEDIA_LIST, i);
             return;
         }
     }
@@ -222,7 +258,7 @@ void RegistrationPage::RemoveUnknownMediaItem() {
 void RegistrationPage::SelectSlot() {
     const MediaTable& table = *context_.media;
     const CustomPaperEntry previous = Papers().Entry(-1);
-    const int slot = dialog_->Selection(IDC_REGISTRATION_SLOT_LIST);
+    const int slot = GetDialog().Selection(IDC_REGISTRATION_SLOT_LIST);
     if (slot < 0 || slot >= kCustomSlotCount) return;
     const int before = Papers().currentSlot;
     const bool registered = Papers().IsRegistered(slot) != 0;
@@ -236,7 +272,7 @@ void RegistrationPage::SelectSlot() {
             // The screen still shows the slot shown before: it stays the chosen one, so that
             // Save, the Detail buttons and the destination dialog act on what is shown.
             Papers().currentSlot = shownSlot_ >= 0 ? shownSlot_ : before;
-            dialog_->Select(IDC_REGISTRATION_SLOT_LIST, shownSlot_);
+            GetDialog().Select(IDC_REGISTRATION_SLOT_LIST, shownSlot_);
             UpdateButtons();
             Message(kTextUnreadable, MessageIcon::Warning);
             return;
@@ -250,22 +286,22 @@ void RegistrationPage::SelectSlot() {
     if (registered) {
         int found = -1;
         const DimmedItemComboBox* media = MediaList();
-        for (int i = 0; media && i < dialog_->ItemCount(IDC_REGISTRATION_MEDIA_LIST) && found < 0; ++i)
+        for (int i = 0; media && i < GetDialog().ItemCount(IDC_REGISTRATION_MEDIA_LIST) && found < 0; ++i)
             if (media->ValueOf(i) == entry_->mediaKey) found = i;
-        if (found < 0) found = dialog_->AddItem(IDC_REGISTRATION_MEDIA_LIST, context_.catalog.GetText(kTextUnknownMedia), 0);
-        dialog_->Select(IDC_REGISTRATION_MEDIA_LIST, found);
+        if (found < 0) found = GetDialog().AddItem(IDC_REGISTRATION_MEDIA_LIST, context_.catalog.GetText(kTextUnknownMedia), 0);
+        GetDialog().Select(IDC_REGISTRATION_MEDIA_LIST, found);
         slotLoad_ = true;
-        SetTextQuietly(*dialog_, IDC_REGISTRATION_THICKNESS, std::to_string(entry_->thickness));
+        SetTextQuietly(GetDialog(), IDC_REGISTRATION_THICKNESS, std::to_string(entry_->thickness));
         ThicknessRule();
         slotLoad_ = false;
         // A gap outside the list stays as the printer holds it, shown as no item.
         if (kPlatenGapRange.Holds(entry_->platenGap)) {
-            dialog_->Select(IDC_REGISTRATION_PLATEN_LIST, entry_->platenGap - 1);
-            entry_->platenGap = dialog_->Selection(IDC_REGISTRATION_PLATEN_LIST) + 1;
+            GetDialog().Select(IDC_REGISTRATION_PLATEN_LIST, entry_->platenGap - 1);
+            entry_->platenGap = GetDialog().Selection(IDC_REGISTRATION_PLATEN_LIST) + 1;
         }
         FillTabs();
     } else {
-        if (dialog_->Selection(IDC_REGISTRATION_MEDIA_LIST) < 0) dialog_->Select(IDC_REGISTRATION_MEDIA_LIST, 0);
+        if (GetDialog().Selection(IDC_REGISTRATION_MEDIA_LIST) < 0) GetDialog().Select(IDC_REGISTRATION_MEDIA_LIST, 0);
         entry_->auxMode = previous.auxMode;
         entry_->paperFeed = previous.paperFeed;
         entry_->dryingTime = previous.dryingTime;
@@ -280,8 +316,8 @@ void RegistrationPage::SelectSlot() {
 }
 
 void RegistrationPage::UpdateButtons() {
-    dialog_->EnableControl(IDC_REGISTRATION_SAVE, entry_ != nullptr);
-    dialog_->EnableControl(IDC_REGISTRATION_MEDIA_DETAIL, entry_ != nullptr);
+    GetDialog().EnableControl(IDC_REGISTRATION_SAVE, entry_ != nullptr);
+    GetDialog().EnableControl(IDC_REGISTRATION_MEDIA_DETAIL, entry_ != nullptr);
     if (Dialog* feed = FeedTab()) feed->EnableControl(IDC_REGISTRATION_FEED_DETAIL, entry_ && SelectedMediaUsable());
 }
 
@@ -292,7 +328,7 @@ void RegistrationPage::PaperFeedDetail() {
         Message(kTextNoMedia, MessageIcon::Warning);
         return;
     }
-    OpenSampleDialog<PaperFeedSampleDialog>(context_, dialog_->Window(), *entry_);
+    OpenSampleDialog<PaperFeedSampleDialog>(context_, Window(), *entry_);
 }
 
 void RegistrationPage::FillTabs() {
@@ -309,8 +345,8 @@ void RegistrationPage::ReadControls() {
     const int key = SelectedMediaKey();
     entry.mediaKey = key;
     entry.mediaCode = context_.media->MediaCodeOf(key, -1);
-    entry.thickness = std::atoi(dialog_->GetText(IDC_REGISTRATION_THICKNESS).c_str());  // 0 when empty
-    if (const int gap = dialog_->Selection(IDC_REGISTRATION_PLATEN_LIST); gap >= 0) entry.platenGap = gap + 1;
+    entry.thickness = std::atoi(GetDialog().GetText(IDC_REGISTRATION_THICKNESS).c_str());  // 0 when empty
+    if (const int gap = GetDialog().Selection(IDC_REGISTRATION_PLATEN_LIST); gap >= 0) entry.platenGap = gap + 1;
     if (Dialog* feed = FeedTab()) {
         entry.dryingTime = std::atoi(feed->GetText(IDC_REGISTRATION_DRYING_VALUE).c_str());
         entry.paperFeed = std::atoi(feed->GetText(IDC_REGISTRATION_FEED_VALUE).c_str());
@@ -319,7 +355,7 @@ void RegistrationPage::ReadControls() {
 }
 
 void RegistrationPage::SelectMedia() {
-    const int item = dialog_->Selection(IDC_REGISTRATION_MEDIA_LIST);
+    const int item = GetDialog().Selection(IDC_REGISTRATION_MEDIA_LIST);
     if (item < 0 || !entry_) {
         UpdateButtons();
         return;
@@ -338,14 +374,14 @@ void RegistrationPage::ThicknessRule() {
     const std::optional<int> thickness = ApplyThickness(slotLoad_, entry_ ? entry_->platenGap - 1 : 0);
     if (thickness && entry_) {
         entry_->thickness = *thickness;
-        if (const int gap = dialog_->Selection(IDC_REGISTRATION_PLATEN_LIST); gap >= 0) entry_->platenGap = gap + 1;
+        if (const int gap = GetDialog().Selection(IDC_REGISTRATION_PLATEN_LIST); gap >= 0) entry_->platenGap = gap + 1;
     }
 }
 
 void RegistrationPage::Save() {
     if (!entry_) return;
     DestinationDialog destination(context_, *entry_);
-    if (context_.platform.desktop.RunModal(destination, dialog_->Window()) != kIdOk) return;
+    if (context_.platform.desktop.RunModal(destination, Window()) != kIdOk) return;
     const std::int32_t read = [&] {
         const WaitCursor busy(context_.platform.desktop);
         CommandChannel channel(context_.Link());
@@ -353,7 +389,7 @@ void RegistrationPage::Save() {
     }();
     if (read > 0) {
         FillSlotList();
-        dialog_->Select(IDC_REGISTRATION_SLOT_LIST, Papers().currentSlot);
+        GetDialog().Select(IDC_REGISTRATION_SLOT_LIST, Papers().currentSlot);
     }
 }
 
@@ -366,29 +402,30 @@ int DestinationDialog::CaptionText() const { return 30600; }
 
 std::span<const PageControl> DestinationDialog::Controls() const {
     static constexpr PageControl kControls[] = {
-        {IDC_DEST_SLOT_LABEL, {}, 30601}, {IDC_DEST_NAME_LABEL, {}, 30602}, {kIdOk, {}, 30650}, {kIdCancel, {}, 30651}};
+        {IDC_DESTINATION_SLOT_LABEL, {}, kTextDestinationSlotLabel}, {IDC_DESTINATION_NAME_LABEL, {}, kTextDestinationNameLabel}, {kIdOk, {}, kTextDestinationOk}, {kIdCancel, {}, kTextDestinationCancel}};
     return kControls;
 }
 
-bool DestinationDialog::OnDialogInit() {
-    Dialog& dialog = *dialog_;
+bool DestinationDialog::OnInit() {
+    if (!ModalDialog::OnInit()) return false;
+    Dialog& dialog = GetDialog();
     for (int slot = 1; slot <= kCustomSlotCount; ++slot) {
         char text[16];
         std::snprintf(text, sizeof text, "#%d", slot);
-        dialog.AddItem(IDC_DEST_SLOT, text, slot - 1);
+        dialog.AddItem(IDC_DESTINATION_SLOT, text, slot - 1);
     }
-    dialog.Select(IDC_DEST_SLOT, context_.papers->currentSlot);
-    dialog.LimitText(IDC_DEST_NAME, static_cast<int>(kSlotNameBytes));
+    dialog.Select(IDC_DESTINATION_SLOT, context_.papers->currentSlot);
+    dialog.LimitText(IDC_DESTINATION_NAME, static_cast<int>(kSlotNameBytes));
     SlotRule();
     return true;
 }
 
 bool DestinationDialog::OnCommand(int id, int code) {
     switch (id) {
-        case IDC_DEST_SLOT:
+        case IDC_DESTINATION_SLOT:
             if (code == kComboSelectionChange) SlotRule();
             return true;
-        case IDC_DEST_NAME:
+        case IDC_DESTINATION_NAME:
             if (code == kEditChange) NameRule();
             return true;
         case kIdOk: Register(); return true;
@@ -397,14 +434,14 @@ bool DestinationDialog::OnCommand(int id, int code) {
 }
 
 void DestinationDialog::SlotRule() {
-    const int slot = dialog_->Selection(IDC_DEST_SLOT);
+    const int slot = GetDialog().Selection(IDC_DESTINATION_SLOT);
     if (slot >= 0 && context_.papers->IsRegistered(slot))
-        dialog_->SetText(IDC_DEST_NAME, TrimTrailingBlanks(context_.papers->DisplayName(slot, context_.catalog)));
+        GetDialog().SetText(IDC_DESTINATION_NAME, TrimTrailingBlanks(context_.papers->DisplayName(slot, context_.catalog)));
     NameRule();
 }
 
 void DestinationDialog::NameRule() {
-    dialog_->EnableControl(kIdOk, !TrimTrailingBlanks(dialog_->GetText(IDC_DEST_NAME)).empty());
+    GetDialog().EnableControl(kIdOk, !TrimTrailingBlanks(GetDialog().GetText(IDC_DESTINATION_NAME)).empty());
 }
 
 void DestinationDialog::Register() {
@@ -413,24 +450,24 @@ void DestinationDialog::Register() {
         ProgressDialog wait(context_);
         CommandChannel channel(context_.Link(&wait));
         // A busy or silent printer gets nothing: a half-taken registration is worse than none.
-        if (channel.WaitReady(printer, true, dialog_->Window()) != Readiness::Ready) {
+        if (channel.WaitReady(printer, true, Window()) != Readiness::Ready) {
             Message(kTextPrinterNotReady, MessageIcon::Warning);
             return;
         }
     }
-    const int slot = dialog_->Selection(IDC_DEST_SLOT);
+    const int slot = GetDialog().Selection(IDC_DESTINATION_SLOT);
     if (slot < 0) return;
     chosenSlot_ = slot;
     CustomPaperSet& papers = *context_.papers;
     if (papers.IsRegistered(slot) &&
         Message(kTextOverwrite, MessageIcon::Warning, MessageButtons::YesNo) != kAnswerYes)
         return;
-    if (papers.Register(context_.platform, printer, slot, dialog_->GetText(IDC_DEST_NAME), entry_) != 0) {
+    if (papers.Register(context_.platform, printer, slot, GetDialog().GetText(IDC_DESTINATION_NAME), entry_) != 0) {
         Message(kTextNotRegistered, MessageIcon::Warning);
         return;
     }
     Message(kTextRegistered, MessageIcon::Information);
-    dialog_->End(kIdOk);
+    GetDialog().End(kIdOk);
 }
 
 }  // namespace trelwick

@@ -26,7 +26,7 @@ private:
     int CaptionText() const override;
     std::span<const PageControl> Controls() const override;
     std::string LogName() const override { return "destination dialog"; }
-    bool OnDialogInit() override;
+    bool OnInit() override;
     void SlotRule();
     void NameRule();
     void Register();
@@ -53,9 +53,9 @@ public:
 
 protected:
     std::span<const PageControl> Controls() const override;
-    void OnSettingPageInit() override;
+    bool OnInit() override;
     int OnActivate() override;
-    bool OnOwnTabCommand(int id, int code) override;
+    bool OnTabCommand(int id, int code) override;
     void StoreValue(int control, int value) override;
     void OnMarksRefreshed() override { UpdateButtons(); }
 
@@ -76,9 +76,6 @@ private:
     CustomPaperEntry* entry_ = nullptr;
     int shownSlot_ = -1;
     bool slotLoad_ = false;
-    // One for all pages: the platen gap list's default item is chosen once at start and
-    // again after the thickness was cleared.
-    static bool firstPlatenDefault_;
 };
 
 }  // namespace trelwick

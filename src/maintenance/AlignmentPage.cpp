@@ -29,11 +29,8 @@ constexpr int kTextNoThickness = 80901;
 constexpr int kTextPrinted = 80902;
 constexpr int kTextSaved = 80903;
 
-// Each direction's page has its own: the next thickness typed chooses the default
-// platen gap (once per program run).
-bool g_firstGapDefault[2] = {true, true};
-
-bool& FirstGapDefault(AlignDirection direction) { return g_firstGapDefault[direction == AlignDirection::Uni ? 1 : 0]; }
+constexpr int kBiGapTexts[] = {80130, 80131, 80132, 80133, 80134};
+constexpr int kUniGapTexts[] = {90130, 90131, 90132, 90133, 90134};
 
 }  // namespace
 
@@ -49,7 +46,7 @@ const AlignmentPageSetup AlignmentPage::kBiSetup{
     .printText = 80101,
     .helpText = 80100,
     .waitText = 80000,
-    .paper = {.firstMediaText = 80110, .gapTexts = {80130, 80131, 80132, 80133, 80134}, .markExcluded = false},
+    .paper = {.ids = kHeadAdjustmentPaperIds, .firstMediaText = 80110, .gapTexts = kBiGapTexts, .markExcluded = false},
 };
 
 const AlignmentPageSetup AlignmentPage::kUniSetup{
@@ -64,20 +61,20 @@ const AlignmentPageSetup AlignmentPage::kUniSetup{
     .printText = 90101,
     .helpText = 90100,
     .waitText = 90000,
-    .paper = {.firstMediaText = 90110, .gapTexts = {90130, 90131, 90132, 90133, 90134}, .markExcluded = false},
+    .paper = {.ids = kHeadAdjustmentPaperIds, .firstMediaText = 90110, .gapTexts = kUniGapTexts, .markExcluded = false},
 };
 
 AlignmentPage::AlignmentPage(PageContext& context, const PageInfo& info, const AlignmentPageSetup& setup)
-    : FunctionPage(context, info), setup_(setup), paper_(context, setup.paper, FirstGapDefault(setup.direction)) {
+    : FunctionPage(context, info), setup_(setup), paper_(*this, context, setup.paper) {
     const int* labels = setup.labelTexts;
     controls_ = {
         {IDC_MEDIA_LABEL, {20, 14, 130, 30}, labels[0]},
-        {IDC_MEDIA_TYPE, {130, 10, 390, 210}, -1},
+        {IDC_MEDIA_TYPE, {130, 10, 390, 210}, kNoText},
         {IDC_THICKNESS_LABEL, {20, 46, 130, 62}, labels[1]},
-        {IDC_THICKNESS, {130, 42, 180, 64}, -1},
+        {IDC_THICKNESS, {130, 42, 180, 64}, kNoText},
         {IDC_THICKNESS_UNIT, {186, 46, 280, 62}, labels[2]},
         {IDC_PLATEN_GAP_LABEL, {290, 46, 380, 62}, labels[3]},
-        {IDC_PLATEN_GAP, {380, 42, 570, 160}, -1},
+        {IDC_PLATEN_GAP, {380, 42, 570, 160}, kNoText},
         {IDC_ALIGNMENT_GRID_LABEL, {20, 88, setup.labelLeft - 4, 104}, labels[4]},
     };
     for (int row = 0; row < kRows; ++row) {
@@ -97,18 +94,20 @@ int AlignmentPage::CellId(int row, int column) const {
     return kCellColumns[setup_.firstColumn + column] + row;
 }
 
-void AlignmentPage::OnPageInit() {
-    paper_.Attach(*dialog_);
+bool AlignmentPage::OnInit() {
+    FunctionPage::OnInit();
+    paper_.Attach();
     cells_.clear();
     for (int row = 0; row < kRows; ++row) {
-        for (int k = 0; k < setup_.columns; ++k) dialog_->SetText(CellId(row, k), std::to_string(kStartValue));
+        for (int k = 0; k < setup_.columns; ++k) GetDialog().SetText(CellId(row, k), std::to_string(kStartValue));
     }
     cells_.reserve(static_cast<std::size_t>(kRows * setup_.columns));
     for (int row = 0; row < kRows; ++row) {
-        for (int k = 0; k < setup_.columns; ++k) cells_.emplace_back(*dialog_, CellId(row, k));
+        for (int k = 0; k < setup_.columns; ++k) cells_.emplace_back(GetDialog(), CellId(row, k));
     }
     ApplyEnablingRule();
     paper_.ClearClass2();
+    return true;
 }
 
 void AlignmentPage::OnDestroy() {
@@ -132,7 +131,7 @@ int AlignmentPage::OnActivate() {
             CommandChannel channel(context_.Link());
             context_.inkLabels->DetectInkSet(channel, context_.printer.printer);
         }
-        if (dialog_) dialog_->Invalidate(0);
+        GetDialog().Invalidate(0);
     } else {
         OnPrintSettingsChanged();
     }
@@ -187,24 +186,23 @@ bool AlignmentPage::OnCommand(int id, int code) {
     return FunctionPage::OnCommand(id, code);
 }
 
-bool AlignmentPage::RowChecked(int row) const { return dialog_ && dialog_->IsChecked(kPatternBoxes[row]); }
+bool AlignmentPage::RowChecked(int row) const { return GetDialog().IsChecked(kPatternBoxes[row]); }
 
 void AlignmentPage::ApplyEnablingRule() {
-    if (!dialog_) return;
     bool any = false;
     for (int row = 0; row < kRows; ++row) {
         const bool checked = RowChecked(row);
         any = any || checked;
-        for (int k = 0; k < setup_.columns; ++k) dialog_->EnableControl(CellId(row, k), checked);
+        for (int k = 0; k < setup_.columns; ++k) GetDialog().EnableControl(CellId(row, k), checked);
     }
     const bool enabled = paper_.HasThickness() && any && paper_.MediaAllowsStart();
-    dialog_->EnableControl(IDC_ALIGNMENT_PRINT, enabled);
-    dialog_->EnableControl(IDC_ALIGNMENT_SAVE, enabled);
+    GetDialog().EnableControl(IDC_ALIGNMENT_PRINT, enabled);
+    GetDialog().EnableControl(IDC_ALIGNMENT_SAVE, enabled);
 }
 
 int AlignmentPage::CellValue(int row, int column) const {
     const std::size_t index = static_cast<std::size_t>(row * setup_.columns + column);
-    const std::string text = dialog_->GetText(CellId(row, column));
+    const std::string text = GetDialog().GetText(CellId(row, column));
     const int value = std::atoi(text.c_str());
     if (value >= 1 && value <= 9 && text.find_first_not_of("0123456789") == std::string::npos) return value;
     return index < cells_.size() ? cells_[index].LastValid() : kStartValue;
@@ -212,13 +210,12 @@ int AlignmentPage::CellValue(int row, int column) const {
 
 void AlignmentPage::ResetCells() {
     for (int row = 0; row < kRows; ++row) {
-        for (int k = 0; k < setup_.columns; ++k) dialog_->SetText(CellId(row, k), std::to_string(kStartValue));
+        for (int k = 0; k < setup_.columns; ++k) GetDialog().SetText(CellId(row, k), std::to_string(kStartValue));
     }
     for (AlignmentValueEdit& cell : cells_) cell.OnChange();
 }
 
 void AlignmentPage::Send(bool print) {
-    if (!dialog_) return;
     if (!paper_.HasThickness()) {
         Message(kTextNoThickness, MessageIcon::Warning);
         return;
@@ -265,7 +262,7 @@ void AlignmentPage::Send(bool print) {
             Message(print ? kTextPrinted : kTextSaved, MessageIcon::Information);
         } else {
             // No message; the grid keeps its values. The log holds the spooler's refusal.
-            platform.log.Write(std::string("page ") + std::to_string(IndexOf(Id())) + ": " +
+            platform.log.Write(LogName() + ": " +
                                (print ? "Print" : "Save") + " not spooled, no message; the values stay");
         }
     }

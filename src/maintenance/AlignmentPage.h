@@ -57,7 +57,7 @@ public:
 
 protected:
     std::span<const PageControl> Controls() const override { return controls_; }
-    void OnPageInit() override;
+    bool OnInit() override;
     int OnActivate() override;
     void OnLeave() override;
     void OnPrintSettingsChanged() override;

@@ -11,41 +11,67 @@ namespace trelwick {
 
 namespace {
 
+// The texts of the controls.
+constexpr int kTextPaperHeading = 10008;
+constexpr int kTextMediaLabel = 10017;
+constexpr int kTextThicknessLabel = 10018;
+constexpr int kTextThicknessUnit = 10019;
+constexpr int kTextPlatenGapLabel = 10020;
+constexpr int kTextBiAutoGroup = 10004;
+constexpr int kTextBiAutoStart = 10102;
+constexpr int kTextBiAutoText = 10005;
+constexpr int kTextBiAutoPattern1 = 10009;
+constexpr int kTextBiAutoPattern2 = 10010;
+constexpr int kTextBiAutoPattern3 = 10011;
+constexpr int kTextBiAutoPattern4 = 10012;
+constexpr int kTextUniAutoGroup = 10002;
+constexpr int kTextUniAutoStart = 10101;
+constexpr int kTextUniAutoText = 10003;
+constexpr int kTextUniAutoPattern1 = 10013;
+constexpr int kTextUniAutoPattern2 = 10014;
+constexpr int kTextUniAutoPattern3 = 10015;
+constexpr int kTextUniAutoPattern4 = 10016;
+constexpr int kTextNozzleGroup = 10006;
+constexpr int kTextNozzleStart = 10103;
+constexpr int kTextNozzleText = 10007;
+constexpr int kTextHelp = 10100;
+
 constexpr PageControl kControls[] = {
-    {IDC_AUTO_ADJUSTMENT_PAPER_HEADING, {20, 26, 580, 44}, 10008},
-    {IDC_MEDIA_LABEL, {20, 54, 140, 70}, 10017},
-    {IDC_MEDIA_TYPE, {140, 50, 400, 250}, -1},
-    {IDC_THICKNESS_LABEL, {20, 86, 140, 102}, 10018},
-    {IDC_THICKNESS, {140, 82, 190, 104}, -1},
-    {IDC_THICKNESS_UNIT, {196, 86, 290, 102}, 10019},
-    {IDC_PLATEN_GAP_LABEL, {300, 86, 390, 102}, 10020},
-    {IDC_PLATEN_GAP, {390, 82, 570, 200}, -1},
-    {IDC_AUTO_ADJUSTMENT_BI_AUTO_GROUP, {16, 114, 200, 266}, 10004},
-    {IDC_AUTO_ADJUSTMENT_BI_AUTO_START, {56, 234, 160, 258}, 10102},
-    {IDC_AUTO_ADJUSTMENT_BI_AUTO_TEXT, {26, 132, 192, 182}, 10005},
-    {IDC_AUTO_ADJUSTMENT_BI_AUTO_PATTERN1, {30, 186, 104, 204}, 10009},
-    {IDC_AUTO_ADJUSTMENT_BI_AUTO_PATTERN2, {112, 186, 186, 204}, 10010},
-    {IDC_AUTO_ADJUSTMENT_BI_AUTO_PATTERN3, {30, 208, 104, 226}, 10011},
-    {IDC_AUTO_ADJUSTMENT_BI_AUTO_PATTERN4, {112, 208, 186, 226}, 10012},
-    {IDC_AUTO_ADJUSTMENT_UNI_AUTO_GROUP, {208, 114, 392, 266}, 10002},
-    {IDC_AUTO_ADJUSTMENT_UNI_AUTO_START, {248, 234, 352, 258}, 10101},
-    {IDC_AUTO_ADJUSTMENT_UNI_AUTO_TEXT, {218, 132, 384, 182}, 10003},
-    {IDC_AUTO_ADJUSTMENT_UNI_AUTO_PATTERN1, {222, 186, 296, 204}, 10013},
-    {IDC_AUTO_ADJUSTMENT_UNI_AUTO_PATTERN2, {304, 186, 378, 204}, 10014},
-    {IDC_AUTO_ADJUSTMENT_UNI_AUTO_PATTERN3, {222, 208, 296, 226}, 10015},
-    {IDC_AUTO_ADJUSTMENT_UNI_AUTO_PATTERN4, {304, 208, 378, 226}, 10016},
-    {IDC_AUTO_ADJUSTMENT_NOZZLE_GROUP, {400, 114, 584, 266}, 10006},
-    {IDC_AUTO_ADJUSTMENT_NOZZLE_START, {440, 234, 544, 258}, 10103},
-    {IDC_AUTO_ADJUSTMENT_NOZZLE_TEXT, {410, 132, 576, 226}, 10007},
-    HelpButton(kPageHeight, 10100),
+    {IDC_AUTO_ADJUSTMENT_PAPER_HEADING, {20, 26, 580, 44}, kTextPaperHeading},
+    {IDC_MEDIA_LABEL, {20, 54, 140, 70}, kTextMediaLabel},
+    {IDC_MEDIA_TYPE, {140, 50, 400, 250}, kNoText},
+    {IDC_THICKNESS_LABEL, {20, 86, 140, 102}, kTextThicknessLabel},
+    {IDC_THICKNESS, {140, 82, 190, 104}, kNoText},
+    {IDC_THICKNESS_UNIT, {196, 86, 290, 102}, kTextThicknessUnit},
+    {IDC_PLATEN_GAP_LABEL, {300, 86, 390, 102}, kTextPlatenGapLabel},
+    {IDC_PLATEN_GAP, {390, 82, 570, 200}, kNoText},
+    {IDC_AUTO_ADJUSTMENT_BI_AUTO_GROUP, {16, 114, 200, 266}, kTextBiAutoGroup},
+    {IDC_AUTO_ADJUSTMENT_BI_AUTO_START, {56, 234, 160, 258}, kTextBiAutoStart},
+    {IDC_AUTO_ADJUSTMENT_BI_AUTO_TEXT, {26, 132, 192, 182}, kTextBiAutoText},
+    {IDC_AUTO_ADJUSTMENT_BI_AUTO_PATTERN1, {30, 186, 104, 204}, kTextBiAutoPattern1},
+    {IDC_AUTO_ADJUSTMENT_BI_AUTO_PATTERN2, {112, 186, 186, 204}, kTextBiAutoPattern2},
+    {IDC_AUTO_ADJUSTMENT_BI_AUTO_PATTERN3, {30, 208, 104, 226}, kTextBiAutoPattern3},
+    {IDC_AUTO_ADJUSTMENT_BI_AUTO_PATTERN4, {112, 208, 186, 226}, kTextBiAutoPattern4},
+    {IDC_AUTO_ADJUSTMENT_UNI_AUTO_GROUP, {208, 114, 392, 266}, kTextUniAutoGroup},
+    {IDC_AUTO_ADJUSTMENT_UNI_AUTO_START, {248, 234, 352, 258}, kTextUniAutoStart},
+    {IDC_AUTO_ADJUSTMENT_UNI_AUTO_TEXT, {218, 132, 384, 182}, kTextUniAutoText},
+    {IDC_AUTO_ADJUSTMENT_UNI_AUTO_PATTERN1, {222, 186, 296, 204}, kTextUniAutoPattern1},
+    {IDC_AUTO_ADJUSTMENT_UNI_AUTO_PATTERN2, {304, 186, 378, 204}, kTextUniAutoPattern2},
+    {IDC_AUTO_ADJUSTMENT_UNI_AUTO_PATTERN3, {222, 208, 296, 226}, kTextUniAutoPattern3},
+    {IDC_AUTO_ADJUSTMENT_UNI_AUTO_PATTERN4, {304, 208, 378, 226}, kTextUniAutoPattern4},
+    {IDC_AUTO_ADJUSTMENT_NOZZLE_GROUP, {400, 114, 584, 266}, kTextNozzleGroup},
+    {IDC_AUTO_ADJUSTMENT_NOZZLE_START, {440, 234, 544, 258}, kTextNozzleStart},
+    {IDC_AUTO_ADJUSTMENT_NOZZLE_TEXT, {410, 132, 576, 226}, kTextNozzleText},
+    HelpButton(kPageHeight, kTextHelp),
 };
 
 constexpr int kBiPatterns[4] = {IDC_AUTO_ADJUSTMENT_BI_AUTO_PATTERN1, IDC_AUTO_ADJUSTMENT_BI_AUTO_PATTERN2, IDC_AUTO_ADJUSTMENT_BI_AUTO_PATTERN3, IDC_AUTO_ADJUSTMENT_BI_AUTO_PATTERN4};
 constexpr int kUniPatterns[4] = {IDC_AUTO_ADJUSTMENT_UNI_AUTO_PATTERN1, IDC_AUTO_ADJUSTMENT_UNI_AUTO_PATTERN2, IDC_AUTO_ADJUSTMENT_UNI_AUTO_PATTERN3,
                                  IDC_AUTO_ADJUSTMENT_UNI_AUTO_PATTERN4};
 
+constexpr int kGapTexts[] = {10150, 10151, 10152, 10153, 10154};
 constexpr PaperChoiceSetup kPaperSetup{
-    .firstMediaText = 10140, .gapTexts = {10150, 10151, 10152, 10153, 10154}, .markExcluded = true};
+    .ids = kHeadAdjustmentPaperIds, .firstMediaText = 10140, .gapTexts = kGapTexts, .markExcluded = true};
 
 // The frame drawn around the paper and the three operations.
 constexpr Rect kFrame{8, 17, 592, 275};
@@ -61,9 +87,6 @@ constexpr int kTextStopped = 10902;
 constexpr int kTextSnSetting = 80900;
 constexpr int kTextNoThickness = 80901;
 
-// The next thickness typed chooses the default platen gap (once per program run).
-bool g_firstGapDefault = true;
-
 const int (&PatternBoxes(AlignDirection direction))[4] {
     return direction == AlignDirection::Uni ? kUniPatterns : kBiPatterns;
 }
@@ -71,14 +94,16 @@ const int (&PatternBoxes(AlignDirection direction))[4] {
 }  // namespace
 
 AutoAdjustmentPage::AutoAdjustmentPage(PageContext& context, const PageInfo& info)
-    : FunctionPage(context, info), paper_(context, kPaperSetup, g_firstGapDefault) {}
+    : FunctionPage(context, info), paper_(*this, context, kPaperSetup) {}
 
 std::span<const PageControl> AutoAdjustmentPage::Controls() const { return kControls; }
 
-void AutoAdjustmentPage::OnPageInit() {
-    paper_.Attach(*dialog_);
+bool AutoAdjustmentPage::OnInit() {
+    FunctionPage::OnInit();
+    paper_.Attach();
     paper_.ClearClass2();
     ApplyStartRules();
+    return true;
 }
 
 void AutoAdjustmentPage::OnDestroy() {
@@ -132,20 +157,19 @@ bool AutoAdjustmentPage::OnCommand(int id, int code) {
 
 void AutoAdjustmentPage::CheckedPatterns(AlignDirection direction, bool (&checked)[4]) const {
     const int(&boxes)[4] = PatternBoxes(direction);
-    for (int i = 0; i < 4; ++i) checked[i] = dialog_ && dialog_->IsChecked(boxes[i]);
+    for (int i = 0; i < 4; ++i) checked[i] = GetDialog().IsChecked(boxes[i]);
 }
 
 void AutoAdjustmentPage::ApplyStartRules() {
-    if (!dialog_) return;
     const bool paperReady = paper_.HasThickness() && paper_.MediaAllowsStart();
     for (AlignDirection direction : {AlignDirection::Bi, AlignDirection::Uni}) {
         bool checked[4];
         CheckedPatterns(direction, checked);
         const bool any = checked[0] || checked[1] || checked[2] || checked[3];
-        dialog_->EnableControl(direction == AlignDirection::Bi ? IDC_AUTO_ADJUSTMENT_BI_AUTO_START : IDC_AUTO_ADJUSTMENT_UNI_AUTO_START,
+        GetDialog().EnableControl(direction == AlignDirection::Bi ? IDC_AUTO_ADJUSTMENT_BI_AUTO_START : IDC_AUTO_ADJUSTMENT_UNI_AUTO_START,
                                paperReady && any);
     }
-    dialog_->EnableControl(IDC_AUTO_ADJUSTMENT_NOZZLE_START, true);
+    GetDialog().EnableControl(IDC_AUTO_ADJUSTMENT_NOZZLE_START, true);
 }
 
 std::uint32_t AutoAdjustmentPage::AlignmentLimit(AlignDirection direction, const bool (&checked)[4]) {

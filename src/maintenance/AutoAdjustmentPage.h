@@ -41,7 +41,7 @@ public:
 
 protected:
     std::span<const PageControl> Controls() const override;
-    void OnPageInit() override;
+    bool OnInit() override;
     int OnActivate() override;
     void OnPrintSettingsChanged() override;
 

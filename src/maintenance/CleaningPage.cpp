@@ -10,14 +10,21 @@ namespace trelwick {
 
 namespace {
 
+// The texts of the controls.
+constexpr int kTextCleaningNozzleCheckGroup = 20004;
+constexpr int kTextCleaningNozzleCheckText = 20002;
+constexpr int kTextCleaningGroup = 20005;
+constexpr int kTextCleaningText = 20003;
+constexpr int kTextHelp = 20100;
+
 constexpr PageControl kControls[] = {
-    {IDC_CLEANING_NOZZLE_CHECK_GROUP, {20, 16, 290, 330}, 20004},
-    {IDC_CLEANING_NOZZLE_CHECK, {119, 48, 191, 120}, -1},
-    {IDC_CLEANING_NOZZLE_CHECK_TEXT, {36, 136, 274, 316}, 20002},
-    {IDC_CLEANING_GROUP, {310, 16, 580, 330}, 20005},
-    {IDC_CLEANING, {409, 48, 481, 120}, -1},
-    {IDC_CLEANING_TEXT, {326, 136, 564, 316}, 20003},
-    HelpButton(kPageHeight, 20100),
+    {IDC_CLEANING_NOZZLE_CHECK_GROUP, {20, 16, 290, 330}, kTextCleaningNozzleCheckGroup},
+    {IDC_CLEANING_NOZZLE_CHECK, {119, 48, 191, 120}, kNoText},
+    {IDC_CLEANING_NOZZLE_CHECK_TEXT, {36, 136, 274, 316}, kTextCleaningNozzleCheckText},
+    {IDC_CLEANING_GROUP, {310, 16, 580, 330}, kTextCleaningGroup},
+    {IDC_CLEANING, {409, 48, 481, 120}, kNoText},
+    {IDC_CLEANING_TEXT, {326, 136, 564, 316}, kTextCleaningText},
+    HelpButton(kPageHeight, kTextHelp),
 };
 
 constexpr int kTextCleaningStarted = 20900;
@@ -30,12 +37,14 @@ constexpr int kTextTankFull = 20904;
 
 std::span<const PageControl> CleaningPage::Controls() const { return kControls; }
 
-void CleaningPage::OnPageInit() {
+bool CleaningPage::OnInit() {
+    FunctionPage::OnInit();
     Desktop& desktop = context_.platform.desktop;
     nozzleCheckPicture_ = LoadOwnedBitmap(desktop, IDB_NOZZLE_CHECK);
     cleaningPicture_ = LoadOwnedBitmap(desktop, IDB_CLEANING);
-    if (nozzleCheckPicture_) dialog_->SetButtonBitmap(IDC_CLEANING_NOZZLE_CHECK, nozzleCheckPicture_.Get());
-    if (cleaningPicture_) dialog_->SetButtonBitmap(IDC_CLEANING, cleaningPicture_.Get());
+    if (nozzleCheckPicture_) GetDialog().SetButtonBitmap(IDC_CLEANING_NOZZLE_CHECK, nozzleCheckPicture_.Get());
+    if (cleaningPicture_) GetDialog().SetButtonBitmap(IDC_CLEANING, cleaningPicture_.Get());
+    return true;
 }
 
 int CleaningPage::OnActivate() {

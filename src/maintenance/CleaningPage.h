@@ -25,7 +25,7 @@ public:
 
 protected:
     std::span<const PageControl> Controls() const override;
-    void OnPageInit() override;
+    bool OnInit() override;
     int OnActivate() override;
 
 private:

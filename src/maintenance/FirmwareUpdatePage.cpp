@@ -20,18 +20,27 @@ namespace trelwick {
 
 namespace {
 
+// The texts of the controls.
+constexpr int kTextFileLabel = 70002;
+constexpr int kTextBrowse = 70101;
+constexpr int kTextVersionGroup = 70003;
+constexpr int kTextInstalledLabel = 70004;
+constexpr int kTextFileVersionLabel = 70005;
+constexpr int kTextUpdate = 70102;
+constexpr int kTextHelp = 70100;
+
 constexpr PageControl kControls[] = {
-    {IDC_FIRMWARE_UPDATE_FILE_LABEL, {20, 34, 150, 54}, 70002},
-    {IDC_FIRMWARE_UPDATE_FILE_NAME, {160, 34, 444, 54}, -1},
-    {IDC_FIRMWARE_UPDATE_BROWSE, {460, 30, 580, 56}, 70101},
-    {IDC_FIRMWARE_UPDATE_VERSION_GROUP, {20, 82, 580, 202}, 70003},
-    {IDC_FIRMWARE_UPDATE_INSTALLED_LABEL, {40, 114, 290, 134}, 70004},
-    {IDC_FIRMWARE_UPDATE_INSTALLED_VERSION, {300, 114, 560, 134}, -1},
-    {IDC_FIRMWARE_UPDATE_FILE_VERSION_LABEL, {40, 152, 290, 172}, 70005},
-    {IDC_FIRMWARE_UPDATE_FILE_VERSION, {300, 152, 560, 172}, -1},
-    {IDC_FIRMWARE_UPDATE_VERDICT, {20, 214, 580, 240}, -1},
-    {IDC_FIRMWARE_UPDATE_UPDATE, {460, 300, 580, 326}, 70102},
-    HelpButton(kPageHeight, 70100),
+    {IDC_FIRMWARE_UPDATE_FILE_LABEL, {20, 34, 150, 54}, kTextFileLabel},
+    {IDC_FIRMWARE_UPDATE_FILE_NAME, {160, 34, 444, 54}, kNoText},
+    {IDC_FIRMWARE_UPDATE_BROWSE, {460, 30, 580, 56}, kTextBrowse},
+    {IDC_FIRMWARE_UPDATE_VERSION_GROUP, {20, 82, 580, 202}, kTextVersionGroup},
+    {IDC_FIRMWARE_UPDATE_INSTALLED_LABEL, {40, 114, 290, 134}, kTextInstalledLabel},
+    {IDC_FIRMWARE_UPDATE_INSTALLED_VERSION, {300, 114, 560, 134}, kNoText},
+    {IDC_FIRMWARE_UPDATE_FILE_VERSION_LABEL, {40, 152, 290, 172}, kTextFileVersionLabel},
+    {IDC_FIRMWARE_UPDATE_FILE_VERSION, {300, 152, 560, 172}, kNoText},
+    {IDC_FIRMWARE_UPDATE_VERDICT, {20, 214, 580, 240}, kNoText},
+    {IDC_FIRMWARE_UPDATE_UPDATE, {460, 300, 580, 326}, kTextUpdate},
+    HelpButton(kPageHeight, kTextHelp),
 };
 
 // "VI" asking for the installed version: parameter length 2, parameters 01 00.
@@ -71,12 +80,14 @@ std::string ReadFirmwareVersion(const LinkContext& link, const std::string& prin
 
 std::span<const PageControl> FirmwareUpdatePage::Controls() const { return kControls; }
 
-void FirmwareUpdatePage::OnPageInit() {
-    dialog_->SetText(IDC_FIRMWARE_UPDATE_INSTALLED_VERSION, "");
-    dialog_->SetText(IDC_FIRMWARE_UPDATE_FILE_VERSION, "");
-    dialog_->SetText(IDC_FIRMWARE_UPDATE_VERDICT, std::to_string(kNoVerdict));
-    dialog_->ShowControl(IDC_FIRMWARE_UPDATE_VERDICT, false);
-    dialog_->EnableControl(IDC_FIRMWARE_UPDATE_UPDATE, false);
+bool FirmwareUpdatePage::OnInit() {
+    FunctionPage::OnInit();
+    GetDialog().SetText(IDC_FIRMWARE_UPDATE_INSTALLED_VERSION, "");
+    GetDialog().SetText(IDC_FIRMWARE_UPDATE_FILE_VERSION, "");
+    GetDialog().SetText(IDC_FIRMWARE_UPDATE_VERDICT, std::to_string(kNoVerdict));
+    GetDialog().ShowControl(IDC_FIRMWARE_UPDATE_VERDICT, false);
+    GetDialog().EnableControl(IDC_FIRMWARE_UPDATE_UPDATE, false);
+    return true;
 }
 
 bool FirmwareUpdatePage::OnCommand(int id, int code) {
@@ -99,13 +110,13 @@ int FirmwareUpdatePage::OnActivate() {
         installed = ReadFirmwareVersion(context_.Link(), context_.printer.printer);
         wait.Finish();
     }
-    dialog_->SetText(IDC_FIRMWARE_UPDATE_INSTALLED_VERSION, installed);
+    GetDialog().SetText(IDC_FIRMWARE_UPDATE_INSTALLED_VERSION, installed);
     if (!installed.empty()) {
         CompareVersions();
     } else {
         if (!context_.IsReview()) Message(kTextVersionUnread, MessageIcon::Warning);
         CompareVersions();  // finds no installed version: no verdict, Update disabled
-        dialog_->SetText(IDC_FIRMWARE_UPDATE_INSTALLED_VERSION, catalog.GetText(kTextUnknownVersion));
+        GetDialog().SetText(IDC_FIRMWARE_UPDATE_INSTALLED_VERSION, catalog.GetText(kTextUnknownVersion));
     }
     if (context_.IsReview()) {
         Review({{kTextVersionUnread, MessageIcon::Warning},
@@ -121,27 +132,26 @@ int FirmwareUpdatePage::OnActivate() {
 
 void FirmwareUpdatePage::CompareVersions() {
     const FirmwareVerdict verdict =
-        CompareFirmwareVersions(dialog_->GetText(IDC_FIRMWARE_UPDATE_INSTALLED_VERSION).substr(0, kVersionFieldRoom),
-                                dialog_->GetText(IDC_FIRMWARE_UPDATE_FILE_VERSION).substr(0, kVersionFieldRoom));
-    dialog_->EnableControl(IDC_FIRMWARE_UPDATE_UPDATE, verdict.updateAllowed);
-    dialog_->SetText(IDC_FIRMWARE_UPDATE_VERDICT, std::to_string(verdict.text));
-    dialog_->Invalidate(0);
+        CompareFirmwareVersions(GetDialog().GetText(IDC_FIRMWARE_UPDATE_INSTALLED_VERSION).substr(0, kVersionFieldRoom),
+                                GetDialog().GetText(IDC_FIRMWARE_UPDATE_FILE_VERSION).substr(0, kVersionFieldRoom));
+    GetDialog().EnableControl(IDC_FIRMWARE_UPDATE_UPDATE, verdict.updateAllowed);
+    GetDialog().SetText(IDC_FIRMWARE_UPDATE_VERDICT, std::to_string(verdict.text));
+    GetDialog().Invalidate(0);
 }
 
 int FirmwareUpdatePage::Verdict() {
-    const std::string text = dialog_ ? dialog_->GetText(IDC_FIRMWARE_UPDATE_VERDICT) : std::string();
+    const std::string text = GetDialog().GetText(IDC_FIRMWARE_UPDATE_VERDICT);
     char* end = nullptr;
     const long verdict = std::strtol(text.c_str(), &end, 10);
     return text.empty() || *end != '\0' ? kNoVerdict : static_cast<int>(verdict);
 }
 
 void FirmwareUpdatePage::OnPaint(Canvas& canvas) {
-    if (!dialog_) return;
     TextCatalog& catalog = context_.catalog;
     const int verdict = Verdict();
     // An older file is the one verdict that forbids the update: it stands out in red.
     const Color color = verdict == kVerdictInstalledNewer ? kOlderFileColor : canvas.CurrentTextColor();
-    canvas.DrawText(catalog.GetText(verdict), dialog_->ControlRect(IDC_FIRMWARE_UPDATE_VERDICT), catalog.GetFont(verdict), color,
+    canvas.DrawText(catalog.GetText(verdict), GetDialog().ControlRect(IDC_FIRMWARE_UPDATE_VERDICT), catalog.GetFont(verdict), color,
                     TextAlign::Right);
 }
 
@@ -154,7 +164,7 @@ void FirmwareUpdatePage::Browse() {
                                   .initialFolder = folder.empty() ? kFirstFolder : folder,
                                   .hideReadOnly = true};
     std::string chosen;
-    if (!platform.desktop.ChooseFileToOpen(dialog_->Window(), request, chosen)) return;
+    if (!platform.desktop.FileChoice().ChooseFileToOpen(Window(), request, chosen)) return;
 
     const FirmwareCheck check = CheckFirmwareFile(platform.files, chosen);
     if (check.result == kFirmwareBadVersion) {
@@ -166,10 +176,10 @@ void FirmwareUpdatePage::Browse() {
         return;
     }
     path_ = chosen;
-    dialog_->SetText(IDC_FIRMWARE_UPDATE_FILE_VERSION, check.version);
+    GetDialog().SetText(IDC_FIRMWARE_UPDATE_FILE_VERSION, check.version);
     CompareVersions();
     const std::size_t slash = FindLastBackslash(chosen);
-    dialog_->SetText(IDC_FIRMWARE_UPDATE_FILE_NAME, FileNameOf(chosen));
+    GetDialog().SetText(IDC_FIRMWARE_UPDATE_FILE_NAME, FileNameOf(chosen));
     const bool inFolder = slash != std::string::npos && slash > kRootBackslashEnd;
     SettingsStore(platform.registry, kRegCurrentUser, kSettingsKey)
         .WriteString(kSettingsSection, kFolderValue, inFolder ? chosen.substr(0, slash) : chosen);
@@ -203,7 +213,7 @@ int FirmwareUpdatePage::SendFirmware(const std::string& installed) {
     // and must still be the version the page shows.
     const FirmwareCheck check = CheckFirmwareBytes(stream.get() + header, count);
     if (check.result == kFirmwareBadVersion) return kTextNotFirmware;
-    if (check.result != kFirmwareFileOk || check.version != dialog_->GetText(IDC_FIRMWARE_UPDATE_FILE_VERSION))
+    if (check.result != kFirmwareFileOk || check.version != GetDialog().GetText(IDC_FIRMWARE_UPDATE_FILE_VERSION))
         return kTextFileDamaged;
     if (SpoolRawJob(platform, context_.printer.printer, stream.get(), header + count) != 0)
         return kTextPrinterNotReady;
@@ -220,7 +230,7 @@ void FirmwareUpdatePage::Update() {
     CommandChannel channel(context_.Link(&readyWait));
     // Not ready stops here; no link library (-1) lets the file go to the spooler.
     if (!PrinterReady(channel)) return;
-    const int refused = SendFirmware(dialog_->GetText(IDC_FIRMWARE_UPDATE_INSTALLED_VERSION));
+    const int refused = SendFirmware(GetDialog().GetText(IDC_FIRMWARE_UPDATE_INSTALLED_VERSION));
     if (refused != 0) {
         Message(refused, refused == kTextPrinterNotReady ? MessageIcon::Warning : MessageIcon::Error);
         RecordMaintenance("firmware-update", "not-sent");
@@ -246,10 +256,10 @@ void FirmwareUpdatePage::Update() {
     }
 
     const std::string version = ReadFirmwareVersion(context_.Link(), printer);
-    dialog_->SetText(IDC_FIRMWARE_UPDATE_INSTALLED_VERSION, version);
+    GetDialog().SetText(IDC_FIRMWARE_UPDATE_INSTALLED_VERSION, version);
     CompareVersions();
-    if (version.empty()) dialog_->SetText(IDC_FIRMWARE_UPDATE_INSTALLED_VERSION, catalog.GetText(kTextUnknownVersion));
-    const bool updated = version == dialog_->GetText(IDC_FIRMWARE_UPDATE_FILE_VERSION);
+    if (version.empty()) GetDialog().SetText(IDC_FIRMWARE_UPDATE_INSTALLED_VERSION, catalog.GetText(kTextUnknownVersion));
+    const bool updated = version == GetDialog().GetText(IDC_FIRMWARE_UPDATE_FILE_VERSION);
     Message(updated ? kTextUpdated : kTextVersionDiffers, updated ? MessageIcon::Information : MessageIcon::Warning);
     RecordMaintenance("firmware-update", updated ? "done" : "version-differs");
 }

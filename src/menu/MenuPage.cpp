@@ -1,5 +1,6 @@
 #include "menu/MenuPage.h"
 
+#include "base/ServedDrivers.h"
 #include "base/SettingsStore.h"
 #include "base/TextCatalog.h"
 #include "link/CommandChannel.h"
@@ -46,8 +47,8 @@ const std::array<PageControl, 31> kControls = [] {
         controls[at++] = {b.description, {left ? 67 : 357, top + 19, left ? 300 : 590, top + 59}, 4 + 2 * i};
     }
     controls[at++] = {IDC_MENU_PRINTER_LABEL, {70, 12, 200, 30}, kTextPrinterLabel};
-    controls[at++] = {IDC_MENU_PRINTER_COMBO, {210, 10, 460, 28}, -1};
-    controls[at++] = {IDC_MENU_SEPARATOR, {60, 38, 540, 40}, -1};
+    controls[at++] = {IDC_MENU_PRINTER_COMBO, {210, 10, 460, 28}, kNoText};
+    controls[at++] = {IDC_MENU_SEPARATOR, {60, 38, 540, 40}, kNoText};
     controls[at++] = HelpButton(kPageHeight, kTextHelpButton);
     return controls;
 }();
@@ -56,7 +57,8 @@ const std::array<PageControl, 31> kControls = [] {
 
 std::span<const PageControl> MenuPage::Controls() const { return kControls; }
 
-void MenuPage::OnPageInit() {
+bool MenuPage::OnInit() {
+    FunctionPage::OnInit();
     Platform& platform = context_.platform;
     const std::string remembered =
         SettingsStore(platform.registry, kRegCurrentUser, kSettingsKey).ReadString(kSettingsSection, "SelectPrinter");
@@ -64,26 +66,24 @@ void MenuPage::OnPageInit() {
     int rememberedItem = -1;
     for (std::size_t i = 0; i < printers_.size(); ++i) {
         if (!IsServedDriver(context_.catalog, printers_[i].driverName)) continue;
-        const int item = dialog_->AddItem(IDC_MENU_PRINTER_COMBO, printers_[i].printerName, static_cast<std::int32_t>(i));
+        const int item = GetDialog().AddItem(IDC_MENU_PRINTER_COMBO, printers_[i].printerName, static_cast<std::int32_t>(i));
         if (item >= 0) ++printerCount_;
         if (rememberedItem < 0 && printers_[i].printerName == remembered) rememberedItem = item;
     }
-    dialog_->Select(IDC_MENU_PRINTER_COMBO, rememberedItem >= 0 ? rememberedItem : 0);
+    GetDialog().Select(IDC_MENU_PRINTER_COMBO, rememberedItem >= 0 ? rememberedItem : 0);
 
     printerPicture_ = LoadOwnedImageList(platform.desktop, IDB_MENU_PRINTER, 39, 1, true);
     for (std::size_t i = 0; i < std::size(kButtons); ++i) {
         pictures_[i] = LoadOwnedBitmap(platform.desktop, kButtons[i].picture);
-        if (pictures_[i]) dialog_->SetButtonBitmap(kButtons[i].button, pictures_[i].Get());
+        if (pictures_[i]) GetDialog().SetButtonBitmap(kButtons[i].button, pictures_[i].Get());
     }
+    return true;
 }
 
 int MenuPage::OnActivate() {
     if (context_.IsReview()) {
         // Every message box this page and start-up can show.
-        if (dialog_) {
-            dialog_->ShowMessage(kMissingFileMessage, context_.catalog.GetText(kTextAppTitle), MessageIcon::Error,
-                                 MessageButtons::Ok);
-        }
+        ShowMissingFileMessage(context_, GetDialog(), LogName());
         Review({{kTextNoPrinter, MessageIcon::Error},
                 {kTextDriverNotInstalled, MessageIcon::Error},
                 {kTextWrongModel, MessageIcon::Error},
@@ -95,7 +95,7 @@ int MenuPage::OnActivate() {
 }
 
 void MenuPage::OnShown() {
-    if (dialog_) dialog_->SetFocus(IDC_MENU_PRINTER_COMBO);
+    GetDialog().SetFocus(IDC_MENU_PRINTER_COMBO);
 }
 
 bool MenuPage::OnCommand(int id, int code) {
@@ -109,12 +109,11 @@ bool MenuPage::OnCommand(int id, int code) {
 }
 
 void MenuPage::OpenFunction(PageId page) {
-    if (!dialog_) return;
     PrinterSelection& selection = context_.printer;
     // The chosen printer becomes the selected one, with its current document properties.
-    const int item = dialog_->Selection(IDC_MENU_PRINTER_COMBO);
+    const int item = GetDialog().Selection(IDC_MENU_PRINTER_COMBO);
     if (!printers_.empty() && item >= 0) {
-        const std::int32_t record = dialog_->ItemData(IDC_MENU_PRINTER_COMBO, item);
+        const std::int32_t record = GetDialog().ItemData(IDC_MENU_PRINTER_COMBO, item);
         if (record >= 0 && static_cast<std::size_t>(record) < printers_.size()) {
             const PrinterRecord& chosen = printers_[static_cast<std::size_t>(record)];
             selection.printer = chosen.printerName;

@@ -37,7 +37,7 @@ protected:
     std::span<const PageControl> Controls() const override;
     int PageHeight() const override { return kPageHeight; }
     bool HasPageKeys() const override { return false; }
-    void OnPageInit() override;
+    bool OnInit() override;
     int OnActivate() override;
 
 private:

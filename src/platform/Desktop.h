@@ -1,5 +1,6 @@
-// Program-wide things of the window system: message boxes without a dialog,
-// the single-instance mutex and window property, fonts, the display and the shell.
+// Program-wide things of the window system: message boxes without a dialog, the
+// program's windows, pictures, fonts and the shell; and, as small interfaces of their
+// own, the single-instance guard, the system's facts and its file dialogs.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +37,47 @@ inline constexpr int kAnswerNo = 7;
 // print settings changed.
 enum class PageEvent { Activate, Leave, PrintSettingsChanged };
 
+// The single-instance guard (the application's start).
+class InstanceGuard {
+public:
+    virtual ~InstanceGuard() = default;
+    virtual bool MutexExists(const std::string& name) = 0;
+    virtual Handle CreateOwnedMutex(const std::string& name) = 0;
+    virtual void CloseMutex(Handle mutex) = 0;
+    // Every top-level window carrying the property: restore when minimised, bring it and
+    // its last active pop-up to the foreground.
+    virtual void ActivateWindowsWithProperty(const std::string& property) = 0;
+};
+
+// What the system and its display are.
+class SystemFacts {
+public:
+    virtual ~SystemFacts() = default;
+    // The operating system's version, major and minor.
+    virtual void WindowsVersion(int& major, int& minor) = 0;
+    // The fixed file version of the program file: most and least significant halves;
+    // false without version information.
+    virtual bool ProgramFileVersion(std::uint32_t& ms, std::uint32_t& ls) = 0;
+    virtual Rect ScreenArea() = 0;
+    // Vertical pixels per logical inch of the display.
+    virtual int PixelsPerInchY() = 0;
+};
+
+// The system's file dialogs (the pages' Browse buttons, the custom file's save).
+class FileDialogs {
+public:
+    virtual ~FileDialogs() = default;
+    // The system's file-open dialog, owned by the window (disabled while it shows; 0: no
+    // owner): true with the chosen full path, false when the user cancelled.
+    virtual bool ChooseFileToOpen(Handle owner, const OpenFileRequest& request, std::string& path) = 0;
+    // The system's file-save dialog, owned by the window: true with the chosen full path
+    // (which may not exist yet), false when the user cancelled. It asks nothing about an
+    // existing file; the caller decides what saving into it means.
+    virtual bool ChooseFileToSave(Handle owner, const OpenFileRequest& request, std::string& path) = 0;
+};
+
+// The core: message boxes, the program's windows, the wait cursor, pictures and fonts,
+// the shell.
 class Desktop {
 public:
     virtual ~Desktop() = default;
@@ -58,14 +100,6 @@ public:
     virtual void EnableWindow(Handle window, bool enable) = 0;
     virtual bool IsWindowEnabled(Handle window) = 0;
 
-    // Single-instance guard.
-    virtual bool MutexExists(const std::string& name) = 0;
-    virtual Handle CreateOwnedMutex(const std::string& name) = 0;
-    virtual void CloseMutex(Handle mutex) = 0;
-    // Every top-level window carrying the property: restore when minimised, bring it and
-    // its last active pop-up to the foreground.
-    virtual void ActivateWindowsWithProperty(const std::string& property) = 0;
-
     // An image list cut from a bitmap resource into images of the given width; with
     // maskMagenta, magenta (255, 0, 255) is transparent. 0 when the bitmap is missing.
     virtual Handle LoadImageList(int bitmapId, int imageWidth, int count, bool maskMagenta) = 0;
@@ -76,12 +110,6 @@ public:
     virtual void FreeBitmap(Handle bitmap) = 0;
     virtual Rect BitmapArea(Handle bitmap) = 0;
 
-    // The operating system's version, major and minor.
-    virtual void WindowsVersion(int& major, int& minor) = 0;
-    // The fixed file version of the program file: most and least significant halves;
-    // false without version information.
-    virtual bool ProgramFileVersion(std::uint32_t& ms, std::uint32_t& ls) = 0;
-    virtual Rect ScreenArea() = 0;
     // Use WaitCursor.
     virtual void SetWaitCursor(bool on) = 0;
 
@@ -93,18 +121,15 @@ public:
     // Fonts.
     virtual Handle MakeFont(const FontDescription& description) = 0;
     virtual void FreeFont(Handle font) = 0;
-    // Vertical pixels per logical inch of the display.
-    virtual int PixelsPerInchY() = 0;
 
     // Opens a document with the shell verb "open".
     virtual void OpenDocument(Handle owner, const std::string& path) = 0;
-    // The system's file-open dialog, owned by the window (disabled while it shows; 0: no
-    // owner): true with the chosen full path, false when the user cancelled.
-    virtual bool ChooseFileToOpen(Handle owner, const OpenFileRequest& request, std::string& path) = 0;
-    // The system's file-save dialog, owned by the window: true with the chosen full path
-    // (which may not exist yet), false when the user cancelled. It asks nothing about an
-    // existing file; the caller decides what saving into it means.
-    virtual bool ChooseFileToSave(Handle owner, const OpenFileRequest& request, std::string& path) = 0;
+
+    // The rarer capabilities, each its own interface: the single-instance guard, facts
+    // of the system and the display, the system's file dialogs.
+    virtual InstanceGuard& Instances() = 0;
+    virtual SystemFacts& System() = 0;
+    virtual FileDialogs& FileChoice() = 0;
 };
 
 // The wait cursor for a scope: the arrow comes back however the scope ends.

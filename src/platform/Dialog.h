@@ -1,7 +1,7 @@
 // One dialog window as the core sees it: its controls by id, its caption, its
-// message boxes. The Windows layer implements it over a real dialog; the tests over
+// message boxes; and, as small interfaces of their own, what only some windows need. The Windows layer implements it over a real dialog; the tests over
 // a recording fake. DialogPage is the other half: the portable object a dialog host
-// forwards the window's messages to.
+// forwards the window's messages to, and which holds the window while it exists.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +36,66 @@ inline constexpr int kKeyTab = 0x09;
 inline constexpr int kKeyReturn = 0x0D;
 inline constexpr int kKeyEscape = 0x1B;
 
+// A top-level window (the main window, the job information window): its menu, icon and
+// system menu, its properties, its drawing held while it changes, and its placement as a
+// separate window that comes and goes.
+class WindowFrame {
+public:
+    virtual ~WindowFrame() = default;
+    virtual bool AttachMenu(int menuId) = 0;
+    virtual void SetMenuItemText(int command, const std::string& text) = 0;
+    virtual void SetMenuPopupText(int position, const std::string& text) = 0;
+    virtual void EnableMenuItem(int command, bool enable) = 0;
+    virtual void SetIcon(int iconId) = 0;
+    virtual void DisableSizing() = 0;
+    virtual bool IsMinimised() = 0;
+    virtual void SetProperty(const std::string& name, Handle value) = 0;
+    virtual void RemoveProperty(const std::string& name) = 0;
+    // While held, neither the window nor its children draw anything; the release repaints
+    // the client area and the children once, and the frame when the window's size changed
+    // meanwhile. See RedrawHold.
+    virtual void HoldRedraw(bool hold) = 0;
+    virtual bool IsVisible() = 0;
+    virtual void CenterOver(Handle other) = 0;
+};
+
+// The input of single controls that a page handles itself (the job information edit,
+// the sample dialogs' edits).
+class ControlInput {
+public:
+    virtual ~ControlInput() = default;
+    // The control's key-downs and right-button releases go to the page first
+    // (OnControlKeyDown, OnControlRightClick), and the control's own context menu is
+    // never offered.
+    virtual void RouteControlInput(int id) = 0;
+    // Loads a menu resource, gives one item of its first pop-up a new text and tracks that
+    // pop-up at a screen point; the chosen item comes to this dialog as a command.
+    virtual void ShowPopupMenu(int menuId, int command, const std::string& text, Point at) = 0;
+    // An edit control's selection in characters (start == end: nothing selected), and
+    // the control's own copy of it to the clipboard.
+    virtual void GetEditSelection(int id, int& start, int& end) = 0;
+    virtual void CopyEditSelection(int id) = 0;
+};
+
+// A window that draws part of its own area and follows the mouse there (a range
+// selector, a picture preview).
+class DrawnArea {
+public:
+    virtual ~DrawnArea() = default;
+    // Repaints a part of the client area (client pixels).
+    virtual void InvalidateArea(const Rect& area) = 0;
+    // While captured, the mouse's moves and releases come to this window wherever they are.
+    virtual void CaptureMouse(bool capture) = 0;
+};
+
+class WindowTimers {
+public:
+    virtual ~WindowTimers() = default;
+    virtual void SetTimer(int id, std::uint32_t ms) = 0;
+    virtual void KillTimer(int id) = 0;
+};
+
+// The core: texts, enabling, items, focus, showing and placing.
 class Dialog {
 public:
     virtual ~Dialog() = default;
@@ -63,23 +123,10 @@ public:
     // A message box owned by this dialog.
     virtual int ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon,
                            MessageButtons buttons) = 0;
-    virtual void SetProperty(const std::string& name, Handle value) = 0;
-    virtual void RemoveProperty(const std::string& name) = 0;
     // Ends a modal dialog (or destroys a modeless one) with the result.
     virtual void End(int result) = 0;
-
-    virtual void SetTimer(int id, std::uint32_t ms) = 0;
-    virtual void KillTimer(int id) = 0;
     // Repaints a control's area, or the whole window for id 0.
     virtual void Invalidate(int id) = 0;
-    // Repaints a part of the client area (client pixels).
-    virtual void InvalidateArea(const Rect& area) = 0;
-    // While held, neither the window nor its children draw anything; the release repaints
-    // the client area and the children once, and the frame when the window's size changed
-    // meanwhile. See RedrawHold.
-    virtual void HoldRedraw(bool hold) = 0;
-    // While captured, the mouse's moves and releases come to this window wherever they are.
-    virtual void CaptureMouse(bool capture) = 0;
     // A control's rectangle in client pixels.
     virtual Rect ControlRect(int id) = 0;
     virtual void SetClientSize(int width, int height) = 0;
@@ -125,50 +172,48 @@ public:
     virtual int FocusedControl() = 0;
     virtual bool IsControlEnabled(int id) = 0;
 
-    // The window's menu, icon and system menu.
-    virtual bool AttachMenu(int menuId) = 0;
-    virtual void SetMenuItemText(int command, const std::string& text) = 0;
-    virtual void SetMenuPopupText(int position, const std::string& text) = 0;
-    virtual void EnableMenuItem(int command, bool enable) = 0;
-    virtual void SetIcon(int iconId) = 0;
-    virtual void DisableSizing() = 0;
-    virtual bool IsMinimised() = 0;
-
-    // Separate windows that come and go (the job information window).
-    virtual bool IsVisible() = 0;
-    virtual void CenterOver(Handle other) = 0;
-    // The control's key-downs and right-button releases go to the page first
-    // (OnControlKeyDown, OnControlRightClick), and the control's own context menu is
-    // never offered.
-    virtual void RouteControlInput(int id) = 0;
-    // Loads a menu resource, gives one item of its first pop-up a new text and tracks that
-    // pop-up at a screen point; the chosen item comes to this dialog as a command.
-    virtual void ShowPopupMenu(int menuId, int command, const std::string& text, Point at) = 0;
-    // An edit control's selection in characters (start == end: nothing selected), and
-    // the control's own copy of it to the clipboard.
-    virtual void GetEditSelection(int id, int& start, int& end) = 0;
-    virtual void CopyEditSelection(int id) = 0;
+    // The rarer capabilities, each its own interface: what only a top-level window does,
+    // the routed input of an edit or a drawn control, drawing of the window's own area
+    // with the mouse, and timers.
+    virtual WindowFrame& Frame() = 0;
+    virtual ControlInput& Input() = 0;
+    virtual DrawnArea& Drawing() = 0;
+    virtual WindowTimers& Timers() = 0;
 };
 
 // Holds a window's drawing for a scope: changes made in it (sizes, children shown and
 // hidden) reach the screen as one picture when it ends, not one step at a time.
 class RedrawHold {
 public:
-    explicit RedrawHold(Dialog& dialog) : dialog_(dialog) { dialog_.HoldRedraw(true); }
-    ~RedrawHold() { dialog_.HoldRedraw(false); }
+    explicit RedrawHold(WindowFrame& frame) : frame_(frame) { frame_.HoldRedraw(true); }
+    ~RedrawHold() { frame_.HoldRedraw(false); }
     RedrawHold(const RedrawHold&) = delete;
     RedrawHold& operator=(const RedrawHold&) = delete;
 
 private:
-    Dialog& dialog_;
+    WindowFrame& frame_;
 };
 
+// Each event has one hook. A page that adds to its base's handling overrides the hook and
+// calls the base's own explicitly (`return FunctionPage::OnInit();`), before or after its
+// own part as the page needs.
 class DialogPage {
 public:
     virtual ~DialogPage() = default;
     virtual int TemplateId() const = 0;
+
+    // The host's: the window's dialog, given before OnInit and taken back once the window
+    // is gone (after OnDestroy).
+    void AttachDialog(Dialog* dialog) { dialog_ = dialog; }
+    bool HasWindow() const { return dialog_ != nullptr; }
+    // The window; 0 while there is none.
+    Handle Window() const { return dialog_ ? dialog_->Window() : 0; }
+    // The page's window as a dialog. Only while it exists: in the hooks, and in what they
+    // and the page's owner call while the window is up (HasWindow tells).
+    Dialog& GetDialog() const { return *dialog_; }
+
     // The window exists; the page sets itself up. Returns false to end the dialog at once.
-    virtual bool OnInit(Dialog& dialog) = 0;
+    virtual bool OnInit() { return true; }
     // A command (button, menu, Enter = kIdOk, Esc = kIdCancel). True when handled.
     virtual bool OnCommand(int /*id*/, int /*code*/) { return false; }
     // The close box or the system menu's Close.
@@ -203,6 +248,9 @@ public:
     virtual void OnDestroying() {}
     // The window is being destroyed; the Dialog must not be used after this returns.
     virtual void OnDestroy() {}
+
+private:
+    Dialog* dialog_ = nullptr;
 };
 
 }  // namespace trelwick

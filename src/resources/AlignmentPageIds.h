@@ -14,8 +14,9 @@
 #define IDC_ALIGNMENT_PRINT 1145
 #define IDC_ALIGNMENT_SAVE 1102
 
-// The value cells: column c of pattern row r (r = 0 to 3) is IDC_ALIGN_COLUMNn + r. The
-// bi-directional grid has all eight columns, the uni-directional one columns 2 to 8.
+// The value cells: the cell of pattern row r (r = 0 to 3) in column n is
+// IDC_ALIGNMENT_COLUMNn + r. The bi-directional grid has all eight columns, the
+// uni-directional one columns 2 to 8.
 #define IDC_ALIGNMENT_COLUMN1 1024
 #define IDC_ALIGNMENT_COLUMN2 1028
 #define IDC_ALIGNMENT_COLUMN3 1032

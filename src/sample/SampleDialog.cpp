@@ -51,15 +51,15 @@ int SampleDialog::HelpButton() const { return IDC_SAMPLE_HELP; }
 
 std::string SampleDialog::LogName() const { return "sample dialog " + std::to_string(TemplateId()); }
 
-bool SampleDialog::OnDialogInit() {
+bool SampleDialog::OnInit() {
+    ModalDialog::OnInit();
     SettingsStore store(context_.platform.registry, kRegCurrentUser, kSettingsKey);
     const std::uint32_t choice = store.ReadNumber(kSettingsSection, ChoiceKey(), IDC_SAMPLE_STANDARD);
     userPath_ = store.ReadString(kSettingsSection, PathKey());
-    dialog_->SetChecked(IDC_SAMPLE_STANDARD, choice != IDC_SAMPLE_USER);
-    dialog_->SetChecked(IDC_SAMPLE_USER, choice == IDC_SAMPLE_USER);
-    dialog_->SetText(IDC_SAMPLE_FILE_NAME, FileNameOf(userPath_));
+    GetDialog().SetChecked(IDC_SAMPLE_STANDARD, choice != IDC_SAMPLE_USER);
+    GetDialog().SetChecked(IDC_SAMPLE_USER, choice == IDC_SAMPLE_USER);
+    GetDialog().SetText(IDC_SAMPLE_FILE_NAME, FileNameOf(userPath_));
     PictureRule();
-    OnSampleInit();
     PrintRule();
     return true;
 }
@@ -79,25 +79,21 @@ bool SampleDialog::OnCommand(int id, int code) {
         case IDC_SAMPLE_PREVIEW:
             if (code == kButtonClicked) Preview();
             return true;
-        case kIdOk:
-            OnEnter();
-            return true;
-        default: break;
+        case kIdOk: return true;
+        default: return ModalDialog::OnCommand(id, code);
     }
-    return ModalDialog::OnCommand(id, code) || OnSampleCommand(id, code);
 }
 
 void SampleDialog::PictureRule() {
-    const bool user = dialog_->IsChecked(IDC_SAMPLE_USER);
-    dialog_->EnableControl(IDC_SAMPLE_BROWSE, user);
-    dialog_->EnableControl(IDC_SAMPLE_FILE_NAME, user);
+    const bool user = GetDialog().IsChecked(IDC_SAMPLE_USER);
+    GetDialog().EnableControl(IDC_SAMPLE_BROWSE, user);
+    GetDialog().EnableControl(IDC_SAMPLE_FILE_NAME, user);
 }
 
 void SampleDialog::PrintRule() {
-    if (!dialog_) return;
     const bool can = CanPrint();
-    dialog_->EnableControl(IDC_SAMPLE_PRINT, can);
-    dialog_->EnableControl(IDC_SAMPLE_PREVIEW, can);
+    GetDialog().EnableControl(IDC_SAMPLE_PRINT, can);
+    GetDialog().EnableControl(IDC_SAMPLE_PREVIEW, can);
 }
 
 std::string SampleDialog::ValueLine(int label, const std::string& value) const {
@@ -110,9 +106,9 @@ void SampleDialog::Browse() {
     request.defaultExtension = "BMP";
     request.hideReadOnly = true;
     std::string path;
-    if (!context_.platform.desktop.ChooseFileToOpen(dialog_->Window(), request, path)) return;
+    if (!context_.platform.desktop.FileChoice().ChooseFileToOpen(Window(), request, path)) return;
     userPath_ = path;
-    dialog_->SetText(IDC_SAMPLE_FILE_NAME, FileNameOf(path));
+    GetDialog().SetText(IDC_SAMPLE_FILE_NAME, FileNameOf(path));
 }
 
 int SampleDialog::Warn(int textId) { return Message(textId, MessageIcon::Warning); }
@@ -120,9 +116,9 @@ int SampleDialog::Warn(int textId) { return Message(textId, MessageIcon::Warning
 std::string SampleDialog::CheckedPicture() {
     Platform& platform = context_.platform;
     std::string picture;
-    if (dialog_->IsChecked(IDC_SAMPLE_STANDARD))
+    if (GetDialog().IsChecked(IDC_SAMPLE_STANDARD))
         picture = StandardSampleImagePath(platform.files.ModuleFileName());
-    else if (dialog_->IsChecked(IDC_SAMPLE_USER))
+    else if (GetDialog().IsChecked(IDC_SAMPLE_USER))
         picture = userPath_;
     int problem = 0;
     if (picture.empty()) {
@@ -161,7 +157,7 @@ void SampleDialog::Print() {
     if (!context_.IsReview()) {
         ProgressDialog wait(context_);
         CommandChannel channel(context_.Link(&wait));
-        if (!MayPrint(channel.WaitReady(printer, true, dialog_->Window()))) {
+        if (!MayPrint(channel.WaitReady(printer, true, Window()))) {
             Warn(kTextPrinterNotReady);
             return;
         }
@@ -170,7 +166,7 @@ void SampleDialog::Print() {
     if (picture.empty()) return;
     {
         SettingsStore store(platform.registry, kRegCurrentUser, kSettingsKey);
-        const bool user = dialog_->IsChecked(IDC_SAMPLE_USER);
+        const bool user = GetDialog().IsChecked(IDC_SAMPLE_USER);
         store.WriteNumber(kSettingsSection, ChoiceKey(), user ? IDC_SAMPLE_USER : IDC_SAMPLE_STANDARD);
         if (user) store.WriteString(kSettingsSection, PathKey(), userPath_);
     }
@@ -260,7 +256,7 @@ void SampleDialog::Preview() {
         preview = PlanPreview(picture);
     }
     SamplePreviewDialog dialog(context_, std::move(preview));
-    context_.platform.desktop.RunModal(dialog, dialog_->Window());
+    context_.platform.desktop.RunModal(dialog, Window());
 }
 
 bool SampleDialog::PrintPage(DriverContext& driver, int value, bool bit3, int qualityClass,

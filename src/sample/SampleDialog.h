@@ -73,7 +73,11 @@ QueueWaitLimits ReadQueueWaitLimits(PageContext& context);
 class SampleDialog : public ModalDialog {
 public:
     int TemplateId() const final { return kind_.templateId; }
-    bool OnCommand(int id, int code) final;
+    // The picture choice, then "Sample Print"'s rule; a dialog's own set-up follows it.
+    bool OnInit() override;
+    // The picture choice, Print and Preview; Enter closes nothing. A dialog handles its own
+    // controls (and Enter, when it takes it) before it calls this.
+    bool OnCommand(int id, int code) override;
 
     // The values one press of "Sample Print" tries, in order.
     virtual std::vector<int> TriedValues() const = 0;
@@ -86,12 +90,6 @@ public:
 protected:
     SampleDialog(PageContext& context, const SampleDialogKind& kind, SampleEntry entry);
 
-    // The dialog's own set-up, once the picture choice shows.
-    virtual void OnSampleInit() {}
-    // The dialog's own controls' commands; true when handled.
-    virtual bool OnSampleCommand(int /*id*/, int /*code*/) { return false; }
-    // Enter closes nothing; a dialog may take it for itself.
-    virtual void OnEnter() {}
     // Whether "Sample Print" may be pressed (PrintRule asks this).
     virtual bool CanPrint() const { return true; }
 
@@ -117,7 +115,6 @@ private:
     int HelpButton() const final;
     HelpTopic Help() const final { return Origin().help; }
     std::string LogName() const final;
-    bool OnDialogInit() final;
 
     const SampleOrigin& Origin() const { return entry_.FromFile() ? kind_.fromFile : kind_.fromPaper; }
     std::string PathKey() const { return Origin().pictureKey; }

@@ -15,16 +15,22 @@ constexpr Rect kPageArea{12, 32, 628, 362};
 // Room between the page area's edge and the page.
 constexpr int kPageMargin = 6;
 
+// The texts of the controls.
+constexpr int kTextNote = 50706;
+constexpr int kTextPrevious = 50703;
+constexpr int kTextNext = 50704;
+constexpr int kTextCancel = 50705;
+
 constexpr PageControl kControls[] = {
-    {IDC_PREVIEW_PAGE_NUMBER, {12, 10, 112, 26}, -1},
-    {IDC_PREVIEW_TRIED, {118, 10, 470, 26}, -1},
-    {IDC_PREVIEW_GROUP, {476, 10, 628, 26}, -1},
-    {IDC_PREVIEW_PAGE, kPageArea, -1},
-    {IDC_PREVIEW_CAPTION, {12, 370, 628, 420}, -1},
-    {IDC_PREVIEW_NOTE, {12, 424, 628, 440}, 50706},
-    {IDC_PREVIEW_PREVIOUS, {12, 448, 112, 470}, 50703},
-    {IDC_PREVIEW_NEXT, {118, 448, 218, 470}, 50704},
-    {kIdCancel, {540, 448, 628, 470}, 50705},
+    {IDC_PREVIEW_PAGE_NUMBER, {12, 10, 112, 26}, kNoText},
+    {IDC_PREVIEW_TRIED, {118, 10, 470, 26}, kNoText},
+    {IDC_PREVIEW_GROUP, {476, 10, 628, 26}, kNoText},
+    {IDC_PREVIEW_PAGE, kPageArea, kNoText},
+    {IDC_PREVIEW_CAPTION, {12, 370, 628, 420}, kNoText},
+    {IDC_PREVIEW_NOTE, {12, 424, 628, 440}, kTextNote},
+    {IDC_PREVIEW_PREVIOUS, {12, 448, 112, 470}, kTextPrevious},
+    {IDC_PREVIEW_NEXT, {118, 448, 218, 470}, kTextNext},
+    {kIdCancel, {540, 448, 628, 470}, kTextCancel},
 };
 
 constexpr int kTextCaption = 50700;
@@ -61,10 +67,11 @@ int SamplePreviewDialog::CaptionText() const { return kTextCaption; }
 std::span<const PageControl> SamplePreviewDialog::Controls() const { return kControls; }
 Size SamplePreviewDialog::ClientSize() const { return kClientSize; }
 
-bool SamplePreviewDialog::OnDialogInit() {
+bool SamplePreviewDialog::OnInit() {
+    if (!ModalDialog::OnInit()) return false;
     if (preview_.pages.empty()) return false;
-    dialog_->ShowControl(IDC_PREVIEW_NOTE, !preview_.pageKnown);
-    dialog_->SetFont(IDC_PREVIEW_TRIED, context_.catalog.GetFont(kFontTriedLine));
+    GetDialog().ShowControl(IDC_PREVIEW_NOTE, !preview_.pageKnown);
+    GetDialog().SetFont(IDC_PREVIEW_TRIED, context_.catalog.GetFont(kFontTriedLine));
     Show(0);
     return true;
 }
@@ -78,7 +85,7 @@ bool SamplePreviewDialog::OnCommand(int id, int code) {
 }
 
 void SamplePreviewDialog::OnClose() {
-    if (dialog_) dialog_->End(kIdCancel);
+    GetDialog().End(kIdCancel);
 }
 
 Rect SamplePreviewDialog::PageRect() const {
@@ -111,18 +118,18 @@ void SamplePreviewDialog::Show(int index) {
                                   preview_.picture, page.caption);
     }
     const TextCatalog& catalog = context_.catalog;
-    dialog_->SetText(IDC_PREVIEW_PAGE_NUMBER, Filled(catalog.GetText(kTextPageNumber), {index + 1, count}));
-    dialog_->SetText(IDC_PREVIEW_TRIED, page.caption.BoldLine());
-    dialog_->SetText(IDC_PREVIEW_GROUP,
+    GetDialog().SetText(IDC_PREVIEW_PAGE_NUMBER, Filled(catalog.GetText(kTextPageNumber), {index + 1, count}));
+    GetDialog().SetText(IDC_PREVIEW_TRIED, page.caption.BoldLine());
+    GetDialog().SetText(IDC_PREVIEW_GROUP,
                      page.group > 0 ? Filled(catalog.GetText(kTextGroup), {page.group, preview_.groups}) : "");
-    dialog_->SetText(IDC_PREVIEW_CAPTION, JoinedLines(page.caption));
+    GetDialog().SetText(IDC_PREVIEW_CAPTION, JoinedLines(page.caption));
     // A button that goes grey gives the focus to the other one.
-    const int focused = dialog_->FocusedControl();
-    dialog_->EnableControl(IDC_PREVIEW_PREVIOUS, index > 0);
-    dialog_->EnableControl(IDC_PREVIEW_NEXT, index + 1 < count);
-    if (focused == IDC_PREVIEW_NEXT && index + 1 == count) dialog_->SetFocus(count > 1 ? IDC_PREVIEW_PREVIOUS : kIdCancel);
-    if (focused == IDC_PREVIEW_PREVIOUS && index == 0) dialog_->SetFocus(count > 1 ? IDC_PREVIEW_NEXT : kIdCancel);
-    dialog_->InvalidateArea(kPageArea);
+    const int focused = GetDialog().FocusedControl();
+    GetDialog().EnableControl(IDC_PREVIEW_PREVIOUS, index > 0);
+    GetDialog().EnableControl(IDC_PREVIEW_NEXT, index + 1 < count);
+    if (focused == IDC_PREVIEW_NEXT && index + 1 == count) GetDialog().SetFocus(count > 1 ? IDC_PREVIEW_PREVIOUS : kIdCancel);
+    if (focused == IDC_PREVIEW_PREVIOUS && index == 0) GetDialog().SetFocus(count > 1 ? IDC_PREVIEW_NEXT : kIdCancel);
+    GetDialog().Drawing().InvalidateArea(kPageArea);
 }
 
 void SamplePreviewDialog::OnPaint(Canvas& canvas) {

@@ -54,7 +54,7 @@ private:
     std::span<const PageControl> Controls() const override;
     Size ClientSize() const override;
     std::string LogName() const override { return "sample preview"; }
-    bool OnDialogInit() override;
+    bool OnInit() override;
 
     void Show(int index);
     // Where the shown page lies in the client area: the page's shape, as large as the

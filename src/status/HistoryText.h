@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "link/MaintenanceHistory.h"
+#include "paper/MaintenanceHistory.h"
 
 namespace trelwick {
 

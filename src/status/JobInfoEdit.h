@@ -13,11 +13,11 @@ class TextCatalog;
 
 class JobInfoEdit {
 public:
-    explicit JobInfoEdit(const TextCatalog& catalog) : catalog_(catalog) {}
+    // The edit control `id` of the page's window.
+    JobInfoEdit(DialogPage& page, const TextCatalog& catalog, int id) : page_(page), catalog_(catalog), id_(id) {}
 
-    // The edit control `id` of the dialog becomes this; its keys and right clicks come here.
-    void Attach(Dialog& dialog, int id);
-    void Detach() { dialog_ = nullptr; }
+    // Once the window exists: the edit's keys and right clicks go to the page first.
+    void Attach();
     int Id() const { return id_; }
 
     void SetText(const std::string& text);
@@ -28,9 +28,12 @@ public:
     void CopySelection();
 
 private:
+    // The routed input of the page's window, which exists.
+    ControlInput& Input() const { return page_.GetDialog().Input(); }
+
+    DialogPage& page_;
     const TextCatalog& catalog_;
-    Dialog* dialog_ = nullptr;
-    int id_ = 0;
+    int id_;
 };
 
 }  // namespace trelwick

@@ -1,5 +1,6 @@
 #include "status/JobInfoWindow.h"
 
+#include "base/ControlTable.h"
 #include "base/TextCatalog.h"
 #include "resources/JobInfoWindowIds.h"
 #include "resources/MainWindowIds.h"
@@ -10,59 +11,67 @@ namespace {
 
 constexpr int kTextTitle = 60200;
 // Placed by Layout, which follows the window's size.
-constexpr PageControl kControls[] = {{IDC_JOB_INFO_LABEL, {}, 60201}, {kIdCancel, {}, 60250}};
+// The texts of the controls.
+constexpr int kTextLabel = 60201;
+constexpr int kTextCancel = 60250;
+
+constexpr PageControl kControls[] = {{IDC_JOB_INFO_LABEL, {}, kTextLabel}, {kIdCancel, {}, kTextCancel}};
 
 // The label and the Close button sit in a band above the text.
 constexpr int kBandHeight = 28;
 
 }  // namespace
 
-JobInfoWindow::JobInfoWindow(PageContext& context) : context_(context), edit_(context.catalog) {}
+JobInfoWindow::JobInfoWindow(PageContext& context) : context_(context), edit_(*this, context.catalog, IDC_JOB_INFO_TEXT) {}
 
 JobInfoWindow::~JobInfoWindow() { Destroy(); }
 
 int JobInfoWindow::TemplateId() const { return IDD_JOB_INFO; }
 
 bool JobInfoWindow::Create(Handle parent) {
-    if (dialog_) return true;
-    return context_.platform.desktop.CreateModeless(*this, parent) != 0 && dialog_ != nullptr;
+    if (HasWindow()) return true;
+    return context_.platform.desktop.CreateModeless(*this, parent) != 0 && HasWindow();
 }
 
 void JobInfoWindow::Destroy() {
-    if (dialog_) context_.platform.desktop.DestroyWindow(dialog_->Window());
+    if (HasWindow()) context_.platform.desktop.DestroyWindow(Window());
 }
 
-bool JobInfoWindow::OnInit(Dialog& dialog) {
-    dialog_ = &dialog;
+bool JobInfoWindow::OnInit() {
+    Dialog& dialog = GetDialog();
     TextCatalog& catalog = context_.catalog;
-    dialog.SetIcon(IDI_MAIN_ICON);
+    dialog.Frame().SetIcon(IDI_MAIN_ICON);
     dialog.SetCaption(catalog.GetText(kTextTitle));
     ApplyControls(dialog, catalog, kControls);
-    edit_.Attach(dialog, IDC_JOB_INFO_TEXT);
+    edit_.Attach();
     edit_.SetText({});
     Layout(dialog.ClientArea());
     return true;
 }
 
 void JobInfoWindow::Layout(const Rect& client) {
-    if (!dialog_) return;
+    Dialog& dialog = GetDialog();
     const int left = client.left, top = client.top, right = client.right, bottom = client.bottom;
-    dialog_->MoveControl(IDC_JOB_INFO_TEXT, {left, top + kBandHeight, left + right, top + bottom});
-    dialog_->MoveControl(IDC_JOB_INFO_LABEL, {left + 10, top + 2, left + 10 + (right - 85), top + 25});
-    dialog_->MoveControl(kIdCancel, {right - 70, top + 2, right - 5, top + 25});
+    dialog.MoveControl(IDC_JOB_INFO_TEXT, {left, top + kBandHeight, left + right, top + bottom});
+    dialog.MoveControl(IDC_JOB_INFO_LABEL, {left + 10, top + 2, left + 10 + (right - 85), top + 25});
+    dialog.MoveControl(kIdCancel, {right - 70, top + 2, right - 5, top + 25});
 }
 
-void JobInfoWindow::SetText(const std::string& text) { edit_.SetText(text); }
+// Without its window (it could not be made) the text goes nowhere.
+void JobInfoWindow::SetText(const std::string& text) {
+    if (HasWindow()) edit_.SetText(text);
+}
 
 void JobInfoWindow::Present(Handle over) {
-    if (!dialog_) return;
-    if (!dialog_->IsVisible()) dialog_->CenterOver(over);
-    dialog_->Show(true);
-    dialog_->SetFocus(0);
+    if (!HasWindow()) return;
+    Dialog& dialog = GetDialog();
+    if (!dialog.Frame().IsVisible()) dialog.Frame().CenterOver(over);
+    dialog.Show(true);
+    dialog.SetFocus(0);
 }
 
 void JobInfoWindow::Hide() {
-    if (dialog_) dialog_->Show(false);
+    if (HasWindow()) GetDialog().Show(false);
 }
 
 bool JobInfoWindow::OnCommand(int id, int /*code*/) {
@@ -95,16 +104,11 @@ void JobInfoWindow::OnSize(int width, int height) {
     Layout({0, 0, width, height});
     // The band above the text moves with the right edge: paint all of it again, not only
     // the part the size change uncovered.
-    if (dialog_) dialog_->Invalidate(0);
+    GetDialog().Invalidate(0);
 }
 
 void JobInfoWindow::OnControlRightClick(int id, Point at) {
     if (id == edit_.Id()) edit_.OnRightButtonUp(at);
-}
-
-void JobInfoWindow::OnDestroy() {
-    edit_.Detach();
-    dialog_ = nullptr;
 }
 
 }  // namespace trelwick

@@ -24,8 +24,7 @@ public:
     // Creates the window hidden, owned by parent; false when it could not be created.
     bool Create(Handle parent);
     void Destroy();
-    Handle Window() const { return dialog_ ? dialog_->Window() : 0; }
-    bool IsVisible() const { return dialog_ && dialog_->IsVisible(); }
+    bool IsVisible() const { return HasWindow() && GetDialog().Frame().IsVisible(); }
 
     // Replaces the whole text.
     void SetText(const std::string& text);
@@ -34,20 +33,18 @@ public:
     void Hide();
 
     int TemplateId() const override;
-    bool OnInit(Dialog& dialog) override;
+    bool OnInit() override;
     bool OnCommand(int id, int code) override;
     void OnClose() override;
     bool OnControlKeyDown(int id, int key) override;
     bool OnMinimumSize(int& width, int& height) override;
     void OnSize(int width, int height) override;
     void OnControlRightClick(int id, Point at) override;
-    void OnDestroy() override;
 
 private:
     void Layout(const Rect& client);
 
     PageContext& context_;
-    Dialog* dialog_ = nullptr;
     JobInfoEdit edit_;
 };
 

@@ -4,8 +4,8 @@
 
 #include "base/TextCatalog.h"
 #include "link/CommandChannel.h"
-#include "link/MaintenanceHistory.h"
 #include "link/RemoteCommands.h"
+#include "paper/MaintenanceHistory.h"
 #include "resources/JobInfoWindowIds.h"
 #include "resources/StatusPageIds.h"
 #include "status/HistoryText.h"
@@ -16,26 +16,43 @@ namespace trelwick {
 
 namespace {
 
+// The texts of the controls.
+constexpr int kTextJobGroup = 60002;
+constexpr int kTextDisplayJob = 60101;
+constexpr int kTextDisplayJobText = 60003;
+constexpr int kTextPrintJob = 60102;
+constexpr int kTextPrintJobText = 60004;
+constexpr int kTextCustomConfigGroup = 60005;
+constexpr int kTextPrintCustomConfig = 60103;
+constexpr int kTextPrintCustomConfigText = 60006;
+constexpr int kTextSheetGroup = 60007;
+constexpr int kTextPrintStatus = 60104;
+constexpr int kTextPrintStatusText = 60008;
+constexpr int kTextLevelsGroup = 60009;
+constexpr int kTextRefreshLevels = 60105;
+constexpr int kTextHistoryGroup = 60010;
+constexpr int kTextHelp = 60100;
+
 constexpr PageControl kControls[] = {
-    {IDC_STATUS_JOB_GROUP, {12, 11, 563, 119}, 60002},
-    {IDC_STATUS_DISPLAY_JOB, {23, 32, 146, 53}, 60101},
-    {IDC_STATUS_DISPLAY_JOB_TEXT, {165, 32, 552, 62}, 60003},
-    {IDC_STATUS_PRINT_JOB, {23, 77, 146, 98}, 60102},
-    {IDC_STATUS_PRINT_JOB_TEXT, {165, 77, 552, 107}, 60004},
-    {IDC_STATUS_CUSTOM_CONFIG_GROUP, {12, 134, 563, 190}, 60005},
-    {IDC_STATUS_PRINT_CUSTOM_CONFIG, {23, 156, 146, 177}, 60103},
-    {IDC_STATUS_PRINT_CUSTOM_CONFIG_TEXT, {165, 155, 552, 185}, 60006},
-    {IDC_STATUS_SHEET_GROUP, {12, 206, 563, 262}, 60007},
-    {IDC_STATUS_PRINT_STATUS, {23, 228, 147, 249}, 60104},
-    {IDC_STATUS_PRINT_STATUS_TEXT, {165, 230, 552, 260}, 60008},
-    {IDC_STATUS_LEVELS_GROUP, {12, 270, 563, 420}, 60009},
-    {IDC_STATUS_INK_LEVELS, {23, 288, 440, 382}, -1},
-    {IDC_STATUS_REFRESH_LEVELS, {452, 290, 552, 312}, 60105},
-    {IDC_STATUS_LEVELS_TIME, {452, 320, 552, 378}, -1},
-    {IDC_STATUS_LEVELS_NOTE, {23, 384, 552, 414}, -1},
-    {IDC_STATUS_HISTORY_GROUP, {12, 428, 563, 536}, 60010},
-    {IDC_STATUS_HISTORY_TEXT, {23, 446, 552, 528}, -1},
-    HelpButton(StatusPage::kStatusPageHeight, 60100),
+    {IDC_STATUS_JOB_GROUP, {12, 11, 563, 119}, kTextJobGroup},
+    {IDC_STATUS_DISPLAY_JOB, {23, 32, 146, 53}, kTextDisplayJob},
+    {IDC_STATUS_DISPLAY_JOB_TEXT, {165, 32, 552, 62}, kTextDisplayJobText},
+    {IDC_STATUS_PRINT_JOB, {23, 77, 146, 98}, kTextPrintJob},
+    {IDC_STATUS_PRINT_JOB_TEXT, {165, 77, 552, 107}, kTextPrintJobText},
+    {IDC_STATUS_CUSTOM_CONFIG_GROUP, {12, 134, 563, 190}, kTextCustomConfigGroup},
+    {IDC_STATUS_PRINT_CUSTOM_CONFIG, {23, 156, 146, 177}, kTextPrintCustomConfig},
+    {IDC_STATUS_PRINT_CUSTOM_CONFIG_TEXT, {165, 155, 552, 185}, kTextPrintCustomConfigText},
+    {IDC_STATUS_SHEET_GROUP, {12, 206, 563, 262}, kTextSheetGroup},
+    {IDC_STATUS_PRINT_STATUS, {23, 228, 147, 249}, kTextPrintStatus},
+    {IDC_STATUS_PRINT_STATUS_TEXT, {165, 230, 552, 260}, kTextPrintStatusText},
+    {IDC_STATUS_LEVELS_GROUP, {12, 270, 563, 420}, kTextLevelsGroup},
+    {IDC_STATUS_INK_LEVELS, {23, 288, 440, 382}, kNoText},
+    {IDC_STATUS_REFRESH_LEVELS, {452, 290, 552, 312}, kTextRefreshLevels},
+    {IDC_STATUS_LEVELS_TIME, {452, 320, 552, 378}, kNoText},
+    {IDC_STATUS_LEVELS_NOTE, {23, 384, 552, 414}, kNoText},
+    {IDC_STATUS_HISTORY_GROUP, {12, 428, 563, 536}, kTextHistoryGroup},
+    {IDC_STATUS_HISTORY_TEXT, {23, 446, 552, 528}, kNoText},
+    HelpButton(StatusPage::kStatusPageHeight, kTextHelp),
 };
 
 constexpr int kTextReading = 60300;
@@ -99,37 +116,34 @@ std::vector<MaintenanceRecord> ExampleHistory(const LocalDateTime& now, const st
 
 int JobInfoOwner::TemplateId() const { return IDD_JOB_INFO_OWNER; }
 
-bool JobInfoOwner::OnInit(Dialog& dialog) {
-    dialog_ = &dialog;
-    return true;
-}
-
 StatusPage::StatusPage(PageContext& context, const PageInfo& info)
-    : FunctionPage(context, info), jobWindow_(context), historyEdit_(context.catalog) {}
+    : FunctionPage(context, info), jobWindow_(context), historyEdit_(*this, context.catalog, IDC_STATUS_HISTORY_TEXT) {}
 
 StatusPage::~StatusPage() { DestroyWindows(); }
 
 std::span<const PageControl> StatusPage::Controls() const { return kControls; }
 
-void StatusPage::OnPageInit() {
+bool StatusPage::OnInit() {
+    FunctionPage::OnInit();
     // Both start hidden; the job window is owned by the hidden window, not by the page.
     Desktop& desktop = context_.platform.desktop;
     if (desktop.CreateModeless(owner_, 0) != 0) jobWindow_.Create(owner_.Window());
     // The history copies as the job information does.
-    historyEdit_.Attach(*dialog_, IDC_STATUS_HISTORY_TEXT);
+    historyEdit_.Attach();
     ShowLevels(Levels::NotRead, {});
+    return true;
 }
 
 // Shown: the page answers at once and says it is reading; the printer is asked on a
 // timer, which comes after the page's painting. Review mode asks no printer.
 void StatusPage::OnShown() {
-    if (!dialog_ || context_.IsReview()) {
+    if (!HasWindow() || context_.IsReview()) {
         Refresh();
         return;
     }
     ShowLevels(Levels::Reading, {});
     levelsDue_ = true;
-    dialog_->SetTimer(kLevelsTimer, 0);
+    GetDialog().Timers().SetTimer(kLevelsTimer, 0);
 }
 
 void StatusPage::OnTimer(int id) {
@@ -148,7 +162,7 @@ int StatusPage::OnActivate() {
 void StatusPage::OnLeave() {
     // Not shown, nothing to read for: the next showing asks again.
     levelsDue_ = false;
-    if (dialog_) dialog_->KillTimer(kLevelsTimer);
+    if (HasWindow()) GetDialog().Timers().KillTimer(kLevelsTimer);
     jobWindow_.Hide();
 }
 
@@ -171,9 +185,9 @@ void StatusPage::OnControlRightClick(int id, Point at) {
 }
 
 void StatusPage::Refresh() {
-    if (!dialog_) return;
+    if (!HasWindow()) return;
     levelsDue_ = false;
-    dialog_->KillTimer(kLevelsTimer);
+    GetDialog().Timers().KillTimer(kLevelsTimer);
     if (context_.IsReview()) {
         ShowLevels(Levels::Example, ExampleStatus());
         ShowHistory();
@@ -221,9 +235,10 @@ void StatusPage::ShowLevels(Levels levels, const PrinterStatus& status) {
         }
     }
     const int note = LevelsNote(levels, status);
-    dialog_->SetText(IDC_STATUS_LEVELS_TIME, time);
-    dialog_->SetText(IDC_STATUS_LEVELS_NOTE, note ? catalog.GetText(note) : std::string());
-    dialog_->Invalidate(IDC_STATUS_INK_LEVELS);
+    Dialog& dialog = GetDialog();
+    dialog.SetText(IDC_STATUS_LEVELS_TIME, time);
+    dialog.SetText(IDC_STATUS_LEVELS_NOTE, note ? catalog.GetText(note) : std::string());
+    dialog.Invalidate(IDC_STATUS_INK_LEVELS);
 }
 
 void StatusPage::ShowHistory() {
@@ -311,7 +326,6 @@ void StatusPage::DestroyWindows() {
 
 void StatusPage::OnDestroy() {
     DestroyWindows();
-    historyEdit_.Detach();
     FunctionPage::OnDestroy();
 }
 

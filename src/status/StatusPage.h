@@ -23,12 +23,6 @@ namespace trelwick {
 class JobInfoOwner : public DialogPage {
 public:
     int TemplateId() const override;
-    bool OnInit(Dialog& dialog) override;
-    void OnDestroy() override { dialog_ = nullptr; }
-    Handle Window() const { return dialog_ ? dialog_->Window() : 0; }
-
-private:
-    Dialog* dialog_ = nullptr;
 };
 
 class StatusPage : public FunctionPage {
@@ -80,7 +74,7 @@ public:
 protected:
     std::span<const PageControl> Controls() const override;
     int PageHeight() const override { return kStatusPageHeight; }
-    void OnPageInit() override;
+    bool OnInit() override;
     int OnActivate() override;
     void OnLeave() override;
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "base/TextCatalog.h"
+#include "base/NumberText.h"
 
 namespace trelwick {
 

@@ -2,20 +2,20 @@
 
 #include <vector>
 
+#include "base/ControlTable.h"
 #include "base/Report.h"
 #include "base/SharedLocks.h"
 #include "base/TextCatalog.h"
 #include "link/CommandChannel.h"
-#include "link/MaintenanceHistory.h"
+#include "paper/MaintenanceHistory.h"
 
 namespace trelwick {
 
-bool FunctionPage::OnInit(Dialog& dialog) {
-    dialog_ = &dialog;
+bool FunctionPage::OnInit() {
+    Dialog& dialog = GetDialog();
     height_ = PageHeight();
     dialog.SetClientSize(kPageWidth, height_);
     ApplyControls(dialog, context_.catalog, Controls());
-    OnPageInit();
     return true;
 }
 
@@ -28,7 +28,7 @@ bool FunctionPage::PrinterReady(CommandChannel& channel) {
 bool FunctionPage::LockPrinter(HeldLock& lock) {
     const std::string& printer = context_.printer.printer;
     if (context_.IsReview() || lock.Take(context_.platform.locks, PrinterLockName(printer), 0)) return true;
-    context_.platform.log.Write("page " + std::to_string(IndexOf(Id())) + ": \"" + printer +
+    context_.platform.log.Write(LogName() + ": \"" + printer +
                                 "\" is busy with another program's maintenance");
     Message(kTextPrinterNotReady, MessageIcon::Warning);
     return false;
@@ -44,9 +44,9 @@ bool FunctionPage::OnCommand(int id, int /*code*/) {
 }
 
 bool FunctionPage::OnKeyDown(int key, bool shift) {
-    if (!HasPageKeys() || key != kKeyTab || !dialog_) return false;
-    if (!dialog_->IsFocusOnEdgeTabStop(shift)) return false;
-    dialog_->FocusParent();
+    if (!HasPageKeys() || key != kKeyTab) return false;
+    if (!GetDialog().IsFocusOnEdgeTabStop(shift)) return false;
+    GetDialog().FocusParent();
     return true;
 }
 
@@ -61,8 +61,8 @@ int FunctionPage::OnPageEvent(PageEvent event) {
 
 int FunctionPage::Message(int textId, MessageIcon icon, MessageButtons buttons) {
     // Pages only speak while their window exists.
-    if (TRELWICK_REPORT_IF(!dialog_)) return 0;
-    return ShowMessage(context_, *dialog_, "page " + std::to_string(IndexOf(Id())), textId, icon, buttons);
+    if (TRELWICK_REPORT_IF(!HasWindow())) return 0;
+    return ShowMessage(context_, GetDialog(), LogName(), textId, icon, buttons);
 }
 
 void FunctionPage::Review(std::initializer_list<std::pair<int, MessageIcon>> messages) {

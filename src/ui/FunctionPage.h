@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "base/ControlTable.h"
 #include "base/TextCatalog.h"
 #include "platform/Dialog.h"
 #include "platform/NamedLocks.h"
@@ -48,16 +49,14 @@ public:
     FunctionPage(PageContext& context, const PageInfo& info) : context_(context), info_(info) {}
 
     int TemplateId() const override { return info_.dialogId; }
-    bool OnInit(Dialog& dialog) override;
+    // Sizes the page and applies its control table; a page's own set-up follows it.
+    bool OnInit() override;
     bool OnCommand(int id, int code) override;
     bool OnKeyDown(int key, bool shift) override;
     int OnPageEvent(PageEvent event) override;
-    void OnDestroy() override { dialog_ = nullptr; }
 
     const PageInfo& Info() const { return info_; }
     PageId Id() const { return info_.page; }
-    Handle Window() const { return dialog_ ? dialog_->Window() : 0; }
-    Dialog* GetDialog() const { return dialog_; }
     // Height of the page's area below the banner.
     int Height() const { return height_; }
     // The main window has just shown the page.
@@ -72,7 +71,6 @@ protected:
     virtual int PageHeight() const { return kPageHeight; }
     // Whether the page takes Tab at its edge back to the main window.
     virtual bool HasPageKeys() const { return true; }
-    virtual void OnPageInit() {}
     virtual int OnActivate() { return 1; }
     virtual void OnLeave() {}
     virtual void OnPrintSettingsChanged() {}
@@ -85,6 +83,8 @@ protected:
     // wait). While another program (a console run, a scheduled task) holds it, text 901
     // shows and the answer is false: nothing may be sent. Review mode takes none.
     bool LockPrinter(HeldLock& lock);
+    // How the log names the page: "page <index>".
+    std::string LogName() const { return "page " + std::to_string(IndexOf(Id())); }
     // A message box over the page with caption text 0, logged.
     int Message(int textId, MessageIcon icon, MessageButtons buttons = MessageButtons::Ok);
     // The review sequence: every message the page can end with, in order.
@@ -95,7 +95,6 @@ protected:
                            const PrinterStatus* status = nullptr);
 
     PageContext& context_;
-    Dialog* dialog_ = nullptr;
 
 private:
     PageInfo info_;

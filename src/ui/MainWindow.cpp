@@ -48,8 +48,6 @@ MainWindow::~MainWindow() = default;
 
 int MainWindow::TemplateId() const { return IDD_MAIN_WINDOW; }
 
-Handle MainWindow::Window() const { return dialog_ ? dialog_->Window() : 0; }
-
 FunctionPage* MainWindow::PageAt(int index) const {
     return IsPageIndex(index) ? pages_[static_cast<std::size_t>(index)].get() : nullptr;
 }
@@ -62,22 +60,23 @@ const PageInfo& MainWindow::InfoOf(int index) const {
     return kNoPage;
 }
 
-bool MainWindow::OnInit(Dialog& dialog) {
-    dialog_ = &dialog;
+bool MainWindow::OnInit() {
+    Dialog& dialog = GetDialog();
+    WindowFrame& frame = dialog.Frame();
     context_.mainWindow = dialog.Window();
     context_.waitWindow = &wait_;
     Platform& platform = context_.platform;
     TextCatalog& catalog = context_.catalog;
 
     dialog.SetCaption(catalog.GetText(kTextAppTitle));
-    dialog.SetIcon(IDI_MAIN_ICON);
+    frame.SetIcon(IDI_MAIN_ICON);
     catalog.CreateBaseFont(dialog.GetFontDescription());
 
     // What a second copy of the program looks for to bring this one to the front.
-    dialog.SetProperty(kInstanceName, 1);
+    frame.SetProperty(kInstanceName, 1);
 
     int major = 0, minor = 0;
-    platform.desktop.WindowsVersion(major, minor);
+    platform.desktop.System().WindowsVersion(major, minor);
     // Both banners are loaded once: the menu page's and the function pages'.
     const std::array<int, 2> bannerIds = BannersFor(major, minor);
     for (std::size_t i = 0; i < banners_.size(); ++i) banners_[i] = LoadOwnedBitmap(platform.desktop, bannerIds[i]);
@@ -99,13 +98,13 @@ bool MainWindow::OnInit(Dialog& dialog) {
     dialog.MoveControl(IDC_PAGE_SELECTOR, kSelectorRect);
     dialog.SetFont(IDC_PAGE_SELECTOR, catalog.BaseFont());
 
-    if (dialog.AttachMenu(IDR_MAIN_MENU)) {
-        dialog.SetMenuPopupText(0, catalog.GetText(kTextFileMenu));
-        dialog.SetMenuItemText(ID_MENU_PAGE_SETUP, catalog.GetText(kTextPageSetup));
-        dialog.SetMenuItemText(ID_MENU_EXIT, catalog.GetText(kTextExit));
-        dialog.SetMenuPopupText(1, catalog.GetText(kTextHelpMenu));
-        dialog.SetMenuItemText(ID_MENU_HELP, catalog.GetText(kTextHelp));
-        dialog.SetMenuItemText(ID_MENU_VERSION, catalog.GetText(kTextVersion));
+    if (frame.AttachMenu(IDR_MAIN_MENU)) {
+        frame.SetMenuPopupText(0, catalog.GetText(kTextFileMenu));
+        frame.SetMenuItemText(ID_MENU_PAGE_SETUP, catalog.GetText(kTextPageSetup));
+        frame.SetMenuItemText(ID_MENU_EXIT, catalog.GetText(kTextExit));
+        frame.SetMenuPopupText(1, catalog.GetText(kTextHelpMenu));
+        frame.SetMenuItemText(ID_MENU_HELP, catalog.GetText(kTextHelp));
+        frame.SetMenuItemText(ID_MENU_VERSION, catalog.GetText(kTextVersion));
     }
 
     platform.log.Write("main window set up");
@@ -118,7 +117,7 @@ bool MainWindow::OnInit(Dialog& dialog) {
         return false;
     }
 
-    dialog.DisableSizing();
+    frame.DisableSizing();
     ShowPage(PageId::Menu);
     platform.log.Write("menu page shown");
     return true;
@@ -131,9 +130,9 @@ bool MainWindow::CreatePages() {
         if (TRELWICK_REPORT_IF(!IsPageIndex(index) || pages_[static_cast<std::size_t>(index)])) return false;
         auto& slot = pages_[static_cast<std::size_t>(index)];
         slot = entry.create(context_, *this, entry.info);
-        if (!desktop.CreateModeless(*slot, dialog_->Window()) || !slot->GetDialog()) return false;
-        slot->GetDialog()->Place({0, kBannerHeight, kPageWidth, kBannerHeight + slot->Height()});
-        slot->GetDialog()->Show(false);
+        if (!desktop.CreateModeless(*slot, Window()) || !slot->HasWindow()) return false;
+        slot->GetDialog().Place({0, kBannerHeight, kPageWidth, kBannerHeight + slot->Height()});
+        slot->GetDialog().Show(false);
     }
     return true;
 }
@@ -153,11 +152,10 @@ int MainWindow::SendToPage(int page, PageEvent event) {
 }
 
 void MainWindow::ShowPage(PageId page) {
-    if (!dialog_) return;
     const int index = IndexOf(page);
-    for (int i = 0; i < dialog_->ItemCount(IDC_PAGE_SELECTOR); ++i) {
-        if (dialog_->ItemData(IDC_PAGE_SELECTOR, i) == index) {
-            dialog_->Select(IDC_PAGE_SELECTOR, i);
+    for (int i = 0; i < GetDialog().ItemCount(IDC_PAGE_SELECTOR); ++i) {
+        if (GetDialog().ItemData(IDC_PAGE_SELECTOR, i) == index) {
+            GetDialog().Select(IDC_PAGE_SELECTOR, i);
             break;
         }
     }
@@ -168,7 +166,7 @@ void MainWindow::ShowPage(PageId page) {
 void MainWindow::ChangePage(int n) {
     constexpr int kMenu = IndexOf(PageId::Menu);
     if (IsPageIndex(current_)) SendToPage(current_, PageEvent::Leave);
-    if (!IsPageIndex(n) || !dialog_) return;
+    if (!IsPageIndex(n)) return;
     TextCatalog& catalog = context_.catalog;
     DriverSettingsLibrary* driverSettings = context_.driverSettings;
     if (driverSettings) driverSettings->Unload();
@@ -184,18 +182,18 @@ void MainWindow::ChangePage(int n) {
                 return;
             }
         }
-        dialog_->EnableControl(IDC_PAGE_SELECTOR, true);
-        dialog_->ShowControl(IDC_PAGE_SELECTOR, true);
-        dialog_->SetFocus(0);
-        dialog_->SetCaption(catalog.GetText(kTextAppTitle) + " - " + context_.printer.printer);
-        dialog_->EnableMenuItem(ID_MENU_PAGE_SETUP, InfoOf(n).pageSetup);
+        GetDialog().EnableControl(IDC_PAGE_SELECTOR, true);
+        GetDialog().ShowControl(IDC_PAGE_SELECTOR, true);
+        GetDialog().SetFocus(0);
+        GetDialog().SetCaption(catalog.GetText(kTextAppTitle) + " - " + context_.printer.printer);
+        GetDialog().Frame().EnableMenuItem(ID_MENU_PAGE_SETUP, InfoOf(n).pageSetup);
     } else {
         UseBanner(0);
         SendToPage(kMenu, PageEvent::Activate);
-        dialog_->ShowControl(IDC_PAGE_SELECTOR, false);
-        dialog_->EnableControl(IDC_PAGE_SELECTOR, false);
-        dialog_->SetCaption(catalog.GetText(kTextAppTitle));
-        dialog_->EnableMenuItem(ID_MENU_PAGE_SETUP, false);
+        GetDialog().ShowControl(IDC_PAGE_SELECTOR, false);
+        GetDialog().EnableControl(IDC_PAGE_SELECTOR, false);
+        GetDialog().SetCaption(catalog.GetText(kTextAppTitle));
+        GetDialog().Frame().EnableMenuItem(ID_MENU_PAGE_SETUP, false);
     }
 
     FunctionPage* shown = PageAt(n);
@@ -203,34 +201,33 @@ void MainWindow::ChangePage(int n) {
     currentSubtitle_ = catalog.GetText(InfoOf(n).subtitleText);
     {
         // The new size, banner and page reach the screen as one picture.
-        RedrawHold hold(*dialog_);
-        dialog_->SetClientSize(kPageWidth, kBannerHeight + (shown ? shown->Height() : 0));
+        RedrawHold hold(GetDialog().Frame());
+        GetDialog().SetClientSize(kPageWidth, kBannerHeight + (shown ? shown->Height() : 0));
         for (int page = 0; page < kPageCount; ++page) {
             FunctionPage* each = PageAt(page);
-            if (each && each->GetDialog()) each->GetDialog()->Show(page == n);
+            if (each && each->HasWindow()) each->GetDialog().Show(page == n);
         }
     }
     // The page is current before it hears of it: what it paints or asks meanwhile finds
     // the window on it.
     current_ = n;
     if (shown) shown->OnShown();
-    for (int i = 0; i < dialog_->ItemCount(IDC_PAGE_SELECTOR); ++i) {
-        if (dialog_->ItemData(IDC_PAGE_SELECTOR, i) == n) dialog_->Select(IDC_PAGE_SELECTOR, i);
+    for (int i = 0; i < GetDialog().ItemCount(IDC_PAGE_SELECTOR); ++i) {
+        if (GetDialog().ItemData(IDC_PAGE_SELECTOR, i) == n) GetDialog().Select(IDC_PAGE_SELECTOR, i);
     }
 }
 
 bool MainWindow::OnCommand(int id, int code) {
     switch (id) {
         case IDC_PAGE_SELECTOR:
-            if (code == kComboSelectionChange && dialog_)
-                ChangePage(dialog_->ItemData(IDC_PAGE_SELECTOR, dialog_->Selection(IDC_PAGE_SELECTOR)));
+            if (code == kComboSelectionChange)
+                ChangePage(GetDialog().ItemData(IDC_PAGE_SELECTOR, GetDialog().Selection(IDC_PAGE_SELECTOR)));
             return true;
-        case ID_MENU_HELP:
-            if (dialog_) {
-                const int page = dialog_->ItemData(IDC_PAGE_SELECTOR, dialog_->Selection(IDC_PAGE_SELECTOR));
-                if (IsPageIndex(page)) context_.catalog.ShowManual(Window(), page, 0);
-            }
+        case ID_MENU_HELP: {
+            const int page = GetDialog().ItemData(IDC_PAGE_SELECTOR, GetDialog().Selection(IDC_PAGE_SELECTOR));
+            if (IsPageIndex(page)) context_.catalog.ShowManual(Window(), page, 0);
             return true;
+        }
         case ID_MENU_VERSION: {
             VersionDialog version(context_.platform, context_.catalog);
             version.ShowVersion(Window());
@@ -260,28 +257,26 @@ void MainWindow::PageSetup() {
 void MainWindow::OnClose() { CloseRequest(); }
 
 void MainWindow::CloseRequest() {
-    if (!dialog_) return;
     const int answer =
-        ShowMessage(context_, *dialog_, "main window", kTextCloseRequest, MessageIcon::Information, MessageButtons::OkCancel);
+        ShowMessage(context_, GetDialog(), "main window", kTextCloseRequest, MessageIcon::Information, MessageButtons::OkCancel);
     if (answer != kAnswerOk) return;
-    dialog_->RemoveProperty(kInstanceName);
-    dialog_->End(kIdOk);
+    GetDialog().Frame().RemoveProperty(kInstanceName);
+    GetDialog().End(kIdOk);
 }
 
 // Tab on the main window itself goes into the current page; Enter and Esc stop here.
 bool MainWindow::OnKeyDown(int key, bool shift) {
     if (key == kKeyTab) {
         FunctionPage* page = PageAt(current_);
-        if (page && page->GetDialog()) page->GetDialog()->FocusEdgeTabStop(shift);
+        if (page && page->HasWindow()) page->GetDialog().FocusEdgeTabStop(shift);
         return true;
     }
     return key == kKeyReturn || key == kKeyEscape;
 }
 
 void MainWindow::OnPaint(Canvas& canvas) {
-    if (!dialog_) return;
-    if (dialog_->IsMinimised()) {
-        const Rect area = dialog_->ClientArea();
+    if (GetDialog().Frame().IsMinimised()) {
+        const Rect area = GetDialog().ClientArea();
         canvas.DrawIcon(IDI_MAIN_ICON, (area.Width() - 32) / 2, (area.Height() - 32) / 2);
         return;
     }
@@ -301,8 +296,8 @@ void MainWindow::OnPaint(Canvas& canvas) {
 int MainWindow::OnMeasureItem(int id) { return id == IDC_PAGE_SELECTOR ? kSelectorItemHeight : 0; }
 
 void MainWindow::OnDrawItem(int id, const DrawItem& item, Canvas& canvas) {
-    if (id != IDC_PAGE_SELECTOR || !dialog_) return;
-    const std::string text = item.index >= 0 ? dialog_->ItemText(IDC_PAGE_SELECTOR, item.index) : std::string();
+    if (id != IDC_PAGE_SELECTOR) return;
+    const std::string text = item.index >= 0 ? GetDialog().ItemText(IDC_PAGE_SELECTOR, item.index) : std::string();
     Color textColor;
     if (item.selected) {
         canvas.FillRect(item.rect, canvas.GetSystemColor(SystemColor::Highlight));
@@ -339,7 +334,6 @@ void MainWindow::OnDestroy() {
     pageIcons_.Reset();
     wait_.Destroy();
     context_.waitWindow = nullptr;
-    dialog_ = nullptr;
     context_.mainWindow = 0;
 }
 

@@ -36,7 +36,7 @@ public:
     ~MainWindow() override;
 
     int TemplateId() const override;
-    bool OnInit(Dialog& dialog) override;
+    bool OnInit() override;
     bool OnCommand(int id, int code) override;
     void OnClose() override;
     void OnDestroying() override;
@@ -46,7 +46,6 @@ public:
     void OnDrawItem(int id, const DrawItem& item, Canvas& canvas) override;
     bool OnKeyDown(int key, bool shift) override;
 
-    Handle Window() const;
     void ShowPage(PageId page) override;
     // Asks text 900; OK removes the instance property and closes the window.
     void CloseRequest();
@@ -69,7 +68,6 @@ private:
 
     PageContext& context_;
     std::span<const PageEntry> table_;
-    Dialog* dialog_ = nullptr;
     std::array<std::unique_ptr<FunctionPage>, kPageCount> pages_;
     std::array<std::string, kPageCount> names_;
     std::array<OwnedBitmap, 2> banners_;

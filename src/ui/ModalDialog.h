@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 
+#include "base/ControlTable.h"
 #include "base/TextCatalog.h"
 #include "platform/Dialog.h"
 #include "ui/PageContext.h"
@@ -22,11 +23,12 @@ class ModalDialog : public DialogPage {
 public:
     explicit ModalDialog(PageContext& context) : context_(context) {}
 
-    bool OnInit(Dialog& dialog) final;
+    // Sizes the dialog, applies its table and caption and centres it; a dialog's own
+    // set-up follows it.
+    bool OnInit() override;
     bool OnCommand(int id, int code) override;
     // The close box is Cancel.
     void OnClose() override { OnCommand(kIdCancel, kButtonClicked); }
-    void OnDestroy() override { dialog_ = nullptr; }
 
 protected:
     // The caption's text id, the controls (placed when their rectangle is not empty) and,
@@ -39,14 +41,11 @@ protected:
     virtual HelpTopic Help() const { return {}; }
     // How the log names the dialog.
     virtual std::string LogName() const = 0;
-    // The dialog's own set-up, once the table is applied. False ends the dialog at once.
-    virtual bool OnDialogInit() { return true; }
 
     // A message box over the dialog, logged.
     int Message(int textId, MessageIcon icon, MessageButtons buttons = MessageButtons::Ok);
 
     PageContext& context_;
-    Dialog* dialog_ = nullptr;
 };
 
 }  // namespace trelwick

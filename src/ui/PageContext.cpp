@@ -17,13 +17,21 @@ const char* KindOf(MessageIcon icon) {
     return "plain";
 }
 
+int Show(PageContext& context, Dialog& dialog, const std::string& who, const std::string& which,
+         const std::string& text, MessageIcon icon, MessageButtons buttons) {
+    context.platform.log.Write(who + ": message " + which + " (" + KindOf(icon) + ")");
+    return dialog.ShowMessage(text, context.catalog.GetText(kTextAppTitle), icon, buttons);
+}
+
 }  // namespace
 
 int ShowMessage(PageContext& context, Dialog& dialog, const std::string& who, int textId, MessageIcon icon,
                 MessageButtons buttons) {
-    context.platform.log.Write(who + ": message " + std::to_string(textId) + " (" + KindOf(icon) + ")");
-    const TextCatalog& catalog = context.catalog;
-    return dialog.ShowMessage(catalog.GetText(textId), catalog.GetText(kTextAppTitle), icon, buttons);
+    return Show(context, dialog, who, std::to_string(textId), context.catalog.GetText(textId), icon, buttons);
+}
+
+int ShowMissingFileMessage(PageContext& context, Dialog& dialog, const std::string& who) {
+    return Show(context, dialog, who, "built-in", kMissingFileMessage, MessageIcon::Error, MessageButtons::Ok);
 }
 
 }  // namespace trelwick

@@ -1,6 +1,6 @@
 // What a page or dialog of the main window may use: the platform, the texts, the launch
-// mode, the selected printer, the owner window and the two libraries, and the data the
-// program loaded at start. The application object fills it in; nothing else reaches the
+// mode, the selected printer, the run's state, the owner window and the two libraries,
+// and the data the program loaded at start. The application object fills it in; nothing else reaches the
 // application.
 #pragma once
 
@@ -11,6 +11,7 @@
 #include "link/LinkContext.h"
 #include "platform/Dialog.h"
 #include "platform/Platform.h"
+#include "ui/RunState.h"
 
 namespace trelwick {
 
@@ -29,6 +30,7 @@ struct PageContext {
     TextCatalog& catalog;
     LaunchMode launchMode = LaunchMode::Normal;
     PrinterSelection& printer;
+    RunState& run;
     LinkLibrary* link = nullptr;
     DriverSettingsLibrary* driverSettings = nullptr;
     MediaTable* media = nullptr;
@@ -50,5 +52,8 @@ struct PageContext {
 // program's caption (text 0), logged as "<who>: message <text id> (<kind>)". The answer.
 int ShowMessage(PageContext& context, Dialog& dialog, const std::string& who, int textId, MessageIcon icon,
                 MessageButtons buttons = MessageButtons::Ok);
+// The same for the one message the program carries itself (kMissingFileMessage), logged
+// as "<who>: message built-in (error)".
+int ShowMissingFileMessage(PageContext& context, Dialog& dialog, const std::string& who);
 
 }  // namespace trelwick

@@ -2,35 +2,49 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 
+#include "base/NumberText.h"
 #include "base/TextCatalog.h"
 #include "driver/DriverContext.h"
 #include "driver/DriverMediaList.h"
 #include "link/AdjustmentCommands.h"
 #include "link/WaitDisplay.h"
 #include "paper/MediaTable.h"
+#include "paper/ValueRanges.h"
 
 namespace trelwick {
 
 namespace {
 
-// Item data of the platen gap items, in the order of the setup's texts.
-constexpr std::int32_t kGapItemData[5] = {0, 4, 3, 2, 1};
+// A platen gap item: its item data, and the thickest paper it is offered for.
+struct GapItem {
+    std::int32_t data;
+    int upTo;
+};
+
+constexpr int kAnyThickness = std::numeric_limits<int>::max();
 // Thicker paper than this cannot take the narrower gaps.
 constexpr int kWideGapsUpTo = 6;
 constexpr int kNarrowGapUpTo = 2;
 
+// The printer's own gap, then the widest to the narrowest; the fourth is the default.
+constexpr GapItem kFiveGaps[] = {
+    {0, kAnyThickness}, {4, kAnyThickness}, {3, kWideGapsUpTo}, {2, kWideGapsUpTo}, {1, kNarrowGapUpTo}};
+constexpr std::size_t kFiveGapsDefault = 3;
+// The widest to the narrowest, item data the position; the third is the default.
+constexpr GapItem kFourGaps[] = {{0, kAnyThickness}, {1, kWideGapsUpTo}, {2, kWideGapsUpTo}, {3, kNarrowGapUpTo}};
+constexpr std::size_t kFourGapsDefault = 2;
+
 }  // namespace
 
-void PaperChoice::Attach(Dialog& dialog) {
-    dialog_ = &dialog;
-    media_.emplace(dialog, IDC_MEDIA_TYPE);
+void PaperChoice::Attach() {
+    media_.emplace(Controls(), setup_.ids.media);
     class2_ = false;
 }
 
 void PaperChoice::Detach() {
     media_.reset();
-    dialog_ = nullptr;
 }
 
 bool PaperChoice::MarkFor(int media) const {
@@ -40,28 +54,28 @@ bool PaperChoice::MarkFor(int media) const {
 }
 
 void PaperChoice::BuildMediaList(WaitDisplay& wait) {
-    if (!dialog_) return;
     listedPrinter_ = context_.printer.printer;
-    dialog_->ResetItems(IDC_MEDIA_TYPE);
-    dialog_->AddItem(IDC_MEDIA_TYPE, context_.catalog.GetText(setup_.firstMediaText), 0);
+    const int list = setup_.ids.media;
+    Controls().ResetItems(list);
+    if (setup_.firstMediaText != 0) Controls().AddItem(list, context_.catalog.GetText(setup_.firstMediaText), 0);
     DriverContext driver(context_.driverSettings, context_.printer);
     class2_ = driver.GetQualityClass() == 2;
-    DriverMediaList list(context_.driverSettings, context_.printer);
-    for (int i = 0; i < list.Count(); ++i) {
-        const int id = list.IdAt(i);
+    DriverMediaList offered(context_.driverSettings, context_.printer);
+    for (int i = 0; i < offered.Count(); ++i) {
+        const int id = offered.IdAt(i);
         // Only media types the program knows are offered.
         if (context_.media && context_.media->IdOf(id) != -1) {
             const std::uint32_t mark = MarkFor(id) ? kItemMark : 0;
-            dialog_->AddItem(IDC_MEDIA_TYPE, list.NameAt(i), static_cast<std::int32_t>(static_cast<std::uint32_t>(id) | mark));
+            Controls().AddItem(list, offered.NameAt(i), static_cast<std::int32_t>(static_cast<std::uint32_t>(id) | mark));
         }
         wait.Pump();
     }
-    dialog_->Select(IDC_MEDIA_TYPE, 0);
+    Controls().Select(list, 0);
 }
 
 void PaperChoice::MarkItems() {
-    if (!dialog_ || !context_.media) return;
-    for (int i = 0; i < dialog_->ItemCount(IDC_MEDIA_TYPE); ++i) {
+    if (!context_.media) return;
+    for (int i = 0; i < Controls().ItemCount(setup_.ids.media); ++i) {
         const int id = media_->ValueOf(i);
         if (context_.media->IdOf(id) == -1) continue;  // not listed: keeps its mark
         media_->SetItemMark(i, MarkFor(id) ? kItemMark : 0);
@@ -75,14 +89,18 @@ void PaperChoice::Remark() {
 }
 
 int PaperChoice::SelectedMedia() const {
-    if (!dialog_) return 0;
-    const int selected = dialog_->Selection(IDC_MEDIA_TYPE);
-    return selected < 0 ? 0 : media_->ValueOf(selected);
+    const int selected = Controls().Selection(setup_.ids.media);
+    return selected < 0 || !media_ ? 0 : media_->ValueOf(selected);
+}
+
+bool PaperChoice::SelectedMediaUsable() const {
+    if (!media_ || !context_.media || Controls().Selection(setup_.ids.media) < 0) return false;
+    const int media = SelectedMedia();
+    return media != 0 && !(class2_ && context_.media->HasClass2Restriction(media));
 }
 
 bool PaperChoice::MediaAllowsStart() const {
-    if (!dialog_) return false;
-    const int selected = dialog_->Selection(IDC_MEDIA_TYPE);
+    const int selected = Controls().Selection(setup_.ids.media);
     if (selected == 0) return true;
     const int media = SelectedMedia();
     if (selected < 0 || media == 0) return false;
@@ -91,79 +109,90 @@ bool PaperChoice::MediaAllowsStart() const {
     return !(class2_ && context_.media && context_.media->HasClass2Restriction(media));
 }
 
-bool PaperChoice::HasThickness() const { return dialog_ && !dialog_->GetText(IDC_THICKNESS).empty(); }
+bool PaperChoice::HasThickness() const { return !Controls().GetText(setup_.ids.thickness).empty(); }
 
-int PaperChoice::Thickness() const { return dialog_ ? std::atoi(dialog_->GetText(IDC_THICKNESS).c_str()) : 0; }
+int PaperChoice::Thickness() const { return std::atoi(Controls().GetText(setup_.ids.thickness).c_str()); }
+
+bool PaperChoice::TakeMediaThickness(int media) {
+    DriverContext driver(context_.driverSettings, context_.printer);
+    driver.SetMedia(media, 2);
+    const int thickness = context_.media ? driver.DefaultThickness(*context_.media) : -1;
+    if (thickness == -1) return false;
+    SetThicknessQuietly(std::to_string(thickness));
+    return true;
+}
+
+void PaperChoice::SetThicknessQuietly(const std::string& text) {
+    updating_ = true;
+    Controls().SetText(setup_.ids.thickness, text);
+    updating_ = false;
+}
 
 void PaperChoice::ApplyMediaRule() {
-    if (!dialog_) return;
+    const PaperChoiceIds& ids = setup_.ids;
     const int media = SelectedMedia();
     if (media != 0) {
-        {
-            DriverContext driver(context_.driverSettings, context_.printer);
-            driver.SetMedia(media, 2);
-            const int thickness = context_.media ? driver.DefaultThickness(*context_.media) : -1;
-            if (thickness != -1) dialog_->SetText(IDC_THICKNESS, std::to_string(thickness));
-        }
-        dialog_->SetReadOnly(IDC_THICKNESS, true);
+        TakeMediaThickness(media);
+        Controls().SetReadOnly(ids.thickness, true);
         ApplyThicknessRule();
-        for (int i = 0; i < dialog_->ItemCount(IDC_PLATEN_GAP); ++i) {
-            if (dialog_->ItemData(IDC_PLATEN_GAP, i) == 0) {
-                dialog_->Select(IDC_PLATEN_GAP, i);
+        for (int i = 0; i < Controls().ItemCount(ids.platenGap); ++i) {
+            if (Controls().ItemData(ids.platenGap, i) == 0) {
+                Controls().Select(ids.platenGap, i);
                 break;
             }
         }
     } else {
-        dialog_->SetReadOnly(IDC_THICKNESS, false);
-        dialog_->SetText(IDC_THICKNESS, "");
+        Controls().SetReadOnly(ids.thickness, false);
+        SetThicknessQuietly("");
         ApplyThicknessRule();
     }
 }
 
-void PaperChoice::ApplyThicknessRule() {
-    if (!dialog_) return;
-    const std::string typed = dialog_->GetText(IDC_THICKNESS);
+std::optional<int> PaperChoice::ApplyThicknessRule(bool loading, std::optional<int> wantedPosition) {
+    const PaperChoiceIds& ids = setup_.ids;
+    Dialog& dialog = Controls();
+    const std::string typed = dialog.GetText(ids.thickness);
     std::string text = typed;
-    NormalizeNumberText(text, kMinThickness, kMaxThickness, true);
+    // A stored setting's thickness shows as it was stored, even one the edit would not
+    // take from the keyboard; typed text is held to the range.
+    if (!loading) NormalizeNumberText(text, kThicknessRange.low, kThicknessRange.high, true);
     if (text != typed) {
-        dialog_->SetText(IDC_THICKNESS, text);
-        dialog_->MoveCaretToEnd(IDC_THICKNESS);
+        SetThicknessQuietly(text);
+        dialog.MoveCaretToEnd(ids.thickness);
     }
     if (text.empty()) {
-        dialog_->EnableControl(IDC_PLATEN_GAP, false);
-        firstGapDefault_ = true;
-        return;
+        dialog.EnableControl(ids.platenGap, false);
+        FirstGapDefault() = true;
+        return std::nullopt;
     }
-    dialog_->EnableControl(IDC_PLATEN_GAP, true);
-    const int noted = std::max(dialog_->Selection(IDC_PLATEN_GAP), 0);
-    dialog_->ResetItems(IDC_PLATEN_GAP);
+    dialog.EnableControl(ids.platenGap, true);
+    const int wanted = wantedPosition.value_or(std::max(dialog.Selection(ids.platenGap), 0));
+    dialog.ResetItems(ids.platenGap);
     const int thickness = std::atoi(text.c_str());
-    TextCatalog& catalog = context_.catalog;
-    auto add = [&](int which) {
-        return dialog_->AddItem(IDC_PLATEN_GAP, catalog.GetText(setup_.gapTexts[static_cast<std::size_t>(which)]),
-                                kGapItemData[which]);
-    };
-    if (SelectedMedia() != 0) add(0);
-    add(1);
-    int defaultIndex = 0;
-    if (thickness <= kWideGapsUpTo) {
-        add(2);
-        defaultIndex = add(3);
+    const bool own = OwnGapOffered();
+    const std::span<const GapItem> gaps = own ? std::span<const GapItem>(kFiveGaps) : kFourGaps;
+    const std::size_t defaultGap = own ? kFiveGapsDefault : kFourGapsDefault;
+    int defaultIndex = 0;  // the first item when the default one is not offered
+    for (std::size_t i = 0; i < gaps.size() && i < setup_.gapTexts.size(); ++i) {
+        if (thickness > gaps[i].upTo || (own && i == 0 && SelectedMedia() == 0)) continue;
+        const int index = dialog.AddItem(ids.platenGap, context_.catalog.GetText(setup_.gapTexts[i]), gaps[i].data);
+        if (i == defaultGap) defaultIndex = index;
     }
-    if (thickness <= kNarrowGapUpTo) add(4);
-    if (firstGapDefault_) {
-        dialog_->Select(IDC_PLATEN_GAP, dialog_->Selection(IDC_MEDIA_TYPE) != 0 ? 0 : defaultIndex);
-        firstGapDefault_ = false;
-    } else {
-        dialog_->Select(IDC_PLATEN_GAP, std::min(noted, dialog_->ItemCount(IDC_PLATEN_GAP) - 1));
-    }
+    const int count = dialog.ItemCount(ids.platenGap);
+    if (FirstGapDefault() && !loading)
+        dialog.Select(ids.platenGap, own && dialog.Selection(ids.media) != 0 ? 0 : defaultIndex);
+    else if (loading && (wanted < 0 || wanted >= static_cast<int>(gaps.size())))
+        dialog.Select(ids.platenGap, -1);  // a stored gap outside the list shows as no item
+    else
+        dialog.Select(ids.platenGap, std::min(std::max(0, wanted), count - 1));
+    FirstGapDefault() = false;
+    return thickness;
 }
 
 int PaperChoice::PlatenGapValue(CommandChannel& channel) {
-    if (!dialog_) return 0;
-    const int selected = dialog_->Selection(IDC_PLATEN_GAP);
+    const int selected = Controls().Selection(setup_.ids.platenGap);
     if (selected >= 0) {
-        const int value = PlatenGapValueOf(dialog_->ItemData(IDC_PLATEN_GAP, selected));
+        const int value = PlatenGapValueOf(Controls().ItemData(setup_.ids.platenGap, selected));
         if (value > 0) return value;
     }
     const int media = SelectedMedia();
@@ -179,32 +208,31 @@ int PaperChoice::PlatenGapValue(CommandChannel& channel) {
 }
 
 bool PaperChoice::Draw(int id, const DrawItem& item, Canvas& canvas) const {
-    if (id != IDC_MEDIA_TYPE || !media_) return false;
+    if (id != setup_.ids.media || !media_) return false;
     media_->Draw(item, canvas);
     return true;
 }
 
 PaperCommand PaperChoice::OnCommand(int id, int code) {
-    switch (id) {
-        case IDC_MEDIA_TYPE: return OnMediaCommand(code) ? PaperCommand::Changed : PaperCommand::Handled;
-        case IDC_THICKNESS:
-            if (code != kEditChange) return PaperCommand::Other;
-            ApplyThicknessRule();
-            return PaperCommand::Changed;
-        default: return PaperCommand::Other;
-    }
+    if (id == setup_.ids.media) return OnMediaCommand(code) ? PaperCommand::Changed : PaperCommand::Handled;
+    if (id != setup_.ids.thickness || code != kEditChange) return PaperCommand::Other;
+    if (updating_) return PaperCommand::Handled;
+    ApplyThicknessRule();
+    return PaperCommand::Changed;
 }
 
+bool PaperChoice::OnMediaNotify(int code) { return media_ && media_->OnNotify(code); }
+
 bool PaperChoice::OnMediaCommand(int code) {
-    if (!dialog_ || !media_) return false;
+    if (!media_) return false;
     if (code == kComboSelectionChange) {
         ApplyMediaRule();
         return true;
     }
-    const int before = dialog_->Selection(IDC_MEDIA_TYPE);
+    const int before = Controls().Selection(setup_.ids.media);
     media_->OnNotify(code);
     // The guard put the item chosen before back: its rule applies again.
-    if (dialog_->Selection(IDC_MEDIA_TYPE) == before) return false;
+    if (Controls().Selection(setup_.ids.media) == before) return false;
     ApplyMediaRule();
     return true;
 }

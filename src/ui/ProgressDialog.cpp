@@ -1,5 +1,6 @@
 #include "ui/ProgressDialog.h"
 
+#include "base/ControlTable.h"
 #include "base/TextCatalog.h"
 #include "resources/ProgressDialogIds.h"
 
@@ -10,10 +11,14 @@ namespace {
 constexpr int kPicture = IDC_PROGRESS_PICTURE;
 constexpr int kMessage = IDC_PROGRESS_MESSAGE;
 constexpr Rect kDialogArea{0, 0, 332, 131};
+// The texts of the controls.
+constexpr int kTextMessage = 10200;
+constexpr int kTextCancel = 10250;
+
 constexpr PageControl kControls[] = {
-    {kPicture, {12, 11, 63, 59}, -1},
-    {kMessage, {74, 18, 316, 53}, 10200},
-    {kIdCancel, {122, 75, 210, 96}, 10250},
+    {kPicture, {12, 11, 63, 59}, kNoText},
+    {kMessage, {74, 18, 316, 53}, kTextMessage},
+    {kIdCancel, {122, 75, 210, 96}, kTextCancel},
 };
 constexpr int kFrameWidth = 32;
 
@@ -23,32 +28,33 @@ int WaitWindow::TemplateId() const { return IDD_PROGRESS; }
 
 bool WaitWindow::Open(ProgressDialog& wait, const std::string& caption, bool cancellable, Handle owner) {
     Desktop& desktop = context_.platform.desktop;
-    if (!dialog_) {
+    if (!HasWindow()) {
         // Owned, so that it stays over the window it disables and shares its taskbar button.
-        if (!desktop.CreateModeless(*this, owner) || !dialog_) return false;
+        if (!desktop.CreateModeless(*this, owner) || !HasWindow()) return false;
         madeOver_ = owner;
     }
+    Dialog& dialog = GetDialog();
     wait_ = &wait;
     owner_ = owner;
     cancellable_ = cancellable;
     frame_ = 0;
     // Centred again each time: the main window may have moved or changed its size since.
-    dialog_->CenterOverParent();
-    dialog_->SetCaption(caption);
-    dialog_->ShowControl(kIdCancel, cancellable);
+    dialog.CenterOverParent();
+    dialog.SetCaption(caption);
+    dialog.ShowControl(kIdCancel, cancellable);
     if (owner_) desktop.EnableWindow(owner_, false);
     // A wait without Cancel has nothing to answer: it leaves the activation with the
     // window it disables, so that neither window repaints its frame for the move there
     // and back (most of a page change's cost when the page shows a wait).
     if (cancellable)
-        dialog_->Show(true);
+        dialog.Show(true);
     else
-        dialog_->ShowInactive();
+        dialog.ShowInactive();
     return true;
 }
 
-bool WaitWindow::OnInit(Dialog& dialog) {
-    dialog_ = &dialog;
+bool WaitWindow::OnInit() {
+    Dialog& dialog = GetDialog();
     dialog.SetClientSize(kDialogArea.Width(), kDialogArea.Height());
     ApplyControls(dialog, context_.catalog, kControls);
     frames_ = LoadOwnedImageList(context_.platform.desktop, IDB_PROGRESS_ANIMATION, kFrameWidth, 2, true);
@@ -56,25 +62,25 @@ bool WaitWindow::OnInit(Dialog& dialog) {
 }
 
 void WaitWindow::StartTimers(std::uint32_t timeoutMs) {
-    if (!dialog_) return;
-    dialog_->SetTimer(ProgressDialog::kAnimationTimer, 1000);
-    dialog_->SetTimer(ProgressDialog::kTimeLimitTimer, timeoutMs);
+    if (!HasWindow()) return;
+    GetDialog().Timers().SetTimer(ProgressDialog::kAnimationTimer, 1000);
+    GetDialog().Timers().SetTimer(ProgressDialog::kTimeLimitTimer, timeoutMs);
 }
 
 void WaitWindow::Close() {
     FreeOwner();
     wait_ = nullptr;
-    if (!dialog_) return;
-    dialog_->KillTimer(ProgressDialog::kAnimationTimer);
-    dialog_->KillTimer(ProgressDialog::kTimeLimitTimer);
-    dialog_->Show(false);
+    if (!HasWindow()) return;
+    GetDialog().Timers().KillTimer(ProgressDialog::kAnimationTimer);
+    GetDialog().Timers().KillTimer(ProgressDialog::kTimeLimitTimer);
+    GetDialog().Show(false);
 }
 
 void WaitWindow::Destroy() {
     // The owner first, so that it is the window activated when this one goes.
     FreeOwner();
     wait_ = nullptr;
-    if (dialog_) context_.platform.desktop.DestroyWindow(dialog_->Window());
+    if (HasWindow()) context_.platform.desktop.DestroyWindow(Window());
 }
 
 void WaitWindow::FreeOwner() {
@@ -93,32 +99,31 @@ void WaitWindow::OnClose() { CancelRequest(); }
 // Only while the Cancel button shows: the state becomes "cancelled" and the window goes
 // (the time limit still counts until the wait is finished).
 void WaitWindow::CancelRequest() {
-    if (!cancellable_ || !wait_ || !dialog_) return;
+    if (!cancellable_ || !wait_ || !HasWindow()) return;
     wait_->state_ = WaitDisplay::kCancelled;
     FreeOwner();
-    dialog_->Show(false);
+    GetDialog().Show(false);
 }
 
 void WaitWindow::OnTimer(int id) {
     if (id == ProgressDialog::kAnimationTimer) {
         frame_ = 1 - frame_;
-        if (dialog_) dialog_->Invalidate(kPicture);
+        if (HasWindow()) GetDialog().Invalidate(kPicture);
     } else if (id == ProgressDialog::kTimeLimitTimer) {
         if (wait_) wait_->state_ = WaitDisplay::kTimedOut;
-        if (dialog_) dialog_->KillTimer(ProgressDialog::kTimeLimitTimer);  // once
+        if (HasWindow()) GetDialog().Timers().KillTimer(ProgressDialog::kTimeLimitTimer);  // once
     }
 }
 
 void WaitWindow::OnPaint(Canvas& canvas) {
-    if (!dialog_ || !frames_) return;
-    const Rect picture = dialog_->ControlRect(kPicture);
+    if (!frames_) return;
+    const Rect picture = GetDialog().ControlRect(kPicture);
     canvas.DrawImage(frames_.Get(), frame_, picture.left, picture.top);
 }
 
 // However the window goes, its owner works again.
 void WaitWindow::OnDestroy() {
     FreeOwner();
-    dialog_ = nullptr;
     frames_.Reset();
 }
 

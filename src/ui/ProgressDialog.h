@@ -29,7 +29,7 @@ public:
 
     // Whether it can show a wait over owner now: none shows, and it is owned by owner or
     // not made yet.
-    bool Serves(Handle owner) const { return !wait_ && (!dialog_ || madeOver_ == owner); }
+    bool Serves(Handle owner) const { return !wait_ && (!HasWindow() || madeOver_ == owner); }
     // Shows the window for `wait` with the caption and Cancel (made over owner first if it
     // does not exist) and disables owner. False when it cannot be made.
     bool Open(ProgressDialog& wait, const std::string& caption, bool cancellable, Handle owner);
@@ -37,10 +37,9 @@ public:
     // The wait is over: the owner is enabled, the timers stop and the window hides.
     void Close();
     void Destroy();
-    Handle Window() const { return dialog_ ? dialog_->Window() : 0; }
 
     int TemplateId() const override;
-    bool OnInit(Dialog& dialog) override;
+    bool OnInit() override;
     bool OnCommand(int id, int code) override;
     void OnClose() override;
     void OnTimer(int id) override;
@@ -52,7 +51,6 @@ private:
     void FreeOwner();
 
     PageContext& context_;
-    Dialog* dialog_ = nullptr;
     Handle madeOver_ = 0;
     OwnedImageList frames_;
     // The wait on show, its owner (disabled meanwhile) and Cancel.

@@ -17,7 +17,7 @@ Rect Union(const Rect& a, const Rect& b) {
 
 }  // namespace
 
-void RangeSelector::SetGeometry(Dialog* owner, const Rect& track) {
+void RangeSelector::SetGeometry(DrawnArea* owner, const Rect& track) {
     owner_ = owner;
     track_ = track;
     maximum_ = 100;

@@ -11,7 +11,7 @@
 
 namespace trelwick {
 
-class Dialog;
+class DrawnArea;
 
 class RangeSelector {
 public:
@@ -23,7 +23,7 @@ public:
 
     // The owner (may be null: nothing is drawn) and the track rectangle in its client
     // pixels; the range becomes -100..100.
-    void SetGeometry(Dialog* owner, const Rect& track);
+    void SetGeometry(DrawnArea* owner, const Rect& track);
     void SetRange(int maximum, int minimum);
     void SetValue(Thumb thumb, int value, bool draw);
     void Paint(Canvas& canvas) const;
@@ -49,7 +49,7 @@ private:
     void Redraw(const Rect& old, const Rect& now) const;
     void PutThumb(Rect& thumb, int left) const;
 
-    Dialog* owner_ = nullptr;
+    DrawnArea* owner_ = nullptr;
     Rect track_{};
     int maximum_ = 100, minimum_ = -100;
     int upper_ = 0, lower_ = 0;

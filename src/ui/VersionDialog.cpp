@@ -32,14 +32,14 @@ void VersionDialog::ShowVersion(Handle owner) {
     platform_.desktop.RunModal(*this, owner);
 }
 
-bool VersionDialog::OnInit(Dialog& dialog) {
-    dialog_ = &dialog;
+bool VersionDialog::OnInit() {
+    Dialog& dialog = GetDialog();
     Desktop& desktop = platform_.desktop;
     TextCatalog& catalog = catalog_;
     picture_ = LoadOwnedBitmap(desktop, versionMode_ ? IDB_VERSION_PICTURE : IDB_START_PICTURE);
     if (versionMode_) {
         std::uint32_t ms = 0, ls = 0;
-        if (!desktop.ProgramFileVersion(ms, ls)) ms = ls = 0;
+        if (!desktop.System().ProgramFileVersion(ms, ls)) ms = ls = 0;
         lines_[0] = {VersionLine(catalog.GetText(kTextVersionLabel), ms, ls), catalog.GetFont(kTextVersionLabel),
                      {10, 200, 475, 220}};
         lines_[1] = {catalog.GetText(kTextVersionName), catalog.GetFont(kTextVersionName), {10, 220, 475, 240}};
@@ -49,7 +49,7 @@ bool VersionDialog::OnInit(Dialog& dialog) {
         lineCount_ = 1;
     }
     const Rect area = desktop.BitmapArea(picture_.Get());
-    const Rect screen = desktop.ScreenArea();
+    const Rect screen = desktop.System().ScreenArea();
     dialog.SetClientSize(area.Width(), area.Height());
     dialog.Place({(screen.Width() - area.Width()) / 2, (screen.Height() - area.Height()) / 2,
                   (screen.Width() + area.Width()) / 2, (screen.Height() + area.Height()) / 2});
@@ -64,7 +64,7 @@ void VersionDialog::OnPaint(Canvas& canvas) {
 
 bool VersionDialog::OnCommand(int id, int /*code*/) {
     if (id == kIdCancel || id == kIdOk) {
-        if (dialog_) dialog_->End(kIdCancel);
+        GetDialog().End(kIdCancel);
         return true;
     }
     return false;
@@ -72,13 +72,10 @@ bool VersionDialog::OnCommand(int id, int /*code*/) {
 
 // A click anywhere closes the picture, as cancel.
 void VersionDialog::OnMouse(Mouse action, int /*x*/, int /*y*/) {
-    if (action == Mouse::Down && dialog_) dialog_->End(kIdCancel);
+    if (action == Mouse::Down) GetDialog().End(kIdCancel);
 }
 
-void VersionDialog::OnDestroy() {
-    dialog_ = nullptr;
-    picture_.Reset();
-}
+void VersionDialog::OnDestroy() { picture_.Reset(); }
 
 // Its time counts from when it is asked for: the first window of the process also
 // brings up the display connection, which is start-up time the picture covers.

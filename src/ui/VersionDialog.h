@@ -28,13 +28,11 @@ public:
     void ShowVersion(Handle owner);
 
     int TemplateId() const override;
-    bool OnInit(Dialog& dialog) override;
+    bool OnInit() override;
     bool OnCommand(int id, int code) override;
     void OnPaint(Canvas& canvas) override;
     void OnMouse(Mouse action, int x, int y) override;
     void OnDestroy() override;
-
-    Handle Window() const { return dialog_ ? dialog_->Window() : 0; }
 
 private:
     struct Line {
@@ -46,7 +44,6 @@ private:
     Platform& platform_;
     TextCatalog& catalog_;
     bool versionMode_ = false;
-    Dialog* dialog_ = nullptr;
     OwnedBitmap picture_;
     Line lines_[2];
     int lineCount_ = 0;

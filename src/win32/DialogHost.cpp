@@ -88,7 +88,8 @@ INT_PTR CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
             if (!modal) ModelessDialogs().insert(window);
             NoteDialogCreated(window, page->TemplateId());
             const ControlPlaces template_ = TemplatePlaces(window);
-            if (!page->OnInit(state->dialog)) {
+            page->AttachDialog(&state->dialog);
+            if (!page->OnInit()) {
                 state->dialog.End(-1);
                 return TRUE;
             }
@@ -176,6 +177,7 @@ INT_PTR CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
             case WM_NCDESTROY:
                 ForgetDialog(window);
                 state->page->OnDestroy();
+                state->page->AttachDialog(nullptr);
                 ModelessDialogs().erase(window);
                 HostedWindows().erase(window);
                 SetWindowLongPtrA(window, DWLP_USER, 0);

@@ -15,8 +15,11 @@ HINSTANCE ProgramInstance();
 int ShowMessageBox(HWND owner, const std::string& text, const std::string& caption, MessageIcon icon,
                    MessageButtons buttons);
 
-class Win32Desktop final : public Desktop {
+class Win32Desktop final : public Desktop, public InstanceGuard, public SystemFacts, public FileDialogs {
 public:
+    InstanceGuard& Instances() override { return *this; }
+    SystemFacts& System() override { return *this; }
+    FileDialogs& FileChoice() override { return *this; }
     explicit Win32Desktop(HINSTANCE instance) : instance_(instance) {}
     int ShowMessage(Handle owner, const std::string& text, const std::string& caption, MessageIcon icon,
                    MessageButtons buttons) override;

@@ -11,8 +11,16 @@
 namespace trelwick::win32 {
 
 // Dialog over a real window.
-class Win32Dialog final : public Dialog {
+class Win32Dialog final : public Dialog,
+                          public WindowFrame,
+                          public ControlInput,
+                          public DrawnArea,
+                          public WindowTimers {
 public:
+    WindowFrame& Frame() override { return *this; }
+    ControlInput& Input() override { return *this; }
+    DrawnArea& Drawing() override { return *this; }
+    WindowTimers& Timers() override { return *this; }
     Win32Dialog(HWND window, bool modal) : window_(window), modal_(modal) {}
 
     Handle Window() override { return reinterpret_cast<Handle>(window_); }

@@ -1538,13 +1538,13 @@ void CustomPaper(const std::string& exe, const Args& args) {
     Shot(args, main, "registration_page_handling_tab");
 
     e2e::Click(e2e::FindControl(main, IDC_REGISTRATION_SAVE));
-    HWND destination = e2e::WaitWindow(pid, kWindowWait, [](HWND w) { return GetDlgItem(w, IDC_DEST_NAME) != nullptr; });
+    HWND destination = e2e::WaitWindow(pid, kWindowWait, [](HWND w) { return GetDlgItem(w, IDC_DESTINATION_NAME) != nullptr; });
     CHECK(destination != nullptr, "no destination dialog");
     if (!destination) return;
     CHECK(e2e::TextOf(destination) == Arg(args, "text30600"), "destination caption '%s'", e2e::TextOf(destination).c_str());
     CHECK(!IsWindowEnabled(GetDlgItem(destination, IDOK)), "OK enabled without a name");
-    Choose(GetDlgItem(destination, IDC_DEST_SLOT), "#3");
-    SendMessageA(GetDlgItem(destination, IDC_DEST_NAME), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(name.c_str()));
+    Choose(GetDlgItem(destination, IDC_DESTINATION_SLOT), "#3");
+    SendMessageA(GetDlgItem(destination, IDC_DESTINATION_NAME), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(name.c_str()));
     Sleep(300);
     CHECK(IsWindowEnabled(GetDlgItem(destination, IDOK)), "OK disabled with a name");
     Shot(args, destination, "destination_dialog");
@@ -1623,11 +1623,11 @@ HWND StartOnSlot1(e2e::Program& program, const std::string& exe, const Args& arg
 // or nullptr when it does not show.
 HWND OpenDestination(DWORD pid, HWND main, const std::string& slot) {
     e2e::Click(e2e::FindControl(main, IDC_REGISTRATION_SAVE));
-    HWND destination = e2e::WaitWindow(pid, kWindowWait, [](HWND w) { return GetDlgItem(w, IDC_DEST_NAME) != nullptr; });
+    HWND destination = e2e::WaitWindow(pid, kWindowWait, [](HWND w) { return GetDlgItem(w, IDC_DESTINATION_NAME) != nullptr; });
     CHECK(destination != nullptr, "no destination dialog");
     if (!destination) return nullptr;
     Sleep(300);
-    const std::string offered = e2e::ComboSelectionText(GetDlgItem(destination, IDC_DEST_SLOT));
+    const std::string offered = e2e::ComboSelectionText(GetDlgItem(destination, IDC_DESTINATION_SLOT));
     CHECK(offered == slot, "the destination dialog offers slot '%s'", offered.c_str());
     return destination;
 }
@@ -1664,8 +1664,8 @@ void CustomPaperSilentSlot(const std::string& exe, const Args& args) {
     // Save acts on the slot shown: the destination dialog starts on it, with its name.
     HWND destination = OpenDestination(pid, main, "#1");
     if (!destination) return;
-    CHECK(e2e::ControlText(destination, IDC_DEST_NAME) == kept, "the destination dialog offers the name '%s'",
-          e2e::ControlText(destination, IDC_DEST_NAME).c_str());
+    CHECK(e2e::ControlText(destination, IDC_DESTINATION_NAME) == kept, "the destination dialog offers the name '%s'",
+          e2e::ControlText(destination, IDC_DESTINATION_NAME).c_str());
     CancelDestination(destination);
 
     // The call page starts on slot 1; slot 2 fails the same way; Call calls slot 1.
@@ -1835,17 +1835,17 @@ void CustomFileSave(const std::string& exe, const Args& args) {
     ExpectMessage(program.Id(), args, "text50904", "information", nullptr);
 
     e2e::Click(e2e::FindControl(main, IDC_CUSTOM_FILE_SAVE));
-    HWND save = e2e::WaitWindow(program.Id(), kWindowWait, [](HWND w) { return GetDlgItem(w, IDC_SAVE_NAME) != nullptr; });
+    HWND save = e2e::WaitWindow(program.Id(), kWindowWait, [](HWND w) { return GetDlgItem(w, IDC_SAVE_CUSTOM_FILE_NAME) != nullptr; });
     CHECK(save != nullptr, "no save dialog");
     if (!save) return;
     CHECK(e2e::TextOf(save) == Arg(args, "text50600"), "save dialog caption '%s'", e2e::TextOf(save).c_str());
     CHECK(!IsWindowEnabled(GetDlgItem(save, IDOK)), "OK enabled without a file");
-    SendMessageA(GetDlgItem(save, IDC_SAVE_NAME), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Shop Gloss"));
-    e2e::Click(GetDlgItem(save, IDC_SAVE_BROWSE));
+    SendMessageA(GetDlgItem(save, IDC_SAVE_CUSTOM_FILE_NAME), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Shop Gloss"));
+    e2e::Click(GetDlgItem(save, IDC_SAVE_CUSTOM_FILE_BROWSE));
     ChooseInFileDialog(program.Id(), Arg(args, "file"));
     Sleep(500);
-    CHECK(e2e::ControlText(save, IDC_SAVE_FILE_NAME) == "Shop.CPX", "file name '%s'",
-          e2e::ControlText(save, IDC_SAVE_FILE_NAME).c_str());
+    CHECK(e2e::ControlText(save, IDC_SAVE_CUSTOM_FILE_FILE_NAME) == "Shop.CPX", "file name '%s'",
+          e2e::ControlText(save, IDC_SAVE_CUSTOM_FILE_FILE_NAME).c_str());
     CHECK(IsWindowEnabled(GetDlgItem(save, IDOK)), "OK disabled with a file and a name");
     Shot(args, save, "custom_file_save_dialog");
     e2e::Press(save, IDOK);

@@ -481,11 +481,11 @@ std::function<bool(Session&)> PreparedPage(int button, int probe, int pattern) {
 // Save on the registration page, then a name and OK in the destination dialog.
 bool Register(Session& s) {
     e2e::Click(e2e::FindControl(s.main, IDC_REGISTRATION_SAVE));
-    HWND dialog = e2e::WaitWindow(s.program.Id(), 10000, [](HWND w) { return GetDlgItem(w, IDC_DEST_NAME) != nullptr; });
+    HWND dialog = e2e::WaitWindow(s.program.Id(), 10000, [](HWND w) { return GetDlgItem(w, IDC_DESTINATION_NAME) != nullptr; });
     if (!dialog) return false;
-    SendMessageA(GetDlgItem(dialog, IDC_DEST_NAME), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("FAULT TEST"));
-    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_DEST_NAME, EN_CHANGE),
-                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_DEST_NAME)));
+    SendMessageA(GetDlgItem(dialog, IDC_DESTINATION_NAME), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("FAULT TEST"));
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_DESTINATION_NAME, EN_CHANGE),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_DESTINATION_NAME)));
     if (!Wait(s, 5000, [&] { return IsWindowEnabled(GetDlgItem(dialog, IDOK)); })) return false;
     e2e::Press(dialog, IDOK);
     return true;

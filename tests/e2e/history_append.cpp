@@ -16,7 +16,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "link/MaintenanceHistory.h"
+#include "paper/MaintenanceHistory.h"
 #include "win32/Win32Files.h"
 #include "win32/Win32Log.h"
 #include "win32/Win32NamedLocks.h"

@@ -376,7 +376,8 @@ int FakeDesktop::RunModal(DialogPage& page, Handle) {
     modalRuns.push_back(page.TemplateId());
     if (!controlsPrepared) templatesBeforeControls.push_back(page.TemplateId());
     FakeDialog dialog(*this, next_++, templateControls[page.TemplateId()]);
-    if (!page.OnInit(dialog)) dialog.End(-1);
+    page.AttachDialog(&dialog);
+    if (!page.OnInit()) dialog.End(-1);
     if (!dialog.ended && whileModal) whileModal(page, dialog);
     DestroyTree(page, dialog.Window());
     return dialog.endResult;
@@ -393,7 +394,8 @@ Handle FakeDesktop::CreateModeless(DialogPage& page, Handle parent) {
     FakeDialog& ref = *dialog;
     modeless[window] = {&page, std::move(dialog)};
     parentOf[window] = parent;
-    if (!page.OnInit(ref)) DestroyWindow(window);
+    page.AttachDialog(&ref);
+    if (!page.OnInit()) DestroyWindow(window);
     return modeless.count(window) ? window : 0;
 }
 
@@ -416,6 +418,7 @@ void FakeDesktop::DestroyTree(DialogPage& page, Handle window) {
     for (Handle child : children) DestroyWindow(child);
     parentOf.erase(window);
     page.OnDestroy();
+    page.AttachDialog(nullptr);
 }
 
 void FakeDesktop::EnableWindow(Handle window, bool enable) {

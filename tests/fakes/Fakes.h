@@ -170,8 +170,11 @@ struct PageImageRecord : DrawnPage {
     int drawnAfterPicture = 0;  // drawing calls after Picture(): they may not show
 };
 
-class FakeDesktop final : public Desktop {
+class FakeDesktop final : public Desktop, public InstanceGuard, public SystemFacts, public FileDialogs {
 public:
+    InstanceGuard& Instances() override { return *this; }
+    SystemFacts& System() override { return *this; }
+    FileDialogs& FileChoice() override { return *this; }
     int ShowMessage(Handle owner, const std::string& text, const std::string& caption, MessageIcon icon,
                     MessageButtons buttons) override;
     int RunModal(DialogPage& page, Handle owner) override;
@@ -272,8 +275,16 @@ private:
 };
 
 // A dialog that records its controls' state.
-class FakeDialog final : public Dialog {
+class FakeDialog final : public Dialog,
+                          public WindowFrame,
+                          public ControlInput,
+                          public DrawnArea,
+                          public WindowTimers {
 public:
+    WindowFrame& Frame() override { return *this; }
+    ControlInput& Input() override { return *this; }
+    DrawnArea& Drawing() override { return *this; }
+    WindowTimers& Timers() override { return *this; }
     struct Control {
         std::string text;
         Handle font = 0;
@@ -443,6 +454,12 @@ private:
     FakeDesktop& desktop_;
     Handle window_;
 };
+
+// Sets a page up on a dialog the test made itself, as a host does: the dialog first.
+inline bool InitPage(DialogPage& page, FakeDialog& dialog) {
+    page.AttachDialog(&dialog);
+    return page.OnInit();
+}
 
 class VirtualClock final : public Clock {
 public:

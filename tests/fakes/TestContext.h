@@ -16,10 +16,12 @@ public:
     explicit TestContext(FakePlatform& platform, LaunchMode mode = LaunchMode::Normal)
         : catalog(platform.files, platform.desktop, FolderOf(platform.files.ModuleFileName())),
           context{.platform = platform.Get(), .catalog = catalog, .launchMode = mode, .printer = printer,
-                  .media = &media, .papers = &papers} {}
+                  .run = run, .media = &media, .papers = &papers} {}
 
     TextCatalog catalog;
     PrinterSelection printer;
+    // A run of its own: every test starts as the program does.
+    RunState run;
     // Empty until a test loads it; the pages that list media types need one.
     MediaTable media;
     CustomPaperSet papers;

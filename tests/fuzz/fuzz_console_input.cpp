@@ -13,7 +13,7 @@
 #include "console/ConsoleArgs.h"
 #include "console/JsonWriter.h"
 #include "console/MetricsWriter.h"
-#include "link/MaintenanceHistory.h"
+#include "paper/MaintenanceHistory.h"
 
 namespace {
 

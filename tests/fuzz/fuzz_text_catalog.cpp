@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "FuzzSupport.h"
+#include "base/ServedDrivers.h"
 #include "base/TextCatalog.h"
 #include "fakes/Fakes.h"
 

@@ -185,7 +185,7 @@ protected:
         test.context.launchMode = mode;
         FreshDialog();
         page.emplace(test.context, PageInfo{PageId::AutoAdjustment, IDD_AUTO_ADJUSTMENT_PAGE, 10000, 10001, true, 1});
-        page->OnInit(pageDialog);
+        fakes::InitPage(*page, pageDialog);
         ASSERT_EQ(page->OnPageEvent(PageEvent::Activate), 1);
     }
     std::optional<AutoAdjustmentPage> page;

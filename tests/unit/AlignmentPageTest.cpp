@@ -14,7 +14,7 @@ protected:
                      PageInfo{bi ? PageId::BiAlignment : PageId::UniAlignment, bi ? IDD_BI_ALIGNMENT_PAGE : IDD_UNI_ALIGNMENT_PAGE,
                               bi ? 80000 : 90000, bi ? 80001 : 90001, true, bi ? 8 : 9},
                      setup);
-        page->OnInit(pageDialog);
+        fakes::InitPage(*page, pageDialog);
         ASSERT_EQ(page->OnPageEvent(PageEvent::Activate), 1);
     }
     void TypeCell(int row, int column, const std::string& text) {

@@ -16,7 +16,7 @@
 #include "console/MetricsWriter.h"
 #include "console/PrinterWork.h"
 #include "fakes/FakeLinkModule.h"
-#include "link/MaintenanceHistory.h"
+#include "paper/MaintenanceHistory.h"
 #include "status/JobInfo.h"
 
 namespace trelwick {

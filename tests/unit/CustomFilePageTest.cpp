@@ -69,18 +69,22 @@ protected:
     void Open(LaunchMode mode = LaunchMode::Normal) {
         test.context.launchMode = mode;
         page.emplace(test.context, PageInfo{PageId::CustomFile, IDD_CUSTOM_FILE_PAGE, 50000, 50001, false, 5});
-        page->OnInit(dialog);
+        fakes::InitPage(*page, dialog);
         ASSERT_EQ(page->OnPageEvent(PageEvent::Activate), 1);
     }
     fakes::FakeDialog& Adjust() { return *platform.desktop.modeless.at(page->AdjustTab()->Window()).second; }
     fakes::FakeDialog& Handling() { return *platform.desktop.modeless.at(page->HandlingTab()->Window()).second; }
+    // A command of a tab page's control, as the host hands it to the tab page.
+    bool TabCommand(fakes::FakeDialog& tab, int id, int code) {
+        return platform.desktop.modeless.at(tab.Window()).first->OnCommand(id, code);
+    }
     void Type(fakes::FakeDialog& on, int id, const std::string& text, bool tab = false) {
         on.SetText(id, text);
-        tab ? page->OnTabCommand(id, kEditChange) : page->OnCommand(id, kEditChange);
+        tab ? TabCommand(on, id, kEditChange) : page->OnCommand(id, kEditChange);
     }
     void Choose(fakes::FakeDialog& on, int id, int index, bool tab = false) {
         on.Select(id, index);
-        tab ? page->OnTabCommand(id, kComboSelectionChange) : page->OnCommand(id, kComboSelectionChange);
+        tab ? TabCommand(on, id, kComboSelectionChange) : page->OnCommand(id, kComboSelectionChange);
     }
     void OpenFile(const std::string& content, const std::string& path = kFile) {
         platform.files.Write(path, content);
@@ -104,7 +108,7 @@ protected:
                                     const std::function<void(fakes::FakeDialog&)>& check = {}) {
         platform.desktop.whileModal = [&](DialogPage& modal, fakes::FakeDialog& on) {
             if (check) check(on);
-            on.SetText(IDC_SAVE_NAME, name);
+            on.SetText(IDC_SAVE_CUSTOM_FILE_NAME, name);
             modal.OnCommand(kIdOk, kButtonClicked);
         };
         page->OnCommand(IDC_CUSTOM_FILE_SAVE, kButtonClicked);
@@ -162,7 +166,7 @@ TEST_F(CustomFilePageTest, NewSettingAndResetValues) {
 
     // The page before its first activation: a new setting, no thickness, no platen gap.
     page.emplace(test.context, PageInfo{PageId::CustomFile, IDD_CUSTOM_FILE_PAGE, 50000, 50001, false, 5});
-    page->OnInit(dialog);
+    fakes::InitPage(*page, dialog);
     EXPECT_EQ(dialog.ItemText(IDC_CUSTOM_FILE_NAME_LIST, 0), Text(50110));
     EXPECT_EQ(dialog.ItemCount(IDC_CUSTOM_FILE_NAME_LIST), 1);
     EXPECT_EQ(dialog.Selection(IDC_CUSTOM_FILE_NAME_LIST), 0);
@@ -234,15 +238,15 @@ TEST_F(CustomFilePageTest, TabValueRules) {
         EXPECT_EQ(page->Entry().*row.field, row.stored);
     }
     // Leaving an empty value puts 0 there; moving a slider puts its position there.
-    page->OnTabCommand(IDC_CUSTOM_FILE_DENSITY_VALUE, kEditKillFocus);
+    TabCommand(adjust, IDC_CUSTOM_FILE_DENSITY_VALUE, kEditKillFocus);
     EXPECT_EQ(adjust.GetText(IDC_CUSTOM_FILE_DENSITY_VALUE), "0");
     EXPECT_EQ(page->Entry().Density, 0);
     adjust.SetSliderPosition(IDC_CUSTOM_FILE_FEED_SLIDER, -21);
-    page->OnTabCommand(IDC_CUSTOM_FILE_FEED_SLIDER, kSliderMoved);
+    TabCommand(adjust, IDC_CUSTOM_FILE_FEED_SLIDER, kSliderMoved);
     EXPECT_EQ(adjust.GetText(IDC_CUSTOM_FILE_FEED_VALUE), "-21");
     EXPECT_EQ(page->Entry().Forward, -21);
     Handling().SetSliderPosition(IDC_CUSTOM_FILE_LEVEL_SLIDER, 3);
-    page->OnTabCommand(IDC_CUSTOM_FILE_LEVEL_SLIDER, kSliderReleased);
+    TabCommand(Handling(), IDC_CUSTOM_FILE_LEVEL_SLIDER, kSliderReleased);
     EXPECT_EQ(page->Entry().Paperdraw, -3);
 }
 
@@ -364,13 +368,13 @@ TEST_F(CustomFilePageTest, SaveDialogRules) {
         const std::string before = platform.files.Exists(path) ? platform.files.Read(path) : "";
         SaveCustomFileDialog save(test.context, path, entry);
         platform.desktop.whileModal = [&](DialogPage& modal, fakes::FakeDialog& on) {
-            EXPECT_EQ(on.textLimits[IDC_SAVE_NAME], 16);
-            EXPECT_EQ(on.GetText(IDC_SAVE_FILE_NAME), "New.CPX");
-            on.SetText(IDC_SAVE_NAME, "   ");
-            modal.OnCommand(IDC_SAVE_NAME, kEditChange);
+            EXPECT_EQ(on.textLimits[IDC_SAVE_CUSTOM_FILE_NAME], 16);
+            EXPECT_EQ(on.GetText(IDC_SAVE_CUSTOM_FILE_FILE_NAME), "New.CPX");
+            on.SetText(IDC_SAVE_CUSTOM_FILE_NAME, "   ");
+            modal.OnCommand(IDC_SAVE_CUSTOM_FILE_NAME, kEditChange);
             EXPECT_FALSE(on.controls[kIdOk].enabled);  // blanks only
-            on.SetText(IDC_SAVE_NAME, step.name);
-            modal.OnCommand(IDC_SAVE_NAME, kEditChange);
+            on.SetText(IDC_SAVE_CUSTOM_FILE_NAME, step.name);
+            modal.OnCommand(IDC_SAVE_CUSTOM_FILE_NAME, kEditChange);
             EXPECT_TRUE(on.controls[kIdOk].enabled);
             modal.OnCommand(kIdOk, kButtonClicked);
         };
@@ -398,8 +402,8 @@ TEST_F(CustomFilePageTest, SaveDialogRules) {
     // Without a file, OK stays disabled whatever the name.
     SaveCustomFileDialog noFile(test.context, "", entry);
     platform.desktop.whileModal = [&](DialogPage& modal, fakes::FakeDialog& on) {
-        on.SetText(IDC_SAVE_NAME, "Name");
-        modal.OnCommand(IDC_SAVE_NAME, kEditChange);
+        on.SetText(IDC_SAVE_CUSTOM_FILE_NAME, "Name");
+        modal.OnCommand(IDC_SAVE_CUSTOM_FILE_NAME, kEditChange);
         EXPECT_FALSE(on.controls[kIdOk].enabled);
         modal.OnCommand(kIdCancel, kButtonClicked);
     };
@@ -434,7 +438,7 @@ TEST_F(CustomFilePageTest, FailedSavesKeepTheFileAndTheDialog) {
         SaveCustomFileDialog save(test.context, kFile, entry);
         bool open = false;
         platform.desktop.whileModal = [&](DialogPage& modal, fakes::FakeDialog& on) {
-            on.SetText(IDC_SAVE_NAME, "New");
+            on.SetText(IDC_SAVE_CUSTOM_FILE_NAME, "New");
             modal.OnCommand(kIdOk, kButtonClicked);
             open = !on.ended;
         };
@@ -466,7 +470,7 @@ TEST_F(CustomFilePageTest, AnUnreadableSettingLeavesTheOneShown) {
     EXPECT_EQ(Adjust().GetText(IDC_CUSTOM_FILE_DENSITY_VALUE), "-20");
     EXPECT_EQ(dialog.GetText(IDC_CUSTOM_FILE_THICKNESS), "2");
     platform.desktop.whileModal = [&](DialogPage&, fakes::FakeDialog& on) {
-        EXPECT_EQ(on.GetText(IDC_SAVE_NAME), "Gloss");
+        EXPECT_EQ(on.GetText(IDC_SAVE_CUSTOM_FILE_NAME), "Gloss");
     };
     page->OnCommand(IDC_CUSTOM_FILE_SAVE, kButtonClicked);
 }
@@ -510,7 +514,7 @@ TEST_F(CustomFilePageTest, SavingFromThePage) {
 
     // Into the open file under a new name: appended, listed, and the page starts anew.
     const CustomFileEntry saved =
-        SaveAndReadBack("Gloss 2", 2, [](fakes::FakeDialog& on) { EXPECT_EQ(on.GetText(IDC_SAVE_NAME), "Gloss"); });
+        SaveAndReadBack("Gloss 2", 2, [](fakes::FakeDialog& on) { EXPECT_EQ(on.GetText(IDC_SAVE_CUSTOM_FILE_NAME), "Gloss"); });
     CustomFile file(platform.files, kDriverName);
     ASSERT_EQ(file.Open(kFile), 0);
     EXPECT_EQ(std::tie(saved.name, saved.ID, saved.SID, saved.Mode, saved.Density, saved.InkMode),
@@ -526,8 +530,8 @@ TEST_F(CustomFilePageTest, SavingFromThePage) {
     Choose(dialog, IDC_CUSTOM_FILE_NAME_LIST, 2);
     platform.desktop.saveChoices.push_back(std::string("C:\\Papers\\Elsewhere.CPX"));
     platform.desktop.whileModal = [&](DialogPage& modal, fakes::FakeDialog& on) {
-        modal.OnCommand(IDC_SAVE_BROWSE, kButtonClicked);
-        EXPECT_EQ(on.GetText(IDC_SAVE_FILE_NAME), "Elsewhere.CPX");
+        modal.OnCommand(IDC_SAVE_CUSTOM_FILE_BROWSE, kButtonClicked);
+        EXPECT_EQ(on.GetText(IDC_SAVE_CUSTOM_FILE_FILE_NAME), "Elsewhere.CPX");
         modal.OnCommand(kIdOk, kButtonClicked);
     };
     page->OnCommand(IDC_CUSTOM_FILE_SAVE, kButtonClicked);

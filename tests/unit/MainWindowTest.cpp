@@ -28,7 +28,7 @@ protected:
     }
     bool Init() {
         picture.Show();
-        return main.OnInit(dialog);
+        return fakes::InitPage(main, dialog);
     }
     fakes::FakeDialog& PageDialog(PageId page) {
         return *platform.desktop.modeless.at(main.Page(page)->Window()).second;

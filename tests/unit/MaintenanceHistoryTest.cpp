@@ -4,10 +4,10 @@
 
 #include <filesystem>
 
+#include "base/SharedLocks.h"
 #include "fakes/FakeLinkModule.h"
 #include "fakes/Fakes.h"
-#include "base/SharedLocks.h"
-#include "link/MaintenanceHistory.h"
+#include "paper/MaintenanceHistory.h"
 
 namespace trelwick {
 namespace {

@@ -91,6 +91,20 @@ TEST_F(MenuPageTest, FunctionButtonRefusals) {
     }
 }
 
+// The review shows every message the page and start-up can end with, the built-in one
+// first, and each goes through the one logged path.
+TEST_F(MenuPageTest, ReviewShowsEveryMessageAndLogsEach) {
+    Start(true);
+    const std::vector<std::string> logged = platform.log.With("page 0: message");
+    EXPECT_EQ(logged, (std::vector<std::string>{"page 0: message built-in (error)", "page 0: message 904 (error)",
+                                                "page 0: message 905 (error)", "page 0: message 906 (error)",
+                                                "page 0: message 901 (warning)", "page 0: message 902 (error)",
+                                                "page 0: message 900 (information)"}));
+    ASSERT_EQ(platform.desktop.messages.size(), 7u);
+    EXPECT_EQ(platform.desktop.messages[0].text, "The necessary file cannot be found. Install the program again.");
+    EXPECT_EQ(platform.desktop.messages[0].icon, MessageIcon::Error);
+}
+
 TEST_F(MenuPageTest, ReviewModeSkipsTheChecks) {
     platform.registry.keys.clear();
     printer.deviceId = "DES:Other;";

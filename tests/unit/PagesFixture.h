@@ -10,12 +10,12 @@
 #include "base/SettingsStore.h"
 #include "fakes/FakeLinkModule.h"
 #include "link/LinkLibrary.h"
-#include "link/MaintenanceHistory.h"
 #include "maintenance/CleaningPage.h"
-#include "ui/MainWindow.h"
 #include "menu/MenuPage.h"
+#include "paper/MaintenanceHistory.h"
 #include "resources/CleaningPageIds.h"
 #include "resources/MenuPageIds.h"
+#include "ui/MainWindow.h"
 
 namespace trelwick {
 namespace {

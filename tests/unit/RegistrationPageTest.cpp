@@ -17,7 +17,7 @@ TEST_F(DestinationDialogTest, DestinationRegistersWholeOrNotAtAll) {
             printer.status = [state] { return fakes::StatusReply({fakes::StateRecord(static_cast<unsigned char>(state))}); };
         DestinationDialog destination(test.context, entry);
         platform.desktop.whileModal = [&](DialogPage& page, fakes::FakeDialog& dialog) {
-            dialog.SetText(IDC_DEST_NAME, "Backlit");
+            dialog.SetText(IDC_DESTINATION_NAME, "Backlit");
             page.OnCommand(kIdOk, kButtonClicked);
             EXPECT_FALSE(dialog.ended);
         };
@@ -29,10 +29,10 @@ TEST_F(DestinationDialogTest, DestinationRegistersWholeOrNotAtAll) {
     printer.status = [] { return fakes::StatusReply({fakes::StateRecord(4)}); };
     DestinationDialog destination(test.context, entry);
     platform.desktop.whileModal = [&](DialogPage& page, fakes::FakeDialog& dialog) {
-        EXPECT_EQ(dialog.Selection(IDC_DEST_SLOT), 2);
+        EXPECT_EQ(dialog.Selection(IDC_DESTINATION_SLOT), 2);
         EXPECT_FALSE(dialog.controls[kIdOk].enabled);  // no name yet
-        dialog.SetText(IDC_DEST_NAME, "Backlit  ");
-        page.OnCommand(IDC_DEST_NAME, kEditChange);
+        dialog.SetText(IDC_DESTINATION_NAME, "Backlit  ");
+        page.OnCommand(IDC_DESTINATION_NAME, kEditChange);
         EXPECT_TRUE(dialog.controls[kIdOk].enabled);
         page.OnCommand(kIdOk, kButtonClicked);
     };
@@ -86,6 +86,10 @@ protected:
     void Type(int id, const std::string& text) {
         Page().SetText(id, text);
         page->OnCommand(id, kEditChange);
+    }
+    // A command of a tab page's control, as the host hands it to the tab page.
+    bool TabCommand(fakes::FakeDialog& tab, int id, int code) {
+        return platform.desktop.modeless.at(tab.Window()).first->OnCommand(id, code);
     }
     // A media item's key, without the unavailable mark.
     static int KeyOf(std::int32_t data) { return static_cast<int>(static_cast<std::uint32_t>(data) & ~kItemMark); }
@@ -244,13 +248,13 @@ TEST_F(RegistrationPageTest, TheChosenTabPageShowsTakesTabAndStoresItsValues) {
     for (const auto& row : lists) {
         SCOPED_TRACE(row.list);
         Handling().Select(row.list, row.item);
-        EXPECT_TRUE(page->OnTabCommand(row.list, kComboSelectionChange));
+        EXPECT_TRUE(TabCommand(Handling(), row.list, kComboSelectionChange));
         EXPECT_EQ(shown.*row.field, row.item);
     }
     Handling().SetSliderPosition(IDC_REGISTRATION_LEVEL_SLIDER, 1);
-    page->OnTabCommand(IDC_REGISTRATION_LEVEL_SLIDER, kSliderMoved);
+    TabCommand(Handling(), IDC_REGISTRATION_LEVEL_SLIDER, kSliderMoved);
     EXPECT_EQ(shown.paperDraw, -3);
-    page->OnTabCommand(IDC_REGISTRATION_LEVEL_SLIDER, kSliderReleased);
+    TabCommand(Handling(), IDC_REGISTRATION_LEVEL_SLIDER, kSliderReleased);
     EXPECT_EQ(shown.paperDraw, -1);
 
     chooseTab(0);
@@ -292,6 +296,32 @@ TEST_F(RegistrationPageTest, PlatenGapKeptWhereTheListAllowsIt) {
         EXPECT_EQ(Page().Selection(IDC_REGISTRATION_PLATEN_LIST), step.selected);
         EXPECT_EQ(papers.Entry(-1).platenGap, step.selected + 1);
     }
+}
+
+// The platen gap's default item is chosen once per run of the program (and after the
+// thickness was emptied): a run started after another one, in which the operator chose
+// a gap, starts with the default item again (a flag shared across runs would keep the
+// first run's choice, and make page tests depend on the ones run before them).
+TEST_F(RegistrationPageTest, EachRunStartsWithTheDefaultPlatenGap) {
+    // The empty slot took its media type's thickness as the page came up: the default item.
+    ASSERT_LE(std::atoi(Page().GetText(IDC_REGISTRATION_THICKNESS).c_str()), 6);
+    EXPECT_EQ(Page().Selection(IDC_REGISTRATION_PLATEN_LIST), 2);
+    Choose(IDC_REGISTRATION_PLATEN_LIST, 0);
+    Type(IDC_REGISTRATION_THICKNESS, "4");
+    EXPECT_EQ(Page().Selection(IDC_REGISTRATION_PLATEN_LIST), 0);  // this run keeps the choice
+
+    fakes::TestContext next(platform);
+    next.printer.printer = test.printer.printer;
+    next.context.link = &link;
+    next.context.papers = &papers;
+    next.context.driverSettings = &driver;
+    next.context.media = &media;
+    RegistrationPage again(next.context, PageInfo{PageId::Registration, IDD_REGISTRATION_PAGE, 30000, 30001, true, 3});
+    const Handle againWindow = platform.desktop.CreateModeless(again, 0);
+    NamesReplies();
+    ASSERT_EQ(again.OnPageEvent(PageEvent::Activate), 1);
+    EXPECT_EQ(Dialog(againWindow).Selection(IDC_REGISTRATION_PLATEN_LIST), 2);
+    platform.desktop.DestroyWindow(againWindow);
 }
 
 TEST_F(RegistrationPageTest, RegisteredSlotShownAsThePrinterHoldsIt) {
@@ -377,11 +407,11 @@ TEST_F(RegistrationPageTest, ValuesThePageDoesNotOfferShowAsReadAndAreNotSentBac
     EXPECT_EQ(Page().GetText(IDC_REGISTRATION_THICKNESS), "16");
     EXPECT_EQ(Page().Selection(IDC_REGISTRATION_PLATEN_LIST), 0);
     Feed().SetText(IDC_REGISTRATION_FEED_VALUE, "-101");
-    page->OnTabCommand(IDC_REGISTRATION_FEED_VALUE, kEditChange);
+    TabCommand(Feed(), IDC_REGISTRATION_FEED_VALUE, kEditChange);
     Feed().SetText(IDC_REGISTRATION_DRYING_VALUE, "5");
-    page->OnTabCommand(IDC_REGISTRATION_DRYING_VALUE, kEditChange);
+    TabCommand(Feed(), IDC_REGISTRATION_DRYING_VALUE, kEditChange);
     Handling().Select(IDC_REGISTRATION_ROLLER_LIST, 1);
-    page->OnTabCommand(IDC_REGISTRATION_ROLLER_LIST, kComboSelectionChange);
+    TabCommand(Handling(), IDC_REGISTRATION_ROLLER_LIST, kComboSelectionChange);
     EXPECT_EQ(Feed().GetText(IDC_REGISTRATION_FEED_VALUE), "-70");
     save();
     EXPECT_EQ(Messages(), (std::vector<std::string>{Text(30902), Text(30903)}));
@@ -434,8 +464,8 @@ TEST_F(RegistrationPageTest, AnUnreadableSlotLeavesTheShownSlotChosen) {
     platform.desktop.messages.clear();
     platform.desktop.answers = {kAnswerYes};
     platform.desktop.whileModal = [&](DialogPage& modal, fakes::FakeDialog& on) {
-        EXPECT_EQ(on.Selection(IDC_DEST_SLOT), 2);
-        EXPECT_EQ(on.GetText(IDC_DEST_NAME), "Backlit");
+        EXPECT_EQ(on.Selection(IDC_DESTINATION_SLOT), 2);
+        EXPECT_EQ(on.GetText(IDC_DESTINATION_NAME), "Backlit");
         modal.OnCommand(kIdOk, kButtonClicked);
     };
     page->OnCommand(IDC_REGISTRATION_SAVE, kButtonClicked);
@@ -476,7 +506,7 @@ TEST_F(RegistrationPageTest, PaperFeedDetailNeedsAMediaTypeItCanPrint) {
     const auto press = [&] {
         platform.desktop.messages.clear();
         const std::size_t runs = platform.desktop.modalRuns.size();
-        page->OnTabCommand(IDC_REGISTRATION_FEED_DETAIL, kButtonClicked);
+        TabCommand(Feed(), IDC_REGISTRATION_FEED_DETAIL, kButtonClicked);
         return platform.desktop.modalRuns.size() > runs;
     };
     const auto enabled = [&] { return Feed().controls[IDC_REGISTRATION_FEED_DETAIL].enabled; };
@@ -515,7 +545,7 @@ TEST_F(RegistrationPageTest, AnEmptyThicknessIsZeroAndNotRegistered) {
     EXPECT_EQ(papers.currentSlot, 5);
     EXPECT_EQ(papers.Entry(5).thickness, 0);
     platform.desktop.whileModal = [&](DialogPage& modal, fakes::FakeDialog& on) {
-        on.SetText(IDC_DEST_NAME, "Roll");
+        on.SetText(IDC_DESTINATION_NAME, "Roll");
         modal.OnCommand(kIdOk, kButtonClicked);
     };
     page->OnCommand(IDC_REGISTRATION_SAVE, kButtonClicked);

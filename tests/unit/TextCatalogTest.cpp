@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "base/ControlTable.h"
 #include "base/MultiByte.h"
+#include "base/NumberText.h"
 #include "base/TextCatalog.h"
 #include "fakes/Fakes.h"
 

@@ -1,4 +1,4 @@
-#include "link/MaintenanceHistory.h"
+#include "paper/MaintenanceHistory.h"
 
 #include <cstdio>
 #include <memory>
