@@ -62,7 +62,6 @@ build_tree() {  # preset [targets]: configured only when it has no build files y
   cmake --build "build/$preset" -j"$jobs"
 }
 stage "native build" build_tree native
-stage "fuzz build" build_tree fuzz
 stage "Windows build" build_tree windows
 
 wait_runtime() {
@@ -74,8 +73,10 @@ wait_runtime() {
 stage "packages for running (rest of the wait)" wait_runtime
 
 # The Windows lanes mostly wait on the program's own real-time bounds: they run in the
-# background while the native and fuzz tests use what the cores have left, at the lowest
-# priority, so that the program's own waits under Wine keep their margins.
+# background while the fuzz tree is built and the native and fuzz tests run on what the
+# cores have left. Those run in the idle scheduling class (SCHED_IDLE, which any user may
+# choose): they get a core only when no Wine case's process wants it, so the program's own
+# waits under Wine keep their margins however long the compiling takes.
 lanes=$(sed -n 's/^TRELWICK_WINE_LANES:STRING=//p' build/windows/CMakeCache.txt)
 windows_tests() {
   ctest --test-dir build/windows --no-tests=error --output-on-failure -j"$((lanes + 1))" >"$logs/windows.ctest.log" 2>&1
@@ -83,12 +84,15 @@ windows_tests() {
 windows_started=$EPOCHREALTIME
 windows_tests &
 windows_pid=$!
+# This shell, and so all it starts from here on, into the idle class.
+chrt --idle -p 0 $$ >/dev/null
 
 tree_tests() {  # tree
-  nice -n 19 ctest --test-dir "build/$1" --no-tests=error --output-on-failure -j"$jobs" 2>&1 | tee "$logs/$1.ctest.log"
+  ctest --test-dir "build/$1" --no-tests=error --output-on-failure -j"$jobs" 2>&1 | tee "$logs/$1.ctest.log"
 }
 status=0
 stage "native unit tests and virtual printer tests" tree_tests native || status=1
+stage "fuzz build (beside the Windows tests)" build_tree fuzz || status=1
 stage "fuzz runs and regression replays" tree_tests fuzz || status=1
 
 echo "== Windows tests under Wine ($lanes lanes)"
