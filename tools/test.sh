@@ -62,7 +62,6 @@ build_tree() {  # preset [targets]: configured only when it has no build files y
   cmake --build "build/$preset" -j"$jobs"
 }
 stage "native build" build_tree native
-stage "fuzz build" build_tree fuzz
 stage "Windows build" build_tree windows
 
 wait_runtime() {
@@ -74,8 +73,12 @@ wait_runtime() {
 stage "packages for running (rest of the wait)" wait_runtime
 
 # The Windows lanes mostly wait on the program's own real-time bounds: they run in the
-# background while the native and fuzz tests use what the cores have left, at the lowest
-# priority, so that the program's own waits under Wine keep their margins.
+# background while the native tests, the fuzz tree's build and the fuzz runs use what the
+# cores have left. The native tests run at the lowest priority (some of the virtual
+# printer's tests have real-time bounds of their own); the fuzz build and runs after them
+# in the idle scheduling class (SCHED_IDLE, which any user may choose), which gets a core
+# only when no other process wants it, so the program's own waits under Wine keep their
+# margins however long the compiling takes.
 lanes=$(sed -n 's/^TRELWICK_WINE_LANES:STRING=//p' build/windows/CMakeCache.txt)
 windows_tests() {
   ctest --test-dir build/windows --no-tests=error --output-on-failure -j"$((lanes + 1))" >"$logs/windows.ctest.log" 2>&1
@@ -89,6 +92,9 @@ tree_tests() {  # tree
 }
 status=0
 stage "native unit tests and virtual printer tests" tree_tests native || status=1
+# This shell, and so all it starts from here on, into the idle class.
+chrt --idle -p 0 $$ >/dev/null
+stage "fuzz build (beside the Windows tests)" build_tree fuzz || status=1
 stage "fuzz runs and regression replays" tree_tests fuzz || status=1
 
 echo "== Windows tests under Wine ($lanes lanes)"

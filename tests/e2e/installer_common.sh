@@ -37,12 +37,21 @@ package_keys() {
 # run SECONDS PROGRAM ARGS...: runs a program as a Windows script does (start /b /wait) and
 # sets $code to its whole exit code (Wine hands Linux only the low byte: 3010 would be
 # 194). The program's standard error goes to $root/stderr.txt.
+# A command prompt that ends at once without a word (Wine's start of cmd.exe failed, seen
+# once in a fresh prefix under load) ran nothing: it is started once more, and said so.
 run() {
-  local seconds=$1 out
+  local seconds=$1 out status attempt
   [ -f "$root/exit-code.cmd" ] || printf '@start "" /b /wait %%*\r\n@echo exit code %%errorlevel%%\r\n' >"$root/exit-code.cmd"
-  out=$(wine_run "$seconds" cmd /c "$(winpath "$root/exit-code.cmd")" "${@:2}" 2>"$root/stderr.txt" | tr -d '\r')
-  code=$(sed -n 's/^exit code //p' <<<"$out" | tail -1)
-  [ -n "$code" ] || code="none (the run did not end within $seconds s)"
+  for attempt in 1 2; do
+    status=0
+    out=$(wine_run "$seconds" cmd /c "$(winpath "$root/exit-code.cmd")" "${@:2}" 2>"$root/stderr.txt") || status=$?
+    out=$(tr -d '\r' <<<"$out")
+    code=$(sed -n 's/^exit code //p' <<<"$out" | tail -1)
+    [ -z "$code" ] && [ -z "$out" ] && [ $status != 124 ] && [ ! -s "$root/stderr.txt" ] && [ $attempt = 1 ] || break
+    echo "note: cmd /c ${2:-} ended at once with status $status and no output; started once more"
+  done
+  [ -n "$code" ] || [ $status != 124 ] || code="none (the run did not end within $seconds s)"
+  [ -n "$code" ] || code="none (cmd ended with status $status: $(head -c 300 <<<"$out") $(head -c 300 "$root/stderr.txt"))"
 }
 
 # The folder's files and folders, as one sorted line ("-" for a folder that is not there).

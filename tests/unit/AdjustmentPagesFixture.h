@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+#include "CommandBytes.h"
 #include "base/TextCatalog.h"
 #include "driver/DriverMediaList.h"
 #include "driver/DriverSettingsLibrary.h"
@@ -33,15 +34,6 @@ using fakes::StatusReply;
 
 constexpr const char* kPrinter = "Calder LX9 Adjust";
 
-const Bytes kEnter = {0x1B, 0x40, 0x1B, 0x28, 0x52, 0x08, 0x00, 0x00, 0x52, 0x45, 0x4D, 0x4F, 0x54, 0x45, 0x31};
-const Bytes kExit = {0x1B, 0x00, 0x00, 0x00};
-const Bytes kEndOfJob = {0x0D, 0x0A, 0x0C, 0x1B, 0x40};
-
-inline Bytes Join(std::initializer_list<Bytes> parts) {
-    Bytes all;
-    for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
 inline Bytes PH(int v) { return {'P', 'H', 2, 0, 0, static_cast<unsigned char>(v)}; }
 inline Bytes SN(int v) { return {'S', 'N', 3, 0, 0, 1, static_cast<unsigned char>(v)}; }
 inline Bytes DT(unsigned char direction, unsigned char pattern) { return {'D', 'T', 3, 0, 0, direction, pattern}; }

@@ -1,4 +1,5 @@
 #include "PagesFixture.h"
+#include "CommandBytes.h"
 #include "base/SharedLocks.h"
 
 namespace trelwick {
@@ -39,16 +40,6 @@ TEST_F(CleaningPageTest, ClosingTheProgramLeavesTheCurrentPageWhileItExists) {
     ASSERT_FALSE(platform.desktop.pageEvents.empty());
     EXPECT_EQ(platform.desktop.pageEvents.back(), std::make_pair(cleaningWindow, PageEvent::Leave));
 }
-
-const Bytes kEnter = {0x1B, 0x40, 0x1B, 0x28, 0x52, 0x08, 0x00, 0x00, 'R', 'E', 'M', 'O', 'T', 'E', '1'};
-Bytes Join(std::initializer_list<Bytes> parts) {
-    Bytes all;
-    for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
-const Bytes kNozzleCheck = Join({kEnter, {'N', 'C', 2, 0, 0, 0}, {'V', 'I', 2, 0, 0, 1}, {0x1B, 0, 0, 0},
-                                 {0x0D, 0x0A, 0x0C, 0x1B, 0x40}});
-const Bytes kCleaning = Join({kEnter, {'C', 'H', 2, 0, 0, 0x10}, {0x1B, 0, 0, 0}});
 
 TEST_F(CleaningPageTest, NozzleCheckReportsAfterThePause) {
     OnCleaningPage([&] {

@@ -7,6 +7,7 @@
 #include <limits>
 #include <optional>
 
+#include "CommandBytes.h"
 #include "base/SharedLocks.h"
 #include "base/TextCatalog.h"
 #include "console/ConsoleApp.h"
@@ -168,16 +169,6 @@ TEST(ConsoleExitCodeTest, Rules) {
     };
     for (const auto& [outcomes, code] : cases) EXPECT_EQ(ConsoleExitCode(outcomes), code) << outcomes.size();
 }
-
-const Bytes kEnter = {0x1B, 0x40, 0x1B, 0x28, 0x52, 0x08, 0x00, 0x00, 'R', 'E', 'M', 'O', 'T', 'E', '1'};
-Bytes Join(std::initializer_list<Bytes> parts) {
-    Bytes all;
-    for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
-const Bytes kNozzleCheck = Join({kEnter, {'N', 'C', 2, 0, 0, 0}, {'V', 'I', 2, 0, 0, 1}, {0x1B, 0, 0, 0},
-                                 {0x0D, 0x0A, 0x0C, 0x1B, 0x40}});
-const Bytes kCleaning = Join({kEnter, {'C', 'H', 2, 0, 0, 0x10}, {0x1B, 0, 0, 0}});
 
 const char* const kNet = "Calder LX9 Network";
 const char* const kLocal = "Calder LX9 Local";

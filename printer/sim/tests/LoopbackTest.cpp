@@ -5,6 +5,7 @@
 #include "SnmpCodec.h"
 #include "TestStreams.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -50,6 +51,10 @@ protected:
         DeviceOptions options;
         options.speed = 1000;
         device_ = std::make_unique<Lx9Device>(options, &log_);
+        StartServer();
+    }
+    void StartServer() {
+        stop_ = false;
         server_ = std::make_unique<SimServer>(*device_, log_, ServerPorts{}, "qorvex", "", Limits());
         std::string error;
         ASSERT_TRUE(server_->Start(error)) << error;
@@ -212,26 +217,51 @@ TEST_F(LoopbackLimits, LinkConnectionsOverTheLimitAreTurnedAway) {
               std::string::npos);
 }
 
+// The idle connection is closed after the limit; the busy one, asking every 50 ms, stays
+// open. Those 50 ms are this test's own: a machine too loaded to keep its gaps well under
+// the limit closes the busy one rightly, so such a round shows nothing and is run again
+// (at most five rounds); a round whose gaps all stayed under 150 ms must keep it open.
 TEST_F(LoopbackLimits, IdleConnectionsAreClosed) {
-    const auto start = std::chrono::steady_clock::now();
-    const int idle = Connect(SOCK_STREAM, ports_.link);
-    const int busy = Connect(SOCK_STREAM, ports_.link);
-    ASSERT_GE(idle, 0);
-    ASSERT_GE(busy, 0);
-    // The busy one asks every 50 ms and stays open past the idle one's end.
-    for (int i = 0; i < 8; ++i) {
-        ASSERT_TRUE(LinkAsk(busy, link::kGetStatus, {}, static_cast<std::uint32_t>(i + 1))) << i;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    using Clock = std::chrono::steady_clock;
+    for (int round = 0; round < 5; ++round) {
+        const auto start = Clock::now();
+        const int idle = Connect(SOCK_STREAM, ports_.link);
+        const int busy = Connect(SOCK_STREAM, ports_.link);
+        ASSERT_GE(idle, 0);
+        ASSERT_GE(busy, 0);
+        bool answered = true;
+        std::int64_t longestGap = 0;
+        auto last = start;
+        for (int i = 0; i < 8 && answered; ++i) {
+            answered = LinkAsk(busy, link::kGetStatus, {}, static_cast<std::uint32_t>(i + 1)).has_value();
+            const auto now = Clock::now();
+            longestGap = std::max<std::int64_t>(
+                longestGap, std::chrono::duration_cast<std::chrono::milliseconds>(now - last).count());
+            last = now;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        if (longestGap >= 150) {
+            close(idle);
+            close(busy);
+            // A printer of its own for the next round: its connections counted from 1 again.
+            StopServer();
+            sink_.str("");
+            StartServer();
+            continue;
+        }
+        EXPECT_TRUE(answered) << "the busy connection was closed; its longest gap was " << longestGap << " ms";
+        EXPECT_TRUE(PeerClosed(idle));
+        const std::int64_t elapsed = MsSince(start);
+        EXPECT_GE(elapsed, 200);
+        EXPECT_LT(elapsed, 1500);
+        EXPECT_TRUE(LinkAsk(busy, link::kGetStatus, {}, 99));
+        close(idle);
+        close(busy);
+        StopServer();
+        EXPECT_NE(sink_.str().find("\"event\":\"idle-close\",\"conn\":1,\"kind\":\"link\""), std::string::npos);
+        return;
     }
-    EXPECT_TRUE(PeerClosed(idle));
-    const std::int64_t elapsed = MsSince(start);
-    EXPECT_GE(elapsed, 200);
-    EXPECT_LT(elapsed, 1500);
-    EXPECT_TRUE(LinkAsk(busy, link::kGetStatus, {}, 99));
-    close(idle);
-    close(busy);
-    StopServer();
-    EXPECT_NE(sink_.str().find("\"event\":\"idle-close\",\"conn\":1,\"kind\":\"link\""), std::string::npos);
+    ADD_FAILURE() << "five rounds in a row the machine stretched a 50 ms gap past 150 ms";
 }
 
 // Out of file descriptors: accept fails while a client waits. The printer must not spin
