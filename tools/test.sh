@@ -72,13 +72,19 @@ wait_runtime() {
 }
 stage "packages for running (rest of the wait)" wait_runtime
 
+tree_tests() {  # tree [ctest options]
+  ctest --test-dir "build/$1" --no-tests=error --output-on-failure -j"$jobs" "${@:2}" 2>&1 | tee -a "$logs/$1.ctest.log"
+}
+rm -f "$logs"/*.ctest.log
+# The virtual printer's tests wait on real sockets and real time: they run first, alone.
+status=0
+stage "virtual printer tests (before the Windows tests)" tree_tests native -L realtime || status=1
+
 # The Windows lanes mostly wait on the program's own real-time bounds: they run in the
-# background while the native tests, the fuzz tree's build and the fuzz runs use what the
-# cores have left. The native tests run at the lowest priority (some of the virtual
-# printer's tests have real-time bounds of their own); the fuzz build and runs after them
-# in the idle scheduling class (SCHED_IDLE, which any user may choose), which gets a core
-# only when no other process wants it, so the program's own waits under Wine keep their
-# margins however long the compiling takes.
+# background while the native unit tests (on a virtual clock), the fuzz tree's build and
+# the fuzz runs use what the cores have left, in the idle scheduling class (SCHED_IDLE,
+# which any user may choose): it gets a core only when no other process wants it, so the
+# program's own waits under Wine keep their margins however long the compiling takes.
 lanes=$(sed -n 's/^TRELWICK_WINE_LANES:STRING=//p' build/windows/CMakeCache.txt)
 windows_tests() {
   ctest --test-dir build/windows --no-tests=error --output-on-failure -j"$((lanes + 1))" >"$logs/windows.ctest.log" 2>&1
@@ -86,14 +92,10 @@ windows_tests() {
 windows_started=$EPOCHREALTIME
 windows_tests &
 windows_pid=$!
-
-tree_tests() {  # tree
-  nice -n 19 ctest --test-dir "build/$1" --no-tests=error --output-on-failure -j"$jobs" 2>&1 | tee "$logs/$1.ctest.log"
-}
-status=0
-stage "native unit tests and virtual printer tests" tree_tests native || status=1
 # This shell, and so all it starts from here on, into the idle class.
 chrt --idle -p 0 $$ >/dev/null
+
+stage "native unit tests (beside the Windows tests)" tree_tests native -LE realtime || status=1
 stage "fuzz build (beside the Windows tests)" build_tree fuzz || status=1
 stage "fuzz runs and regression replays" tree_tests fuzz || status=1
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <ctime>
 
 namespace lx9::link {
 namespace {
@@ -50,7 +50,13 @@ TEST(LinkFrames, ManyFramesAreReadInLinearTime) {
         const Bytes frame = EncodeFrame(kSend, i, Bytes(i % 7, static_cast<std::uint8_t>(i)));
         stream.insert(stream.end(), frame.begin(), frame.end());
     }
-    const auto start = std::chrono::steady_clock::now();
+    // The reading's own processor time: a loaded machine stretches the wall clock, not this.
+    const auto cpuMs = [] {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+    };
+    const std::int64_t start = cpuMs();
     for (std::size_t piece : {stream.size(), std::size_t{4093}}) {
         FrameReader reader;
         std::uint32_t next = 0;
@@ -67,8 +73,7 @@ TEST(LinkFrames, ManyFramesAreReadInLinearTime) {
         EXPECT_EQ(reader.Buffered(), 0u);
         EXPECT_FALSE(reader.Broken());
     }
-    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-    EXPECT_LT(elapsed.count(), 4000) << "frame reading is not linear";
+    EXPECT_LT(cpuMs() - start, 4000) << "frame reading is not linear";
 }
 
 // A reader that always holds the start of the next frame still drops what it has read.

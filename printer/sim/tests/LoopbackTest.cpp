@@ -185,6 +185,17 @@ protected:
     ServerLimits Limits() const override {
         ServerLimits limits;
         limits.maxLink = 2;
+        return limits;
+    }
+};
+
+// A short idle limit, for the test of that limit alone: elsewhere a loaded machine's pause
+// between a test's connect and its first question would close the connection.
+class LoopbackIdleLimit : public Loopback {
+protected:
+    ServerLimits Limits() const override {
+        ServerLimits limits;
+        limits.maxLink = 2;
         limits.idleTimeoutMs = 200;
         return limits;
     }
@@ -221,7 +232,7 @@ TEST_F(LoopbackLimits, LinkConnectionsOverTheLimitAreTurnedAway) {
 // open. Those 50 ms are this test's own: a machine too loaded to keep its gaps well under
 // the limit closes the busy one rightly, so such a round shows nothing and is run again
 // (at most five rounds); a round whose gaps all stayed under 150 ms must keep it open.
-TEST_F(LoopbackLimits, IdleConnectionsAreClosed) {
+TEST_F(LoopbackIdleLimit, IdleConnectionsAreClosed) {
     using Clock = std::chrono::steady_clock;
     for (int round = 0; round < 5; ++round) {
         const auto start = Clock::now();
