@@ -56,12 +56,24 @@ stage "packages for the builds" tools/setup.sh build
 tools/setup.sh runtime >"$logs/setup-runtime.log" 2>&1 &
 runtime_pid=$!
 
-build_tree() {  # preset [targets]: configured only when it has no build files yet
-  local preset=$1
-  [ -f "build/$preset/build.ninja" ] || cmake --preset "$preset" >/dev/null
-  cmake --build "build/$preset" -j"$jobs"
+configure() { [ -f "build/$1/build.ninja" ] || cmake --preset "$1" >/dev/null; }  # preset
+build_tree() {  # preset [target...]
+  configure "$1"
+  cmake --build "build/$1" -j"$jobs" ${2:+--target "${@:2}"}
 }
-stage "native build" build_tree native
+# What runs beside the Windows tests: in the idle scheduling class (SCHED_IDLE, which any
+# user may choose), which gets a core only when no other process wants it.
+idle() { chrt --idle 0 "$@"; }
+tree_tests() {  # [idle] tree [ctest options]
+  local run=()
+  [ "$1" = idle ] && { run=(idle); shift; }
+  "${run[@]}" ctest --test-dir "build/$1" --no-tests=error --output-on-failure -j"$jobs" "${@:2}" 2>&1 |
+    tee -a "$logs/$1.ctest.log"
+}
+
+# First what the Windows tests need: the virtual printer and its port command, then the
+# Windows tree.
+stage "virtual printer build" build_tree native lx9sim lx9forward
 stage "Windows build" build_tree windows
 
 wait_runtime() {
@@ -72,19 +84,11 @@ wait_runtime() {
 }
 stage "packages for running (rest of the wait)" wait_runtime
 
-tree_tests() {  # tree [ctest options]
-  ctest --test-dir "build/$1" --no-tests=error --output-on-failure -j"$jobs" "${@:2}" 2>&1 | tee -a "$logs/$1.ctest.log"
-}
+# The Windows lanes mostly wait on the program's own real-time bounds. Beside them, in the
+# idle class, the rest of the native tree is built and its unit tests run (on a virtual
+# clock), then the fuzz tree is built and its runs and replays made: however long that
+# takes, the program's own waits under Wine keep their margins.
 rm -f "$logs"/*.ctest.log
-# The virtual printer's tests wait on real sockets and real time: they run first, alone.
-status=0
-stage "virtual printer tests (before the Windows tests)" tree_tests native -L realtime || status=1
-
-# The Windows lanes mostly wait on the program's own real-time bounds: they run in the
-# background while the native unit tests (on a virtual clock), the fuzz tree's build and
-# the fuzz runs use what the cores have left, in the idle scheduling class (SCHED_IDLE,
-# which any user may choose): it gets a core only when no other process wants it, so the
-# program's own waits under Wine keep their margins however long the compiling takes.
 lanes=$(sed -n 's/^TRELWICK_WINE_LANES:STRING=//p' build/windows/CMakeCache.txt)
 windows_tests() {
   ctest --test-dir build/windows --no-tests=error --output-on-failure -j"$((lanes + 1))" >"$logs/windows.ctest.log" 2>&1
@@ -92,12 +96,13 @@ windows_tests() {
 windows_started=$EPOCHREALTIME
 windows_tests &
 windows_pid=$!
-# This shell, and so all it starts from here on, into the idle class.
-chrt --idle -p 0 $$ >/dev/null
 
-stage "native unit tests (beside the Windows tests)" tree_tests native -LE realtime || status=1
-stage "fuzz build (beside the Windows tests)" build_tree fuzz || status=1
-stage "fuzz runs and regression replays" tree_tests fuzz || status=1
+status=0
+stage "native build, the rest (beside the Windows tests)" idle cmake --build build/native -j"$jobs" || status=1
+stage "native unit tests (beside the Windows tests)" tree_tests idle native -LE realtime || status=1
+configure fuzz
+stage "fuzz build (beside the Windows tests)" idle cmake --build build/fuzz -j"$jobs" || status=1
+stage "fuzz runs and regression replays (beside them)" tree_tests idle fuzz || status=1
 
 echo "== Windows tests under Wine ($lanes lanes)"
 windows_status=0
@@ -106,5 +111,8 @@ cat "$logs/windows.ctest.log"
 stage_names+=("Windows tests under Wine ($lanes lanes, from their start)")
 stage_seconds+=("$(awk -v a="$windows_started" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.0f", b - a }')")
 [ $windows_status = 0 ] || status=1
+
+# The virtual printer's own tests wait on real sockets and real time: on a quiet machine.
+stage "virtual printer tests (after the Windows tests)" tree_tests native -L realtime || status=1
 echo "Screenshots of the end-to-end tests: build/windows/e2e/screenshots"
 exit $status
