@@ -71,9 +71,10 @@ tree_tests() {  # [idle] tree [ctest options]
     tee -a "$logs/$1.ctest.log"
 }
 
-# First what the Windows tests need: the virtual printer and its port command, then the
-# Windows tree.
-stage "virtual printer build" build_tree native lx9sim lx9forward
+# The native and Windows trees at full speed first: the Wine cases keep both cores busy
+# for much of their run, and a build beside them in the idle class was starved of them
+# (its last minutes then came after the Windows tests).
+stage "native build" build_tree native
 stage "Windows build" build_tree windows
 
 wait_runtime() {
@@ -84,10 +85,9 @@ wait_runtime() {
 }
 stage "packages for running (rest of the wait)" wait_runtime
 
-# The Windows lanes mostly wait on the program's own real-time bounds. Beside them, in the
-# idle class, the rest of the native tree is built and its unit tests run (on a virtual
+# Beside the Windows lanes, in the idle class, the native unit tests run (on a virtual
 # clock), then the fuzz tree is built and its runs and replays made: however long that
-# takes, the program's own waits under Wine keep their margins.
+# takes, the program's own real-time waits under Wine keep their margins.
 rm -f "$logs"/*.ctest.log
 lanes=$(sed -n 's/^TRELWICK_WINE_LANES:STRING=//p' build/windows/CMakeCache.txt)
 windows_tests() {
@@ -98,7 +98,6 @@ windows_tests &
 windows_pid=$!
 
 status=0
-stage "native build, the rest (beside the Windows tests)" idle cmake --build build/native -j"$jobs" || status=1
 stage "native unit tests (beside the Windows tests)" tree_tests idle native -LE realtime || status=1
 configure fuzz
 stage "fuzz build (beside the Windows tests)" idle cmake --build build/fuzz -j"$jobs" || status=1
