@@ -56,14 +56,15 @@ stage "packages for the builds" tools/setup.sh build
 tools/setup.sh runtime >"$logs/setup-runtime.log" 2>&1 &
 runtime_pid=$!
 
-configure() { [ -f "build/$1/build.ninja" ] || cmake --preset "$1" >/dev/null; }  # preset
-build_tree() {  # preset [target...]
-  configure "$1"
-  cmake --build "build/$1" -j"$jobs" ${2:+--target "${@:2}"}
-}
 # What runs beside the Windows tests: in the idle scheduling class (SCHED_IDLE, which any
 # user may choose), which gets a core only when no other process wants it.
 idle() { chrt --idle 0 "$@"; }
+build_tree() {  # [idle] preset: configured only when it has no build files yet
+  local run=()
+  [ "$1" = idle ] && { run=(idle); shift; }
+  [ -f "build/$1/build.ninja" ] || cmake --preset "$1" >/dev/null
+  "${run[@]}" cmake --build "build/$1" -j"$jobs"
+}
 tree_tests() {  # [idle] tree [ctest options]
   local run=()
   [ "$1" = idle ] && { run=(idle); shift; }
@@ -99,8 +100,7 @@ windows_pid=$!
 
 status=0
 stage "native unit tests (beside the Windows tests)" tree_tests idle native -LE realtime || status=1
-configure fuzz
-stage "fuzz build (beside the Windows tests)" idle cmake --build build/fuzz -j"$jobs" || status=1
+stage "fuzz build (beside the Windows tests)" build_tree idle fuzz || status=1
 stage "fuzz runs and regression replays (beside them)" tree_tests idle fuzz || status=1
 
 echo "== Windows tests under Wine ($lanes lanes)"
